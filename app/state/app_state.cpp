@@ -1,0 +1,14 @@
+#include "state/app_state.h"
+
+namespace torv {
+
+AppState::AppState(AppEnvironment env, QObject* parent)
+    : QObject(parent)
+    , m_env(env)
+{
+    Q_ASSERT(m_env.preferences);
+}
+
+AppState::~AppState() = default;
+
+} // namespace torv

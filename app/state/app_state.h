@@ -1,0 +1,88 @@
+#pragma once
+
+#include <QObject>
+
+#include <functional>
+#include <memory>
+
+namespace torv {
+
+class PreferencesStore;
+class BackendClient;
+class ThemeModeNotifier;
+class GateController;
+class ProfileRepository;
+class DeviceRepository;
+class SessionRepository;
+class RecentSessions;
+class TorvApi;
+class InvoiceStorage;
+class InvoiceSettingsController;
+class InvoiceDraftController;
+class UpdateController;
+
+// What the container is built from: the process-wide services created at start.
+struct AppEnvironment {
+    PreferencesStore* preferences = nullptr; // required, outlives the container
+    BackendClient* backend = nullptr;        // the one backend client (may be null in UI-only tests)
+};
+
+// The one container of the app's named holders. Each holder is created on first use and
+// lives as long as the container (the app), except recentSessions(), which lives only while
+// someone holds the returned pointer. Screens receive the holders they need in their
+// constructors; nothing reaches the container through a global.
+//
+// Every accessor is defined next to the holder it creates (state/providers/*.cpp), so a
+// subsystem adds its holders without touching the others.
+class AppState : public QObject {
+    Q_OBJECT
+public:
+    explicit AppState(AppEnvironment env, QObject* parent = nullptr);
+    ~AppState() override;
+
+    PreferencesStore& preferences() const { return *m_env.preferences; }
+    BackendClient* backend() const { return m_env.backend; }
+
+    ThemeModeNotifier& themeMode();               // themeModeProvider
+
+    TorvApi& api();                                // apiProvider
+    GateController& gate();                        // gateProvider
+    ProfileRepository& profileRepo();              // profileRepoProvider
+    DeviceRepository& deviceRepo();                // deviceRepoProvider
+    SessionRepository& sessionRepo();              // sessionRepoProvider
+    std::shared_ptr<RecentSessions> recentSessions(); // recentSessionsProvider (dropped when unwatched)
+    void invalidateRecentSessions();
+
+    InvoiceStorage& invoiceStorage();              // invoiceStorageProvider
+    InvoiceSettingsController& invoiceSettings();  // invoiceSettingsProvider
+    InvoiceDraftController& invoiceDraft();        // invoiceDraftProvider
+
+    UpdateController& update();                    // updateProvider
+
+private:
+    // Creates the holder in `slot` on first use; the container owns it from then on.
+    // shared_ptr only for its type-erased deleter: this header never needs the holders' types.
+    template <class T, class Make>
+    T& lazy(std::shared_ptr<T>& slot, Make&& make)
+    {
+        if (!slot)
+            slot = make();
+        return *slot;
+    }
+
+    AppEnvironment m_env;
+    // Destroyed in reverse order: holders created later (which may use earlier ones) go first.
+    std::shared_ptr<ThemeModeNotifier> m_themeMode;
+    std::shared_ptr<TorvApi> m_api;
+    std::shared_ptr<ProfileRepository> m_profileRepo;
+    std::shared_ptr<DeviceRepository> m_deviceRepo;
+    std::shared_ptr<SessionRepository> m_sessionRepo;
+    std::shared_ptr<GateController> m_gate;
+    std::weak_ptr<RecentSessions> m_recentSessions;
+    std::shared_ptr<InvoiceStorage> m_invoiceStorage;
+    std::shared_ptr<InvoiceSettingsController> m_invoiceSettings;
+    std::shared_ptr<InvoiceDraftController> m_invoiceDraft;
+    std::shared_ptr<UpdateController> m_update;
+};
+
+} // namespace torv
