@@ -1,0 +1,18 @@
+#include "pdf_block.h"
+
+#include <algorithm>
+
+namespace torv::pdf {
+
+Constraints Constraints::deflated(double horizontal) const
+{
+    const double max = std::max(0.0, maxWidth - horizontal);
+    return {std::clamp(minWidth - horizontal, 0.0, max), max};
+}
+
+double Constraints::constrain(double width) const
+{
+    return std::clamp(width, minWidth, std::max(minWidth, maxWidth));
+}
+
+} // namespace torv::pdf

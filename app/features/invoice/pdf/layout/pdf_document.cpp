@@ -1,0 +1,191 @@
+#include "pdf_document.h"
+
+#include <QBuffer>
+#include <QPageLayout>
+#include <QPageSize>
+#include <QPainter>
+#include <QPainterPath>
+#include <QPdfWriter>
+
+#include <algorithm>
+
+namespace torv::pdf {
+namespace {
+
+constexpr double kEpsilon = 1e-6;
+
+class PageFlow {
+public:
+    explicit PageFlow(const PdfPageFormat &format)
+    {
+        m_layout.format = format;
+        m_layout.pages.emplace_back();
+    }
+
+    void place(Frame &&frame)
+    {
+        const double pageHeight = std::max(1.0, m_layout.format.contentHeight());
+        double start = 0;
+        while (frame.height - start > remaining() + kEpsilon) {
+            const double limit = start + remaining();
+            double cut = -1;
+            for (double b : frame.breaks) {
+                if (b > start + kEpsilon && b <= limit + kEpsilon && b < frame.height)
+                    cut = b;
+            }
+            if (cut > 0) {
+                emit(frame, start, cut, false);
+                start = cut;
+                newPage();
+            } else if (m_cursor > kEpsilon) {
+                newPage();
+            } else {
+                emit(frame, start, start + pageHeight, true);
+                start += pageHeight;
+                newPage();
+            }
+        }
+        emit(frame, start, frame.height, false);
+        m_cursor += frame.height - start;
+    }
+
+    PdfLayout take() { return std::move(m_layout); }
+
+private:
+    double remaining() const { return m_layout.format.contentHeight() - m_cursor; }
+
+    void newPage()
+    {
+        m_layout.pages.emplace_back();
+        m_cursor = 0;
+    }
+
+    // Copies the operations of frame rows [from, to) onto the current page.
+    void emit(const Frame &frame, double from, double to, bool hardCut)
+    {
+        const PdfPageFormat &f = m_layout.format;
+        const double dx = f.marginLeft;
+        const double dy = f.marginTop + m_cursor - from;
+        const QRectF slice(0, from, frame.width, to - from);
+        std::vector<DrawOp> &out = m_layout.pages.back().ops;
+        for (const DrawOp &op : frame.ops) {
+            const double top = op.bounds.top();
+            const double bottom = op.bounds.bottom();
+            const bool isText = op.kind == DrawOp::Kind::Text;
+            // Text belongs to the slice its top is in, so nothing prints twice.
+            const bool inside = isText ? (top >= from - kEpsilon && top < to - kEpsilon)
+                                       : (bottom > from + kEpsilon && top < to - kEpsilon);
+            if (!inside)
+                continue;
+            DrawOp copy = op;
+            const bool crosses = top < from - kEpsilon || bottom > to + kEpsilon;
+            if (crosses || hardCut) {
+                QRectF clip = slice.adjusted(-frame.width, 0, frame.width, 0);
+                if (copy.clip)
+                    clip = clip.intersected(*copy.clip);
+                copy.clip = clip;
+            }
+            copy.translate(dx, dy);
+            out.push_back(std::move(copy));
+        }
+    }
+
+    PdfLayout m_layout;
+    double m_cursor = 0;
+};
+
+void drawOp(QPainter &p, const DrawOp &op)
+{
+    if (op.clip) {
+        p.save();
+        p.setClipRect(*op.clip);
+    }
+    switch (op.kind) {
+    case DrawOp::Kind::Text:
+        p.setFont(op.font);
+        p.setPen(op.color);
+        p.drawText(QPointF(op.bounds.left(), op.bounds.top() + op.ascent), op.text);
+        break;
+    case DrawOp::Kind::Fill:
+        p.setPen(Qt::NoPen);
+        p.setBrush(op.color);
+        if (op.radius > 0)
+            p.drawRoundedRect(op.bounds, op.radius, op.radius);
+        else
+            p.drawRect(op.bounds);
+        break;
+    case DrawOp::Kind::Stroke: {
+        QPen pen(op.color, op.penWidth);
+        pen.setJoinStyle(Qt::MiterJoin);
+        p.setPen(pen);
+        p.setBrush(Qt::NoBrush);
+        // The border lies inside the box.
+        const double inset = op.penWidth / 2;
+        const QRectF r = op.bounds.adjusted(inset, inset, -inset, -inset);
+        const double radius = std::max(0.0, op.radius - inset);
+        if (radius > 0)
+            p.drawRoundedRect(r, radius, radius);
+        else
+            p.drawRect(r);
+        break;
+    }
+    case DrawOp::Kind::Image:
+        p.drawImage(op.bounds, op.image);
+        break;
+    case DrawOp::Kind::Rects: {
+        p.setPen(Qt::NoPen);
+        p.setBrush(op.color);
+        QPainterPath path;
+        for (const QRectF &r : op.rects)
+            path.addRect(r.translated(op.bounds.topLeft()));
+        p.drawPath(path);
+        break;
+    }
+    }
+    if (op.clip)
+        p.restore();
+}
+
+} // namespace
+
+PdfLayout layoutDocument(const PdfPageFormat &format, const std::vector<BlockPtr> &blocks)
+{
+    PageFlow flow(format);
+    const Constraints width = Constraints::tight(std::max(0.0, format.contentWidth()));
+    for (const BlockPtr &block : blocks) {
+        if (block)
+            flow.place(block->layout(width));
+    }
+    return flow.take();
+}
+
+QByteArray writePdf(const PdfLayout &layout, const QString &title)
+{
+    QByteArray bytes;
+    {
+        QBuffer buffer(&bytes);
+        buffer.open(QIODevice::WriteOnly);
+        QPdfWriter writer(&buffer);
+        writer.setResolution(72);
+        writer.setCreator(QStringLiteral("Torvane AI"));
+        if (!title.isEmpty())
+            writer.setTitle(title);
+        const QPageSize size(QSizeF(layout.format.width, layout.format.height), QPageSize::Point, QString(),
+                             QPageSize::ExactMatch);
+        writer.setPageLayout(QPageLayout(size, QPageLayout::Portrait, QMarginsF(0, 0, 0, 0), QPageLayout::Point));
+        QPainter painter(&writer);
+        painter.setRenderHint(QPainter::Antialiasing);
+        bool first = true;
+        for (const PdfPage &page : layout.pages) {
+            if (!first)
+                writer.newPage();
+            first = false;
+            for (const DrawOp &op : page.ops)
+                drawOp(painter, op);
+        }
+        painter.end();
+    }
+    return bytes;
+}
+
+} // namespace torv::pdf

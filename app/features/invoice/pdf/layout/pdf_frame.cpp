@@ -1,0 +1,41 @@
+#include "pdf_frame.h"
+
+#include <algorithm>
+
+namespace torv::pdf {
+
+void DrawOp::translate(double dx, double dy)
+{
+    bounds.translate(dx, dy);
+    if (clip)
+        clip->translate(dx, dy);
+}
+
+void Frame::append(Frame &&child, double dx, double dy, bool keepBreaks)
+{
+    if (ops.empty() && dx == 0 && dy == 0) {
+        ops = std::move(child.ops);
+    } else {
+        ops.reserve(ops.size() + child.ops.size());
+        for (DrawOp &op : child.ops) {
+            op.translate(dx, dy);
+            ops.push_back(std::move(op));
+        }
+    }
+    if (keepBreaks) {
+        for (double b : child.breaks)
+            addBreak(b + dy);
+    }
+}
+
+void Frame::addBreak(double y)
+{
+    if (y <= 0)
+        return;
+    if (breaks.empty() || y > breaks.back())
+        breaks.push_back(y);
+    else if (std::find(breaks.begin(), breaks.end(), y) == breaks.end())
+        breaks.insert(std::upper_bound(breaks.begin(), breaks.end(), y), y);
+}
+
+} // namespace torv::pdf

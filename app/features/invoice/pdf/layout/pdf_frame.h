@@ -1,0 +1,53 @@
+#pragma once
+
+#include <QColor>
+#include <QFont>
+#include <QImage>
+#include <QList>
+#include <QRectF>
+#include <QString>
+
+#include <optional>
+#include <vector>
+
+namespace torv::pdf {
+
+// One drawing instruction of a laid-out block, in the block's own coordinates
+// (points, y down). `bounds` is what the operation covers on the page.
+struct DrawOp {
+    enum class Kind { Text, Fill, Stroke, Image, Rects };
+
+    Kind kind = Kind::Fill;
+    QRectF bounds;
+    QColor color;
+    // Text: the line (drawn with its baseline at bounds.top() + ascent).
+    QString text;
+    QFont font;
+    double ascent = 0;
+    // Fill and Stroke: corner radius; Stroke: pen width.
+    double radius = 0;
+    double penWidth = 0;
+    QImage image;
+    // Rects: filled rectangles relative to bounds.topLeft() (QR modules).
+    QList<QRectF> rects;
+    // Set when the operation crosses a page cut: drawn clipped to this rectangle.
+    std::optional<QRectF> clip;
+
+    void translate(double dx, double dy);
+};
+
+// The result of laying out a block at a width: its size, what to draw, and the
+// heights at which the flow may cut it cleanly between pages.
+struct Frame {
+    double width = 0;
+    double height = 0;
+    std::vector<DrawOp> ops;
+    std::vector<double> breaks; // ascending, strictly inside (0, height)
+
+    // Moves the child's drawing into this frame at (dx, dy); keeps its breaks
+    // only when `keepBreaks` (a column stacks children, a row does not).
+    void append(Frame &&child, double dx, double dy, bool keepBreaks);
+    void addBreak(double y);
+};
+
+} // namespace torv::pdf

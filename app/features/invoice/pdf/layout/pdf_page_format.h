@@ -1,0 +1,25 @@
+#pragma once
+
+namespace torv::pdf {
+
+// Millimetres to PDF points (1 pt = 1/72 inch).
+inline constexpr double kPointsPerMm = 72.0 / 25.4;
+
+// A page size and its four margins, all in PDF points.
+struct PdfPageFormat {
+    double width = 0;
+    double height = 0;
+    double marginLeft = 0;
+    double marginTop = 0;
+    double marginRight = 0;
+    double marginBottom = 0;
+
+    static PdfPageFormat withMargin(double width, double height, double margin)
+    {
+        return {width, height, margin, margin, margin, margin};
+    }
+    double contentWidth() const { return width - marginLeft - marginRight; }
+    double contentHeight() const { return height - marginTop - marginBottom; }
+};
+
+} // namespace torv::pdf

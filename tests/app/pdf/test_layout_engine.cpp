@@ -1,0 +1,393 @@
+#include "test_layout_engine.h"
+
+#include "pdf_probe.h"
+
+#include "features/invoice/pdf/layout/pdf_blocks.h"
+#include "features/invoice/pdf/layout/pdf_document.h"
+#include "features/invoice/pdf/layout/pdf_rasterizer.h"
+#include "features/invoice/pdf/layout/pdf_table.h"
+
+#include <QFontDatabase>
+#include <QtTest>
+
+using namespace torv::pdf;
+using torv::test::countOf;
+using torv::test::pdfText;
+
+namespace {
+
+const PdfPageFormat kA4 = PdfPageFormat::withMargin(595.2755905511812, 841.8897637795277, 39.68503937007874);
+
+std::vector<const DrawOp *> textOps(const std::vector<DrawOp> &ops)
+{
+    std::vector<const DrawOp *> out;
+    for (const DrawOp &op : ops) {
+        if (op.kind == DrawOp::Kind::Text)
+            out.push_back(&op);
+    }
+    return out;
+}
+
+const DrawOp *findText(const std::vector<DrawOp> &ops, const QString &t)
+{
+    for (const DrawOp &op : ops) {
+        if (op.kind == DrawOp::Kind::Text && op.text == t)
+            return &op;
+    }
+    return nullptr;
+}
+
+BlockPtr fixedBox(double w, double h)
+{
+    BoxStyle style;
+    style.width = w;
+    style.height = h;
+    style.fill = Qt::gray;
+    return box(style);
+}
+
+} // namespace
+
+void TestLayoutEngine::initTestCase()
+{
+    const int inter = QFontDatabase::addApplicationFont(QStringLiteral(":/assets/fonts/Inter-Regular.otf"));
+    const int mono = QFontDatabase::addApplicationFont(QStringLiteral(":/assets/fonts/JetBrainsMono-Regular.ttf"));
+    QVERIFY(inter >= 0 && mono >= 0);
+    m_inter = QFontDatabase::applicationFontFamilies(inter).value(0);
+    m_mono = QFontDatabase::applicationFontFamilies(mono).value(0);
+}
+
+void TestLayoutEngine::copiedTextMatchesPrintedText_data()
+{
+    QTest::addColumn<bool>("mono");
+    QTest::addColumn<QString>("line");
+    // Inter substitutes contextual alternates around these; JetBrains Mono has ligatures.
+    QTest::newRow("phone with plus") << false << QStringLiteral("+1 555 0100");
+    QTest::newRow("clock time") << false << QStringLiteral("12:30 and 09:05");
+    QTest::newRow("punctuation") << false << QStringLiteral("a@b.c [x] <=> :: x–y x—y");
+    QTest::newRow("dashes row") << true << QStringLiteral("--------------------------------------------");
+    QTest::newRow("ligatures") << true << QStringLiteral("-> != == <= >= ||");
+    QTest::newRow("mono time") << true << QStringLiteral("12/14/26 09:30");
+}
+
+void TestLayoutEngine::copiedTextMatchesPrintedText()
+{
+    QFETCH(bool, mono);
+    QFETCH(QString, line);
+    const PdfTextStyle style(QFont(mono ? m_mono : m_inter), 10);
+    const QByteArray pdf = renderPdf(kA4, {text(line, style)});
+    QCOMPARE(pdfText(pdf, false).trimmed(), line);
+}
+
+void TestLayoutEngine::embedsTheFontsItUses()
+{
+    const QByteArray pdf = renderPdf(kA4, {text(QStringLiteral("Inter"), PdfTextStyle(QFont(m_inter), 10)),
+                                           text(QStringLiteral("Mono"), PdfTextStyle(QFont(m_mono), 10))});
+    const QStringList lines = torv::test::pdfFonts(pdf).split(u'\n');
+    int embedded = 0;
+    for (const QString &l : lines) {
+        if ((l.startsWith(QLatin1String("Inter")) || l.startsWith(QLatin1String("JetBrainsMono")))
+            && l.contains(QLatin1String(" yes ")))
+            ++embedded;
+    }
+    QCOMPARE(embedded, 2);
+}
+
+void TestLayoutEngine::pageSizeFollowsFormat_data()
+{
+    QTest::addColumn<double>("width");
+    QTest::addColumn<double>("height");
+    QTest::newRow("A4") << 595.2755905511812 << 841.8897637795277;
+    QTest::newRow("Letter") << 612.0 << 792.0;
+    QTest::newRow("A5 landscape") << 595.2755905511812 << 419.52755905511816;
+    QTest::newRow("80 mm roll") << 226.7716535433071 << 425.19685039370086;
+}
+
+void TestLayoutEngine::pageSizeFollowsFormat()
+{
+    QFETCH(double, width);
+    QFETCH(double, height);
+    const QByteArray pdf = renderPdf(PdfPageFormat::withMargin(width, height, 10),
+                                     {text(QStringLiteral("x"), PdfTextStyle(QFont(m_inter), 10))});
+    const QSizeF size = torv::test::pdfPageSize(pdf);
+    // The writer stores whole points.
+    QVERIFY2(qAbs(size.width() - width) <= 0.5 && qAbs(size.height() - height) <= 0.5,
+             qPrintable(QStringLiteral("%1 x %2").arg(size.width()).arg(size.height())));
+}
+
+void TestLayoutEngine::wrapsAndAlignsText_data()
+{
+    QTest::addColumn<int>("align");
+    QTest::newRow("left") << int(TextAlign::Left);
+    QTest::newRow("center") << int(TextAlign::Center);
+    QTest::newRow("right") << int(TextAlign::Right);
+}
+
+void TestLayoutEngine::wrapsAndAlignsText()
+{
+    QFETCH(int, align);
+    const PdfTextStyle style(QFont(m_inter), 10);
+    const QString words = QStringLiteral("Screen replacement with a genuine part and a new adhesive gasket");
+    const Frame frame = text(words, style, TextAlign(align))->layout(Constraints::tight(120));
+    const auto lines = textOps(frame.ops);
+    QVERIFY(lines.size() >= 3);
+    QStringList joined;
+    double y = -1;
+    for (const DrawOp *op : lines) {
+        QVERIFY(op->bounds.left() >= -0.01 && op->bounds.right() <= 120.01);
+        QVERIFY(op->bounds.top() > y);
+        y = op->bounds.top();
+        if (TextAlign(align) == TextAlign::Left)
+            QCOMPARE(op->bounds.left(), 0.0);
+        if (TextAlign(align) == TextAlign::Right)
+            QVERIFY(qAbs(op->bounds.right() - 120) < 0.01);
+        if (TextAlign(align) == TextAlign::Center)
+            QVERIFY(qAbs(op->bounds.center().x() - 60) < 0.01);
+        joined << op->text;
+    }
+    QCOMPARE(joined.join(u' '), words);
+    QCOMPARE(frame.height, style.lineHeight() * double(lines.size()));
+
+    // A single word wider than the line is cut inside the word.
+    const Frame narrow = text(QStringLiteral("INV-20261214-0001"), style)->layout(Constraints::loose(30));
+    QVERIFY(textOps(narrow.ops).size() > 1);
+    for (const DrawOp *op : textOps(narrow.ops))
+        QVERIFY(op->bounds.width() <= 30.01);
+}
+
+void TestLayoutEngine::rowPlacesChildren_data()
+{
+    QTest::addColumn<int>("main");
+    QTest::addColumn<int>("children");
+    QTest::addColumn<QList<double>>("expectedX");
+    QTest::newRow("start") << int(MainAxis::Start) << 2 << QList<double>{0, 50};
+    QTest::newRow("end") << int(MainAxis::End) << 2 << QList<double>{200, 250};
+    QTest::newRow("center") << int(MainAxis::Center) << 2 << QList<double>{100, 150};
+    QTest::newRow("space-between") << int(MainAxis::SpaceBetween) << 3 << QList<double>{0, 125, 250};
+    QTest::newRow("space-between, one child at the left") << int(MainAxis::SpaceBetween) << 1 << QList<double>{0};
+}
+
+void TestLayoutEngine::rowPlacesChildren()
+{
+    QFETCH(int, main);
+    QFETCH(int, children);
+    QFETCH(QList<double>, expectedX);
+    std::vector<BlockPtr> kids;
+    for (int i = 0; i < children; ++i)
+        kids.push_back(fixedBox(50, 10 + i));
+    const Frame frame = row(kids, MainAxis(main), CrossAxis::End)->layout(Constraints::tight(300));
+    QCOMPARE(frame.width, 300.0);
+    QCOMPARE(int(frame.ops.size()), children);
+    for (int i = 0; i < children; ++i) {
+        QCOMPARE(frame.ops[size_t(i)].bounds.left(), expectedX[i]);
+        QCOMPARE(frame.ops[size_t(i)].bounds.bottom(), frame.height); // cross axis end
+    }
+
+    // Flexible children share what fixed ones leave, by their factors.
+    BoxStyle fill;
+    fill.fill = Qt::gray;
+    fill.height = 5;
+    const Frame flex = row({fixedBox(40, 5), flexible(box(fill), 1), flexible(box(fill), 3)})
+                           ->layout(Constraints::tight(440));
+    QCOMPARE(flex.ops[1].bounds, QRectF(40, 0, 100, 5));
+    QCOMPARE(flex.ops[2].bounds, QRectF(140, 0, 300, 5));
+}
+
+void TestLayoutEngine::columnStacksAndAligns()
+{
+    const Frame end = column({fixedBox(50, 10), vspace(4), fixedBox(80, 6)}, CrossAxis::End)
+                          ->layout(Constraints::loose(300));
+    QCOMPARE(end.width, 80.0);
+    QCOMPARE(end.height, 20.0);
+    QCOMPARE(end.ops[0].bounds, QRectF(30, 0, 50, 10));
+    QCOMPARE(end.ops[1].bounds, QRectF(0, 14, 80, 6));
+    QCOMPARE(end.breaks, (std::vector<double>{10, 14}));
+
+    const Frame padded = padding(EdgeInsets{26, 22, 26, 22}, column({fixedBox(50, 10)}, CrossAxis::Stretch))
+                             ->layout(Constraints::tight(300));
+    QCOMPARE(padded.height, 54.0);
+    QCOMPARE(padded.ops[0].bounds, QRectF(26, 22, 50, 10));
+}
+
+void TestLayoutEngine::boxKeepsFillAlphaBorderAndRadius()
+{
+    BoxStyle style;
+    style.fill = QColor(211, 47, 47, 31);
+    style.borderColor = QColor(211, 47, 47);
+    style.borderWidth = 1;
+    style.radius = 3;
+    style.padding = EdgeInsets::symmetric(8, 3);
+    const PdfTextStyle textStyle(QFont(m_inter), 8);
+    const Frame frame = box(style, text(QStringLiteral("UNPAID"), textStyle))->layout(Constraints::loose(300));
+    QCOMPARE(int(frame.ops.size()), 3);
+    const DrawOp &fill = frame.ops[0];
+    const DrawOp &label = frame.ops[1];
+    const DrawOp &border = frame.ops[2];
+    QCOMPARE(fill.kind, DrawOp::Kind::Fill);
+    QCOMPARE(fill.color.alpha(), 31);
+    QCOMPARE(fill.radius, 3.0);
+    QCOMPARE(border.kind, DrawOp::Kind::Stroke);
+    QCOMPARE(border.penWidth, 1.0);
+    QCOMPARE(label.bounds.topLeft(), QPointF(8, 3));
+    QCOMPARE(frame.width, label.bounds.width() + 16);
+    QCOMPARE(frame.height, textStyle.lineHeight() + 6);
+}
+
+void TestLayoutEngine::tableSharesWidthByFlex()
+{
+    const PdfTextStyle style(QFont(m_inter), 9.5);
+    TableStyle ts;
+    ts.cellPadding = EdgeInsets::all(6);
+    const Frame frame = table({4, 1.2, 1.2}, std::nullopt,
+                              {{text(QStringLiteral("A"), style), text(QStringLiteral("B"), style, TextAlign::Center),
+                                text(QStringLiteral("C"), style, TextAlign::Right)}},
+                              ts)
+                            ->layout(Constraints::tight(640));
+    const double unit = 640 / 6.4;
+    QCOMPARE(findText(frame.ops, QStringLiteral("A"))->bounds.left(), 6.0);
+    QVERIFY(qAbs(findText(frame.ops, QStringLiteral("B"))->bounds.center().x() - (4 * unit + 0.6 * unit)) < 0.01);
+    QVERIFY(qAbs(findText(frame.ops, QStringLiteral("C"))->bounds.right() - (640 - 6)) < 0.01);
+}
+
+void TestLayoutEngine::tableFillsRulesAndPadding()
+{
+    const PdfTextStyle style(QFont(m_inter), 9.5);
+    TableStyle ts;
+    ts.cellPadding = EdgeInsets::all(6);
+    ts.columnPadding[1] = EdgeInsets::symmetric(6, 5);
+    ts.headerFill = QColor(0xF5, 0xA5, 0x24);
+    ts.rowFills = {Qt::white, QColor(0xF5, 0xF5, 0xF5)};
+    ts.top = {1.2, Qt::red};
+    ts.bottom = {0.75, Qt::green};
+    ts.betweenRows = {0.5, Qt::blue};
+    std::vector<std::vector<BlockPtr>> rows;
+    for (int i = 0; i < 3; ++i)
+        rows.push_back({text(QStringLiteral("row %1").arg(i), style), text(QStringLiteral("q%1").arg(i), style)});
+    const Frame frame = table({1, 1}, std::vector<BlockPtr>{text(QStringLiteral("H"), style), empty()}, rows, ts)
+                            ->layout(Constraints::tight(200));
+    const double rowHeight = style.lineHeight() + 12;
+    QCOMPARE(frame.height, rowHeight * 4);
+    QList<QColor> fills;
+    int blue = 0;
+    for (const DrawOp &op : frame.ops) {
+        if (op.kind != DrawOp::Kind::Fill)
+            continue;
+        if (op.color == Qt::blue)
+            ++blue;
+        else if (op.color == Qt::red)
+            QCOMPARE(op.bounds, QRectF(0, 0, 200, 1.2));
+        else if (op.color == Qt::green)
+            QCOMPARE(op.bounds.bottom(), frame.height);
+        else
+            fills << op.color;
+    }
+    QCOMPARE(blue, 3);
+    QCOMPARE(fills, (QList<QColor>{QColor(0xF5, 0xA5, 0x24), Qt::white, QColor(0xF5, 0xF5, 0xF5), Qt::white}));
+    QCOMPARE(findText(frame.ops, QStringLiteral("q0"))->bounds.top(), rowHeight + 5);
+    QCOMPARE(frame.breaks.size(), size_t(3));
+}
+
+void TestLayoutEngine::longTableFlowsRowByRow()
+{
+    const PdfTextStyle style(QFont(m_inter), 9.5);
+    std::vector<std::vector<BlockPtr>> rows;
+    for (int i = 0; i < 200; ++i)
+        rows.push_back({text(QStringLiteral("Line item %1").arg(i, 3, 10, QLatin1Char('0')), style)});
+    TableStyle ts;
+    ts.cellPadding = EdgeInsets::all(6);
+    const std::vector<BlockPtr> blocks{
+        text(QStringLiteral("Heading"), style),
+        table({1}, std::vector<BlockPtr>{text(QStringLiteral("DESCRIPTION"), style)}, rows, ts),
+        text(QStringLiteral("After the table"), style)};
+    const PdfLayout layout = layoutDocument(kA4, blocks);
+    QVERIFY(layout.pages.size() >= 5);
+    for (const PdfPage &page : layout.pages) {
+        for (const DrawOp &op : page.ops) {
+            QVERIFY(op.bounds.top() >= kA4.marginTop - 0.01);
+            QVERIFY(op.bounds.bottom() <= kA4.height - kA4.marginBottom + 0.01);
+        }
+    }
+    const QByteArray pdf = writePdf(layout);
+    QCOMPARE(torv::test::pdfPageCount(pdf), int(layout.pages.size()));
+    const QString all = pdfText(pdf);
+    QCOMPARE(countOf(all, QStringLiteral("DESCRIPTION")), 1); // no repeated header
+    int at = -1;
+    for (int i = 0; i < 200; ++i) {
+        const QString label = QStringLiteral("Line item %1").arg(i, 3, 10, QLatin1Char('0'));
+        QCOMPARE(countOf(all, label), 1);
+        const int next = int(all.indexOf(label));
+        QVERIFY(next > at);
+        at = next;
+    }
+    QVERIFY(all.indexOf(QLatin1String("After the table")) > at);
+}
+
+void TestLayoutEngine::blockThatDoesNotFitMovesToNextPage()
+{
+    const PdfPageFormat small = PdfPageFormat::withMargin(200, 200, 10); // 180 high content
+    const PdfLayout layout = layoutDocument(small, {fixedBox(50, 120), row({fixedBox(50, 100)})});
+    QCOMPARE(layout.pages.size(), size_t(2));
+    QCOMPARE(layout.pages[1].ops.front().bounds.top(), 10.0);
+}
+
+void TestLayoutEngine::blockTallerThanPageIsCut()
+{
+    const PdfPageFormat small = PdfPageFormat::withMargin(200, 200, 10);
+    const PdfLayout layout = layoutDocument(small, {fixedBox(50, 400)});
+    QCOMPARE(layout.pages.size(), size_t(3));
+    for (const PdfPage &page : layout.pages) {
+        QCOMPARE(page.ops.size(), size_t(1));
+        QVERIFY(page.ops.front().clip.has_value());
+        QVERIFY(page.ops.front().clip->top() >= 10 && page.ops.front().clip->bottom() <= 190);
+    }
+}
+
+void TestLayoutEngine::imageFitsHeight()
+{
+    QImage logo(200, 100, QImage::Format_RGB32);
+    logo.fill(Qt::red);
+    const Frame frame = image(logo, 40)->layout(Constraints::loose(300));
+    QCOMPARE(frame.width, 80.0);
+    QCOMPARE(frame.height, 40.0);
+    const Frame narrow = image(logo, 40)->layout(Constraints::loose(40));
+    QCOMPARE(narrow.height, 20.0);
+    QCOMPARE(image(QImage(), 40)->layout(Constraints::loose(300)).height, 0.0);
+}
+
+void TestLayoutEngine::qrCodeDrawsModules()
+{
+    const Frame frame = qrCode(QStringLiteral("https://torvane.example/i/INV-1"), 60)->layout(Constraints::loose(300));
+    QCOMPARE(frame.width, 60.0);
+    QCOMPARE(frame.height, 60.0);
+    QCOMPARE(frame.ops.size(), size_t(1));
+    QVERIFY(frame.ops[0].rects.size() > 20);
+    for (const QRectF &r : frame.ops[0].rects)
+        QVERIFY(QRectF(0, 0, 60.001, 60.001).contains(r));
+    QCOMPARE(qrCode(QString(), 60)->layout(Constraints::loose(300)).height, 0.0);
+}
+
+void TestLayoutEngine::rasterizesOnWhite()
+{
+    BoxStyle style;
+    style.fill = Qt::black;
+    style.width = 100;
+    style.height = 100;
+    const QByteArray pdf = renderPdf(kA4, {box(style), vspace(600), box(style)});
+    QCOMPARE(PdfRasterizer::pageCount(pdf), 2);
+    const QList<QImage> pages = PdfRasterizer::renderAll(pdf, PdfRasterizer::Target::width(400));
+    QCOMPARE(pages.size(), 2);
+    QCOMPARE(pages[0].width(), 400);
+    QCOMPARE(pages[0].height(), qRound(400 * 841.8897637795277 / 595.2755905511812));
+    QCOMPARE(QColor(pages[0].pixel(399, 500)), QColor(Qt::white));
+    QCOMPARE(QColor(pages[0].pixel(int(40 * 400 / 595.0 + 20), int(40 * 400 / 595.0 + 20))), QColor(Qt::black));
+    const QImage page = PdfRasterizer::renderPage(pdf, 0, PdfRasterizer::Target::resolution(96));
+    QCOMPARE(page.width(), qRound(595.0 * 96 / 72));
+}
+
+void TestLayoutEngine::rasterizerRejectsGarbage()
+{
+    QVERIFY(PdfRasterizer::renderAll(QByteArray("not a pdf"), PdfRasterizer::Target::width(100)).isEmpty());
+    QVERIFY(PdfRasterizer::renderPage(QByteArray(), 0, PdfRasterizer::Target::width(100)).isNull());
+    const QByteArray pdf = renderPdf(kA4, {vspace(10)});
+    QVERIFY(PdfRasterizer::renderPage(pdf, 5, PdfRasterizer::Target::width(100)).isNull());
+}

@@ -1,0 +1,33 @@
+#pragma once
+
+#include <QObject>
+
+class TestLayoutEngine : public QObject {
+    Q_OBJECT
+private Q_SLOTS:
+    void initTestCase();
+    void copiedTextMatchesPrintedText_data();
+    void copiedTextMatchesPrintedText();
+    void embedsTheFontsItUses();
+    void pageSizeFollowsFormat_data();
+    void pageSizeFollowsFormat();
+    void wrapsAndAlignsText_data();
+    void wrapsAndAlignsText();
+    void rowPlacesChildren_data();
+    void rowPlacesChildren();
+    void columnStacksAndAligns();
+    void boxKeepsFillAlphaBorderAndRadius();
+    void tableSharesWidthByFlex();
+    void tableFillsRulesAndPadding();
+    void longTableFlowsRowByRow();
+    void blockThatDoesNotFitMovesToNextPage();
+    void blockTallerThanPageIsCut();
+    void imageFitsHeight();
+    void qrCodeDrawsModules();
+    void rasterizesOnWhite();
+    void rasterizerRejectsGarbage();
+
+private:
+    QString m_inter;
+    QString m_mono;
+};
