@@ -1,0 +1,34 @@
+#pragma once
+
+#include "features/invoice/models/ordered_json.h"
+
+#include <QJsonObject>
+#include <QString>
+
+#include <optional>
+
+namespace torv {
+
+// The device-and-repair block of an invoice.
+struct DeviceInfo {
+    QString brand;
+    QString model;
+    QString imei;
+    QString problem;
+    QString technician;
+    QString notes;
+
+    // All six fields are empty after trimming white space.
+    bool isEmpty() const;
+    DeviceInfo copyWith(std::optional<QString> newBrand = {}, std::optional<QString> newModel = {},
+        std::optional<QString> newImei = {}, std::optional<QString> newProblem = {},
+        std::optional<QString> newTechnician = {}, std::optional<QString> newNotes = {}) const;
+
+    OrderedJsonObject toJson() const;
+    // Missing keys read as ""; nothing when a value has the wrong type.
+    static std::optional<DeviceInfo> fromJson(const QJsonObject& json);
+
+    friend bool operator==(const DeviceInfo&, const DeviceInfo&) = default;
+};
+
+} // namespace torv

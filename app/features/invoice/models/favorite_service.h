@@ -1,0 +1,37 @@
+#pragma once
+
+#include "features/invoice/models/money.h"
+#include "features/invoice/models/ordered_json.h"
+
+#include <QJsonObject>
+#include <QList>
+#include <QString>
+
+#include <optional>
+
+namespace torv {
+
+// A service offered for quick entry; starred ones appear in the quick-add bar.
+struct FavoriteService {
+    QString id;
+    QString name;
+    Money defaultPrice;
+    double defaultTaxPercent = 0;
+    bool isFavorite = false;
+    int sortOrder = 0;
+
+    // Keeps id and sortOrder.
+    FavoriteService copyWith(std::optional<QString> newName = {}, std::optional<Money> newDefaultPrice = {},
+        std::optional<double> newDefaultTaxPercent = {}, std::optional<bool> newIsFavorite = {}) const;
+
+    OrderedJsonObject toJson() const;
+    // Nothing when "id" is not a string or a value has the wrong type.
+    static std::optional<FavoriteService> fromJson(const QJsonObject& json);
+
+    friend bool operator==(const FavoriteService&, const FavoriteService&) = default;
+};
+
+// The six services a new installation starts with.
+const QList<FavoriteService>& defaultFavoriteServices();
+
+} // namespace torv

@@ -1,0 +1,111 @@
+#include "features/invoice/models/invoice_settings.h"
+
+#include "features/invoice/models/json_reader.h"
+
+#include <algorithm>
+#include <limits>
+#include <vector>
+
+namespace torv {
+namespace {
+
+int toInt(qint64 value)
+{
+    return static_cast<int>(std::clamp<qint64>(value, std::numeric_limits<int>::min(), std::numeric_limits<int>::max()));
+}
+
+} // namespace
+
+InvoiceSettings InvoiceSettings::defaults()
+{
+    InvoiceSettings settings;
+    settings.favorites = defaultFavoriteServices();
+    return settings;
+}
+
+InvoiceSettings InvoiceSettings::copyWith(std::optional<ShopProfile> newShop,
+    std::optional<InvoiceTemplateConfig> newTemplateConfig, std::optional<int> newNextSequence,
+    std::optional<QList<FavoriteService>> newFavorites) const
+{
+    InvoiceSettings copy = *this;
+    if (newShop)
+        copy.shop = std::move(*newShop);
+    if (newTemplateConfig)
+        copy.templateConfig = std::move(*newTemplateConfig);
+    if (newNextSequence)
+        copy.nextSequence = *newNextSequence;
+    if (newFavorites)
+        copy.favorites = std::move(*newFavorites);
+    return copy;
+}
+
+OrderedJsonObject InvoiceSettings::toJson() const
+{
+    std::vector<OrderedJsonObject> favoriteObjects;
+    favoriteObjects.reserve(static_cast<std::size_t>(favorites.size()));
+    for (const FavoriteService& service : favorites)
+        favoriteObjects.push_back(service.toJson());
+
+    OrderedJsonObject json;
+    json.add(u"shop", shop.toJson())
+        .add(u"template", templateConfig.toJson())
+        .add(u"currencyCode", currencyCode)
+        .add(u"defaultTaxEnabled", defaultTaxEnabled)
+        .add(u"defaultTaxPercent", defaultTaxPercent)
+        .add(u"defaultTaxLabel", defaultTaxLabel)
+        .add(u"defaultWarrantyText", defaultWarrantyText)
+        .add(u"defaultTermsText", defaultTermsText)
+        .add(u"invoicePrefix", invoicePrefix)
+        .add(u"includeDateInNumber", includeDateInNumber)
+        .add(u"nextSequence", nextSequence)
+        .add(u"defaultCopies", defaultCopies)
+        .add(u"preferredPrinterName",
+            preferredPrinterName ? QJsonValue(*preferredPrinterName) : QJsonValue(QJsonValue::Null))
+        .add(u"favorites", std::move(favoriteObjects));
+    return json;
+}
+
+std::optional<InvoiceSettings> InvoiceSettings::fromJson(const QJsonObject& json)
+{
+    const InvoiceSettings d;
+    JsonReader r(json);
+    InvoiceSettings s;
+
+    if (const std::optional<ShopProfile> shop = ShopProfile::fromJson(r.object(u"shop")))
+        s.shop = *shop; // a copy: moving trips a false maybe-uninitialized warning in GCC 12
+    else
+        r.fail();
+    if (std::optional<InvoiceTemplateConfig> config = InvoiceTemplateConfig::fromJson(r.object(u"template")))
+        s.templateConfig = std::move(*config);
+    else
+        r.fail();
+
+    s.currencyCode = r.string(u"currencyCode", d.currencyCode);
+    s.defaultTaxEnabled = r.boolean(u"defaultTaxEnabled", d.defaultTaxEnabled);
+    s.defaultTaxPercent = r.number(u"defaultTaxPercent", d.defaultTaxPercent);
+    s.defaultTaxLabel = r.string(u"defaultTaxLabel", d.defaultTaxLabel);
+    s.defaultWarrantyText = r.string(u"defaultWarrantyText", d.defaultWarrantyText);
+    s.defaultTermsText = r.string(u"defaultTermsText", d.defaultTermsText);
+    s.invoicePrefix = r.string(u"invoicePrefix", d.invoicePrefix);
+    s.includeDateInNumber = r.boolean(u"includeDateInNumber", d.includeDateInNumber);
+    s.nextSequence = toInt(r.integer(u"nextSequence", d.nextSequence));
+    s.defaultCopies = toInt(r.integer(u"defaultCopies", d.defaultCopies));
+    s.preferredPrinterName = r.optionalString(u"preferredPrinterName");
+
+    const QJsonArray favorites = r.array(u"favorites");
+    s.favorites.reserve(favorites.size());
+    for (const QJsonValue& element : favorites) {
+        if (!element.isObject())
+            return std::nullopt;
+        std::optional<FavoriteService> service = FavoriteService::fromJson(element.toObject());
+        if (!service)
+            return std::nullopt;
+        s.favorites.append(std::move(*service));
+    }
+
+    if (!r.ok())
+        return std::nullopt;
+    return s;
+}
+
+} // namespace torv

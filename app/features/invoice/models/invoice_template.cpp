@@ -1,0 +1,42 @@
+#include "features/invoice/models/invoice_template.h"
+
+namespace torv {
+
+const QList<InvoiceTemplateMeta>& InvoiceTemplateMeta::all()
+{
+    static const QList<InvoiceTemplateMeta> metas {
+        { InvoiceTemplateId::modern, QStringLiteral("Modern"),
+            QStringLiteral("Contemporary, premium, professional \u2014 a bold header band and clear hierarchy.") },
+        { InvoiceTemplateId::minimal, QStringLiteral("Minimal"),
+            QStringLiteral("Clean, elegant, low ink \u2014 pure typography, no color blocks.") },
+        { InvoiceTemplateId::compact, QStringLiteral("Compact"),
+            QStringLiteral("More information in less vertical space \u2014 tight rows, small type.") },
+        { InvoiceTemplateId::repairShop, QStringLiteral("Repair Shop"),
+            QStringLiteral("Leads with customer, device and repair details before charges.") },
+        { InvoiceTemplateId::thermal, QStringLiteral("Thermal"),
+            QStringLiteral("Single-column receipt layout sized for 80mm/58mm roll printers.") },
+    };
+    return metas;
+}
+
+const InvoiceTemplateMeta& InvoiceTemplateMeta::of(InvoiceTemplateId id)
+{
+    return all().at(static_cast<qsizetype>(id));
+}
+
+InvoiceTemplateId InvoiceTemplateMeta::fromId(QStringView name)
+{
+    return enumFromName<InvoiceTemplateId>(name).value_or(InvoiceTemplateId::modern);
+}
+
+QString fontScaleLabel(InvoiceFontScale scale)
+{
+    switch (scale) {
+    case InvoiceFontScale::small: return QStringLiteral("Small");
+    case InvoiceFontScale::medium: return QStringLiteral("Medium");
+    case InvoiceFontScale::large: return QStringLiteral("Large");
+    }
+    return {};
+}
+
+} // namespace torv
