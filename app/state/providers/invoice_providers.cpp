@@ -1,0 +1,25 @@
+#include "state/app_state.h"
+
+#include "features/invoice/services/invoice_storage.h"
+#include "features/invoice/state/invoice_draft_controller.h"
+#include "features/invoice/state/invoice_settings_controller.h"
+
+namespace torv {
+
+InvoiceStorage& AppState::invoiceStorage()
+{
+    return lazy(m_invoiceStorage, [this] { return std::make_shared<InvoiceStorage>(preferences()); });
+}
+
+InvoiceSettingsController& AppState::invoiceSettings()
+{
+    return lazy(m_invoiceSettings, [this] { return std::make_shared<InvoiceSettingsController>(invoiceStorage()); });
+}
+
+InvoiceDraftController& AppState::invoiceDraft()
+{
+    return lazy(m_invoiceDraft,
+        [this] { return std::make_shared<InvoiceDraftController>(invoiceStorage(), invoiceSettings()); });
+}
+
+} // namespace torv
