@@ -255,7 +255,7 @@ private Q_SLOTS:
     {
         Invoice invoice = workedExample();
         invoice.dueDate = QDateTime(QDate(2026, 12, 28), QTime(17, 0, 5, 250));
-        invoice.referenceNumber = QStringLiteral("REF \"7\" \\ \n tab\t");
+        invoice.referenceNumber = QStringLiteral("REF \"7\" \\ \n tab\t \x01\x1f\r\b\f /");
         invoice.customer = ContactInfo { QStringLiteral("Ana"), QStringLiteral("+1 555"), QStringLiteral("a@b.c"), QStringLiteral("Main St\n2") };
         invoice.showDeviceSection = true;
         invoice.device = DeviceInfo { QStringLiteral("Pixel"), QStringLiteral("8"), QStringLiteral("3512"), QStringLiteral("cracked"),

@@ -98,7 +98,7 @@ OrderedJsonObject Invoice::toJson() const
     OrderedJsonObject json;
     json.add(u"invoiceNumber", invoiceNumber)
         .add(u"invoiceDate", toIsoLocalDateTime(invoiceDate))
-        .add(u"dueDate", dueDate ? QJsonValue(toIsoLocalDateTime(*dueDate)) : QJsonValue(QJsonValue::Null))
+        .add(u"dueDate", dueDate ? std::optional(toIsoLocalDateTime(*dueDate)) : std::nullopt)
         .add(u"referenceNumber", referenceNumber)
         .add(u"customer", customer.toJson())
         .add(u"showDeviceSection", showDeviceSection)
@@ -111,7 +111,7 @@ OrderedJsonObject Invoice::toJson() const
         .add(u"taxLabel", taxLabel)
         .add(u"additionalChargeMinor", additionalCharge.minor)
         .add(u"amountPaidMinor", amountPaid.minor)
-        .add(u"paymentMethod", paymentMethod ? QJsonValue(enumName(*paymentMethod)) : QJsonValue(QJsonValue::Null))
+        .add(u"paymentMethod", paymentMethod ? std::optional(enumName(*paymentMethod)) : std::nullopt)
         .add(u"paymentMethodCustom", paymentMethodCustom)
         .add(u"customerNote", customerNote)
         .add(u"warrantyText", warrantyText)

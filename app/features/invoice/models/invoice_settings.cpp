@@ -59,8 +59,7 @@ OrderedJsonObject InvoiceSettings::toJson() const
         .add(u"includeDateInNumber", includeDateInNumber)
         .add(u"nextSequence", nextSequence)
         .add(u"defaultCopies", defaultCopies)
-        .add(u"preferredPrinterName",
-            preferredPrinterName ? QJsonValue(*preferredPrinterName) : QJsonValue(QJsonValue::Null))
+        .add(u"preferredPrinterName", preferredPrinterName)
         .add(u"favorites", std::move(favoriteObjects));
     return json;
 }

@@ -17,7 +17,7 @@ ShopProfile ShopProfile::copyWith(std::optional<QString> newLogoPath, bool clear
 OrderedJsonObject ShopProfile::toJson() const
 {
     OrderedJsonObject json;
-    json.add(u"logoPath", logoPath ? QJsonValue(*logoPath) : QJsonValue(QJsonValue::Null))
+    json.add(u"logoPath", logoPath)
         .add(u"businessName", businessName)
         .add(u"address", address)
         .add(u"phone", phone)
