@@ -36,6 +36,8 @@ BlockPtr empty();
 // "\n" starts a new line. The lines are aligned inside the paragraph's box, which
 // is as wide as its longest line unless the parent makes it wider.
 BlockPtr text(const QString &text, const PdfTextStyle &style, TextAlign align = TextAlign::Left);
+// One line that never wraps; a line longer than the width runs over the right edge.
+BlockPtr textLine(const QString &text, const PdfTextStyle &style, TextAlign align = TextAlign::Left);
 BlockPtr richText(std::vector<TextSpan> spans, TextAlign align = TextAlign::Left);
 
 BlockPtr column(std::vector<BlockPtr> children, CrossAxis cross = CrossAxis::Start);

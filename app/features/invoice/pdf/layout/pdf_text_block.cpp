@@ -1,6 +1,8 @@
 #include "pdf_blocks.h"
 
 #include <algorithm>
+#include <cmath>
+#include <limits>
 
 namespace torv::pdf {
 namespace {
@@ -16,25 +18,36 @@ struct Piece {
 
 struct Line {
     std::vector<Piece> pieces;
-    double width = 0; // trimmed at the end
+    double width = 0;     // without the spaces at the end
+    double fullWidth = 0; // with them (a left-aligned "Title " keeps its space in a row)
 };
+
+QString trimmedEnd(const QString &s)
+{
+    qsizetype n = s.size();
+    while (n > 0 && s.at(n - 1).isSpace())
+        --n;
+    return s.left(n);
+}
 
 class RichTextBlock final : public Block {
 public:
-    RichTextBlock(std::vector<TextSpan> spans, TextAlign align)
+    RichTextBlock(std::vector<TextSpan> spans, TextAlign align, bool softWrap)
         : m_spans(std::move(spans))
         , m_align(align)
+        , m_softWrap(softWrap)
     {
     }
 
     Frame layout(const Constraints &c) const override
     {
-        std::vector<Line> lines = breakLines(c.maxWidth);
+        std::vector<Line> lines = breakLines(m_softWrap ? c.maxWidth : std::numeric_limits<double>::infinity());
         Frame frame;
         double longest = 0;
         for (const Line &line : lines)
-            longest = std::max(longest, line.width);
+            longest = std::max(longest, m_align == TextAlign::Left ? line.fullWidth : line.width);
         frame.width = c.constrain(std::min(longest, c.maxWidth));
+        // An unwrapped line longer than the box runs over its right edge.
         double y = 0;
         for (const Line &line : lines) {
             double ascent = 0;
@@ -50,7 +63,9 @@ public:
                 descent = m.descent();
             }
             double x = 0;
-            if (m_align == TextAlign::Center)
+            if (line.width > frame.width)
+                x = 0;
+            else if (m_align == TextAlign::Center)
                 x = (frame.width - line.width) / 2;
             else if (m_align == TextAlign::Right)
                 x = frame.width - line.width;
@@ -78,7 +93,7 @@ private:
                 run += line.pieces[j].text;
             }
             const bool lastRun = j == line.pieces.size();
-            const QString drawn = lastRun ? run.trimmed() : run;
+            const QString drawn = lastRun ? trimmedEnd(run) : run;
             if (!drawn.isEmpty()) {
                 const PdfTextStyle &style = m_spans[size_t(span)].style;
                 DrawOp op;
@@ -140,7 +155,7 @@ private:
             p.span = word.span;
             p.text = rest.left(take);
             p.width = m.horizontalAdvance(p.text);
-            p.trimmedWidth = m.horizontalAdvance(p.text.trimmed());
+            p.trimmedWidth = m.horizontalAdvance(trimmedEnd(p.text));
             rest = rest.mid(take);
             parts.push_back(std::move(p));
         }
@@ -154,11 +169,11 @@ private:
         // Fast path: one span without line breaks that fits.
         if (m_spans.size() == 1 && !m_spans[0].text.contains(u'\n')) {
             const QFontMetricsF &m = m_spans[0].style.metrics();
-            const QString trimmedEnd = m_spans[0].text.trimmed();
             const double w = m.horizontalAdvance(m_spans[0].text);
             if (w <= maxWidth) {
-                Piece p{0, m_spans[0].text, w, m.horizontalAdvance(trimmedEnd), false};
+                Piece p{0, m_spans[0].text, w, m.horizontalAdvance(trimmedEnd(m_spans[0].text)), false};
                 lines[0].width = p.trimmedWidth;
+                lines[0].fullWidth = w;
                 lines[0].pieces.push_back(std::move(p));
                 return lines;
             }
@@ -173,6 +188,7 @@ private:
             }
             line->width = x + p.trimmedWidth;
             x += p.width;
+            line->fullWidth = x;
             const bool lineBreak = p.lineBreakAfter;
             line->pieces.push_back(std::move(p));
             if (lineBreak) {
@@ -181,7 +197,7 @@ private:
             }
         };
         for (Piece &p : pieces()) {
-            if (p.trimmedWidth > maxWidth && maxWidth > 0) {
+            if (p.trimmedWidth > maxWidth && maxWidth > 0 && std::isfinite(maxWidth)) {
                 for (Piece &part : splitWord(p, maxWidth))
                     place(std::move(part));
             } else {
@@ -193,20 +209,26 @@ private:
 
     std::vector<TextSpan> m_spans;
     TextAlign m_align;
+    bool m_softWrap;
 };
 
 } // namespace
 
 BlockPtr text(const QString &t, const PdfTextStyle &style, TextAlign align)
 {
-    return std::make_shared<RichTextBlock>(std::vector<TextSpan>{{t, style}}, align);
+    return std::make_shared<RichTextBlock>(std::vector<TextSpan>{{t, style}}, align, true);
+}
+
+BlockPtr textLine(const QString &t, const PdfTextStyle &style, TextAlign align)
+{
+    return std::make_shared<RichTextBlock>(std::vector<TextSpan>{{t, style}}, align, false);
 }
 
 BlockPtr richText(std::vector<TextSpan> spans, TextAlign align)
 {
     if (spans.empty())
         spans.push_back({QString(), PdfTextStyle()});
-    return std::make_shared<RichTextBlock>(std::move(spans), align);
+    return std::make_shared<RichTextBlock>(std::move(spans), align, true);
 }
 
 } // namespace torv::pdf

@@ -1,0 +1,33 @@
+#pragma once
+
+#include <QFont>
+#include <QStringList>
+
+#include <optional>
+
+namespace torv {
+
+// The four embedded fonts of the invoice documents. Either all four are loaded or none
+// is, and the documents then use the standard font.
+class InvoiceFonts {
+public:
+    // Loads the fonts from the application's assets on the first call; later calls return
+    // the same set at once. A failed load is not retried during the run.
+    static const InvoiceFonts &ensureLoaded();
+
+    // Loads the four font files (regular, medium, bold, monospace) in this order; any
+    // failure gives an empty set.
+    static InvoiceFonts load(const QStringList &assetPaths);
+    static QStringList assetPaths();
+
+    std::optional<QFont> regular;
+    std::optional<QFont> medium;
+    std::optional<QFont> bold;
+    std::optional<QFont> mono;
+
+    bool isLoaded() const { return regular.has_value(); }
+    // The layout's built-in face, used when a font is not loaded.
+    static QFont standardFont();
+};
+
+} // namespace torv

@@ -1,0 +1,108 @@
+#include "invoice_pdf_builder.h"
+
+#include "features/invoice/models/invoice_template.h"
+#include "features/invoice/pdf/invoice_text_rules.h"
+#include "features/invoice/pdf/templates/compact_invoice_template.h"
+#include "features/invoice/pdf/templates/minimal_invoice_template.h"
+#include "features/invoice/pdf/templates/modern_invoice_template.h"
+#include "features/invoice/pdf/templates/repair_shop_invoice_template.h"
+#include "features/invoice/pdf/templates/thermal_invoice_template.h"
+
+#include <QFile>
+#include <QFileInfo>
+
+namespace torv {
+
+using invoice_text::isBlank;
+
+std::optional<QImage> InvoicePdfBuilder::loadLogo(const std::optional<QString> &path)
+{
+    if (!path || isBlank(*path))
+        return std::nullopt;
+    const QFileInfo info(*path);
+    if (!info.exists() || !info.isFile())
+        return std::nullopt;
+    QFile file(*path);
+    if (!file.open(QIODevice::ReadOnly))
+        return std::nullopt;
+    QImage image = QImage::fromData(file.readAll());
+    if (image.isNull())
+        return std::nullopt;
+    return image;
+}
+
+double InvoicePdfBuilder::estimateThermalHeightMm(const Invoice &invoice, const InvoiceTemplateConfig &config)
+{
+    double mm = config.showLogo ? 44 : 26;
+    if (config.showBusinessInfo)
+        mm += 16;
+    if (config.showInvoiceNumber)
+        mm += 5;
+    if (config.showDates)
+        mm += 5;
+    if (config.showCustomerFields && !invoice.customer.isEmpty())
+        mm += 10;
+    if (invoice.showDeviceSection && config.showDeviceSection && !invoice.device.isEmpty())
+        mm += 20;
+    mm += 6 + 11.0 * double(invoice.validItems().size()) + 8 + 30 + 10;
+    if (config.showNotes && !isBlank(invoice.customerNote))
+        mm += 10;
+    if (config.showWarranty && !isBlank(invoice.warrantyText))
+        mm += 10;
+    if (config.showTerms && !isBlank(invoice.termsText))
+        mm += 10;
+    if (config.showSignatures && (invoice.showCustomerSignature || invoice.showTechnicianSignature))
+        mm += 28;
+    if (config.showQrCode)
+        mm += 30;
+    if (config.showFooter && !isBlank(config.footerText))
+        mm += 10;
+    return mm;
+}
+
+pdf::PdfPageFormat InvoicePdfBuilder::pageFormat(const InvoiceTemplateConfig &config, const Invoice &invoice)
+{
+    std::optional<double> estimate;
+    if (config.paper.kind == PaperPresetKind::thermal80 || config.paper.kind == PaperPresetKind::thermal58)
+        estimate = estimateThermalHeightMm(invoice, config);
+    const PdfPageFormat f = config.paper.toPdfPageFormat(estimate);
+    return {f.width, f.height, f.marginLeft, f.marginTop, f.marginRight, f.marginBottom};
+}
+
+std::vector<pdf::BlockPtr> InvoicePdfBuilder::templateBlocks(const InvoicePdfContext &context)
+{
+    switch (InvoiceTemplateMeta::fromId(context.invoice().templateId)) {
+    case InvoiceTemplateId::modern:
+        return ModernInvoiceTemplate::build(context);
+    case InvoiceTemplateId::minimal:
+        return MinimalInvoiceTemplate::build(context);
+    case InvoiceTemplateId::compact:
+        return CompactInvoiceTemplate::build(context);
+    case InvoiceTemplateId::repairShop:
+        return RepairShopInvoiceTemplate::build(context);
+    case InvoiceTemplateId::thermal:
+        return ThermalInvoiceTemplate::build(context);
+    }
+    return ModernInvoiceTemplate::build(context);
+}
+
+pdf::PdfLayout InvoicePdfBuilder::layout(const InvoicePdfContext &context)
+{
+    return pdf::layoutDocument(pageFormat(context.config(), context.invoice()), templateBlocks(context));
+}
+
+pdf::PdfLayout InvoicePdfBuilder::layout(const InvoiceTemplateConfig &config, const Invoice &invoice,
+                                         const ShopProfile &shop)
+{
+    const InvoiceFonts &fonts = InvoiceFonts::ensureLoaded();
+    std::optional<QImage> logo = config.showLogo ? loadLogo(shop.logoPath) : std::nullopt;
+    return layout(InvoicePdfContext(invoice, config, shop, std::move(logo), fonts));
+}
+
+QByteArray InvoicePdfBuilder::build(const InvoiceTemplateConfig &config, const Invoice &invoice,
+                                    const ShopProfile &shop)
+{
+    return pdf::writePdf(layout(config, invoice, shop), invoice.invoiceNumber);
+}
+
+} // namespace torv

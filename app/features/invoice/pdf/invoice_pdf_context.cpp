@@ -1,0 +1,64 @@
+#include "invoice_pdf_context.h"
+
+#include "features/invoice/models/money_formatter.h"
+
+namespace torv {
+
+InvoicePdfContext::InvoicePdfContext(Invoice invoice, InvoiceTemplateConfig config, ShopProfile shop,
+                                     std::optional<QImage> logo, const InvoiceFonts &fonts)
+    : m_invoice(std::move(invoice))
+    , m_config(std::move(config))
+    , m_shop(std::move(shop))
+    , m_logo(std::move(logo))
+    , m_fonts(&fonts)
+    , m_totals(m_invoice.totals())
+    , m_validItems(m_invoice.validItems())
+{
+}
+
+double InvoicePdfContext::scale() const
+{
+    switch (m_config.fontScale) {
+    case InvoiceFontScale::small:
+        return 0.9;
+    case InvoiceFontScale::medium:
+        return 1.0;
+    case InvoiceFontScale::large:
+        return 1.12;
+    }
+    return 1.0;
+}
+
+QColor InvoicePdfContext::accent() const
+{
+    const quint32 argb = m_config.accentColorValue;
+    return QColor::fromRgbF(float(((argb >> 16) & 0xFF) / 255.0), float(((argb >> 8) & 0xFF) / 255.0),
+                            float((argb & 0xFF) / 255.0), float(((argb >> 24) & 0xFF) / 255.0));
+}
+
+QString InvoicePdfContext::money(Money amount) const
+{
+    return MoneyFormatter::format(amount, m_invoice.currencyCode);
+}
+
+bool InvoicePdfContext::printsCustomer() const
+{
+    return m_config.showCustomerFields && !m_invoice.customer.isEmpty();
+}
+
+bool InvoicePdfContext::deviceSectionOn() const
+{
+    return m_invoice.showDeviceSection && m_config.showDeviceSection;
+}
+
+bool InvoicePdfContext::printsDevice() const
+{
+    return deviceSectionOn() && !m_invoice.device.isEmpty();
+}
+
+bool InvoicePdfContext::hasLogo() const
+{
+    return m_config.showLogo && m_logo && !m_logo->isNull();
+}
+
+} // namespace torv

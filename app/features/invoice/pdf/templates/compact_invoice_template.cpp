@@ -1,0 +1,156 @@
+#include "compact_invoice_template.h"
+
+#include "features/invoice/pdf/invoice_text_rules.h"
+#include "features/invoice/pdf/layout/pdf_table.h"
+#include "features/invoice/pdf/pdf_kit.h"
+#include "features/invoice/pdf/templates/invoice_item_columns.h"
+#include "features/invoice/pdf/templates/invoice_palette.h"
+#include "features/invoice/pdf/templates/invoice_totals_rows.h"
+
+namespace torv {
+
+using namespace pdf;
+namespace palette = invoice_palette;
+using invoice_text::isBlank;
+using invoice_text::joinNonBlank;
+
+namespace {
+
+constexpr const char *kDatePattern = "MM/dd/yy";
+
+BlockPtr labelledItem(const InvoicePdfContext &ctx, const QString &label, const QString &value)
+{
+    return flexible(richText({{label + QStringLiteral(": "), PdfKit::text(ctx, 8, true, palette::muted)},
+                              {value, PdfKit::text(ctx, 8.5)}}));
+}
+
+BlockPtr header(const InvoicePdfContext &ctx)
+{
+    const InvoiceTemplateConfig &config = ctx.config();
+    const Invoice &invoice = ctx.invoice();
+    const ShopProfile &shop = ctx.shop();
+
+    std::vector<BlockPtr> left;
+    if (ctx.hasLogo()) {
+        left.push_back(image(*ctx.logo(), 24));
+        left.push_back(hspace(8));
+    }
+    if (config.showBusinessInfo)
+        left.push_back(flexible(text(shop.businessName, PdfKit::text(ctx, 12, true))));
+    std::vector<BlockPtr> right{
+        text(config.invoiceTitle + QStringLiteral(" "), PdfKit::text(ctx, 11, true, ctx.accent()))};
+    if (config.showInvoiceNumber)
+        right.push_back(text(invoice.invoiceNumber, PdfKit::text(ctx, 10, true)));
+    if (config.showDates)
+        right.push_back(text(QStringLiteral("   ") + invoice_text::formatDate(invoice.invoiceDate, QLatin1String(kDatePattern)),
+                             PdfKit::text(ctx, 9, false, palette::muted)));
+
+    std::vector<BlockPtr> children{
+        row({flexible(row(std::move(left), MainAxis::Start, CrossAxis::Center)),
+             row(std::move(right), MainAxis::Start, CrossAxis::Center, true)},
+            MainAxis::SpaceBetween, CrossAxis::Center),
+        vspace(3), rule(1, ctx.accent()), vspace(8)};
+    if (config.showBusinessInfo)
+        children.push_back(text(joinNonBlank({shop.address, shop.phone, shop.email}, QStringLiteral("  |  ")),
+                                PdfKit::text(ctx, 7.5, false, palette::muted)));
+    children.push_back(vspace(8));
+
+    std::vector<BlockPtr> items;
+    if (ctx.printsCustomer()) {
+        const QString value = joinNonBlank({invoice.customer.name, invoice.customer.phone}, QStringLiteral(" · "));
+        if (!isBlank(value))
+            items.push_back(labelledItem(ctx, QStringLiteral("Customer"), value));
+    }
+    if (ctx.printsDevice()) {
+        const DeviceInfo &d = invoice.device;
+        const QString value = joinNonBlank({d.brand, d.model, d.imei}, QStringLiteral(" · "));
+        if (!isBlank(value))
+            items.push_back(labelledItem(ctx, QStringLiteral("Device"), value));
+    }
+    if (invoice.dueDate && config.showDates)
+        items.push_back(labelledItem(ctx, QStringLiteral("Due"),
+                                     invoice_text::formatDate(*invoice.dueDate, QLatin1String(kDatePattern))));
+    if (!items.empty())
+        children.push_back(row(std::move(items)));
+    children.push_back(vspace(10));
+    return padding(EdgeInsets{20, 18, 20, 0}, column(std::move(children), CrossAxis::Stretch));
+}
+
+BlockPtr itemsTable(const InvoicePdfContext &ctx)
+{
+    const std::vector<InvoiceItemColumn> columns = invoiceItemColumns(ctx.config());
+    const PdfTextStyle headingStyle = PdfKit::text(ctx, 7, true, palette::muted);
+    const PdfTextStyle cellStyle = PdfKit::text(ctx, 8.5);
+    const PdfTextStyle totalStyle = PdfKit::text(ctx, 8.5, true);
+    std::vector<BlockPtr> header;
+    for (const InvoiceItemColumn &c : columns)
+        header.push_back(text(c.heading, headingStyle, c.align));
+    std::vector<std::vector<BlockPtr>> rows;
+    for (const InvoiceLineItem &item : ctx.validItems()) {
+        std::vector<BlockPtr> cells;
+        for (const InvoiceItemColumn &c : columns) {
+            const bool isTotal = c.kind == InvoiceItemColumn::Kind::total;
+            cells.push_back(text(invoiceItemCellText(ctx, item, c.kind), isTotal ? totalStyle : cellStyle, c.align));
+        }
+        rows.push_back(std::move(cells));
+    }
+    TableStyle style;
+    style.cellPadding = EdgeInsets::symmetric(4, 3);
+    style.betweenRows = {0.5, palette::faint};
+    return padding(EdgeInsets{20, 0, 20, 0},
+                   table(invoiceItemFlex(columns, 4, 1.2), std::move(header), std::move(rows), style));
+}
+
+BlockPtr closing(const InvoicePdfContext &ctx)
+{
+    const InvoiceTemplateConfig &config = ctx.config();
+    const Invoice &invoice = ctx.invoice();
+    std::vector<BlockPtr> totals;
+    for (const InvoiceAmountRow &r : invoiceAmountRows(ctx, QStringLiteral("Add'l")))
+        totals.push_back(PdfKit::totalsRow(ctx, r.label, r.value, false, Qt::black, 8.5));
+    totals.push_back(PdfKit::totalsRow(ctx, QStringLiteral("TOTAL"), ctx.money(ctx.totals().total),
+                                       true, ctx.accent(), 10.5));
+    if (config.showPaymentInfo) {
+        totals.push_back(PdfKit::totalsRow(ctx, QStringLiteral("Paid"), ctx.money(invoice.amountPaid), false, Qt::black, 8.5));
+        if (config.showBalance)
+            totals.push_back(PdfKit::totalsRow(ctx, QStringLiteral("Balance"), ctx.money(ctx.totals().remainingBalance),
+                                               true, Qt::black, 8.5));
+    }
+    std::vector<BlockPtr> children{
+        vspace(8), align(TextAlign::Right, sized(190, std::nullopt, column(std::move(totals), CrossAxis::Stretch)))};
+    const PdfTextStyle small = PdfKit::text(ctx, 7.5, false, palette::muted);
+    if (config.showPaymentInfo && invoice.paymentMethod) {
+        children.push_back(vspace(4));
+        children.push_back(text(QStringLiteral("Paid via ") + invoice_text::paymentMethodLabel(invoice), small));
+    }
+    QStringList notes;
+    if (config.showNotes && !isBlank(invoice.customerNote))
+        notes << invoice.customerNote;
+    if (config.showWarranty && !isBlank(invoice.warrantyText))
+        notes << invoice.warrantyText;
+    if (config.showTerms && !isBlank(invoice.termsText))
+        notes << invoice.termsText;
+    if (!notes.isEmpty()) {
+        children.push_back(vspace(8));
+        children.push_back(text(notes.join(QStringLiteral("   •   ")), small));
+    }
+    children.push_back(PdfKit::signaturesRow(ctx));
+    if (config.showQrCode) {
+        children.push_back(vspace(8));
+        children.push_back(PdfKit::qrBlock(ctx, 42));
+    }
+    if (config.showFooter && !isBlank(config.footerText)) {
+        children.push_back(vspace(10));
+        children.push_back(text(config.footerText, PdfKit::text(ctx, 7.5, false, palette::light)));
+    }
+    return padding(EdgeInsets{20, 0, 20, 18}, column(std::move(children)));
+}
+
+} // namespace
+
+std::vector<BlockPtr> CompactInvoiceTemplate::build(const InvoicePdfContext &context)
+{
+    return {header(context), itemsTable(context), closing(context)};
+}
+
+} // namespace torv

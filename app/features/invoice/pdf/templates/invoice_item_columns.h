@@ -1,0 +1,26 @@
+#pragma once
+
+#include "features/invoice/pdf/invoice_pdf_context.h"
+#include "features/invoice/pdf/layout/pdf_blocks.h"
+
+#include <vector>
+
+namespace torv {
+
+// The item columns the table templates share: description, quantity, price, the optional
+// discount and tax columns, and the line total.
+struct InvoiceItemColumn {
+    enum class Kind { description, quantity, price, discount, tax, total };
+    Kind kind;
+    QString heading;
+    pdf::TextAlign align;
+};
+
+std::vector<InvoiceItemColumn> invoiceItemColumns(const InvoiceTemplateConfig &config);
+// The text of one cell: discount and tax print "—" when the line has none.
+QString invoiceItemCellText(const InvoicePdfContext &context, const InvoiceLineItem &item,
+                            InvoiceItemColumn::Kind kind);
+// The flex factors: the description column `first`, every other column `others`.
+std::vector<double> invoiceItemFlex(const std::vector<InvoiceItemColumn> &columns, double first, double others);
+
+} // namespace torv

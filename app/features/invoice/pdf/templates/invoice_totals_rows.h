@@ -1,0 +1,21 @@
+#pragma once
+
+#include "features/invoice/pdf/invoice_pdf_context.h"
+#include "features/invoice/pdf/layout/pdf_blocks.h"
+
+#include <vector>
+
+namespace torv {
+
+struct InvoiceAmountRow {
+    QString label;
+    QString value;
+};
+
+// The amount rows above the total that every template prints under the same
+// conditions: "Subtotal", "Discount" (when shown and above 0), the tax label (when shown
+// and above 0) and the additional charge (when not 0).
+std::vector<InvoiceAmountRow> invoiceAmountRows(const InvoicePdfContext &context,
+                                                const QString &additionalLabel = QStringLiteral("Additional charge"));
+
+} // namespace torv

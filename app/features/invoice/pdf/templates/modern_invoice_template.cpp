@@ -1,0 +1,199 @@
+#include "modern_invoice_template.h"
+
+#include "features/invoice/pdf/invoice_text_rules.h"
+#include "features/invoice/pdf/layout/pdf_table.h"
+#include "features/invoice/pdf/pdf_kit.h"
+#include "features/invoice/pdf/templates/invoice_item_columns.h"
+#include "features/invoice/pdf/templates/invoice_palette.h"
+#include "features/invoice/pdf/templates/invoice_totals_rows.h"
+
+namespace torv {
+
+using namespace pdf;
+namespace palette = invoice_palette;
+using invoice_text::isBlank;
+
+namespace {
+
+constexpr const char *kDatePattern = "MMM d, yyyy";
+
+BlockPtr headerBand(const InvoicePdfContext &ctx)
+{
+    const InvoiceTemplateConfig &config = ctx.config();
+    const Invoice &invoice = ctx.invoice();
+    const ShopProfile &shop = ctx.shop();
+    const PdfTextStyle small = PdfKit::text(ctx, 8.5, false, palette::white);
+
+    std::vector<BlockPtr> left;
+    if (ctx.hasLogo()) {
+        left.push_back(image(*ctx.logo(), 40));
+        left.push_back(vspace(8));
+    }
+    if (config.showBusinessInfo) {
+        const QString name = shop.businessName.isEmpty() ? QStringLiteral(" ") : shop.businessName;
+        left.push_back(text(name, PdfKit::text(ctx, 16, true, palette::white)));
+        if (!isBlank(shop.address))
+            left.push_back(text(shop.address, small));
+        const QString contact = invoice_text::joinNonBlank({shop.phone, shop.email}, QStringLiteral("  •  "));
+        if (!contact.isEmpty())
+            left.push_back(text(contact, small));
+    }
+
+    std::vector<BlockPtr> right{
+        text(config.invoiceTitle, PdfKit::text(ctx, 22, true, palette::white), TextAlign::Right)};
+    if (config.showInvoiceNumber)
+        right.push_back(text(invoice.invoiceNumber, PdfKit::text(ctx, 10, false, palette::white), TextAlign::Right));
+    if (config.showDates) {
+        right.push_back(vspace(4));
+        right.push_back(text(QStringLiteral("Date: ") + invoice_text::formatDate(invoice.invoiceDate, QLatin1String(kDatePattern)),
+                             small, TextAlign::Right));
+        if (invoice.dueDate)
+            right.push_back(text(QStringLiteral("Due: ") + invoice_text::formatDate(*invoice.dueDate, QLatin1String(kDatePattern)),
+                                 small, TextAlign::Right));
+    }
+
+    BoxStyle band;
+    band.fill = ctx.accent();
+    band.padding = EdgeInsets{26, 22, 26, 22};
+    return box(band, row({flexible(column(std::move(left))), column(std::move(right), CrossAxis::End)},
+                         MainAxis::SpaceBetween));
+}
+
+BlockPtr partyBlock(const InvoicePdfContext &ctx, const QString &heading, const QStringList &lines)
+{
+    std::vector<BlockPtr> children{text(heading, PdfKit::text(ctx, 8, true, ctx.accent())),
+                                   vspace(3)};
+    const PdfTextStyle lineStyle = PdfKit::text(ctx, 9.5, false, palette::body);
+    for (const QString &line : lines) {
+        if (!isBlank(line))
+            children.push_back(text(line, lineStyle));
+    }
+    return flexible(padding(EdgeInsets{0, 0, 16, 0}, column(std::move(children))));
+}
+
+BlockPtr partiesRow(const InvoicePdfContext &ctx)
+{
+    const Invoice &invoice = ctx.invoice();
+    std::vector<BlockPtr> blocks;
+    if (ctx.printsCustomer()) {
+        const ContactInfo &c = invoice.customer;
+        blocks.push_back(partyBlock(ctx, QStringLiteral("BILL TO"), {c.name, c.address, c.phone, c.email}));
+    }
+    if (ctx.printsDevice()) {
+        const DeviceInfo &d = invoice.device;
+        QStringList lines{invoice_text::joinNonBlank({d.brand, d.model}, QStringLiteral(" "))};
+        if (!isBlank(d.imei))
+            lines << QStringLiteral("IMEI/SN: ") + d.imei;
+        if (!isBlank(d.problem))
+            lines << QStringLiteral("Issue: ") + d.problem;
+        if (!isBlank(d.technician))
+            lines << QStringLiteral("Tech: ") + d.technician;
+        blocks.push_back(partyBlock(ctx, QStringLiteral("DEVICE"), lines));
+    }
+    if (blocks.empty())
+        return empty();
+    return padding(EdgeInsets{26, 18, 26, 0}, row(std::move(blocks)));
+}
+
+BlockPtr itemsTable(const InvoicePdfContext &ctx)
+{
+    const std::vector<InvoiceItemColumn> columns = invoiceItemColumns(ctx.config());
+    const PdfTextStyle headingStyle = PdfKit::text(ctx, 8.5, true, palette::white);
+    const PdfTextStyle cellStyle = PdfKit::text(ctx, 9.5, false, palette::body);
+    const PdfTextStyle totalStyle = PdfKit::text(ctx, 9.5, true, palette::body);
+    std::vector<BlockPtr> header;
+    for (const InvoiceItemColumn &c : columns)
+        header.push_back(text(c.heading, headingStyle, c.align));
+    std::vector<std::vector<BlockPtr>> rows;
+    for (const InvoiceLineItem &item : ctx.validItems()) {
+        std::vector<BlockPtr> cells;
+        for (const InvoiceItemColumn &c : columns) {
+            const bool isTotal = c.kind == InvoiceItemColumn::Kind::total;
+            cells.push_back(text(invoiceItemCellText(ctx, item, c.kind), isTotal ? totalStyle : cellStyle, c.align));
+        }
+        rows.push_back(std::move(cells));
+    }
+    TableStyle style;
+    style.cellPadding = EdgeInsets::all(6);
+    style.headerFill = ctx.accent();
+    style.rowFills = {palette::white, palette::stripe};
+    return padding(EdgeInsets{26, 0, 26, 0},
+                   table(invoiceItemFlex(columns, 4, 1.2), std::move(header), std::move(rows), style));
+}
+
+BlockPtr totalsBox(const InvoicePdfContext &ctx)
+{
+    const InvoiceTemplateConfig &config = ctx.config();
+    const InvoiceTotals &totals = ctx.totals();
+    std::vector<BlockPtr> rows;
+    for (const InvoiceAmountRow &r : invoiceAmountRows(ctx))
+        rows.push_back(PdfKit::totalsRow(ctx, r.label, r.value));
+    rows.push_back(vspace(4));
+    rows.push_back(PdfKit::divider());
+    rows.push_back(vspace(4));
+    rows.push_back(PdfKit::totalsRow(ctx, QStringLiteral("TOTAL"), ctx.money(totals.total),
+                                     true, ctx.accent(), 12.5));
+    if (config.showPaymentInfo) {
+        rows.push_back(PdfKit::totalsRow(ctx, QStringLiteral("Amount paid"), ctx.money(ctx.invoice().amountPaid)));
+        if (config.showBalance)
+            rows.push_back(PdfKit::totalsRow(ctx, QStringLiteral("Balance due"), ctx.money(totals.remainingBalance),
+                                             true));
+    }
+    rows.push_back(vspace(6));
+    rows.push_back(align(TextAlign::Right, PdfKit::paymentStatusBadge(ctx)));
+    return align(TextAlign::Right, sized(220, std::nullopt, column(std::move(rows), CrossAxis::Stretch)));
+}
+
+BlockPtr closing(const InvoicePdfContext &ctx)
+{
+    const InvoiceTemplateConfig &config = ctx.config();
+    const Invoice &invoice = ctx.invoice();
+    std::vector<BlockPtr> children{totalsBox(ctx)};
+    const QString method = invoice_text::paymentMethodLabel(invoice);
+    if (config.showPaymentInfo && invoice.paymentMethod) {
+        children.push_back(vspace(10));
+        children.push_back(text(QStringLiteral("Payment method: ") + method,
+                                PdfKit::text(ctx, 9, false, palette::secondary)));
+    }
+    struct Note {
+        bool shown;
+        QString label;
+        QString text;
+    };
+    const Note notes[] = {{config.showNotes, QStringLiteral("Note"), invoice.customerNote},
+                          {config.showWarranty, QStringLiteral("Warranty"), invoice.warrantyText},
+                          {config.showTerms, QStringLiteral("Terms"), invoice.termsText}};
+    bool first = true;
+    for (const Note &n : notes) {
+        if (!n.shown || isBlank(n.text))
+            continue;
+        if (first)
+            children.push_back(vspace(14));
+        first = false;
+        children.push_back(text(n.label, PdfKit::text(ctx, 8, true, palette::secondary)));
+        children.push_back(text(n.text, PdfKit::text(ctx, 9, false, palette::note)));
+        children.push_back(vspace(6));
+    }
+    children.push_back(PdfKit::signaturesRow(ctx));
+    if (config.showQrCode) {
+        children.push_back(vspace(14));
+        children.push_back(PdfKit::qrBlock(ctx));
+    }
+    if (config.showFooter && !isBlank(config.footerText)) {
+        children.push_back(vspace(18));
+        children.push_back(PdfKit::divider());
+        children.push_back(vspace(6));
+        children.push_back(align(TextAlign::Center, text(config.footerText, PdfKit::text(ctx, 8.5, false, palette::muted),
+                                                         TextAlign::Center)));
+    }
+    return padding(EdgeInsets{26, 12, 26, 26}, column(std::move(children)));
+}
+
+} // namespace
+
+std::vector<BlockPtr> ModernInvoiceTemplate::build(const InvoicePdfContext &context)
+{
+    return {headerBand(context), partiesRow(context), vspace(16), itemsTable(context), closing(context)};
+}
+
+} // namespace torv

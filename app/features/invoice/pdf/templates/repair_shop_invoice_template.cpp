@@ -1,0 +1,209 @@
+#include "repair_shop_invoice_template.h"
+
+#include "features/invoice/pdf/invoice_text_rules.h"
+#include "features/invoice/pdf/layout/pdf_table.h"
+#include "features/invoice/pdf/pdf_kit.h"
+#include "features/invoice/pdf/templates/invoice_item_columns.h"
+#include "features/invoice/pdf/templates/invoice_palette.h"
+#include "features/invoice/pdf/templates/invoice_totals_rows.h"
+
+namespace torv {
+
+using namespace pdf;
+namespace palette = invoice_palette;
+using invoice_text::isBlank;
+using invoice_text::joinNonBlank;
+
+namespace {
+
+constexpr const char *kDatePattern = "MMM d, yyyy";
+
+BlockPtr card(const InvoicePdfContext &ctx, const QString &heading, const std::vector<std::pair<QString, QString>> &lines)
+{
+    std::vector<BlockPtr> children{text(heading, PdfKit::text(ctx, 7.5, true, ctx.accent())),
+                                   vspace(4)};
+    const PdfTextStyle lineStyle = PdfKit::text(ctx, 9);
+    bool any = false;
+    for (const auto &[label, value] : lines) {
+        if (isBlank(value))
+            continue;
+        any = true;
+        children.push_back(text(label + QStringLiteral(": ") + value, lineStyle));
+    }
+    if (!any)
+        children.push_back(text(QStringLiteral("—"), PdfKit::text(ctx, 9, false, palette::light)));
+    BoxStyle style;
+    style.borderColor = palette::border;
+    style.borderWidth = 1;
+    style.radius = 4;
+    style.padding = EdgeInsets::all(10);
+    return box(style, column(std::move(children)));
+}
+
+BlockPtr details(const InvoicePdfContext &ctx)
+{
+    const InvoiceTemplateConfig &config = ctx.config();
+    const Invoice &invoice = ctx.invoice();
+    const ShopProfile &shop = ctx.shop();
+
+    std::vector<BlockPtr> left;
+    if (ctx.hasLogo()) {
+        left.push_back(image(*ctx.logo(), 36));
+        left.push_back(hspace(10));
+    }
+    if (config.showBusinessInfo) {
+        left.push_back(flexible(column({text(shop.businessName, PdfKit::text(ctx, 14, true)),
+                                        text(joinNonBlank({shop.address, shop.phone}, QStringLiteral(" · ")),
+                                             PdfKit::text(ctx, 8, false, palette::secondary))})));
+    }
+    BoxStyle tag;
+    tag.fill = ctx.accent();
+    tag.padding = EdgeInsets::symmetric(10, 4);
+    tag.radius = 3;
+    std::vector<BlockPtr> right{
+        box(tag, text(QStringLiteral("REPAIR ") + config.invoiceTitle,
+                      PdfKit::text(ctx, 11, true, palette::white))),
+        vspace(4)};
+    if (config.showInvoiceNumber)
+        right.push_back(text(invoice.invoiceNumber, PdfKit::text(ctx, 9, true), TextAlign::Right));
+    if (config.showDates)
+        right.push_back(text(invoice_text::formatDate(invoice.invoiceDate, QLatin1String(kDatePattern)),
+                             PdfKit::text(ctx, 8, false, palette::muted), TextAlign::Right));
+
+    std::vector<BlockPtr> children{
+        row({flexible(row(std::move(left), MainAxis::Start, CrossAxis::Center)), column(std::move(right), CrossAxis::End)},
+            MainAxis::SpaceBetween),
+        vspace(14)};
+
+    std::vector<BlockPtr> cards;
+    if (ctx.printsCustomer()) {
+        const ContactInfo &c = invoice.customer;
+        cards.push_back(flexible(card(ctx, QStringLiteral("CUSTOMER"),
+                                      {{QStringLiteral("Name"), c.name}, {QStringLiteral("Phone"), c.phone},
+                                       {QStringLiteral("Email"), c.email}})));
+    }
+    if (ctx.deviceSectionOn()) {
+        const DeviceInfo &d = invoice.device;
+        if (!cards.empty())
+            cards.push_back(hspace(10));
+        cards.push_back(flexible(card(ctx, QStringLiteral("DEVICE & REPAIR"),
+                                      {{QStringLiteral("Device"), joinNonBlank({d.brand, d.model}, QStringLiteral(" "))},
+                                       {QStringLiteral("IMEI/SN"), d.imei},
+                                       {QStringLiteral("Issue"), d.problem},
+                                       {QStringLiteral("Technician"), d.technician}})));
+    }
+    if (!cards.empty())
+        children.push_back(row(std::move(cards)));
+    if (ctx.deviceSectionOn() && !isBlank(invoice.device.notes)) {
+        children.push_back(vspace(8));
+        children.push_back(text(QStringLiteral("Repair notes: ") + invoice.device.notes,
+                                PdfKit::text(ctx, 8.5, false, palette::secondary)));
+    }
+    children.push_back(vspace(16));
+    children.push_back(text(QStringLiteral("CHARGES"), PdfKit::text(ctx, 9, true, ctx.accent())));
+    children.push_back(vspace(6));
+    return padding(EdgeInsets{26, 24, 26, 0}, column(std::move(children), CrossAxis::Stretch));
+}
+
+BlockPtr itemsTable(const InvoicePdfContext &ctx)
+{
+    std::vector<InvoiceItemColumn> columns = invoiceItemColumns(ctx.config());
+    columns.front().heading = QStringLiteral("SERVICE / PART");
+    const PdfTextStyle headingStyle = PdfKit::text(ctx, 8, true, palette::secondary);
+    const PdfTextStyle cellStyle = PdfKit::text(ctx, 9.5);
+    const PdfTextStyle totalStyle = PdfKit::text(ctx, 9.5, true);
+    std::vector<BlockPtr> header;
+    for (const InvoiceItemColumn &c : columns)
+        header.push_back(text(c.heading, headingStyle, c.align));
+    std::vector<std::vector<BlockPtr>> rows;
+    for (const InvoiceLineItem &item : ctx.validItems()) {
+        std::vector<BlockPtr> cells;
+        for (const InvoiceItemColumn &c : columns) {
+            const bool isTotal = c.kind == InvoiceItemColumn::Kind::total;
+            cells.push_back(text(invoiceItemCellText(ctx, item, c.kind), isTotal ? totalStyle : cellStyle, c.align));
+        }
+        rows.push_back(std::move(cells));
+    }
+    TableStyle style;
+    style.cellPadding = EdgeInsets::all(6);
+    style.columnPadding[1] = EdgeInsets::symmetric(6, 5); // the quantity column
+    style.top = {1.2, ctx.accent()};
+    style.bottom = {0.75, palette::border};
+    style.betweenRows = {0.5, palette::faint};
+    return padding(EdgeInsets{26, 0, 26, 0},
+                   table(invoiceItemFlex(columns, 4, 1.3), std::move(header), std::move(rows), style));
+}
+
+BlockPtr closing(const InvoicePdfContext &ctx)
+{
+    const InvoiceTemplateConfig &config = ctx.config();
+    const Invoice &invoice = ctx.invoice();
+    std::vector<BlockPtr> totals;
+    for (const InvoiceAmountRow &r : invoiceAmountRows(ctx))
+        totals.push_back(PdfKit::totalsRow(ctx, r.label, r.value));
+    totals.push_back(vspace(4));
+    totals.push_back(PdfKit::divider());
+    totals.push_back(vspace(4));
+    totals.push_back(PdfKit::totalsRow(ctx, QStringLiteral("TOTAL DUE"), ctx.money(ctx.totals().total),
+                                       true, ctx.accent(), 12.5));
+    if (config.showPaymentInfo) {
+        totals.push_back(PdfKit::totalsRow(ctx, QStringLiteral("Amount paid"), ctx.money(invoice.amountPaid)));
+        if (config.showBalance)
+            totals.push_back(PdfKit::totalsRow(ctx, QStringLiteral("Balance"), ctx.money(ctx.totals().remainingBalance),
+                                               true));
+    }
+    totals.push_back(vspace(6));
+    totals.push_back(align(TextAlign::Right, PdfKit::paymentStatusBadge(ctx)));
+    std::vector<BlockPtr> children{
+        align(TextAlign::Right, sized(210, std::nullopt, column(std::move(totals), CrossAxis::Stretch)))};
+    if (config.showPaymentInfo && invoice.paymentMethod) {
+        children.push_back(vspace(6));
+        children.push_back(text(QStringLiteral("Paid via ") + invoice_text::paymentMethodLabel(invoice),
+                                PdfKit::text(ctx, 8.5, false, palette::secondary)));
+    }
+    const bool warranty = config.showWarranty && !isBlank(invoice.warrantyText);
+    const bool note = config.showNotes && !isBlank(invoice.customerNote);
+    const bool terms = config.showTerms && !isBlank(invoice.termsText);
+    if (warranty || note || terms)
+        children.push_back(vspace(12));
+    if (warranty) {
+        QColor wash = ctx.accent();
+        wash.setAlphaF(wash.alphaF() * 0.08f);
+        BoxStyle style;
+        style.fill = wash;
+        style.radius = 3;
+        style.padding = EdgeInsets::all(8);
+        children.push_back(vspace(4));
+        children.push_back(box(style, text(QStringLiteral("Warranty: ") + invoice.warrantyText, PdfKit::text(ctx, 8.5))));
+        children.push_back(vspace(6));
+    }
+    if (note)
+        children.push_back(text(QStringLiteral("Note: ") + invoice.customerNote,
+                                PdfKit::text(ctx, 8.5, false, palette::secondary)));
+    if (terms) {
+        children.push_back(vspace(4));
+        children.push_back(text(QStringLiteral("Terms: ") + invoice.termsText, PdfKit::text(ctx, 8, false, palette::muted)));
+    }
+    children.push_back(PdfKit::signaturesRow(ctx));
+    if (config.showQrCode) {
+        children.push_back(vspace(14));
+        children.push_back(PdfKit::qrBlock(ctx));
+    }
+    if (config.showFooter && !isBlank(config.footerText)) {
+        children.push_back(vspace(16));
+        children.push_back(PdfKit::divider());
+        children.push_back(vspace(6));
+        children.push_back(align(TextAlign::Center, text(config.footerText, PdfKit::text(ctx, 8, false, palette::muted),
+                                                         TextAlign::Center)));
+    }
+    return padding(EdgeInsets{26, 10, 26, 24}, column(std::move(children), CrossAxis::Stretch));
+}
+
+} // namespace
+
+std::vector<BlockPtr> RepairShopInvoiceTemplate::build(const InvoicePdfContext &context)
+{
+    return {details(context), itemsTable(context), closing(context)};
+}
+
+} // namespace torv

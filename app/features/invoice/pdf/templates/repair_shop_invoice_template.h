@@ -1,0 +1,16 @@
+#pragma once
+
+#include "features/invoice/pdf/invoice_pdf_context.h"
+#include "features/invoice/pdf/layout/pdf_block.h"
+
+#include <vector>
+
+namespace torv {
+
+// "Repair Shop": customer, device and repair details before the charges.
+class RepairShopInvoiceTemplate {
+public:
+    static std::vector<pdf::BlockPtr> build(const InvoicePdfContext &context);
+};
+
+} // namespace torv
