@@ -1,4 +1,7 @@
+#include "test_invoice_builder.h"
+#include "test_invoice_templates.h"
 #include "test_layout_engine.h"
+#include "test_render_command.h"
 
 #include <QGuiApplication>
 #include <QtTest>
@@ -10,6 +13,18 @@ int main(int argc, char **argv)
     int failures = 0;
     {
         TestLayoutEngine t;
+        failures += QTest::qExec(&t, argc, argv);
+    }
+    {
+        TestInvoiceBuilder t;
+        failures += QTest::qExec(&t, argc, argv);
+    }
+    {
+        TestInvoiceTemplates t;
+        failures += QTest::qExec(&t, argc, argv);
+    }
+    {
+        TestRenderCommand t;
         failures += QTest::qExec(&t, argc, argv);
     }
     return failures == 0 ? 0 : 1;
