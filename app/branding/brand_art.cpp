@@ -1,0 +1,64 @@
+#include "branding/brand_art.h"
+
+#include "core/theme/torv_colors.h"
+#include "core/theme/torv_theme.h"
+
+#include <QImage>
+#include <QLinearGradient>
+#include <QPainter>
+#include <QPainterPath>
+
+namespace torv::BrandArt {
+
+namespace {
+
+// The "T" with its prying tip, in a unit square.
+QPainterPath letterPath()
+{
+    QPainterPath bar;
+    bar.addRoundedRect(QRectF(0.22, 0.24, 0.56, 0.13), 0.05, 0.05);
+    QPainterPath stem;
+    stem.moveTo(0.435, 0.33);
+    stem.lineTo(0.565, 0.33);
+    stem.lineTo(0.565, 0.66);
+    stem.lineTo(0.50, 0.79);   // the prying tip
+    stem.lineTo(0.435, 0.66);
+    stem.closeSubpath();
+    QPainterPath spark;        // the coach's spark beside the stem
+    spark.addEllipse(QPointF(0.70, 0.62), 0.055, 0.055);
+    return bar.united(stem).united(spark);
+}
+
+} // namespace
+
+void paintMark(QPainter& painter, const QRectF& box, bool white)
+{
+    painter.save();
+    painter.setRenderHint(QPainter::Antialiasing);
+    painter.translate(box.topLeft());
+    painter.scale(box.width(), box.height());
+    QPainterPath tile;
+    tile.addRoundedRect(QRectF(0.04, 0.04, 0.92, 0.92), 0.24, 0.24);
+    if (white) {
+        painter.fillPath(tile.subtracted(letterPath()), TorvColors::white());
+    } else {
+        QLinearGradient fill(0, 0, 0, 1);
+        fill.setColorAt(0, TorvColors::amber().lighter(112));
+        fill.setColorAt(1, TorvColors::amber());
+        painter.fillPath(tile, fill);
+        painter.fillPath(letterPath(), TorvTheme::dark().color(ColorRole::OnPrimary));
+    }
+    painter.restore();
+}
+
+QImage renderMark(int side, bool white)
+{
+    QImage image(side, side, QImage::Format_ARGB32_Premultiplied);
+    image.fill(Qt::transparent);
+    QPainter p(&image);
+    paintMark(p, QRectF(0, 0, side, side), white);
+    p.end();
+    return image;
+}
+
+} // namespace torv::BrandArt

@@ -1,0 +1,35 @@
+#pragma once
+
+#include "core/theme/color_role.h"
+
+#include <QColor>
+#include <QIcon>
+#include <QRectF>
+#include <QString>
+
+#include <optional>
+
+class QPainter;
+
+namespace torv {
+
+// Material Icons glyphs, drawn from the shipped icon font by glyph name and tinted when
+// painted. Only the names in material_icons.cpp are known; add a row there to use another.
+namespace MaterialIcons {
+
+std::optional<char32_t> codePoint(const QString& name);
+QStringList names();
+
+// Paints glyph `name` filling `box` (the glyph's em square) in `colour`.
+// Unknown names paint nothing.
+void paint(QPainter& painter, const QRectF& box, const QString& name, const QColor& colour);
+
+// An icon that takes its colour from the current theme each time it is painted,
+// so it follows a theme switch.
+QIcon icon(const QString& name, ColorRole role);
+// An icon in a fixed colour.
+QIcon icon(const QString& name, const QColor& colour);
+
+} // namespace MaterialIcons
+
+} // namespace torv

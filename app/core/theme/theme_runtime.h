@@ -1,0 +1,33 @@
+#pragma once
+
+#include "core/theme/torv_theme.h"
+
+#include <QObject>
+
+namespace torv {
+
+// The theme in use. Like the application palette it is process-wide: painters read it at
+// paint time, so switching it repaints everything in the new colours.
+class ThemeRuntime : public QObject {
+    Q_OBJECT
+public:
+    static ThemeRuntime& instance();
+
+    const TorvTheme& current() const { return m_theme; }
+
+    // Installs the app style once and makes `theme` current: the application palette
+    // follows and every widget repaints.
+    void apply(const TorvTheme& theme);
+
+Q_SIGNALS:
+    void changed();
+
+private:
+    ThemeRuntime();
+    TorvTheme m_theme;
+    bool m_styleInstalled = false;
+};
+
+inline const TorvTheme& currentTheme() { return ThemeRuntime::instance().current(); }
+
+} // namespace torv

@@ -1,0 +1,345 @@
+#include "core/theme/torv_style.h"
+
+#include "core/theme/theme_runtime.h"
+
+#include <QAbstractButton>
+#include <QLineEdit>
+#include <QPainter>
+#include <QPainterPath>
+#include <QPushButton>
+#include <QScrollBar>
+#include <QStyleFactory>
+#include <QStyleOption>
+
+namespace torv {
+
+namespace {
+
+const char* const kVariantProperty = "torvButtonVariant";
+const char* const kErrorProperty = "torvInputError";
+
+std::optional<ButtonVariant> variantOf(const QWidget* widget)
+{
+    if (!widget)
+        return std::nullopt;
+    const QVariant v = widget->property(kVariantProperty);
+    if (!v.isValid())
+        return std::nullopt;
+    return static_cast<ButtonVariant>(v.toInt());
+}
+
+const ButtonStyle& buttonStyle(ButtonVariant variant)
+{
+    const ComponentStyles& s = currentTheme().styles();
+    switch (variant) {
+    case ButtonVariant::Filled:
+        return s.filledButton;
+    case ButtonVariant::Outlined:
+        return s.outlinedButton;
+    case ButtonVariant::Text:
+        break;
+    }
+    return s.textButton;
+}
+
+void fillRounded(QPainter* p, const QRectF& r, qreal radius, const QColor& fill,
+                 const QColor& border = {}, qreal borderWidth = 0)
+{
+    p->save();
+    p->setRenderHint(QPainter::Antialiasing);
+    const qreal inset = borderWidth / 2;
+    const QRectF box = r.adjusted(inset, inset, -inset, -inset);
+    p->setPen(borderWidth > 0 ? QPen(border, borderWidth) : Qt::NoPen);
+    p->setBrush(fill.isValid() ? QBrush(fill) : Qt::NoBrush);
+    p->drawRoundedRect(box, radius, radius);
+    p->restore();
+}
+
+void drawButton(const QStyleOptionButton* opt, QPainter* p, ButtonVariant variant)
+{
+    const TorvTheme& theme = currentTheme();
+    const ButtonStyle& style = buttonStyle(variant);
+    const bool enabled = opt->state & QStyle::State_Enabled;
+    const bool hover = enabled && (opt->state & QStyle::State_MouseOver);
+    // Focus shows only once the keyboard moved it, as on the web.
+    const bool focus = enabled && (opt->state & QStyle::State_HasFocus) && (opt->state & QStyle::State_KeyboardFocusChange);
+    const bool down = enabled && (opt->state & QStyle::State_Sunken);
+    const QRectF r = opt->rect;
+    const QColor amber = theme.color(ColorRole::Primary);
+
+    QColor fg;
+    switch (variant) {
+    case ButtonVariant::Filled:
+        fillRounded(p, r, style.radius, enabled ? amber : withOpacity(theme.color(ColorRole::Muted), 0.25));
+        fg = enabled ? theme.color(ColorRole::OnPrimary) : withOpacity(theme.color(ColorRole::Muted), 0.7);
+        break;
+    case ButtonVariant::Outlined:
+        fillRounded(p, r, style.radius, {}, theme.color(ColorRole::Outline), 1);
+        fg = theme.color(ColorRole::Text);
+        break;
+    case ButtonVariant::Text:
+        fg = amber;
+        break;
+    }
+    // A button may carry its own foreground (for example a red sign-out button).
+    if (opt->palette.isBrushSet(QPalette::Active, QPalette::ButtonText)
+        && opt->palette.color(QPalette::ButtonText) != theme.color(ColorRole::Text))
+        fg = opt->palette.color(QPalette::ButtonText);
+    if (!enabled)
+        fg.setAlphaF(fg.alphaF() * 0.5f);
+
+    const InteractionStyle& tint = theme.styles().interaction;
+    qreal overlay = 0;
+    if (down)
+        overlay = tint.focusOpacity * 1.5;
+    else if (focus)
+        overlay = tint.focusOpacity;
+    else if (hover)
+        overlay = tint.hoverOpacity;
+    if (overlay > 0) {
+        const QColor base = variant == ButtonVariant::Filled ? theme.color(ColorRole::OnPrimary) : amber;
+        fillRounded(p, r, style.radius, withOpacity(base, overlay * (variant == ButtonVariant::Filled ? 1.5 : 1)));
+    }
+
+    // Icon and label, centred together.
+    const int iconSide = opt->icon.isNull() ? 0 : opt->iconSize.height();
+    const int gap = iconSide > 0 && !opt->text.isEmpty() ? 8 : 0;
+    const QFontMetrics fm(p->font());
+    const int textWidth = fm.horizontalAdvance(opt->text);
+    const int total = iconSide + gap + textWidth;
+    int x = opt->rect.center().x() - total / 2 + 1;
+    if (iconSide > 0) {
+        const QRect iconRect(x, opt->rect.center().y() - iconSide / 2 + 1, iconSide, iconSide);
+        // Tinted icons follow the label colour.
+        p->save();
+        QPixmap pm = opt->icon.pixmap(iconRect.size(), p->device()->devicePixelRatioF(),
+                                      enabled ? QIcon::Normal : QIcon::Disabled);
+        p->drawPixmap(iconRect, pm);
+        p->restore();
+        x += iconSide + gap;
+    }
+    p->save();
+    p->setPen(fg);
+    p->drawText(QRect(x, opt->rect.top(), textWidth + 2, opt->rect.height()),
+                Qt::AlignVCenter | Qt::AlignLeft | Qt::TextShowMnemonic, opt->text);
+    p->restore();
+}
+
+} // namespace
+
+TorvStyle::TorvStyle()
+    : QProxyStyle(QStyleFactory::create(QStringLiteral("Fusion")))
+{
+}
+
+void TorvStyle::polish(QWidget* widget)
+{
+    QProxyStyle::polish(widget);
+    if (qobject_cast<QAbstractButton*>(widget) || qobject_cast<QScrollBar*>(widget))
+        widget->setAttribute(Qt::WA_Hover);
+    if (widget->inherits("QTipLabel")) {
+        // Rounded corners need a see-through window behind them.
+        widget->setAttribute(Qt::WA_TranslucentBackground);
+        widget->setFont(makeFont(currentTheme().styles().tooltip.textSize, 400));
+    }
+    if (auto* edit = qobject_cast<QLineEdit*>(widget)) {
+        edit->setFont(makeFont(currentTheme().styles().input.hintSize, 400));
+        edit->setFrame(true);
+    }
+}
+
+void TorvStyle::unpolish(QWidget* widget) { QProxyStyle::unpolish(widget); }
+
+void TorvStyle::drawPrimitive(PrimitiveElement element, const QStyleOption* option,
+                              QPainter* painter, const QWidget* widget) const
+{
+    const TorvTheme& theme = currentTheme();
+    switch (element) {
+    case PE_PanelLineEdit: {
+        const InputStyle& s = theme.styles().input;
+        const bool error = widget && widget->property(kErrorProperty).toBool();
+        const bool focus = option->state & State_HasFocus;
+        QColor border = theme.color(ColorRole::Outline);
+        qreal width = 1.0;
+        if (error) {
+            border = theme.color(ColorRole::Error);
+            width = s.errorBorder;
+        } else if (focus) {
+            border = theme.color(ColorRole::Primary);
+            width = s.focusedBorder;
+        }
+        fillRounded(painter, option->rect, s.radius, theme.color(ColorRole::InputFill), border, width);
+        return;
+    }
+    case PE_FrameLineEdit:
+        return; // drawn with the panel
+    case PE_PanelTipLabel: {
+        const TooltipStyle& s = theme.styles().tooltip;
+        painter->setCompositionMode(QPainter::CompositionMode_Source);
+        painter->fillRect(option->rect, Qt::transparent);
+        painter->setCompositionMode(QPainter::CompositionMode_SourceOver);
+        fillRounded(painter, option->rect, s.radius, theme.color(ColorRole::TooltipBackground),
+                    theme.color(ColorRole::TooltipBorder), 1);
+        return;
+    }
+    case PE_FrameFocusRect:
+        if (variantOf(widget))
+            return; // buttons show focus with a tint
+        break;
+    default:
+        break;
+    }
+    QProxyStyle::drawPrimitive(element, option, painter, widget);
+}
+
+void TorvStyle::drawControl(ControlElement element, const QStyleOption* option, QPainter* painter,
+                            const QWidget* widget) const
+{
+    if (element == CE_PushButton) {
+        const auto variant = variantOf(widget);
+        const auto* button = qstyleoption_cast<const QStyleOptionButton*>(option);
+        if (variant && button) {
+            drawButton(button, painter, *variant);
+            return;
+        }
+    }
+    QProxyStyle::drawControl(element, option, painter, widget);
+}
+
+void TorvStyle::drawComplexControl(ComplexControl control, const QStyleOptionComplex* option,
+                                   QPainter* painter, const QWidget* widget) const
+{
+    if (control == CC_ScrollBar) {
+        const ScrollbarStyle& s = currentTheme().styles().scrollbar;
+        const QRect slider = subControlRect(control, option, SC_ScrollBarSlider, widget);
+        if (slider.isValid() && !slider.isEmpty()) {
+            QColor thumb = withOpacity(currentTheme().color(ColorRole::Muted),
+                                       s.thumbOpacity * ((option->state & State_MouseOver) ? 1.6 : 1.0));
+            fillRounded(painter, slider, qMin<qreal>(s.radius, s.thickness / 2.0), thumb);
+        }
+        return;
+    }
+    QProxyStyle::drawComplexControl(control, option, painter, widget);
+}
+
+QRect TorvStyle::subControlRect(ComplexControl control, const QStyleOptionComplex* option,
+                                SubControl sub, const QWidget* widget) const
+{
+    if (control == CC_ScrollBar) {
+        const auto* bar = qstyleoption_cast<const QStyleOptionSlider*>(option);
+        if (!bar)
+            return {};
+        const QRect r = bar->rect;
+        const bool horizontal = bar->orientation == Qt::Horizontal;
+        const int length = horizontal ? r.width() : r.height();
+        switch (sub) {
+        case SC_ScrollBarAddLine:
+        case SC_ScrollBarSubLine:
+            return {};
+        case SC_ScrollBarGroove:
+            return r;
+        case SC_ScrollBarSlider:
+        case SC_ScrollBarAddPage:
+        case SC_ScrollBarSubPage: {
+            const int range = bar->maximum - bar->minimum;
+            const int minLen = pixelMetric(PM_ScrollBarSliderMin, option, widget);
+            int sliderLen = length;
+            if (range > 0)
+                sliderLen = qMax(minLen, int(qint64(length) * bar->pageStep / (range + bar->pageStep)));
+            sliderLen = qMin(sliderLen, length);
+            const int pos = sliderPositionFromValue(bar->minimum, bar->maximum, bar->sliderPosition,
+                                                    length - sliderLen, bar->upsideDown);
+            QRect slider = horizontal ? QRect(r.x() + pos, r.y(), sliderLen, r.height())
+                                      : QRect(r.x(), r.y() + pos, r.width(), sliderLen);
+            if (sub == SC_ScrollBarSlider)
+                return slider;
+            if (sub == SC_ScrollBarSubPage)
+                return horizontal ? QRect(r.x(), r.y(), pos, r.height())
+                                  : QRect(r.x(), r.y(), r.width(), pos);
+            return horizontal ? QRect(slider.right() + 1, r.y(), r.right() - slider.right(), r.height())
+                              : QRect(r.x(), slider.bottom() + 1, r.width(), r.bottom() - slider.bottom());
+        }
+        default:
+            return {};
+        }
+    }
+    return QProxyStyle::subControlRect(control, option, sub, widget);
+}
+
+QRect TorvStyle::subElementRect(SubElement element, const QStyleOption* option,
+                                const QWidget* widget) const
+{
+    if (element == SE_LineEditContents) {
+        const qreal pad = currentTheme().styles().input.paddingH;
+        return option->rect.adjusted(int(pad), 0, -int(pad), 0);
+    }
+    return QProxyStyle::subElementRect(element, option, widget);
+}
+
+int TorvStyle::pixelMetric(PixelMetric metric, const QStyleOption* option, const QWidget* widget) const
+{
+    switch (metric) {
+    case PM_ScrollBarExtent:
+        return currentTheme().styles().scrollbar.thickness;
+    case PM_ScrollBarSliderMin:
+        return 28;
+    case PM_DefaultFrameWidth:
+        if (qobject_cast<const QLineEdit*>(widget))
+            return 0;
+        break;
+    default:
+        break;
+    }
+    return QProxyStyle::pixelMetric(metric, option, widget);
+}
+
+QSize TorvStyle::sizeFromContents(ContentsType type, const QStyleOption* option, const QSize& size,
+                                  const QWidget* widget) const
+{
+    if (type == CT_PushButton) {
+        if (const auto variant = variantOf(widget)) {
+            const ButtonStyle& s = buttonStyle(*variant);
+            const auto* button = qstyleoption_cast<const QStyleOptionButton*>(option);
+            const QFontMetrics fm(widget->font());
+            int w = fm.horizontalAdvance(button ? button->text : QString());
+            if (button && !button->icon.isNull())
+                w += button->iconSize.width() + (button->text.isEmpty() ? 0 : 8);
+            const int h = fm.height() + int(2 * s.paddingV);
+            return {w + int(2 * s.paddingH), h};
+        }
+    }
+    if (type == CT_LineEdit) {
+        const InputStyle& s = currentTheme().styles().input;
+        const QFontMetrics fm = widget ? QFontMetrics(widget->font()) : option->fontMetrics;
+        return {size.width() + int(2 * s.paddingH), fm.height() + int(2 * s.paddingV)};
+    }
+    return QProxyStyle::sizeFromContents(type, option, size, widget);
+}
+
+int TorvStyle::styleHint(StyleHint hint, const QStyleOption* option, const QWidget* widget,
+                         QStyleHintReturn* data) const
+{
+    if (hint == SH_ToolTipLabel_Opacity)
+        return 255;
+    return QProxyStyle::styleHint(hint, option, widget, data);
+}
+
+void setButtonVariant(QPushButton* button, ButtonVariant variant)
+{
+    button->setProperty(kVariantProperty, static_cast<int>(variant));
+    const ButtonStyle& s = buttonStyle(variant);
+    button->setFont(makeFont(s.labelSize, s.labelWeight));
+    button->setCursor(Qt::PointingHandCursor);
+    button->setAttribute(Qt::WA_Hover);
+    button->setFlat(variant == ButtonVariant::Text);
+    button->updateGeometry();
+    button->update();
+}
+
+void setInputError(QLineEdit* input, bool error)
+{
+    input->setProperty(kErrorProperty, error);
+    input->update();
+}
+
+} // namespace torv

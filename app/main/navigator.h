@@ -1,0 +1,52 @@
+#pragma once
+
+#include "main/app_main.h"
+
+#include <QPointer>
+#include <QWidget>
+
+class QStackedLayout;
+
+namespace torv {
+
+// The stack of pages under the title bar. The first page stays; pushed pages cover it and
+// are deleted when popped.
+class TORV_APP_EXPORT Navigator : public QWidget {
+    Q_OBJECT
+public:
+    explicit Navigator(QWidget* parent = nullptr);
+
+    // Sets (or replaces) the page at the bottom of the stack; takes ownership.
+    void setFirstPage(QWidget* page);
+    // Shows `page` above the current one; takes ownership.
+    void push(QWidget* page);
+    // Removes and deletes the top page unless it is the first. Returns whether one went.
+    bool pop();
+    // Removes every page above the first.
+    void popToFirst();
+
+    int depth() const;
+    QWidget* currentPage() const;
+    QWidget* page(int index) const;
+
+Q_SIGNALS:
+    void pagesChanged();
+
+private:
+    QStackedLayout* m_stack;
+};
+
+// The process-wide key to the root navigator. Code that lives above the navigator (the
+// title bar) pushes pages and opens dialogs through it.
+class TORV_APP_EXPORT NavigatorKey {
+public:
+    Navigator* navigator() const { return m_navigator; }
+    void attach(Navigator* navigator) { m_navigator = navigator; }
+
+private:
+    QPointer<Navigator> m_navigator;
+};
+
+TORV_APP_EXPORT NavigatorKey& rootNavigatorKey();
+
+} // namespace torv

@@ -1,0 +1,52 @@
+#include "ui/common/difficulty_badge.h"
+
+#include "core/theme/text_styles.h"
+#include "core/theme/torv_colors.h"
+#include "core/theme/torv_theme.h"
+#include "ui/common/paint_helpers.h"
+
+#include <QFontMetricsF>
+#include <QPainter>
+
+#include <cmath>
+
+namespace torv {
+
+DifficultyBadge::DifficultyBadge(const std::optional<QString>& difficulty, bool compact, QWidget* parent)
+    : QWidget(parent)
+    , m_difficulty(difficulty)
+    , m_compact(compact)
+{
+    setFont(makeFont(style().labelSize, 600));
+    setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
+}
+
+QString DifficultyBadge::label() const { return TorvColors::difficultyLabel(m_difficulty); }
+
+QColor DifficultyBadge::colour() const { return TorvColors::difficulty(m_difficulty); }
+
+QSize DifficultyBadge::sizeHint() const
+{
+    const Style& s = style();
+    const QFontMetricsF fm(font());
+    const qreal w = 2 * s.paddingH + s.dot + s.gap + fm.horizontalAdvance(label());
+    const qreal h = 2 * s.paddingV + std::max(s.dot, fm.height());
+    return {int(std::ceil(w)), int(std::ceil(h))};
+}
+
+void DifficultyBadge::paintEvent(QPaintEvent*)
+{
+    const Style& s = style();
+    const QColor c = colour();
+    QPainter p(this);
+    p.setRenderHint(QPainter::Antialiasing);
+    const QRectF box = rect();
+    paintRoundedBox(p, box, box.height() / 2, withOpacity(c, s.fillOpacity));
+    const qreal cy = box.height() / 2;
+    p.setPen(Qt::NoPen);
+    p.setBrush(c);
+    p.drawEllipse(QPointF(s.paddingH + s.dot / 2, cy), s.dot / 2, s.dot / 2);
+    drawTextCentredY(p, s.paddingH + s.dot + s.gap, cy, font(), c, label());
+}
+
+} // namespace torv

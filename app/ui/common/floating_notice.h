@@ -1,0 +1,35 @@
+#pragma once
+
+#include "main/app_main.h"
+
+#include <QWidget>
+
+namespace torv {
+
+// The theme's floating notice at the bottom of the window, shown for 4 seconds.
+// A new notice replaces the one on screen.
+class TORV_APP_EXPORT FloatingNotice : public QWidget {
+    Q_OBJECT
+public:
+    // Shows `text` over the window of `anchor`; returns the notice (owned by the window).
+    static FloatingNotice* show(QWidget* anchor, const QString& text);
+    // The notice on screen in `window`, if any.
+    static FloatingNotice* current(QWidget* window);
+
+    QString text() const { return m_text; }
+    QSize sizeHint() const override;
+
+protected:
+    void paintEvent(QPaintEvent* event) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
+private:
+    FloatingNotice(QWidget* window, const QString& text);
+    void place();
+    void fadeTo(qreal opacity, bool thenClose);
+
+    QString m_text;
+    qreal m_opacity = 0;
+};
+
+} // namespace torv

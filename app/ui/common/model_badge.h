@@ -1,0 +1,47 @@
+#pragma once
+
+#include "main/app_main.h"
+
+#include <QWidget>
+
+namespace torv {
+
+struct ModelBadgeStyle {
+    qreal paddingH = 11;
+    qreal paddingV = 6;
+    qreal icon = 13;
+    qreal iconGap = 6;
+    qreal nameSize = 11.5;
+    qreal nameSpacing = 0.3;
+    qreal onlineGap = 8;
+    qreal dot = 6;
+    qreal dotGap = 5;
+    qreal onlineSize = 10;
+    qreal amberFill = 0.16;
+    qreal tealFill = 0.14;
+    qreal borderOpacity = 0.35;
+};
+
+// The coach's badge: sparkle, "Velka 1.1" and, when online, a teal dot with "online".
+class TORV_APP_EXPORT ModelBadge : public QWidget {
+    Q_OBJECT
+public:
+    using Style = ModelBadgeStyle;
+    static constexpr Style kStyle {};
+    static inline const QString kCoachName = QStringLiteral("Velka 1.1");
+
+    explicit ModelBadge(bool online = true, bool onDark = false, QWidget* parent = nullptr);
+
+    QSize sizeHint() const override;
+    QSize minimumSizeHint() const override { return sizeHint(); }
+
+protected:
+    void paintEvent(QPaintEvent* event) override;
+
+private:
+    QFont onlineFont() const;
+    bool m_online;
+    bool m_onDark;
+};
+
+} // namespace torv

@@ -1,0 +1,51 @@
+#include "ui/common/round_icon_button.h"
+
+#include "core/theme/material_icons.h"
+#include "core/theme/theme_runtime.h"
+
+#include <QPainter>
+
+#include <cmath>
+
+namespace torv {
+
+RoundIconButton::RoundIconButton(const QString& glyph, const QString& tooltip, QWidget* parent)
+    : QAbstractButton(parent)
+    , m_glyph(glyph)
+{
+    setToolTip(tooltip);
+    setCursor(Qt::PointingHandCursor);
+    setAttribute(Qt::WA_Hover);
+    setFixedSize(sizeHint());
+}
+
+QSize RoundIconButton::sizeHint() const
+{
+    const int side = int(std::ceil(kStyle.icon + 2 * kStyle.padding));
+    return {side, side};
+}
+
+void RoundIconButton::paintEvent(QPaintEvent*)
+{
+    const TorvTheme& theme = currentTheme();
+    QPainter p(this);
+    p.setRenderHint(QPainter::Antialiasing);
+    p.setPen(Qt::NoPen);
+    p.setBrush(theme.color(ColorRole::SurfaceVariant));
+    const QRectF circle = QRectF(rect());
+    p.drawEllipse(circle);
+    const InteractionStyle& tint = theme.styles().interaction;
+    const qreal overlay = isDown() ? tint.focusOpacity : underMouse() ? tint.hoverOpacity * 2
+                                                   : hasFocus()      ? tint.focusOpacity
+                                                                     : 0;
+    if (overlay > 0) {
+        p.setBrush(withOpacity(theme.color(ColorRole::Primary), overlay));
+        p.drawEllipse(circle);
+    }
+    QColor fg = theme.color(ColorRole::Text);
+    if (!isEnabled())
+        fg = withOpacity(fg, 0.4);
+    MaterialIcons::paint(p, QRectF(kStyle.padding, kStyle.padding, kStyle.icon, kStyle.icon), m_glyph, fg);
+}
+
+} // namespace torv

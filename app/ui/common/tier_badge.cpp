@@ -1,0 +1,57 @@
+#include "ui/common/tier_badge.h"
+
+#include "core/theme/material_icons.h"
+#include "core/theme/text_styles.h"
+#include "core/theme/torv_colors.h"
+#include "core/theme/torv_theme.h"
+#include "ui/common/paint_helpers.h"
+
+#include <QFontMetricsF>
+#include <QPainter>
+
+#include <cmath>
+
+namespace torv {
+
+TierBadge::TierBadge(const QString& tier, QWidget* parent)
+    : QWidget(parent)
+    , m_tier(tier)
+{
+    setFont(makeFont(kStyle.textSize, 700, kStyle.letterSpacing));
+    setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
+}
+
+bool TierBadge::isVerified(const QString& tier) { return tier.toUpper().contains(QLatin1String("VERIFIED")); }
+
+QColor TierBadge::colourFor(const QString& tier)
+{
+    return isVerified(tier) ? TorvColors::teal() : TorvColors::amber();
+}
+
+QString TierBadge::iconFor(const QString& tier)
+{
+    return isVerified(tier) ? QStringLiteral("verified") : QStringLiteral("auto_awesome");
+}
+
+QSize TierBadge::sizeHint() const
+{
+    const Style& s = kStyle;
+    const QFontMetricsF fm(font());
+    const qreal w = 2 * s.paddingH + s.icon + s.gap + fm.horizontalAdvance(text());
+    const qreal h = 2 * s.paddingV + std::max(s.icon, fm.height());
+    return {int(std::ceil(w)), int(std::ceil(h))};
+}
+
+void TierBadge::paintEvent(QPaintEvent*)
+{
+    const Style& s = kStyle;
+    const QColor c = colourFor(m_tier);
+    QPainter p(this);
+    const QRectF box = rect();
+    paintRoundedBox(p, box, box.height() / 2, withOpacity(c, s.fillOpacity), withOpacity(c, s.borderOpacity), 1);
+    const qreal cy = box.height() / 2;
+    MaterialIcons::paint(p, QRectF(s.paddingH, cy - s.icon / 2, s.icon, s.icon), iconFor(m_tier), c);
+    drawTextCentredY(p, s.paddingH + s.icon + s.gap, cy, font(), c, text());
+}
+
+} // namespace torv

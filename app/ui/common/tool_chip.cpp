@@ -1,0 +1,44 @@
+#include "ui/common/tool_chip.h"
+
+#include "core/theme/material_icons.h"
+#include "core/theme/theme_runtime.h"
+#include "core/theme/torv_colors.h"
+#include "ui/common/paint_helpers.h"
+
+#include <QFontMetricsF>
+#include <QPainter>
+
+#include <cmath>
+
+namespace torv {
+
+ToolChip::ToolChip(const QString& name, QWidget* parent)
+    : QWidget(parent)
+    , m_name(name)
+{
+    setFont(makeFont(kStyle.textSize, 400));
+    setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
+}
+
+QSize ToolChip::sizeHint() const
+{
+    const Style& s = kStyle;
+    const QFontMetricsF fm(font());
+    const qreal w = 2 * s.paddingH + s.icon + s.gap + fm.horizontalAdvance(m_name);
+    const qreal h = 2 * s.paddingV + std::max(s.icon, fm.height());
+    return {int(std::ceil(w)), int(std::ceil(h))};
+}
+
+void ToolChip::paintEvent(QPaintEvent*)
+{
+    const Style& s = kStyle;
+    const TorvTheme& theme = currentTheme();
+    QPainter p(this);
+    paintRoundedBox(p, rect(), s.radius, theme.color(ColorRole::SurfaceVariant), theme.color(ColorRole::Outline), 1);
+    const qreal cy = height() / 2.0;
+    MaterialIcons::paint(p, QRectF(s.paddingH, cy - s.icon / 2, s.icon, s.icon), QStringLiteral("build"),
+                         TorvColors::amber());
+    drawTextCentredY(p, s.paddingH + s.icon + s.gap, cy, font(), theme.color(ColorRole::Text), m_name);
+}
+
+} // namespace torv
