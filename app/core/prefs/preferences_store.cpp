@@ -1,6 +1,7 @@
 #include "core/prefs/preferences_store.h"
 
 #include <QDir>
+#include <QFile>
 #include <QFileInfo>
 #include <QSettings>
 #include <QStandardPaths>
@@ -42,18 +43,42 @@ std::optional<QString> SettingsPreferencesStore::value(const QString& key) const
 
 bool SettingsPreferencesStore::setValue(const QString& key, const QString& value)
 {
-    if (!m_readable) {
-        m_settings->clear();
-        m_readable = true;
-    }
-    m_settings->setValue(key, value);
-    return commit();
+    return write([&](QSettings& s) { s.setValue(key, value); });
 }
 
 bool SettingsPreferencesStore::remove(const QString& key)
 {
-    m_settings->remove(key);
+    return write([&](QSettings& s) { s.remove(key); });
+}
+
+bool SettingsPreferencesStore::write(const std::function<void(QSettings&)>& change)
+{
+    setAsideCorruptFile();
+    change(*m_settings);
+    if (commit())
+        return true;
+    if (m_settings->status() != QSettings::FormatError)
+        return false;
+    // Some damage shows only when QSettings re-reads the file to merge the write.
+    m_readable = false;
+    setAsideCorruptFile();
+    change(*m_settings);
     return commit();
+}
+
+void SettingsPreferencesStore::setAsideCorruptFile()
+{
+    if (m_readable)
+        return;
+    // QSettings never writes over a file it could not parse. Keep the old file beside the
+    // new one (for a human to look at) and start an empty store.
+    const QString path = m_settings->fileName();
+    m_settings.reset();
+    const QString aside = path + QStringLiteral(".corrupt");
+    QFile::remove(aside);
+    QFile::rename(path, aside);
+    m_settings = std::make_unique<QSettings>(path, QSettings::IniFormat);
+    m_readable = m_settings->status() != QSettings::FormatError;
 }
 
 bool SettingsPreferencesStore::commit()

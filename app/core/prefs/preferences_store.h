@@ -3,6 +3,7 @@
 #include <QHash>
 #include <QString>
 
+#include <functional>
 #include <memory>
 #include <optional>
 
@@ -37,7 +38,9 @@ public:
     static QString defaultFilePath();
 
 private:
+    bool write(const std::function<void(QSettings&)>& change);
     bool commit();
+    void setAsideCorruptFile();
     std::unique_ptr<QSettings> m_settings;
     bool m_readable = true;
 };

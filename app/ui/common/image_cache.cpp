@@ -1,6 +1,7 @@
 #include "ui/common/image_cache.h"
 
 #include <QNetworkAccessManager>
+#include <QAbstractNetworkCache>
 #include <QNetworkDiskCache>
 #include <QNetworkReply>
 #include <QStandardPaths>
@@ -11,6 +12,16 @@ namespace torv {
 namespace {
 constexpr int kMemoryBudgetKb = 48 * 1024;
 constexpr qint64 kDiskBudgetBytes = 256LL * 1024 * 1024;
+constexpr int kTransferTimeoutMs = 30000;
+
+QNetworkRequest photoRequest(const QUrl& url, QNetworkRequest::CacheLoadControl cache)
+{
+    QNetworkRequest request(url);
+    request.setAttribute(QNetworkRequest::CacheLoadControlAttribute, cache);
+    request.setAttribute(QNetworkRequest::RedirectPolicyAttribute, QNetworkRequest::NoLessSafeRedirectPolicy);
+    request.setTransferTimeout(kTransferTimeoutMs);
+    return request;
+}
 } // namespace
 
 ImageCache::ImageCache(QNetworkAccessManager* network, const QString& diskDir, QObject* parent)
@@ -55,13 +66,22 @@ void ImageCache::load(const QUrl& url, QObject* context, Done done)
         QTimer::singleShot(0, this, [this, url] { deliver(url, std::nullopt); });
         return;
     }
-    QNetworkRequest request(url);
-    // A photo never changes at its address: whatever is on disk is good, expired or not.
-    request.setAttribute(QNetworkRequest::CacheLoadControlAttribute, QNetworkRequest::PreferCache);
-    request.setAttribute(QNetworkRequest::RedirectPolicyAttribute, QNetworkRequest::NoLessSafeRedirectPolicy);
-    request.setTransferTimeout(30000);
-    QNetworkReply* reply = m_network->get(request);
-    connect(reply, &QNetworkReply::finished, this, [this, url, reply] { finish(url, reply); });
+    // A photo never changes at its address: a copy on disk is good, whatever its age
+    // (the HTTP rules would ask the server again when it sent no expiry).
+    const bool onDisk = m_network->cache() && m_network->cache()->metaData(url).isValid();
+    QNetworkReply* reply =
+        m_network->get(photoRequest(url, onDisk ? QNetworkRequest::AlwaysCache : QNetworkRequest::PreferNetwork));
+    connect(reply, &QNetworkReply::finished, this, [this, url, reply, onDisk] {
+        if (onDisk && reply->error() != QNetworkReply::NoError) {
+            // The disk copy went away meanwhile: fetch it again.
+            reply->deleteLater();
+            m_network->cache()->remove(url);
+            QNetworkReply* retry = m_network->get(photoRequest(url, QNetworkRequest::PreferNetwork));
+            connect(retry, &QNetworkReply::finished, this, [this, url, retry] { finish(url, retry); });
+            return;
+        }
+        finish(url, reply);
+    });
 }
 
 void ImageCache::finish(const QUrl& url, QNetworkReply* reply)

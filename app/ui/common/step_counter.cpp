@@ -3,13 +3,13 @@
 namespace torv {
 
 StepCounter::StepCounter(int current, int total, QWidget* parent)
-    : ThemedLabel(text(current, total), makeFont(12, 700, 1.2, kMonoFamily), ColorRole::Muted, 0, parent)
+    : ThemedLabel(format(current, total), makeFont(12, 700, 1.2, kMonoFamily), ColorRole::Muted, 0, parent)
 {
 }
 
-void StepCounter::setSteps(int current, int total) { setPlainText(text(current, total)); }
+void StepCounter::setSteps(int current, int total) { setPlainText(format(current, total)); }
 
-QString StepCounter::text(int current, int total)
+QString StepCounter::format(int current, int total)
 {
     auto twoDigits = [](int n) { return QStringLiteral("%1").arg(n, 2, 10, QLatin1Char('0')); };
     return QStringLiteral("STEP ") + twoDigits(current) + QStringLiteral(" / ") + twoDigits(total);

@@ -12,7 +12,7 @@ public:
 
     void setSteps(int current, int total);
     // "STEP " + current and total with at least two digits each.
-    static QString text(int current, int total);
+    static QString format(int current, int total);
 };
 
 } // namespace torv

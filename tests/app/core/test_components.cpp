@@ -1,0 +1,334 @@
+// The shared components' rules: difficulty, tier, step counter, wordmark, typing dots,
+// ambient glows, cards, round buttons and notices.
+#include "core_ui_tests.h"
+
+#include "branding/torvane_mark.h"
+#include "branding/torvane_wordmark.h"
+#include "core/theme/app_fonts.h"
+#include "core/theme/motion.h"
+#include "core/theme/theme_runtime.h"
+#include "core/theme/torv_colors.h"
+#include "ui/common/ambient_background.h"
+#include "ui/common/difficulty_badge.h"
+#include "ui/common/floating_notice.h"
+#include "ui/common/round_icon_button.h"
+#include "ui/common/section_title.h"
+#include "ui/common/step_counter.h"
+#include "ui/common/tier_badge.h"
+#include "ui/common/torv_card.h"
+#include "ui/common/typing_indicator.h"
+
+#include <QLabel>
+#include <QSignalSpy>
+#include <QTest>
+
+using namespace torv;
+
+Q_DECLARE_METATYPE(std::optional<QString>)
+
+namespace {
+
+int countPixels(const QImage& image, const QRect& area, const std::function<bool(QRgb)>& match)
+{
+    int n = 0;
+    for (int y = area.top(); y <= area.bottom(); ++y)
+        for (int x = area.left(); x <= area.right(); ++x)
+            n += match(image.pixel(x, y));
+    return n;
+}
+
+bool near(QRgb a, QColor b, int tolerance = 40)
+{
+    return qAbs(qRed(a) - b.red()) + qAbs(qGreen(a) - b.green()) + qAbs(qBlue(a) - b.blue()) < tolerance;
+}
+
+} // namespace
+
+class TestComponents : public QObject {
+    Q_OBJECT
+
+private Q_SLOTS:
+    void initTestCase()
+    {
+        QVERIFY(loadAppFonts());
+        motion::setEnabled(false);
+        ThemeRuntime::instance().apply(TorvTheme::dark());
+    }
+
+    void difficulty_data()
+    {
+        QTest::addColumn<std::optional<QString>>("difficulty");
+        QTest::addColumn<QRgb>("colour");
+        QTest::addColumn<QString>("label");
+        const auto s = [](const char* t) { return std::optional<QString>(QString::fromUtf8(t)); };
+        QTest::newRow("very easy") << s("very easy") << 0xFF4ADE80u << "very easy";
+        QTest::newRow("Easy") << s("Easy") << 0xFFA3E635u << "Easy";
+        QTest::newRow("EASY keeps its case") << s("EASY") << 0xFFA3E635u << "EASY";
+        QTest::newRow("padded easy: grey, trimmed label") << s(" easy ") << 0xFF5C6875u << "easy";
+        QTest::newRow("moderate") << s("Moderate") << 0xFFFACC15u << "Moderate";
+        QTest::newRow("difficult") << s("difficult") << 0xFFFB923Cu << "difficult";
+        QTest::newRow("hard") << s("Hard") << 0xFFFB923Cu << "Hard";
+        QTest::newRow("very difficult") << s("Very Difficult") << 0xFFF87171u << "Very Difficult";
+        QTest::newRow("false") << s("false") << 0xFF5C6875u << "Unrated";
+        QTest::newRow("False") << s("False") << 0xFF5C6875u << "Unrated";
+        QTest::newRow("padded FALSE") << s("  FALSE ") << 0xFF5C6875u << "Unrated";
+        QTest::newRow("missing") << std::optional<QString>() << 0xFF5C6875u << "Unrated";
+        QTest::newRow("blank") << s("   ") << 0xFF5C6875u << "Unrated";
+        QTest::newRow("unknown word") << s("expert") << 0xFF5C6875u << "expert";
+    }
+
+    void difficulty()
+    {
+        QFETCH(std::optional<QString>, difficulty);
+        QFETCH(QRgb, colour);
+        QFETCH(QString, label);
+        QCOMPARE(TorvColors::difficulty(difficulty).rgba(), colour);
+        QCOMPARE(TorvColors::difficultyLabel(difficulty), label);
+        DifficultyBadge badge(difficulty);
+        QCOMPARE(badge.label(), label);
+        QCOMPARE(badge.colour().rgba(), colour);
+    }
+
+    void difficultyBadgeIsAPillInItsColour()
+    {
+        DifficultyBadge badge(QStringLiteral("easy"));
+        badge.resize(badge.sizeHint());
+        const QImage image = badge.grab().toImage();
+        const QColor green = TorvColors::difficulty(QStringLiteral("easy"));
+        // The dot sits at padding + 3.5 px, vertically centred.
+        QVERIFY(near(image.pixel(10 + 3, image.height() / 2), green));
+        // Fully rounded: the corner shows the page behind the pill.
+        QVERIFY(near(image.pixel(0, 0), currentTheme().color(ColorRole::Background), 6));
+        DifficultyBadge compact(QStringLiteral("easy"), true);
+        QVERIFY(compact.sizeHint().height() < badge.sizeHint().height());
+    }
+
+    void tierBadge_data()
+    {
+        QTest::addColumn<QString>("tier");
+        QTest::addColumn<bool>("teal");
+        QTest::newRow("verified") << "verified" << true;
+        QTest::newRow("Verified teardown") << "Verified teardown" << true;
+        QTest::newRow("VERIFIED") << "VERIFIED" << true;
+        QTest::newRow("the rule only looks for the word") << "unverified" << true;
+        QTest::newRow("AI researched") << "AI researched" << false;
+        QTest::newRow("empty") << "" << false;
+    }
+
+    void tierBadge()
+    {
+        QFETCH(QString, tier);
+        QFETCH(bool, teal);
+        QCOMPARE(TierBadge::isVerified(tier), teal);
+        QCOMPARE(TierBadge::colourFor(tier), teal ? TorvColors::teal() : TorvColors::amber());
+        QCOMPARE(TierBadge::iconFor(tier), teal ? QStringLiteral("verified") : QStringLiteral("auto_awesome"));
+        QCOMPARE(TierBadge(tier).text(), tier.toUpper());
+    }
+
+    void stepCounter_data()
+    {
+        QTest::addColumn<int>("current");
+        QTest::addColumn<int>("total");
+        QTest::addColumn<QString>("text");
+        QTest::newRow("3 of 12") << 3 << 12 << "STEP 03 / 12";
+        QTest::newRow("104 of 120") << 104 << 120 << "STEP 104 / 120";
+        QTest::newRow("1 of 5") << 1 << 5 << "STEP 01 / 05";
+        QTest::newRow("10 of 10") << 10 << 10 << "STEP 10 / 10";
+    }
+
+    void stepCounter()
+    {
+        QFETCH(int, current);
+        QFETCH(int, total);
+        QFETCH(QString, text);
+        QCOMPARE(StepCounter::format(current, total), text);
+        StepCounter counter(current, total);
+        QCOMPARE(counter.text(), text);
+        QCOMPARE(QFontInfo(counter.font()).family(), QStringLiteral("JetBrains Mono"));
+        QCOMPARE(counter.palette().color(QPalette::WindowText), currentTheme().color(ColorRole::Muted));
+    }
+
+    void sectionTitleIsUpperCase()
+    {
+        SectionTitle title(QStringLiteral("Account"));
+        QCOMPARE(title.text(), QStringLiteral("ACCOUNT"));
+        QVERIFY(title.findChild<QLabel*>());
+    }
+
+    void wordmarkGap_data()
+    {
+        QTest::addColumn<qreal>("mark");
+        QTest::addColumn<qreal>("gap");
+        QTest::newRow("no mark") << 0.0 << 0.0;
+        QTest::newRow("20 px mark") << 20.0 << 6.8;
+        QTest::newRow("36 px mark") << 36.0 << 12.24;
+    }
+
+    void wordmarkGap()
+    {
+        QFETCH(qreal, mark);
+        QFETCH(qreal, gap);
+        QVERIFY(qFuzzyCompare(1 + TorvaneWordmark::gapFor(mark), 1 + gap));
+        TorvaneWordmark wordmark(mark, 14);
+        QVERIFY(qFuzzyCompare(1 + wordmark.textOffset(), 1 + mark + gap));
+        TorvaneWordmark nameOnly(0, 14);
+        QVERIFY(qAbs(wordmark.sizeHint().width() - nameOnly.sizeHint().width() - (mark + gap)) <= 1.0);
+    }
+
+    void wordmarkPaintsItsThreeRuns()
+    {
+        TorvaneWordmark name(0, 20);
+        name.resize(name.sizeHint());
+        const QImage image = name.grab().toImage();
+        const QRect all = image.rect();
+        const int amber = countPixels(image, all, [](QRgb p) { return near(p, TorvColors::amber()); });
+        const int text = countPixels(image, all, [](QRgb p) { return near(p, currentTheme().color(ColorRole::Text)); });
+        QVERIFY2(amber > 30 && text > 30, qPrintable(QStringLiteral("%1 %2").arg(amber).arg(text)));
+        // "Tor" comes first, in the text colour: no amber in the first few pixels.
+        QCOMPARE(countPixels(image, QRect(0, 0, 8, image.height()), [](QRgb p) { return near(p, TorvColors::amber()); }), 0);
+    }
+
+    void markScalesTheShippedImage()
+    {
+        TorvaneMark mark(40);
+        QCOMPARE(mark.size(), QSize(40, 40));
+        const QImage image = mark.grab().toImage();
+        QVERIFY(near(image.pixel(8, 20), TorvColors::amber(), 80)); // amber tile edge
+        TorvaneMark white(40, true);
+        const QImage w = white.grab().toImage();
+        QVERIFY(near(w.pixel(8, 20), TorvColors::white(), 30));
+    }
+
+    void typingDots_data()
+    {
+        QTest::addColumn<int>("dot");
+        QTest::addColumn<int>("ms");
+        QTest::addColumn<qreal>("opacity");
+        QTest::newRow("dot 0 starts invisible") << 0 << 0 << 0.0;
+        QTest::newRow("dot 0 half faded in") << 0 << 175 << 0.5;
+        QTest::newRow("dot 0 fully visible") << 0 << 350 << 1.0;
+        QTest::newRow("dot 0 holds") << 0 << 599 << 1.0;
+        QTest::newRow("dot 0 half faded out") << 0 << 775 << 0.5;
+        QTest::newRow("dot 0 restarts at 950") << 0 << 950 << 0.0;
+        QTest::newRow("dot 1 waits 180") << 1 << 179 << 0.0;
+        QTest::newRow("dot 1 half in") << 1 << 180 + 175 << 0.5;
+        QTest::newRow("dot 1 cycle is 1130") << 1 << 1130 + 180 + 350 << 1.0;
+        QTest::newRow("dot 2 waits 360") << 2 << 359 << 0.0;
+        QTest::newRow("dot 2 cycle is 1310") << 2 << 1310 + 360 + 175 << 0.5;
+    }
+
+    void typingDots()
+    {
+        QFETCH(int, dot);
+        QFETCH(int, ms);
+        QFETCH(qreal, opacity);
+        QVERIFY2(qAbs(TypingIndicator::dotOpacity(dot, ms) - opacity) < 1e-9,
+                 qPrintable(QString::number(TypingIndicator::dotOpacity(dot, ms))));
+    }
+
+    void ambientGlowTimelines_data()
+    {
+        QTest::addColumn<bool>("amber");
+        QTest::addColumn<int>("ms");
+        QTest::addColumn<qreal>("scale");
+        QTest::addColumn<qreal>("opacity");
+        QTest::newRow("amber at start") << true << 0 << 0.92 << 0.0;
+        QTest::newRow("amber fading in") << true << 600 << -1.0 << 0.5;
+        QTest::newRow("amber half way") << true << 4000 << 1.02 << 1.0;
+        QTest::newRow("amber at the turn") << true << 8000 << 1.12 << 1.0;
+        QTest::newRow("amber back near the start fades out") << true << 16000 - 600 << -1.0 << 0.5;
+        QTest::newRow("amber next round") << true << 16000 << 0.92 << 0.0;
+        QTest::newRow("teal at start") << false << 0 << 1.1 << 0.0;
+        QTest::newRow("teal fading in") << false << 700 << -1.0 << 0.5;
+        QTest::newRow("teal at the turn") << false << 10000 << 0.9 << 1.0;
+    }
+
+    void ambientGlowTimelines()
+    {
+        QFETCH(bool, amber);
+        QFETCH(int, ms);
+        QFETCH(qreal, scale);
+        QFETCH(qreal, opacity);
+        const auto& glow = amber ? AmbientBackground::kAmberGlow : AmbientBackground::kTealGlow;
+        const auto frame = AmbientBackground::glowAt(glow.timeline, ms);
+        if (scale > 0)
+            QVERIFY2(qAbs(frame.scale - scale) < 1e-6, qPrintable(QString::number(frame.scale)));
+        QVERIFY2(qAbs(frame.opacity - opacity) < 1e-6, qPrintable(QString::number(frame.opacity)));
+    }
+
+    void ambientBackgroundPaintsGradientGridAndGlows()
+    {
+        AmbientBackground background;
+        background.resize(600, 400);
+        background.setFrozenTime(8000); // amber glow at full size and opacity
+        const QImage image = background.grab().toImage();
+        const QColor bottom = currentTheme().color(ColorRole::AmbientBottom);
+        // The amber glow warms the top left; the far middle stays close to the gradient.
+        const QRgb corner = image.pixel(40, 40);
+        QVERIFY2(qRed(corner) > bottom.red() + 8, qPrintable(QString::number(qRed(corner))));
+        // A grid dot at (30, 300) is lighter than its neighbour between dots.
+        const QRgb dot = image.pixel(300, 300);
+        const QRgb between = image.pixel(315, 315);
+        QVERIFY(qGreen(dot) >= qGreen(between));
+        QVERIFY(background.testAttribute(Qt::WA_TransparentForMouseEvents));
+    }
+
+    void cardRunsItsTapActionOnlyWhenGiven()
+    {
+        int taps = 0;
+        TorvCard tappable(new QLabel(QStringLiteral("x")), 18, [&taps] { ++taps; });
+        tappable.resize(200, 80);
+        QTest::mouseClick(&tappable, Qt::LeftButton, {}, QPoint(100, 40));
+        QCOMPARE(taps, 1);
+        QEnterEvent enter(QPointF(10, 10), QPointF(10, 10), QPointF(10, 10));
+        QApplication::sendEvent(&tappable, &enter);
+        QCOMPARE(tappable.hoverAmount(), 1.0); // animations off: the 200 ms tint is at its end
+        QEvent leave(QEvent::Leave);
+        QApplication::sendEvent(&tappable, &leave);
+        QCOMPARE(tappable.hoverAmount(), 0.0);
+
+        TorvCard plain(new QLabel(QStringLiteral("x")), 18);
+        plain.resize(200, 80);
+        QVERIFY(!plain.isTappable());
+        QApplication::sendEvent(&plain, &enter);
+        QCOMPARE(plain.hoverAmount(), 0.0);
+    }
+
+    void roundIconButtonClicksAndShowsItsTooltip()
+    {
+        RoundIconButton button(QStringLiteral("refresh"), QStringLiteral("Try again"));
+        QCOMPARE(button.size(), QSize(30, 30));
+        QCOMPARE(button.toolTip(), QStringLiteral("Try again"));
+        QSignalSpy clicked(&button, &QAbstractButton::clicked);
+        QTest::mouseClick(&button, Qt::LeftButton);
+        QCOMPARE(clicked.count(), 1);
+        const QImage image = button.grab().toImage();
+        QVERIFY(near(image.pixel(3, 15), currentTheme().color(ColorRole::SurfaceVariant), 12));
+    }
+
+    void noticeFloatsAtTheBottomForFourSeconds()
+    {
+        QWidget window;
+        window.resize(800, 500);
+        window.show();
+        FloatingNotice* first = FloatingNotice::show(&window, QStringLiteral("Checking for updates…"));
+        QCOMPARE(FloatingNotice::current(&window), first);
+        QVERIFY(first->geometry().bottom() < window.height());
+        QVERIFY(first->geometry().bottom() > window.height() - 60);
+        QVERIFY(qAbs(first->geometry().center().x() - window.width() / 2) <= 1);
+        FloatingNotice* second = FloatingNotice::show(&window, QStringLiteral("You're on the latest version of Torvane AI."));
+        QCOMPARE(FloatingNotice::current(&window), second);
+        QCOMPARE(second->text(), QStringLiteral("You're on the latest version of Torvane AI."));
+        QTest::qWait(3500);
+        QCOMPARE(FloatingNotice::current(&window), second);
+        QTRY_VERIFY_WITH_TIMEOUT(!FloatingNotice::current(&window), 1500);
+    }
+};
+
+int runComponentTests(int argc, char** argv)
+{
+    TestComponents t;
+    return QTest::qExec(&t, argc, argv);
+}
+
+#include "test_components.moc"
