@@ -198,6 +198,7 @@ private Q_SLOTS:
         QVERIFY(!storage.logoExists(QStringLiteral("   ")));
         QVERIFY(!storage.logoExists(QString()));
         QVERIFY(!storage.logoExists(dir.filePath(QStringLiteral("nope.png"))));
+        QVERIFY(!storage.logoExists(dir.path()));
     }
 
     void draftAndSettingsRoundTrip()

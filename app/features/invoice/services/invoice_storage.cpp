@@ -110,7 +110,7 @@ bool InvoiceStorage::logoExists(const QString& path) const
 {
     if (path.trimmed().isEmpty())
         return false;
-    return QFileInfo::exists(path);
+    return QFileInfo(path).isFile();
 }
 
 QString InvoiceStorage::sanitizeFilename(const QString& name)

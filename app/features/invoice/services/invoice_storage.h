@@ -35,7 +35,7 @@ public:
     // "shop_logo.<ext>" (replacing an earlier copy) and gives the new path; nothing on any
     // refusal or failure.
     std::optional<QString> importLogo(const QString& path) const;
-    // False for a blank path or when no file is there.
+    // False for a blank path or when no file is there (a folder is no logo).
     bool logoExists(const QString& path) const;
     QString logoFolder() const;
 
