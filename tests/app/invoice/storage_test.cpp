@@ -260,9 +260,7 @@ private Q_SLOTS:
         InvoiceStorage storage(preferences, dir.path());
         QVERIFY(!storage.loadDraft());
         const Invoice invoice = bigInvoice(2, 5);
-        // The store replaces the unreadable file on the next write. (Its success flag is not
-        // checked here: the store still reports the old format error after a good write.)
-        storage.saveDraft(invoice);
+        QVERIFY(storage.saveDraft(invoice)); // the unreadable file is set aside and replaced
 
         SettingsPreferencesStore reopened(path);
         QCOMPARE(InvoiceStorage(reopened, dir.path()).loadDraft(), std::optional(invoice));
@@ -282,6 +280,9 @@ private Q_SLOTS:
             QTest::qWait(static_cast<int>(QRandomGenerator::global()->bounded(5, 60)));
             writer.kill();
             QVERIFY(writer.waitForFinished());
+            // Killed while creating its lock, the writer leaves an empty lock file that Qt
+            // honours for 30 s; the writer is gone, so the lock is cleared for the next round.
+            QFile::remove(path + QStringLiteral(".lock"));
 
             SettingsPreferencesStore preferences(path);
             const std::optional<Invoice> draft = InvoiceStorage(preferences, dir.path()).loadDraft();
