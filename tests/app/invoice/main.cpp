@@ -41,6 +41,7 @@ int main(int argc, char** argv)
         makeSettingsModelTest,
         makeStorageTest,
         makeControllersTest,
+        makeProvidersTest,
     };
     int failures = 0;
     for (const auto& make : suites) {
