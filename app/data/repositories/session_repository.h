@@ -1,0 +1,39 @@
+#pragma once
+
+#include "data/models/chat_message_model.h"
+#include "data/models/chat_session_model.h"
+#include "data/models/guide.h"
+
+#include <QList>
+#include <QPointer>
+#include <QString>
+
+#include <QCoro/QCoroTask>
+
+namespace torv {
+
+class BackendClient;
+
+// The user's teardown sessions and coach messages. Stateless; the backend limits every row
+// to its owner, so reads send no user filter. Failures reach the caller unchanged.
+class SessionRepository {
+public:
+    explicit SessionRepository(BackendClient& client);
+
+    // The newest open (not archived) session for the guide, or a new one.
+    QCoro::Task<ChatSessionModel> openForGuide(Guide guide);
+    // At most 6 sessions, newest first, completed ones included.
+    QCoro::Task<QList<ChatSessionModel>> recent();
+    // Oldest first.
+    QCoro::Task<QList<ChatMessageModel>> messages(QString sessionId);
+    QCoro::Task<void> addMessage(QString sessionId, QString role, QString content);
+    QCoro::Task<void> updateStep(QString sessionId, qint64 step, bool completed);
+    QCoro::Task<void> deleteSession(QString sessionId);
+    QCoro::Task<void> deleteAll();
+
+private:
+    QString _uid() const; // throws when nobody is signed in
+    QPointer<BackendClient> m_client;
+};
+
+} // namespace torv

@@ -1,0 +1,105 @@
+#pragma once
+
+#include "services/backend/auth_session.h"
+#include "services/backend/backend_settings.h"
+
+#include <QObject>
+#include <QPointer>
+#include <QTimer>
+
+#include <QCoro/QCoroTask>
+
+#include <exception>
+#include <optional>
+
+class QNetworkRequest;
+
+namespace torv {
+
+class HttpTransport;
+class SessionStore;
+
+// The events of the authentication stream, in the service's own vocabulary.
+enum class AuthEvent { InitialSession, SignedIn, SignedOut, TokenRefreshed, UserUpdated };
+QString authEventName(AuthEvent event); // "INITIAL_SESSION", …
+
+struct SignUpResult {
+    std::optional<AuthSession> session; // empty when the address must be confirmed first
+    AuthUser user;
+};
+
+// The authentication part of the backend client: password accounts, the current session,
+// its storage between launches and its automatic refresh. Every change of the session is
+// announced on authStateChanged, after the new session is in place.
+//
+// Failures: AuthError when the service refuses (its message kept), TransportError when it
+// cannot be reached.
+class AuthClient : public QObject {
+    Q_OBJECT
+public:
+    AuthClient(const BackendSettings& settings, HttpTransport& transport, SessionStore& store,
+               QObject* parent = nullptr);
+    ~AuthClient() override;
+
+    // Restores the stored session (announced as InitialSession, also when none) and starts
+    // the automatic refresh, which refreshes an expired restored session at once.
+    QCoro::Task<void> initialize();
+
+    const std::optional<AuthSession>& currentSession() const { return m_session; }
+    QString currentUserId() const { return m_session ? m_session->user.id : QString(); }
+
+    QCoro::Task<SignUpResult> signUp(QString email, QString password);
+    QCoro::Task<AuthSession> signInWithPassword(QString email, QString password);
+    // Drops the local session and announces SignedOut before telling the server; the
+    // server's 401/403/404 are ignored, other failures reach the caller.
+    QCoro::Task<void> signOut();
+    QCoro::Task<AuthUser> getUser();
+
+    // The bearer for a data request: the session's access token, refreshed first when it
+    // is about to expire; the anon key when nobody is signed in.
+    QCoro::Task<QString> accessToken();
+    // Refreshes now (concurrent callers share one request).
+    QCoro::Task<void> refreshSession();
+
+    // Waits until the last change of the session has reached the store.
+    QCoro::Task<void> flush();
+
+    void setAutoRefreshEnabled(bool enabled);
+
+    static constexpr qint64 expiryMarginSeconds = 30;
+    static constexpr int tickMilliseconds = 10000;
+    static constexpr qint64 refreshThresholdTicks = 3;
+
+Q_SIGNALS:
+    void authStateChanged(torv::AuthEvent event);
+    // A refresh could not reach the service; the session is kept and retried next tick.
+    void refreshFailed(const QString& message);
+    void refreshSettled();
+    void persisted();
+
+private:
+    QNetworkRequest request(const QString& pathAndQuery, const QString& bearer) const;
+    QCoro::Task<QJsonObject> call(QByteArray method, QString pathAndQuery, QByteArray body, QString bearer);
+    void setSession(std::optional<AuthSession> session, AuthEvent event);
+    void persist(std::optional<QByteArray> value);
+    QCoro::Task<void> writeLoop();
+    QCoro::Task<void> runRefresh();
+    QCoro::Task<AuthSession> requestRefresh(QString refreshToken);
+    void onTick();
+
+    BackendSettings m_settings;
+    QPointer<HttpTransport> m_transport;
+    SessionStore& m_store;
+    std::optional<AuthSession> m_session;
+    quint64 m_generation = 0; // bumped by sign-in and sign-out; older refresh answers are dropped
+    QTimer m_tick;
+
+    bool m_refreshing = false;
+    std::exception_ptr m_refreshError;
+
+    bool m_writing = false;
+    bool m_writePending = false;
+    std::optional<QByteArray> m_pendingValue;
+};
+
+} // namespace torv

@@ -1,0 +1,58 @@
+#pragma once
+
+#include "data/models/profile.h"
+
+#include <QObject>
+#include <QPointer>
+
+#include <QCoro/QCoroTask>
+
+#include <optional>
+
+namespace torv {
+
+class AuthClient;
+class ProfileRepository;
+
+// The stage of the app: which top-level screen the shell shows.
+enum class Gate { booting, signedOut, ready, offline };
+
+struct GateState {
+    Gate gate = Gate::booting;
+    std::optional<Profile> profile;
+
+    friend bool operator==(const GateState&, const GateState&) = default;
+};
+
+// Follows the authentication state by itself: every auth event, the offline screen's retry
+// and construction run evaluate(). Evaluations are not serialised; only the latest one
+// started may publish, so the stage always matches the newest authentication state.
+class GateController : public QObject {
+    Q_OBJECT
+public:
+    GateController(AuthClient& auth, ProfileRepository& profiles, QObject* parent = nullptr);
+    ~GateController() override;
+
+    const GateState& state() const { return m_state; }
+
+    // No session → signedOut; profile read → ready (with or without a profile row);
+    // any failure reading it → offline.
+    QCoro::Task<void> evaluate();
+    // Signs out (the auth event already moves the gate) and settles on signedOut. A failure
+    // of the server call reaches the caller.
+    QCoro::Task<void> signOut();
+
+Q_SIGNALS:
+    void changed(const torv::GateState& state);
+
+private:
+    void setState(GateState state);
+
+    QPointer<AuthClient> m_auth;
+    ProfileRepository& m_profiles;
+    GateState m_state;
+    quint64 m_ticket = 0;
+    QMetaObject::Connection m_subscription;
+};
+
+} // namespace torv

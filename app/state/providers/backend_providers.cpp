@@ -1,0 +1,65 @@
+// The holders of the backend side: function client, repositories, gate, recent sessions.
+#include "data/repositories/device_repository.h"
+#include "data/repositories/profile_repository.h"
+#include "data/repositories/session_repository.h"
+#include "services/backend/backend_client.h"
+#include "services/torv_api.h"
+#include "state/app_state.h"
+#include "state/gate_controller.h"
+#include "state/recent_sessions.h"
+
+namespace torv {
+namespace {
+
+BackendClient& requireBackend(BackendClient* backend)
+{
+    if (!backend)
+        qFatal("AppState: the backend holders need the backend client created at start");
+    return *backend;
+}
+
+} // namespace
+
+TorvApi& AppState::api()
+{
+    return lazy(m_api, [this] { return std::make_shared<TorvApi>(requireBackend(backend())); });
+}
+
+ProfileRepository& AppState::profileRepo()
+{
+    return lazy(m_profileRepo, [this] { return std::make_shared<ProfileRepository>(requireBackend(backend())); });
+}
+
+DeviceRepository& AppState::deviceRepo()
+{
+    return lazy(m_deviceRepo, [this] { return std::make_shared<DeviceRepository>(requireBackend(backend())); });
+}
+
+SessionRepository& AppState::sessionRepo()
+{
+    return lazy(m_sessionRepo, [this] { return std::make_shared<SessionRepository>(requireBackend(backend())); });
+}
+
+GateController& AppState::gate()
+{
+    return lazy(m_gate, [this] {
+        return std::make_shared<GateController>(requireBackend(backend()).auth(), profileRepo());
+    });
+}
+
+std::shared_ptr<RecentSessions> AppState::recentSessions()
+{
+    if (auto alive = m_recentSessions.lock())
+        return alive;
+    auto created = std::make_shared<RecentSessions>(gate(), sessionRepo());
+    m_recentSessions = created;
+    return created;
+}
+
+void AppState::invalidateRecentSessions()
+{
+    if (auto alive = m_recentSessions.lock())
+        alive->invalidate();
+}
+
+} // namespace torv

@@ -1,0 +1,57 @@
+#include "state/recent_sessions.h"
+
+#include "data/repositories/session_repository.h"
+#include "state/gate_controller.h"
+
+#include <QCoro/QCoroTask>
+
+#include <exception>
+
+namespace torv {
+
+RecentSessions::RecentSessions(GateController& gate, SessionRepository& sessions, QObject* parent)
+    : QObject(parent)
+    , m_gate(&gate)
+    , m_sessions(sessions)
+{
+    connect(&gate, &GateController::changed, this, &RecentSessions::compute);
+    compute();
+}
+
+void RecentSessions::invalidate()
+{
+    compute();
+}
+
+void RecentSessions::publish(Value value)
+{
+    if (value == m_value)
+        return;
+    m_value = std::move(value);
+    Q_EMIT changed(m_value);
+}
+
+void RecentSessions::compute()
+{
+    const quint64 ticket = ++m_ticket;
+    if (!m_gate || m_gate->state().gate != Gate::ready) {
+        publish({Status::ready, {}, {}});
+        return;
+    }
+    publish({Status::loading, m_value.sessions, {}});
+    [](QPointer<RecentSessions> self, SessionRepository& repo, quint64 mine) -> QCoro::Task<void> {
+        Value next;
+        try {
+            next = {Status::ready, co_await repo.recent(), {}};
+        } catch (const std::exception& error) {
+            next = {Status::failed, {}, QString::fromUtf8(error.what())};
+        } catch (...) {
+            next = {Status::failed, {}, QStringLiteral("unknown error")};
+        }
+        if (!self || mine != self->m_ticket)
+            co_return;
+        self->publish(next);
+    }(this, m_sessions, ticket);
+}
+
+} // namespace torv

@@ -1,0 +1,48 @@
+#pragma once
+
+#include "data/models/chat_session_model.h"
+
+#include <QList>
+#include <QObject>
+#include <QPointer>
+#include <QString>
+
+namespace torv {
+
+class GateController;
+class SessionRepository;
+
+// The asynchronous value behind recentSessionsProvider: the user's recent sessions while
+// the gate is ready, an empty list otherwise. Recomputed on every gate change and on
+// invalidate(); a newer computation replaces an older one still in flight.
+class RecentSessions : public QObject {
+    Q_OBJECT
+public:
+    enum class Status { loading, ready, failed };
+    struct Value {
+        Status status = Status::loading;
+        QList<ChatSessionModel> sessions; // while loading: the previous list
+        QString error;                    // when failed
+
+        friend bool operator==(const Value&, const Value&) = default;
+    };
+
+    RecentSessions(GateController& gate, SessionRepository& sessions, QObject* parent = nullptr);
+
+    const Value& value() const { return m_value; }
+    void invalidate();
+
+Q_SIGNALS:
+    void changed(const torv::RecentSessions::Value& value);
+
+private:
+    void compute();
+    void publish(Value value);
+
+    QPointer<GateController> m_gate;
+    SessionRepository& m_sessions;
+    Value m_value;
+    quint64 m_ticket = 0;
+};
+
+} // namespace torv
