@@ -6,6 +6,7 @@
 #include "main/backend_connection.h"
 #include "main/root_parts.h"
 #include "main/torvane_app.h"
+#include "main/window_edge_resize.h"
 #include "main/window_options.h"
 #include "main/window_size.h"
 #include "state/app_state.h"
@@ -44,6 +45,7 @@ int runApp(int argc, char** argv, const StartObserver& observer)
 
     // 4. The window options; shown and focused once the event loop runs.
     applyWindowOptions(root, options);
+    new WindowEdgeResize(root);
     showWhenReady(root);
     return app.exec();
 }

@@ -9,6 +9,7 @@
 #include "main/navigator.h"
 #include "main/root_parts.h"
 #include "main/torvane_app.h"
+#include "main/window_edge_resize.h"
 #include "main/window_options.h"
 #include "state/app_state.h"
 
@@ -43,6 +44,27 @@ private Q_SLOTS:
         showWhenReady(window);
         QVERIFY(!window.isVisible()); // shown once the event loop runs
         QTRY_VERIFY(window.isVisible());
+    }
+
+    void edgesForResizing_data()
+    {
+        QTest::addColumn<QPoint>("pos");
+        QTest::addColumn<int>("edges");
+        QTest::newRow("middle") << QPoint(500, 300) << 0;
+        QTest::newRow("left") << QPoint(2, 300) << int(Qt::LeftEdge);
+        QTest::newRow("right") << QPoint(1099, 300) << int(Qt::RightEdge);
+        QTest::newRow("just inside the right band") << QPoint(1094, 300) << int(Qt::RightEdge);
+        QTest::newRow("just outside the right band") << QPoint(1093, 300) << 0;
+        QTest::newRow("top") << QPoint(500, 0) << int(Qt::TopEdge);
+        QTest::newRow("bottom right corner") << QPoint(1098, 698) << int(Qt::RightEdge | Qt::BottomEdge);
+        QTest::newRow("top left corner") << QPoint(1, 1) << int(Qt::LeftEdge | Qt::TopEdge);
+    }
+
+    void edgesForResizing()
+    {
+        QFETCH(QPoint, pos);
+        QFETCH(int, edges);
+        QCOMPARE(int(WindowEdgeResize::edgesAt(pos, QSize(1100, 700))), edges);
     }
 
     void rootPlacesTitleBarAboveTheNavigator()
