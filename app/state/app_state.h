@@ -1,5 +1,7 @@
 #pragma once
 
+#include "state/holder_slots.h"
+
 #include <QObject>
 
 #include <functional>
@@ -61,14 +63,12 @@ public:
 
 private:
     // Creates the holder in `slot` on first use; the container owns it from then on.
-    // shared_ptr only for its type-erased deleter: this header never needs the holders' types.
     template <class T, class Make>
     T& lazy(std::shared_ptr<T>& slot, Make&& make)
     {
-        if (!slot)
-            slot = make();
-        return *slot;
+        return holders::lifelong(slot, std::forward<Make>(make));
     }
+    // recentSessions() and the like: see holders::whileWatched.
 
     AppEnvironment m_env;
     // Destroyed in reverse order: holders created later (which may use earlier ones) go first.

@@ -17,6 +17,7 @@ namespace {
 
 const char* const kVariantProperty = "torvButtonVariant";
 const char* const kErrorProperty = "torvInputError";
+const char* const kAccentProperty = "torvButtonAccent";
 
 std::optional<ButtonVariant> variantOf(const QWidget* widget)
 {
@@ -55,7 +56,7 @@ void fillRounded(QPainter* p, const QRectF& r, qreal radius, const QColor& fill,
     p->restore();
 }
 
-void drawButton(const QStyleOptionButton* opt, QPainter* p, ButtonVariant variant)
+void drawButton(const QStyleOptionButton* opt, QPainter* p, ButtonVariant variant, const QColor& accent)
 {
     const TorvTheme& theme = currentTheme();
     const ButtonStyle& style = buttonStyle(variant);
@@ -74,17 +75,13 @@ void drawButton(const QStyleOptionButton* opt, QPainter* p, ButtonVariant varian
         fg = enabled ? theme.color(ColorRole::OnPrimary) : withOpacity(theme.color(ColorRole::Muted), 0.7);
         break;
     case ButtonVariant::Outlined:
-        fillRounded(p, r, style.radius, {}, theme.color(ColorRole::Outline), 1);
-        fg = theme.color(ColorRole::Text);
+        fillRounded(p, r, style.radius, {}, accent.isValid() ? withOpacity(accent, 0.5) : theme.color(ColorRole::Outline), 1);
+        fg = accent.isValid() ? accent : theme.color(ColorRole::Text);
         break;
     case ButtonVariant::Text:
-        fg = amber;
+        fg = accent.isValid() ? accent : amber;
         break;
     }
-    // A button may carry its own foreground (for example a red sign-out button).
-    if (opt->palette.isBrushSet(QPalette::Active, QPalette::ButtonText)
-        && opt->palette.color(QPalette::ButtonText) != theme.color(ColorRole::Text))
-        fg = opt->palette.color(QPalette::ButtonText);
     if (!enabled)
         fg.setAlphaF(fg.alphaF() * 0.5f);
 
@@ -195,11 +192,32 @@ void TorvStyle::drawPrimitive(PrimitiveElement element, const QStyleOption* opti
 void TorvStyle::drawControl(ControlElement element, const QStyleOption* option, QPainter* painter,
                             const QWidget* widget) const
 {
+    if (element == CE_ProgressBar) {
+        const auto* bar = qstyleoption_cast<const QStyleOptionProgressBar*>(option);
+        if (bar && bar->maximum > bar->minimum) {
+            // A flat track in the outline colour with the done part in amber.
+            const TorvTheme& theme = currentTheme();
+            const QRectF track = option->rect;
+            const bool horizontal = bar->state & State_Horizontal;
+            const qreal radius = (horizontal ? track.height() : track.width()) / 2;
+            fillRounded(painter, track, radius, theme.color(ColorRole::Outline));
+            const qreal done = qBound(0.0, qreal(bar->progress - bar->minimum) / (bar->maximum - bar->minimum), 1.0);
+            if (done > 0) {
+                QRectF fill = track;
+                if (horizontal)
+                    fill.setWidth(std::max(2 * radius, track.width() * done));
+                else
+                    fill.setTop(track.bottom() - std::max(2 * radius, track.height() * done));
+                fillRounded(painter, fill, radius, theme.color(ColorRole::Primary));
+            }
+            return;
+        }
+    }
     if (element == CE_PushButton) {
         const auto variant = variantOf(widget);
         const auto* button = qstyleoption_cast<const QStyleOptionButton*>(option);
         if (variant && button) {
-            drawButton(button, painter, *variant);
+            drawButton(button, painter, *variant, widget->property(kAccentProperty).value<QColor>());
             return;
         }
     }
@@ -283,6 +301,8 @@ int TorvStyle::pixelMetric(PixelMetric metric, const QStyleOption* option, const
         return currentTheme().styles().scrollbar.thickness;
     case PM_ScrollBarSliderMin:
         return 28;
+    case PM_ToolTipLabelFrameWidth:
+        return 5;
     case PM_DefaultFrameWidth:
         if (qobject_cast<const QLineEdit*>(widget))
             return 0;
@@ -333,6 +353,12 @@ void setButtonVariant(QPushButton* button, ButtonVariant variant)
     button->setAttribute(Qt::WA_Hover);
     button->setFlat(variant == ButtonVariant::Text);
     button->updateGeometry();
+    button->update();
+}
+
+void setButtonAccent(QPushButton* button, const QColor& accent)
+{
+    button->setProperty(kAccentProperty, accent);
     button->update();
 }
 

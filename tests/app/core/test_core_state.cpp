@@ -3,6 +3,7 @@
 #include "features/settings/theme_mode_notifier.h"
 #include "main/window_size.h"
 #include "state/app_state.h"
+#include "state/holder_slots.h"
 
 #include <QFile>
 #include <QSignalSpy>
@@ -161,6 +162,32 @@ private Q_SLOTS:
         QCOMPARE(&state.themeMode(), &first);
         QCOMPARE(state.themeMode().mode(), ThemeMode::Dark);
         QCOMPARE(&state.preferences(), static_cast<PreferencesStore*>(&prefs));
+    }
+
+    void lifelongHolderIsMadeOnce()
+    {
+        std::shared_ptr<int> slot;
+        int made = 0;
+        auto make = [&made] { ++made; return std::make_shared<int>(7); };
+        int& first = holders::lifelong(slot, make);
+        QCOMPARE(&holders::lifelong(slot, make), &first);
+        QCOMPARE(made, 1);
+    }
+
+    void watchedHolderIsDroppedWhenNobodyWatches()
+    {
+        std::weak_ptr<QString> slot;
+        int made = 0;
+        auto make = [&made] { return std::make_shared<QString>(QString::number(++made)); };
+        std::shared_ptr<QString> home = holders::whileWatched(slot, make);
+        std::shared_ptr<QString> second = holders::whileWatched(slot, make);
+        QCOMPARE(home.get(), second.get()); // one value while watched
+        home.reset();
+        QCOMPARE(*holders::whileWatched(slot, make), QStringLiteral("1")); // still watched by `second`
+        second.reset();
+        QVERIFY(slot.expired()); // nobody watches: dropped
+        QCOMPARE(*holders::whileWatched(slot, make), QStringLiteral("2")); // computed afresh
+        QCOMPARE(made, 2);
     }
 
     // --- initial window size ---

@@ -3,6 +3,7 @@
 
 #include "branding/torvane_mark.h"
 #include "branding/torvane_wordmark.h"
+#include "core/theme/material_icons.h"
 #include "core/theme/theme_runtime.h"
 #include "core/theme/torv_colors.h"
 #include "core/theme/torv_style.h"
@@ -26,7 +27,10 @@
 #include "ui/common/typing_indicator.h"
 #include "ui/common/warning_banner.h"
 
+#include <QApplication>
 #include <QBuffer>
+#include <QLabel>
+#include <QToolTip>
 #include <QGridLayout>
 #include <QHBoxLayout>
 #include <QLineEdit>
@@ -106,6 +110,31 @@ QWidget* cardContent()
     column->addWidget(new ThemedLabel(QStringLiteral("iPhone 13 battery"), TextStyle::TitleMedium));
     column->addWidget(new ThemedLabel(QStringLiteral("12 steps · about 40 minutes"), TextStyle::BodySmall));
     return w;
+}
+
+QPushButton* signOutButton()
+{
+    auto* button = makeOutlinedButton(QStringLiteral("Sign out"));
+    button->setIcon(MaterialIcons::icon(QStringLiteral("logout"), TorvColors::red()));
+    button->setIconSize(QSize(18, 18));
+    setButtonAccent(button, TorvColors::red());
+    return button;
+}
+
+// The tooltip as the style draws it, caught from a real tooltip window.
+QWidget* tooltipSample(QWidget* anchor)
+{
+    QToolTip::showText(QPoint(100, 100), QStringLiteral("Try again"), anchor);
+    QPixmap picture;
+    const auto windows = QApplication::topLevelWidgets();
+    for (QWidget* w : windows) {
+        if (w->inherits("QTipLabel") && w->isVisible())
+            picture = w->grab();
+    }
+    QToolTip::hideText();
+    auto* label = new QLabel;
+    label->setPixmap(picture);
+    return label;
 }
 
 QWidget* buildSheet(ShotContext&)
@@ -206,8 +235,8 @@ QWidget* buildSheet(ShotContext&)
     add(0, QStringLiteral("Buttons: filled · outlined · text"),
         row({makeFilledButton(QStringLiteral("Try again"), QStringLiteral("refresh")),
              makeOutlinedButton(QStringLiteral("Check for updates"), QStringLiteral("update")),
-             makeTextButton(QStringLiteral("Forgot password?"))}, 12));
-    add(1, QStringLiteral("Inputs: hint · error"), row({input, errorInput}, 12));
+             makeTextButton(QStringLiteral("Forgot password?")), signOutButton()}, 12));
+    add(1, QStringLiteral("Inputs: hint · error · tooltip"), row({input, errorInput, tooltipSample(sheet)}, 12));
     ++r;
     auto* progress = new QProgressBar;
     progress->setRange(0, 100);
