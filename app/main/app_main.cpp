@@ -12,6 +12,7 @@
 #include "state/app_state.h"
 
 #include <QApplication>
+#include <QLocale>
 
 namespace torv {
 
@@ -23,6 +24,7 @@ int runApp(int argc, char** argv, const StartObserver& observer)
     QApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("Torvane AI"));
     QApplication::setApplicationVersion(QString::fromLatin1(build::appVersion));
+    QLocale::setDefault(QLocale(QLocale::English, QLocale::UnitedStates)); // the only locale offered
 
     // 2. Ready the window side: the app's own fonts (the theme is applied by the root).
     loadAppFonts();

@@ -5,6 +5,8 @@
 
 namespace torv {
 
+// The two places the shell plugs into the root: the title bar above the navigator and
+// the navigator's first page (the update gate, which shows the app shell).
 RootParts appRootParts()
 {
     RootParts parts;

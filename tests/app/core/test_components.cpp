@@ -15,6 +15,7 @@
 #include "ui/common/section_title.h"
 #include "ui/common/step_counter.h"
 #include "ui/common/tier_badge.h"
+#include "ui/common/toggle_switch.h"
 #include "ui/common/torv_card.h"
 #include "ui/common/typing_indicator.h"
 
@@ -304,6 +305,22 @@ private Q_SLOTS:
         QCOMPARE(clicked.count(), 1);
         const QImage image = button.grab().toImage();
         QVERIFY(near(image.pixel(3, 15), currentTheme().color(ColorRole::SurfaceVariant), 12));
+    }
+
+    void switchShowsItsStateAndToggles()
+    {
+        ToggleSwitch toggle;
+        toggle.setChecked(true);
+        QCOMPARE(toggle.position(), 1.0);
+        const QImage on = toggle.grab().toImage();
+        QVERIFY(near(on.pixel(6, 12), TorvColors::amber(), 30)); // amber track when on
+        QSignalSpy toggled(&toggle, &QAbstractButton::toggled);
+        QTest::mouseClick(&toggle, Qt::LeftButton);
+        QCOMPARE(toggled.count(), 1);
+        QVERIFY(!toggle.isChecked());
+        QCOMPARE(toggle.position(), 0.0); // animations off: the slide is at its end
+        const QImage off = toggle.grab().toImage();
+        QVERIFY(!near(off.pixel(30, 12), TorvColors::amber(), 60));
     }
 
     void noticeFloatsAtTheBottomForFourSeconds()

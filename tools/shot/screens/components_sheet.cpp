@@ -22,6 +22,7 @@
 #include "ui/common/step_counter.h"
 #include "ui/common/themed_label.h"
 #include "ui/common/tier_badge.h"
+#include "ui/common/toggle_switch.h"
 #include "ui/common/tool_chip.h"
 #include "ui/common/torv_card.h"
 #include "ui/common/typing_indicator.h"
@@ -110,6 +111,13 @@ QWidget* cardContent()
     column->addWidget(new ThemedLabel(QStringLiteral("iPhone 13 battery"), TextStyle::TitleMedium));
     column->addWidget(new ThemedLabel(QStringLiteral("12 steps · about 40 minutes"), TextStyle::BodySmall));
     return w;
+}
+
+ToggleSwitch* switchSample(bool on)
+{
+    auto* toggle = new ToggleSwitch;
+    toggle->setChecked(on);
+    return toggle;
 }
 
 QPushButton* signOutButton()
@@ -206,9 +214,10 @@ QWidget* buildSheet(ShotContext&)
     auto* controls = row({new TypingIndicator, new RoundIconButton(QStringLiteral("arrow_back"), QStringLiteral("Back")),
                           new RoundIconButton(QStringLiteral("refresh"), QStringLiteral("Refresh")), new Spinner(22, 2),
                           new GlyphIcon(QStringLiteral("settings"), 18, ColorRole::Muted),
-                          new GlyphIcon(QStringLiteral("receipt_long"), 18, TorvColors::amber())},
+                          new GlyphIcon(QStringLiteral("receipt_long"), 18, TorvColors::amber()), switchSample(true),
+                          switchSample(false)},
                          18);
-    add(1, QStringLiteral("TypingIndicator · RoundIconButton · spinner · icons"), controls);
+    add(1, QStringLiteral("TypingIndicator · RoundIconButton · spinner · icons · switch"), controls);
     ++r;
 
     // Photos: loaded, still loading (a server that never answers), failed.
