@@ -3,6 +3,7 @@
 #include "core/theme/app_fonts.h"
 
 #include <QPainter>
+#include <QPixmapCache>
 #include <cmath>
 
 namespace torv {
@@ -33,11 +34,19 @@ const QPixmap& TorvaneMark::image(bool white)
 
 void TorvaneMark::paint(QPainter& painter, const QRectF& box, bool white)
 {
+    // Bilinear drawing of a large image shrunk many times over leaves jagged edges:
+    // shrink it once per size with proper filtering and keep the result.
+    const qreal dpr = painter.device() ? painter.device()->devicePixelRatioF() : 1.0;
+    const int side = qMax(1, qRound(std::max(box.width(), box.height()) * dpr));
+    const QString key = QStringLiteral("torv-mark-%1-%2").arg(white ? 1 : 0).arg(side);
+    QPixmap scaled;
+    if (!QPixmapCache::find(key, &scaled)) {
+        scaled = image(white).scaled(side, side, Qt::KeepAspectRatio, Qt::SmoothTransformation);
+        QPixmapCache::insert(key, scaled);
+    }
     painter.save();
     painter.setRenderHint(QPainter::SmoothPixmapTransform);
-    painter.setRenderHint(QPainter::Antialiasing);
-    const QPixmap& pm = image(white);
-    painter.drawPixmap(box, pm, QRectF(pm.rect()));
+    painter.drawPixmap(box, scaled, QRectF(scaled.rect()));
     painter.restore();
 }
 

@@ -1,5 +1,8 @@
 #include "shot_registry.h"
 
+#include "main/root_parts.h"
+#include "main/torvane_app.h"
+
 #include <QCoreApplication>
 #include <QElapsedTimer>
 #include <QThread>
@@ -29,6 +32,13 @@ ShotRegistration::ShotRegistration(ShotKind kind, const char* name, const char* 
 {
     ShotRegistry::entries()[keyOf(kind, QString::fromUtf8(name))] =
         ShotEntry {kind, QString::fromUtf8(description), std::move(factory)};
+}
+
+QWidget* inRoot(ShotContext& context, QWidget* page)
+{
+    RootParts parts = appRootParts();
+    parts.firstPage = [page](RootContext&) { return page; };
+    return new TorvaneApp(context.state, parts);
 }
 
 bool waitUntil(const std::function<bool()>& done, int timeoutMs)

@@ -44,6 +44,10 @@ struct ShotRegistration {
     ShotRegistration(ShotKind kind, const char* name, const char* description, ShotFactory factory);
 };
 
+// The window as the app shows it (title bar above the navigator) with `page` as the
+// navigator's first page, for screens that should be seen in place.
+QWidget* inRoot(ShotContext& context, QWidget* page);
+
 // Helpers for factories that wait on something (images): process events until `done`
 // holds or `timeoutMs` passes.
 bool waitUntil(const std::function<bool()>& done, int timeoutMs = 3000);

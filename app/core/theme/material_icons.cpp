@@ -173,6 +173,7 @@ void paint(QPainter& painter, const QRectF& box, const QString& name, const QCol
     const auto cp = codePoint(name);
     if (!cp)
         return;
+    loadAppFonts(); // the glyphs live in the shipped icon font
     QFont font(iconFontFamily());
     font.setPixelSize(qMax(1, qRound(box.height())));
     font.setHintingPreference(QFont::PreferNoHinting);

@@ -16,6 +16,7 @@ RoundIconButton::RoundIconButton(const QString& glyph, const QString& tooltip, Q
     setToolTip(tooltip);
     setCursor(Qt::PointingHandCursor);
     setAttribute(Qt::WA_Hover);
+    setFocusPolicy(Qt::TabFocus);
     setFixedSize(sizeHint());
 }
 
@@ -35,8 +36,10 @@ void RoundIconButton::paintEvent(QPaintEvent*)
     const QRectF circle = QRectF(rect());
     p.drawEllipse(circle);
     const InteractionStyle& tint = theme.styles().interaction;
+    // Focus shows only once the keyboard moved it.
+    const bool keyboardFocus = hasFocus() && window()->testAttribute(Qt::WA_KeyboardFocusChange);
     const qreal overlay = isDown() ? tint.focusOpacity : underMouse() ? tint.hoverOpacity * 2
-                                                   : hasFocus()      ? tint.focusOpacity
+                                                   : keyboardFocus   ? tint.focusOpacity
                                                                      : 0;
     if (overlay > 0) {
         p.setBrush(withOpacity(theme.color(ColorRole::Primary), overlay));
