@@ -52,45 +52,66 @@ void TestLayoutEngine::initTestCase()
 {
     const int inter = QFontDatabase::addApplicationFont(QStringLiteral(":/assets/fonts/Inter-Regular.otf"));
     const int mono = QFontDatabase::addApplicationFont(QStringLiteral(":/assets/fonts/JetBrainsMono-Regular.ttf"));
-    QVERIFY(inter >= 0 && mono >= 0);
+    const int interTrueType = QFontDatabase::addApplicationFont(QStringLiteral(":/assets/fonts/pdf/Inter-Regular.ttf"));
+    QVERIFY(inter >= 0 && mono >= 0 && interTrueType >= 0);
     m_inter = QFontDatabase::applicationFontFamilies(inter).value(0);
+    m_interTrueType = QFontDatabase::applicationFontFamilies(interTrueType).value(0);
     m_mono = QFontDatabase::applicationFontFamilies(mono).value(0);
 }
 
 void TestLayoutEngine::copiedTextMatchesPrintedText_data()
 {
-    QTest::addColumn<bool>("mono");
+    QTest::addColumn<int>("font");
     QTest::addColumn<QString>("line");
     // Inter substitutes contextual alternates around these; JetBrains Mono has ligatures.
-    QTest::newRow("phone with plus") << false << QStringLiteral("+1 555 0100");
-    QTest::newRow("clock time") << false << QStringLiteral("12:30 and 09:05");
-    QTest::newRow("punctuation") << false << QStringLiteral("a@b.c [x] <=> :: x–y x—y");
-    QTest::newRow("dashes row") << true << QStringLiteral("--------------------------------------------");
-    QTest::newRow("ligatures") << true << QStringLiteral("-> != == <= >= ||");
-    QTest::newRow("mono time") << true << QStringLiteral("12/14/26 09:30");
+    // The CFF font goes through Qt's PDF engine, the TrueType fonts through our writer.
+    const QStringList lines{QStringLiteral("+1 555 0100"), QStringLiteral("12:30 and 09:05"),
+                            QStringLiteral("a@b.c [x] <=> :: x–y x—y"),
+                            QStringLiteral("--------------------------------------------"),
+                            QStringLiteral("-> != == <= >= || www"), QStringLiteral("12/14/26 09:30 € £ ¥")};
+    const char *fonts[] = {"Inter CFF", "Inter TrueType", "JetBrains Mono"};
+    for (int f = 0; f < 3; ++f) {
+        for (const QString &line : lines)
+            QTest::addRow("%s: %s", fonts[f], qPrintable(line)) << f << line;
+    }
 }
 
 void TestLayoutEngine::copiedTextMatchesPrintedText()
 {
-    QFETCH(bool, mono);
+    QFETCH(int, font);
     QFETCH(QString, line);
-    const PdfTextStyle style(QFont(mono ? m_mono : m_inter), 10);
+    const PdfTextStyle style(QFont(font == 0 ? m_inter : font == 1 ? m_interTrueType : m_mono), 10);
     const QByteArray pdf = renderPdf(kA4, {text(line, style)});
     QCOMPARE(pdfText(pdf, false).trimmed(), line);
 }
 
 void TestLayoutEngine::embedsTheFontsItUses()
 {
-    const QByteArray pdf = renderPdf(kA4, {text(QStringLiteral("Inter"), PdfTextStyle(QFont(m_inter), 10)),
+    const QByteArray pdf = renderPdf(kA4, {text(QStringLiteral("Inter"), PdfTextStyle(QFont(m_interTrueType), 10)),
                                            text(QStringLiteral("Mono"), PdfTextStyle(QFont(m_mono), 10))});
     const QStringList lines = torv::test::pdfFonts(pdf).split(u'\n');
-    int embedded = 0;
+    int subsets = 0;
     for (const QString &l : lines) {
-        if ((l.startsWith(QLatin1String("Inter")) || l.startsWith(QLatin1String("JetBrainsMono")))
-            && l.contains(QLatin1String(" yes ")))
-            ++embedded;
+        // "ABCDEF+Inter-Regular  CID TrueType  Identity-H  yes yes yes" (embedded, subset, mapped)
+        static const QRegularExpression row(QStringLiteral("^[A-Z]{6}\\+(Inter|JetBrainsMono)-Regular .*yes\\s+yes\\s+yes"));
+        subsets += row.match(l).hasMatch() ? 1 : 0;
     }
-    QCOMPARE(embedded, 2);
+    QCOMPARE(subsets, 2);
+    QVERIFY(pdf.size() < 40000); // subsets, not whole font files
+}
+
+void TestLayoutEngine::imageTransparencyShowsThePage()
+{
+    QImage logo(100, 100, QImage::Format_ARGB32);
+    logo.fill(Qt::transparent);
+    for (int y = 0; y < 50; ++y) {
+        for (int x = 0; x < 100; ++x)
+            logo.setPixelColor(x, y, Qt::blue);
+    }
+    const QByteArray pdf = renderPdf(PdfPageFormat::withMargin(100, 100, 0), {image(logo, 100)});
+    const QImage page = PdfRasterizer::renderPage(pdf, 0, PdfRasterizer::Target::width(100));
+    QCOMPARE(QColor(page.pixel(50, 20)), QColor(Qt::blue));
+    QCOMPARE(QColor(page.pixel(50, 80)), QColor(Qt::white));
 }
 
 void TestLayoutEngine::pageSizeFollowsFormat_data()
@@ -381,7 +402,7 @@ void TestLayoutEngine::rasterizesOnWhite()
     QCOMPARE(QColor(pages[0].pixel(399, 500)), QColor(Qt::white));
     QCOMPARE(QColor(pages[0].pixel(int(40 * 400 / 595.0 + 20), int(40 * 400 / 595.0 + 20))), QColor(Qt::black));
     const QImage page = PdfRasterizer::renderPage(pdf, 0, PdfRasterizer::Target::resolution(96));
-    QCOMPARE(page.width(), qRound(595.0 * 96 / 72));
+    QCOMPARE(page.width(), qRound(595.2755905511812 * 96 / 72));
 }
 
 void TestLayoutEngine::rasterizerRejectsGarbage()

@@ -9,6 +9,7 @@ private Q_SLOTS:
     void copiedTextMatchesPrintedText_data();
     void copiedTextMatchesPrintedText();
     void embedsTheFontsItUses();
+    void imageTransparencyShowsThePage();
     void pageSizeFollowsFormat_data();
     void pageSizeFollowsFormat();
     void wrapsAndAlignsText_data();
@@ -29,5 +30,6 @@ private Q_SLOTS:
 
 private:
     QString m_inter;
+    QString m_interTrueType;
     QString m_mono;
 };

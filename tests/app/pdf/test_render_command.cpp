@@ -40,7 +40,7 @@ void TestRenderCommand::rendersPdfAndPageImages()
     QVERIFY(bytes.startsWith("%PDF"));
     QVERIFY(torv::test::pdfText(bytes).contains(QLatin1String("INV-20261214-0001")));
     const QImage page(dir.filePath(QStringLiteral("pages/page-1.png")));
-    QCOMPARE(page.width(), qRound(595.0 * 96 / 72));
+    QCOMPARE(page.width(), qRound(595.2755905511812 * 96 / 72));
     QVERIFY(!QFile::exists(dir.filePath(QStringLiteral("pages/page-2.png"))));
 }
 

@@ -22,8 +22,10 @@ std::optional<QFont> addFont(const QString &path, QFont::Weight weight)
 
 QStringList InvoiceFonts::assetPaths()
 {
-    return {QStringLiteral(":/assets/fonts/Inter-Regular.otf"), QStringLiteral(":/assets/fonts/Inter-Medium.otf"),
-            QStringLiteral(":/assets/fonts/Inter-Bold.otf"), QStringLiteral(":/assets/fonts/JetBrainsMono-Regular.ttf")};
+    // TrueType builds of the shipped fonts without glyph substitutions (see
+    // assets/fonts/pdf/make_pdf_fonts.py), so they embed as subsets and copy back as text.
+    return {QStringLiteral(":/assets/fonts/pdf/Inter-Regular.ttf"), QStringLiteral(":/assets/fonts/pdf/Inter-Medium.ttf"),
+            QStringLiteral(":/assets/fonts/pdf/Inter-Bold.ttf"), QStringLiteral(":/assets/fonts/pdf/JetBrainsMono-Regular.ttf")};
 }
 
 InvoiceFonts InvoiceFonts::load(const QStringList &paths)

@@ -1,5 +1,7 @@
 #include "pdf_document.h"
 
+#include "pdf_object_writer.h"
+
 #include <QBuffer>
 #include <QPageLayout>
 #include <QPageSize>
@@ -161,6 +163,10 @@ PdfLayout layoutDocument(const PdfPageFormat &format, const std::vector<BlockPtr
 
 QByteArray writePdf(const PdfLayout &layout, const QString &title)
 {
+    QByteArray direct = writePdfObjects(layout, title);
+    if (!direct.isEmpty())
+        return direct;
+    // A font without TrueType outlines: Qt's engine can embed it.
     QByteArray bytes;
     {
         QBuffer buffer(&bytes);

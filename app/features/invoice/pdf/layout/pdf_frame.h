@@ -7,10 +7,14 @@
 #include <QRectF>
 #include <QString>
 
+#include <memory>
+
 #include <optional>
 #include <vector>
 
 namespace torv::pdf {
+
+class PdfFontFace;
 
 // One drawing instruction of a laid-out block, in the block's own coordinates
 // (points, y down). `bounds` is what the operation covers on the page.
@@ -23,6 +27,8 @@ struct DrawOp {
     // Text: the line (drawn with its baseline at bounds.top() + ascent).
     QString text;
     QFont font;
+    std::shared_ptr<const PdfFontFace> face;
+    double fontSize = 0;
     double ascent = 0;
     // Fill and Stroke: corner radius; Stroke: pen width.
     double radius = 0;

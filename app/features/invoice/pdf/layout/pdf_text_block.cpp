@@ -53,14 +53,13 @@ public:
             double ascent = 0;
             double descent = 0;
             for (const Piece &p : line.pieces) {
-                const QFontMetricsF &m = m_spans[size_t(p.span)].style.metrics();
-                ascent = std::max(ascent, m.ascent());
-                descent = std::max(descent, m.descent());
+                const PdfTextStyle &style = m_spans[size_t(p.span)].style;
+                ascent = std::max(ascent, style.ascent());
+                descent = std::max(descent, style.descent());
             }
             if (line.pieces.empty()) {
-                const QFontMetricsF &m = m_spans.front().style.metrics();
-                ascent = m.ascent();
-                descent = m.descent();
+                ascent = m_spans.front().style.ascent();
+                descent = m_spans.front().style.descent();
             }
             double x = 0;
             if (line.width > frame.width)
@@ -100,6 +99,8 @@ private:
                 op.kind = DrawOp::Kind::Text;
                 op.text = drawn;
                 op.font = style.font();
+                op.face = style.face();
+                op.fontSize = style.size();
                 op.color = style.color();
                 op.ascent = ascent;
                 op.bounds = QRectF(x, y, lastRun ? runTrimmed : runWidth, height);
@@ -115,7 +116,7 @@ private:
         std::vector<Piece> out;
         for (size_t s = 0; s < m_spans.size(); ++s) {
             const QString &t = m_spans[s].text;
-            const QFontMetricsF &m = m_spans[s].style.metrics();
+            const PdfTextStyle &m = m_spans[s].style;
             int start = 0;
             const int n = int(t.size());
             while (start < n) {
@@ -128,8 +129,8 @@ private:
                 Piece p;
                 p.span = int(s);
                 p.text = t.mid(start, end - start);
-                p.trimmedWidth = wordEnd > start ? m.horizontalAdvance(t.mid(start, wordEnd - start)) : 0;
-                p.width = p.trimmedWidth + (end - wordEnd) * m.horizontalAdvance(u' ');
+                p.trimmedWidth = wordEnd > start ? m.advance(t.mid(start, wordEnd - start)) : 0;
+                p.width = p.trimmedWidth + (end - wordEnd) * m.advance(u" ");
                 if (end < n && t[end] == u'\n') {
                     p.lineBreakAfter = true;
                     ++end;
@@ -144,18 +145,18 @@ private:
     // Splits a word that is wider than a line into pieces that fit.
     std::vector<Piece> splitWord(const Piece &word, double maxWidth) const
     {
-        const QFontMetricsF &m = m_spans[size_t(word.span)].style.metrics();
+        const PdfTextStyle &m = m_spans[size_t(word.span)].style;
         std::vector<Piece> parts;
         QString rest = word.text;
         while (!rest.isEmpty()) {
             int take = 1;
-            while (take < rest.size() && m.horizontalAdvance(rest.left(take + 1)) <= maxWidth)
+            while (take < rest.size() && m.advance(rest.left(take + 1)) <= maxWidth)
                 ++take;
             Piece p;
             p.span = word.span;
             p.text = rest.left(take);
-            p.width = m.horizontalAdvance(p.text);
-            p.trimmedWidth = m.horizontalAdvance(trimmedEnd(p.text));
+            p.width = m.advance(p.text);
+            p.trimmedWidth = m.advance(trimmedEnd(p.text));
             rest = rest.mid(take);
             parts.push_back(std::move(p));
         }
@@ -168,10 +169,10 @@ private:
         std::vector<Line> lines(1);
         // Fast path: one span without line breaks that fits.
         if (m_spans.size() == 1 && !m_spans[0].text.contains(u'\n')) {
-            const QFontMetricsF &m = m_spans[0].style.metrics();
-            const double w = m.horizontalAdvance(m_spans[0].text);
+            const PdfTextStyle &m = m_spans[0].style;
+            const double w = m.advance(m_spans[0].text);
             if (w <= maxWidth) {
-                Piece p{0, m_spans[0].text, w, m.horizontalAdvance(trimmedEnd(m_spans[0].text)), false};
+                Piece p{0, m_spans[0].text, w, m.advance(trimmedEnd(m_spans[0].text)), false};
                 lines[0].width = p.trimmedWidth;
                 lines[0].fullWidth = w;
                 lines[0].pieces.push_back(std::move(p));

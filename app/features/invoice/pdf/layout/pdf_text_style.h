@@ -1,39 +1,43 @@
 #pragma once
 
+#include "pdf_font_face.h"
+
 #include <QColor>
 #include <QFont>
-#include <QFontMetricsF>
 
 #include <memory>
 
 namespace torv::pdf {
 
-// How a run of text looks: a font at a size in points and a colour.
-// Fonts are prepared for PDF output: no hinting (advances follow the design
-// metrics, so layout and print agree) and no contextual shaping (Qt's PDF
-// writer can only map cmap glyphs back to characters, so alternates and
-// ligatures would vanish from copied text).
+// How a run of text looks: a font at a size in points and a colour. Characters are
+// set one glyph each from the font's character map (no contextual shaping, no
+// ligatures, no kerning): the PDF then maps every printed glyph back to its
+// character, so text copied out of a document is the text that was printed.
 class PdfTextStyle {
 public:
     PdfTextStyle();
     PdfTextStyle(const QFont &font, double sizePt, const QColor &color = Qt::black);
 
     const QFont &font() const { return m_font; }
-    double size() const { return m_font.pointSizeF(); }
+    double size() const { return m_size; }
     const QColor &color() const { return m_color; }
+    const std::shared_ptr<const PdfFontFace> &face() const { return m_face; }
     PdfTextStyle withColor(const QColor &color) const;
 
-    // Metrics in points, shared per font for the whole process.
-    const QFontMetricsF &metrics() const { return *m_metrics; }
-    double lineHeight() const;
+    // In points.
+    double advance(QStringView text) const { return m_face->advance(text) * m_size; }
+    double ascent() const { return m_face->ascent() * m_size; }
+    double descent() const { return m_face->descent() * m_size; }
+    double lineHeight() const { return ascent() + descent(); }
 
 private:
     QFont m_font;
+    double m_size;
     QColor m_color;
-    std::shared_ptr<const QFontMetricsF> m_metrics;
+    std::shared_ptr<const PdfFontFace> m_face;
 };
 
-// Prepares a font for the PDF writer (see PdfTextStyle).
+// Prepares a font for Qt's PDF engine (see PdfTextStyle).
 QFont preparedPdfFont(QFont font, double sizePt);
 
 } // namespace torv::pdf
