@@ -1,0 +1,28 @@
+#pragma once
+#include "domain/api_error.h"
+
+#include <httplib.h>
+#include <nlohmann/json.hpp>
+
+#include <string_view>
+
+namespace torv::backend {
+
+class DbError;
+
+inline constexpr const char* kJsonType = "application/json; charset=utf-8";
+inline constexpr const char* kObjectJsonType = "application/vnd.pgrst.object+json; charset=utf-8";
+
+void writeJson(httplib::Response& res, int status, const nlohmann::json& body, const char* contentType = kJsonType);
+// The one place that turns refusals into the wire shapes of their family.
+void writeError(const httplib::Request& req, httplib::Response& res, const ApiError& error);
+ApiError mapDbError(const DbError& error);
+// For failures no rule foresaw: a 500 in the family's shape, with no internal detail.
+ApiError internalError(ErrorFamily family);
+ErrorFamily familyForPath(std::string_view path);
+
+// Parses a request body as JSON (any content type), refusing deep nesting before parsing.
+nlohmann::json parseJsonBody(const std::string& body, ErrorFamily family);
+constexpr int kMaxJsonDepth = 64;
+
+}  // namespace torv::backend
