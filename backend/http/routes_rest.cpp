@@ -9,11 +9,15 @@ namespace torv::backend {
 
 namespace {
 
+// Read from the raw target: the HTTP library keeps only the last "=" piece of a value, but a
+// filter value may itself contain "=".
 QueryParams paramsOf(const httplib::Request& req) {
   QueryParams params;
-  for (const auto& [key, value] : req.params) {
-    if (key == "apikey") continue;
-    params.emplace_back(key, value);
+  const auto mark = req.target.find('?');
+  if (mark != std::string::npos) {
+    for (auto& [key, value] : decodeQueryString(std::string_view(req.target).substr(mark + 1))) {
+      if (key != "apikey") params.emplace_back(std::move(key), std::move(value));
+    }
   }
   return params;
 }
@@ -123,9 +127,7 @@ void registerRestRoutes(httplib::Server& server, RouteServices& s) {
               }));
   server.Get(rpc, guarded(ErrorFamily::Rest, [callRpc](const httplib::Request& req, httplib::Response& res) {
                nlohmann::json params = nlohmann::json::object();
-               for (const auto& [key, value] : req.params) {
-                 if (key != "apikey") params[key] = value;
-               }
+               for (const auto& [key, value] : paramsOf(req)) params[key] = value;
                callRpc(req, res, params);
              }));
 
