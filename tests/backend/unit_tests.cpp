@@ -183,6 +183,26 @@ TEST(SampleLibrary, EveryGuideIsComplete) {
   }
 }
 
+TEST(SampleLibrary, EveryHomeScreenTermFindsAGuide) {
+  std::vector<SearchDocument> docs;
+  for (const auto& r : sampleLibrary()) docs.push_back({r.id, r.title, r.difficulty, r.keywords});
+  EXPECT_GE(docs.size(), 50u);
+  const SearchIndex index(std::move(docs));
+  const char* terms[] = {"iphone", "galaxy", "pixel", "sony", "motorola", "lg", "oneplus", "huawei", "nokia",
+                         "htc", "macbook", "laptop", "ipad", "surface", "playstation", "xbox", "nintendo switch",
+                         "steam deck", "game boy", "controller", "oculus", "canon", "gopro", "dji", "airpods",
+                         "headphones", "speaker", "apple watch", "fitbit", "ipod", "kindle", "nest", "fire tv",
+                         "router", "roborock", "tv", "logitech", "epson", "nvidia", "hard drive", "anker",
+                         "calculator", "drill", "breville", "iPhone 17 Pro Max", "Galaxy S25 Ultra",
+                         "MacBook Air M3", "Kindle Paperwhite", "Nintendo Switch", "Steam Deck"};
+  for (const char* term : terms) EXPECT_FALSE(index.search(term, 8).empty()) << term;
+  for (const char* chip : {"iPhone 17 Pro Max", "Galaxy S25 Ultra", "MacBook Air M3", "Kindle Paperwhite"}) {
+    const auto hits = index.search(chip, 8);
+    ASSERT_FALSE(hits.empty()) << chip;
+    EXPECT_NE(hits[0].title.find(chip), std::string::npos) << chip << " -> " << hits[0].title;
+  }
+}
+
 TEST(LocalCoach, AnswersByIntentFromTheStep) {
   LocalCoach coach;
   AskRequest request;
