@@ -177,6 +177,21 @@ private Q_SLOTS:
         QCOMPARE(server.requests, 1);
     }
 
+    void samePhotoTwiceIsOneRequest()
+    {
+        PhotoServer server(pngBytes(QColor(200, 200, 0)));
+        QVERIFY(server.listen(QHostAddress::LocalHost));
+        QNetworkAccessManager network;
+        ImageCache cache(&network, m_cacheDir.filePath(QStringLiteral("twice")));
+        BrandedPhoto first(server.url("/same.png"), cache);
+        BrandedPhoto second(server.url("/same.png"), cache); // while the first is on its way
+        QTRY_COMPARE(first.state(), BrandedPhoto::State::Loaded);
+        QTRY_COMPARE(second.state(), BrandedPhoto::State::Loaded);
+        BrandedPhoto third(server.url("/same.png"), cache); // from memory
+        QTRY_COMPARE(third.state(), BrandedPhoto::State::Loaded);
+        QCOMPARE(server.requests, 1);
+    }
+
     void resultAfterThePhotoIsGoneChangesNothing()
     {
         PhotoServer server(pngBytes(QColor(0, 0, 200)));

@@ -7,8 +7,12 @@
 #include "core/theme/theme_runtime.h"
 #include "core/theme/theme_transition.h"
 #include "core/theme/torv_theme.h"
+#include "ui/common/buttons.h"
+#include "ui/common/themed_label.h"
 
 #include <QApplication>
+#include <QLineEdit>
+#include <QScrollBar>
 #include <QFontDatabase>
 #include <QFontInfo>
 #include <QFontMetrics>
@@ -128,6 +132,38 @@ private Q_SLOTS:
         QCOMPARE(QApplication::palette().color(QPalette::Highlight), TorvTheme::light().color(ColorRole::Primary));
         runtime.apply(TorvTheme::dark());
         QCOMPARE(QApplication::palette().color(QPalette::Window), TorvTheme::dark().color(ColorRole::Background));
+    }
+
+    void labelsAndButtonsFollowTheTheme()
+    {
+        ThemeRuntime::instance().apply(TorvTheme::dark());
+        ThemedLabel body(QStringLiteral("Device disassembly made simple."), TextStyle::BodyMedium);
+        QCOMPARE(body.palette().color(QPalette::WindowText), TorvTheme::dark().color(ColorRole::Muted));
+        ThemeRuntime::instance().apply(TorvTheme::light());
+        QCOMPARE(body.palette().color(QPalette::WindowText), TorvTheme::light().color(ColorRole::Muted));
+
+        // The filled button's label sits on amber in the on-primary colour in both themes.
+        QPushButton* button = makeFilledButton(QStringLiteral("Try again"));
+        button->resize(button->sizeHint());
+        const QImage light = button->grab().toImage();
+        QCOMPARE(QColor(light.pixel(4, button->height() / 2)), TorvTheme::light().color(ColorRole::Primary));
+        delete button;
+        ThemeRuntime::instance().apply(TorvTheme::dark());
+    }
+
+    void controlSizesFollowTheirStyles()
+    {
+        ThemeRuntime::instance().apply(TorvTheme::dark());
+        std::unique_ptr<QPushButton> filled(makeFilledButton(QStringLiteral("Try again")));
+        const QFontMetrics fm(filled->font());
+        QCOMPARE(filled->sizeHint(), QSize(fm.horizontalAdvance(QStringLiteral("Try again")) + 44, fm.height() + 32));
+        QCOMPARE(QFontInfo(filled->font()).weight(), int(QFont::Bold));
+        std::unique_ptr<QPushButton> text(makeTextButton(QStringLiteral("Clear all")));
+        QCOMPARE(QFontInfo(text->font()).weight(), int(QFont::DemiBold));
+        QLineEdit input;
+        QCOMPARE(input.sizeHint().height(), QFontMetrics(input.font()).height() + 30);
+        QScrollBar bar(Qt::Vertical);
+        QCOMPARE(bar.sizeHint().width(), 6);
     }
 
     void themeChangeCrossFadesOver200ms()
