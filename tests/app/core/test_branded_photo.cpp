@@ -79,9 +79,7 @@ class TestBrandedPhoto : public QObject {
 private Q_SLOTS:
     void initTestCase()
     {
-        QVERIFY(loadAppFonts());
-        motion::setEnabled(false);
-        ThemeRuntime::instance().apply(TorvTheme::dark());
+        QVERIFY(prepareUiTest());
         QVERIFY(m_cacheDir.isValid());
     }
 

@@ -51,9 +51,7 @@ class TestComponents : public QObject {
 private Q_SLOTS:
     void initTestCase()
     {
-        QVERIFY(loadAppFonts());
-        motion::setEnabled(false);
-        ThemeRuntime::instance().apply(TorvTheme::dark());
+        QVERIFY(prepareUiTest());
     }
 
     void difficulty_data()

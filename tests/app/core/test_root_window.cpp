@@ -26,8 +26,7 @@ class TestRootWindow : public QObject {
 private Q_SLOTS:
     void initTestCase()
     {
-        QVERIFY(loadAppFonts());
-        motion::setEnabled(false);
+        QVERIFY(prepareUiTest());
     }
 
     void windowOptions()
