@@ -349,6 +349,13 @@ void TestLayoutEngine::blockThatDoesNotFitMovesToNextPage()
     const PdfLayout layout = layoutDocument(small, {fixedBox(50, 120), row({fixedBox(50, 100)})});
     QCOMPARE(layout.pages.size(), size_t(2));
     QCOMPARE(layout.pages[1].ops.front().bounds.top(), 10.0);
+
+    // A column may be cut between its children, but an aligned or sized group stays whole.
+    const BlockPtr totals = align(TextAlign::Right, sized(100, std::nullopt, column({fixedBox(100, 40), fixedBox(100, 40)})));
+    const PdfLayout kept = layoutDocument(small, {padding(EdgeInsets{}, column({fixedBox(50, 120), totals}))});
+    QCOMPARE(kept.pages.size(), size_t(2));
+    QCOMPARE(kept.pages[0].ops.size(), size_t(1));
+    QCOMPARE(kept.pages[1].ops.size(), size_t(2));
 }
 
 void TestLayoutEngine::blockTallerThanPageIsCut()

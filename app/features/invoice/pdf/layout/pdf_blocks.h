@@ -50,8 +50,10 @@ BlockPtr flexible(BlockPtr child, double flex = 1);
 BlockPtr padding(const EdgeInsets &insets, BlockPtr child);
 BlockPtr vspace(double height);
 BlockPtr hspace(double width);
+// A block of a fixed width or height; the page flow never cuts it.
 BlockPtr sized(std::optional<double> width, std::optional<double> height, BlockPtr child = {});
-// Places a child of its own width at the left, centre or right of the full width.
+// Places a child of its own width at the left, centre or right of the full width; the
+// page flow never cuts it.
 BlockPtr align(TextAlign where, BlockPtr child);
 BlockPtr box(const BoxStyle &style, BlockPtr child = {});
 // A full-width horizontal line.

@@ -52,8 +52,10 @@ public:
             const Constraints inner = m_width ? Constraints::tight(std::min(*m_width, c.maxWidth)) : c;
             frame = m_child->layout(inner);
         }
-        if (m_width)
+        if (m_width) {
             frame.width = std::min(*m_width, c.maxWidth);
+            frame.breaks.clear(); // a sized box stays on one page
+        }
         else if (!m_child)
             frame.width = c.minWidth;
         if (m_height) {
@@ -87,7 +89,7 @@ public:
             x = (frame.width - child.width) / 2;
         else if (m_where == TextAlign::Right)
             x = frame.width - child.width;
-        frame.append(std::move(child), x, 0, true);
+        frame.append(std::move(child), x, 0, false); // an aligned block stays on one page
         return frame;
     }
 
