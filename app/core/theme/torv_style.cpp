@@ -139,10 +139,9 @@ void TorvStyle::polish(QWidget* widget)
         widget->setAttribute(Qt::WA_TranslucentBackground);
         widget->setFont(makeFont(currentTheme().styles().tooltip.textSize, 400));
     }
-    if (auto* edit = qobject_cast<QLineEdit*>(widget)) {
+    // Inputs take the theme's text size unless their owner chose a font.
+    if (auto* edit = qobject_cast<QLineEdit*>(widget); edit && !edit->testAttribute(Qt::WA_SetFont))
         edit->setFont(makeFont(currentTheme().styles().input.hintSize, 400));
-        edit->setFrame(true);
-    }
 }
 
 void TorvStyle::unpolish(QWidget* widget) { QProxyStyle::unpolish(widget); }

@@ -162,6 +162,10 @@ private Q_SLOTS:
         QCOMPARE(QFontInfo(text->font()).weight(), int(QFont::DemiBold));
         QLineEdit input;
         QCOMPARE(input.sizeHint().height(), QFontMetrics(input.font()).height() + 30);
+        QLineEdit mono;
+        mono.setFont(makeFont(16, 400, 0, kMonoFamily));
+        mono.ensurePolished();
+        QCOMPARE(QFontInfo(mono.font()).family(), QStringLiteral("JetBrains Mono")); // the owner's choice stays
         QScrollBar bar(Qt::Vertical);
         QCOMPARE(bar.sizeHint().width(), 6);
     }
