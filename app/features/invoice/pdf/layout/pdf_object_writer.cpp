@@ -13,16 +13,39 @@
 namespace torv::pdf {
 namespace {
 
+// A number with at most three decimals and no trailing zeros (page content is
+// mostly numbers, so this avoids printf).
 void num(QByteArray &out, double v)
 {
-    if (std::abs(v) < 0.0005)
+    if (!std::isfinite(v))
         v = 0;
+    long long milli = std::llround(v * 1000);
     char buf[32];
-    int n = std::snprintf(buf, sizeof buf, "%.3f", v);
-    while (n > 0 && buf[n - 1] == '0')
-        --n;
-    if (n > 0 && buf[n - 1] == '.')
-        --n;
+    int n = 0;
+    if (milli < 0) {
+        buf[n++] = '-';
+        milli = -milli;
+    }
+    long long whole = milli / 1000;
+    int frac = int(milli % 1000);
+    char digits[24];
+    int d = 0;
+    do {
+        digits[d++] = char('0' + whole % 10);
+        whole /= 10;
+    } while (whole > 0);
+    while (d > 0)
+        buf[n++] = digits[--d];
+    if (frac) {
+        buf[n++] = '.';
+        buf[n++] = char('0' + frac / 100);
+        buf[n++] = char('0' + frac / 10 % 10);
+        buf[n++] = char('0' + frac % 10);
+        while (buf[n - 1] == '0')
+            --n;
+    }
+    if (n == 2 && buf[0] == '-' && buf[1] == '0')
+        n = 0, buf[n++] = '0';
     out.append(buf, n);
 }
 

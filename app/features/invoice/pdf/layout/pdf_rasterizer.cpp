@@ -43,15 +43,20 @@ QImage renderOn(QPdfDocument &document, int page, PdfRasterizer::Target target)
     const QSize size = pixelSize(document.pagePointSize(page), target);
     if (size.isEmpty())
         return {};
-    const QImage rendered = document.render(page, size);
+    QImage rendered = document.render(page, size);
     if (rendered.isNull())
         return {};
-    // Pages come back with a transparent background.
-    QImage out(size, QImage::Format_RGB32);
-    out.fill(Qt::white);
-    QPainter painter(&out);
-    painter.drawImage(0, 0, rendered);
-    return out;
+    // Pages come back with a transparent background: paint white behind, in place.
+    if (rendered.format() != QImage::Format_ARGB32_Premultiplied && rendered.format() != QImage::Format_ARGB32)
+        rendered.convertTo(QImage::Format_ARGB32_Premultiplied);
+    {
+        QPainter painter(&rendered);
+        painter.setCompositionMode(QPainter::CompositionMode_DestinationOver);
+        painter.fillRect(rendered.rect(), Qt::white);
+    }
+    // Opaque now: the same pixels read as RGB32.
+    rendered.reinterpretAsFormat(QImage::Format_RGB32);
+    return rendered;
 }
 
 } // namespace
