@@ -50,6 +50,7 @@ struct ScrollbarStyle {
 struct InteractionStyle {
     qreal hoverOpacity = 0.04;   // amber tint under the pointer
     qreal focusOpacity = 0.10;   // amber tint with keyboard focus
+    qreal pressedOpacity = 0.15; // while pressed
     qreal dividerThickness = 1;
 };
 

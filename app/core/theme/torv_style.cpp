@@ -88,14 +88,15 @@ void drawButton(const QStyleOptionButton* opt, QPainter* p, ButtonVariant varian
     const InteractionStyle& tint = theme.styles().interaction;
     qreal overlay = 0;
     if (down)
-        overlay = tint.focusOpacity * 1.5;
+        overlay = tint.pressedOpacity;
     else if (focus)
         overlay = tint.focusOpacity;
     else if (hover)
         overlay = tint.hoverOpacity;
     if (overlay > 0) {
+        // Amber on amber would not show: filled buttons darken with their label colour.
         const QColor base = variant == ButtonVariant::Filled ? theme.color(ColorRole::OnPrimary) : amber;
-        fillRounded(p, r, style.radius, withOpacity(base, overlay * (variant == ButtonVariant::Filled ? 1.5 : 1)));
+        fillRounded(p, r, style.radius, withOpacity(base, overlay));
     }
 
     // Icon and label, centred together.

@@ -38,7 +38,7 @@ void RoundIconButton::paintEvent(QPaintEvent*)
     const InteractionStyle& tint = theme.styles().interaction;
     // Focus shows only once the keyboard moved it.
     const bool keyboardFocus = hasFocus() && window()->testAttribute(Qt::WA_KeyboardFocusChange);
-    const qreal overlay = isDown() ? tint.focusOpacity : underMouse() ? tint.hoverOpacity * 2
+    const qreal overlay = isDown() ? tint.pressedOpacity : underMouse() ? tint.hoverOpacity * 2
                                                    : keyboardFocus   ? tint.focusOpacity
                                                                      : 0;
     if (overlay > 0) {
