@@ -13,7 +13,6 @@ namespace torv {
 
 TorvaneApp::TorvaneApp(AppState& state, const RootParts& parts, QWidget* parent)
     : QWidget(parent)
-    , m_state(state)
 {
     setObjectName(QStringLiteral("torvaneApp"));
     ThemeModeNotifier& themeMode = state.themeMode();

@@ -46,7 +46,6 @@ protected:
     void paintEvent(QPaintEvent* event) override;
 
 private:
-    AppState& m_state;
     Navigator* m_navigator = nullptr;
     QWidget* m_titleBar = nullptr;
     bool m_painted = false;
