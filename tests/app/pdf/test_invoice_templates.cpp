@@ -84,6 +84,8 @@ const std::map<QString, Scenario> &scenarios()
              i.paymentMethod = PaymentMethodKind::other;
              i.paymentMethodCustom = QStringLiteral("Store credit");
          }},
+        {QStringLiteral("currency AED"), [](Invoice &i, InvoiceTemplateConfig &) { i.currencyCode = QStringLiteral("AED"); }},
+        {QStringLiteral("currency INR"), [](Invoice &i, InvoiceTemplateConfig &) { i.currencyCode = QStringLiteral("INR"); }},
         {QStringLiteral("texts hidden"),
          [](Invoice &, InvoiceTemplateConfig &c) {
              c.showNotes = false;
@@ -157,6 +159,9 @@ void TestInvoiceTemplates::printsAndLeavesOut_data()
         {"Amount paid", "Balance due", "Payment method"});
     row("modern: custom payment method", "modern", "other method, custom text", {"Payment method: Store credit"},
         {"Other"});
+    // Symbols the embedded fonts lack are set in a system fallback font, not left out.
+    row("modern: Arabic-script currency symbol", "modern", "currency AED", {"44.17", "Subtotal", "42.00"}, {"$"});
+    row("thermal: rupee symbol the monospace font lacks", "thermal", "currency INR", {"₹ 44.17", "₹ 42.00"}, {"$"});
     row("modern: texts and footer hidden", "modern", "texts hidden", {"PARTIALLY PAID"},
         {"Note", "Warranty", "Terms", "Thank you"});
 

@@ -64,7 +64,19 @@ QString postScriptNameOf(const QRawFont &raw, const QFont &font)
 
 } // namespace
 
+namespace {
+
+QFont referenceFont(const QFont &font)
+{
+    QFont reference = font;
+    reference.setPointSizeF(1000);
+    return reference;
+}
+
+} // namespace
+
 PdfFontFace::PdfFontFace(const QFont &font)
+    : m_merged(referenceFont(font), pointDevice())
 {
     QFont sized = font;
     sized.setPixelSize(100);
@@ -74,9 +86,7 @@ PdfFontFace::PdfFontFace(const QFont &font)
     const QByteArray hmtx = m_raw.isValid() ? m_raw.fontTable("hmtx") : QByteArray();
     const QByteArray maxp = m_raw.isValid() ? m_raw.fontTable("maxp") : QByteArray();
     if (head.size() < 54 || hhea.size() < 36 || maxp.size() < 6 || hmtx.isEmpty()) {
-        QFont reference = font;
-        reference.setPointSizeF(1000);
-        m_fallback.emplace(reference, pointDevice());
+        m_fallback.emplace(referenceFont(font), pointDevice());
         m_ascent = m_fallback->ascent() / 1000;
         m_descent = m_fallback->descent() / 1000;
         m_postScriptName = postScriptNameOf(QRawFont(), font);
@@ -151,10 +161,28 @@ double PdfFontFace::glyphAdvance(quint32 g) const
     return g < m_advances.size() ? m_advances[g] : 0;
 }
 
+bool PdfFontFace::covers(QStringView text) const
+{
+    if (m_fallback)
+        return false;
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        char32_t c = text[i].unicode();
+        if (QChar::isHighSurrogate(c) && i + 1 < text.size() && text[i + 1].isLowSurrogate()) {
+            c = QChar::surrogateToUcs4(text[i], text[i + 1]);
+            ++i;
+        }
+        if (glyph(c) == 0 && QChar::isPrint(c) && !QChar::isSpace(c))
+            return false;
+    }
+    return true;
+}
+
 double PdfFontFace::advance(QStringView text) const
 {
     if (m_fallback)
         return m_fallback->horizontalAdvance(text.toString()) / 1000;
+    if (!covers(text))
+        return m_merged.horizontalAdvance(text.toString()) / 1000;
     double total = 0;
     for (qsizetype i = 0; i < text.size(); ++i) {
         char32_t c = text[i].unicode();

@@ -24,7 +24,10 @@ public:
     quint32 glyph(char32_t c) const;
     // Advance of a glyph and of a text, in ems.
     double glyphAdvance(quint32 glyph) const;
+    // Characters the font lacks are measured with the fallback font Qt substitutes.
     double advance(QStringView text) const;
+    // Whether the font has a glyph for every printable character of the text.
+    bool covers(QStringView text) const;
     double ascent() const { return m_ascent; } // ems
     double descent() const { return m_descent; }
 
@@ -42,6 +45,7 @@ public:
 private:
     QRawFont m_raw;
     std::optional<QFontMetricsF> m_fallback; // when the font file cannot be read as a raw font
+    QFontMetricsF m_merged;                   // Qt's metrics, with its fallback fonts, at 1000 pt
     std::vector<quint16> m_bmpGlyphs;
     std::vector<double> m_advances; // per glyph, ems
     double m_ascent = 0.8;

@@ -267,7 +267,8 @@ private:
 
     bool drawText(const DrawOp &op)
     {
-        if (!op.face || !op.face->isEmbeddable())
+        // Characters the font lacks need Qt's font fallback: the document goes through Qt's engine.
+        if (!op.face || !op.face->isEmbeddable() || !op.face->covers(op.text))
             return false;
         const int f = fontIndex(op.face);
         m_pageFonts.insert(f);
