@@ -1,0 +1,264 @@
+#include "features/auth/auth_screen.h"
+
+#include "core/theme/material_icons.h"
+#include "core/theme/motion.h"
+#include "core/theme/torv_colors.h"
+#include "core/theme/torv_style.h"
+#include "features/auth/brand_panel.h"
+#include "features/shell/busy_button.h"
+#include "services/backend/auth_client.h"
+#include "services/backend/backend_errors.h"
+#include "ui/common/buttons.h"
+#include "ui/common/themed_label.h"
+
+#include <QAction>
+#include <QCoro/QCoroTask>
+#include <QGraphicsOpacityEffect>
+#include <QHBoxLayout>
+#include <QLineEdit>
+#include <QPropertyAnimation>
+#include <QScrollArea>
+#include <QSequentialAnimationGroup>
+#include <QTimer>
+#include <QVBoxLayout>
+
+namespace torv {
+namespace {
+
+constexpr int kBrandStretch = 5;
+constexpr int kFormStretch = 4;
+constexpr int kFormPadH = 56;
+constexpr int kFormPadV = 40;
+constexpr qreal kErrorSize = 13;
+constexpr qreal kSpinnerSize = 18;
+
+const QString kInvalidEmail = QStringLiteral("Enter a valid email address.");
+const QString kShortPassword = QStringLiteral("Password must be at least 8 characters.");
+const QString kUnreachable = QStringLiteral("Could not reach Torvane AI. Check your connection.");
+
+QLineEdit* makeField(const QString& glyph)
+{
+    auto* field = new QLineEdit;
+    field->addAction(MaterialIcons::icon(glyph, ColorRole::Muted), QLineEdit::LeadingPosition);
+    return field;
+}
+
+} // namespace
+
+AuthScreen::AuthScreen(AuthClient& auth, QWidget* parent)
+    : QWidget(parent)
+    , m_auth(&auth)
+{
+    setObjectName(QStringLiteral("authScreen"));
+    auto* row = new QHBoxLayout(this);
+    row->setContentsMargins(0, 0, 0, 0);
+    row->setSpacing(0);
+    row->addWidget(buildBrandPanel(), kBrandStretch);
+    row->addWidget(buildForm(), kFormStretch);
+    refreshMode();
+    // The e-mail field takes the keyboard once the page is on screen.
+    QTimer::singleShot(0, m_email, [email = m_email] { email->setFocus(Qt::OtherFocusReason); });
+}
+
+AuthScreen::~AuthScreen() = default;
+
+QWidget* AuthScreen::buildBrandPanel()
+{
+    return new AuthBrandPanel(kFadeMs);
+}
+
+QWidget* AuthScreen::buildForm()
+{
+    auto* scroll = new QScrollArea;
+    scroll->setObjectName(QStringLiteral("authForm"));
+    scroll->setFrameShape(QFrame::NoFrame);
+    scroll->setWidgetResizable(true);
+    scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    auto* page = new QWidget;
+    page->setAutoFillBackground(false);
+    scroll->viewport()->setAutoFillBackground(false);
+    auto* outer = new QVBoxLayout(page);
+    outer->setContentsMargins(kFormPadH, kFormPadV, kFormPadH, kFormPadV);
+
+    auto* form = new QWidget;
+    form->setMaximumWidth(kFormMaxWidth);
+    auto* column = new QVBoxLayout(form);
+    column->setContentsMargins(0, 0, 0, 0);
+    column->setSpacing(0);
+
+    m_heading = new ThemedLabel(QString(), TextStyle::HeadlineMedium);
+    m_heading->setObjectName(QStringLiteral("heading"));
+    column->addWidget(m_heading);
+    m_subheading = new ThemedLabel(QStringLiteral("Sign in to continue your teardown."), TextStyle::BodyMedium);
+    m_subheading->setObjectName(QStringLiteral("subheading"));
+    m_subheading->setContentsMargins(0, 6, 0, 0);
+    column->addWidget(m_subheading);
+    column->addSpacing(26);
+
+    m_email = makeField(QStringLiteral("mail"));
+    m_email->setObjectName(QStringLiteral("email"));
+    m_email->setPlaceholderText(QStringLiteral("Email address"));
+    m_email->setInputMethodHints(Qt::ImhEmailCharactersOnly | Qt::ImhNoAutoUppercase);
+    column->addWidget(m_email);
+    column->addSpacing(14);
+
+    m_password = makeField(QStringLiteral("lock_outline"));
+    m_password->setObjectName(QStringLiteral("password"));
+    m_eye = m_password->addAction(QIcon(), QLineEdit::TrailingPosition);
+    m_eye->setObjectName(QStringLiteral("passwordEye"));
+    column->addWidget(m_password);
+
+    m_errorLabel = new ThemedLabel(QString(), makeFont(kErrorSize, 400), ColorRole::Error);
+    m_errorLabel->setObjectName(QStringLiteral("error"));
+    m_errorLabel->setFixedColor(TorvColors::red());
+    m_errorLabel->setWordWrap(true);
+    m_errorLabel->setContentsMargins(0, 12, 0, 0);
+    m_errorLabel->hide();
+    column->addWidget(m_errorLabel);
+    column->addSpacing(20);
+
+    m_submit = new BusyButton(QString(), QString(), kSpinnerSize);
+    m_submit->setObjectName(QStringLiteral("submit"));
+    column->addWidget(m_submit);
+    column->addSpacing(14);
+
+    auto* switchRow = new QHBoxLayout;
+    switchRow->setSpacing(4);
+    switchRow->addStretch(1);
+    m_question = new ThemedLabel(QString(), TextStyle::BodyMedium);
+    switchRow->addWidget(m_question);
+    m_modeSwitch = makeTextButton(QString());
+    m_modeSwitch->setObjectName(QStringLiteral("modeSwitch"));
+    switchRow->addWidget(m_modeSwitch);
+    switchRow->addStretch(1);
+    column->addLayout(switchRow);
+
+    outer->addStretch(1);
+    outer->addWidget(form, 0, Qt::AlignHCenter);
+    outer->addStretch(1);
+    scroll->setWidget(page);
+
+    connect(m_email, &QLineEdit::returnPressed, this, &AuthScreen::_submit);
+    connect(m_password, &QLineEdit::returnPressed, this, &AuthScreen::_submit);
+    connect(m_submit, &QPushButton::clicked, this, &AuthScreen::_submit);
+    connect(m_eye, &QAction::triggered, this, &AuthScreen::togglePasswordHidden);
+    connect(m_modeSwitch, &QPushButton::clicked, this, [this] { setCreateMode(!m_createMode); });
+
+    // The form fades in after the brand panel has started.
+    auto* opacity = new QGraphicsOpacityEffect(form);
+    opacity->setOpacity(0);
+    form->setGraphicsEffect(opacity);
+    auto* sequence = new QSequentialAnimationGroup(form);
+    sequence->addPause(kFormDelayMs);
+    auto* fade = new QPropertyAnimation(opacity, "opacity");
+    fade->setStartValue(0.0);
+    fade->setEndValue(1.0);
+    fade->setDuration(kFadeMs);
+    sequence->addAnimation(fade);
+    connect(sequence, &QAbstractAnimation::finished, form, [form] { form->setGraphicsEffect(nullptr); });
+    motion::start(sequence);
+    return scroll;
+}
+
+void AuthScreen::refreshMode()
+{
+    m_heading->setPlainText(m_createMode ? QStringLiteral("Create your account") : QStringLiteral("Welcome back"));
+    m_subheading->setVisible(!m_createMode);
+    m_password->setPlaceholderText(m_createMode ? QStringLiteral("Password (8+ characters)") : QStringLiteral("Password"));
+    m_submit->setIdleText(m_createMode ? QStringLiteral("Create account") : QStringLiteral("Sign in"));
+    m_question->setPlainText(m_createMode ? QStringLiteral("Already have an account?")
+                                          : QStringLiteral("New to Torvane AI?"));
+    m_modeSwitch->setText(m_createMode ? QStringLiteral("Sign in") : QStringLiteral("Create account"));
+
+    m_password->setEchoMode(m_passwordHidden ? QLineEdit::Password : QLineEdit::Normal);
+    // No typing aids on a hidden password.
+    m_password->setInputMethodHints(m_passwordHidden
+                                        ? Qt::ImhHiddenText | Qt::ImhSensitiveData | Qt::ImhNoPredictiveText
+                                              | Qt::ImhNoAutoUppercase
+                                        : Qt::ImhNoAutoUppercase);
+    m_eye->setIcon(MaterialIcons::icon(m_passwordHidden ? QStringLiteral("visibility") : QStringLiteral("visibility_off"),
+                                       ColorRole::Muted));
+    m_eye->setToolTip(m_passwordHidden ? QStringLiteral("Show password") : QStringLiteral("Hide password"));
+}
+
+void AuthScreen::setCreateMode(bool create)
+{
+    if (m_busy)
+        return;
+    m_createMode = create;
+    setError(QString());
+    refreshMode();
+}
+
+void AuthScreen::togglePasswordHidden()
+{
+    m_passwordHidden = !m_passwordHidden;
+    refreshMode();
+}
+
+void AuthScreen::setError(const QString& error)
+{
+    m_error = error;
+    m_errorLabel->setPlainText(error);
+    m_errorLabel->setVisible(!error.isEmpty());
+    setInputError(m_email, !error.isEmpty());
+    setInputError(m_password, !error.isEmpty());
+}
+
+void AuthScreen::setBusy(bool busy)
+{
+    m_busy = busy;
+    m_submit->setBusy(busy);
+    m_modeSwitch->setEnabled(!busy);
+}
+
+QString AuthScreen::_friendly(const QString& serviceMessage)
+{
+    const QString lowered = serviceMessage.toLower();
+    if (lowered.contains(QLatin1String("already registered")))
+        return QStringLiteral("This email already has an account — try signing in instead.");
+    if (lowered.contains(QLatin1String("invalid login")))
+        return QStringLiteral("Wrong email or password.");
+    return serviceMessage;
+}
+
+void AuthScreen::_submit()
+{
+    if (m_busy || !m_auth)
+        return;
+    const QString email = m_email->text().trimmed();
+    const QString password = m_password->text();
+    if (email.isEmpty() || !email.contains(QLatin1Char('@'))) {
+        setError(kInvalidEmail);
+        return;
+    }
+    if (password.size() < 8) {
+        setError(kShortPassword);
+        return;
+    }
+    setBusy(true);
+    setError(QString());
+
+    [](QPointer<AuthScreen> self, QPointer<AuthClient> auth, bool create, QString address,
+       QString secret) -> QCoro::Task<void> {
+        QString failure;
+        try {
+            if (create)
+                co_await auth->signUp(address, secret);
+            else
+                co_await auth->signInWithPassword(address, secret);
+        } catch (const AuthError& error) {
+            failure = _friendly(error.message());
+        } catch (...) {
+            failure = kUnreachable;
+        }
+        if (!self)
+            co_return;
+        if (!failure.isEmpty())
+            self->setError(failure);
+        self->setBusy(false);
+        Q_EMIT self->submitFinished();
+    }(this, m_auth, m_createMode, email, password);
+}
+
+} // namespace torv

@@ -1,0 +1,39 @@
+#pragma once
+
+#include "main/app_main.h"
+#include "state/gate_controller.h"
+
+#include <QPointer>
+#include <QWidget>
+
+#include <functional>
+
+class QStackedLayout;
+
+namespace torv {
+
+class AppState;
+
+// The navigator's page for the guide side: one screen per gate stage (splash, sign-in,
+// home, offline), replaced whenever the stage changes. Never navigates by itself.
+class TORV_APP_EXPORT AppShell : public QWidget {
+    Q_OBJECT
+public:
+    // `makeHome` builds the ready stage's screen; by default a placeholder.
+    explicit AppShell(AppState& state, std::function<QWidget*()> makeHome = {}, QWidget* parent = nullptr);
+
+    Gate shownStage() const { return m_shown; }
+    QWidget* currentScreen() const { return m_current; }
+
+private:
+    void follow(const GateState& state);
+    QWidget* build(Gate stage);
+
+    AppState& m_state;
+    std::function<QWidget*()> m_makeHome;
+    QStackedLayout* m_stack;
+    QPointer<QWidget> m_current;
+    Gate m_shown = Gate::booting;
+};
+
+} // namespace torv

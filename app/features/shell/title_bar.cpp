@@ -1,0 +1,144 @@
+#include "features/shell/title_bar.h"
+
+#include "branding/torvane_wordmark.h"
+#include "core/theme/theme_runtime.h"
+#include "features/shell/title_bar_parts.h"
+#include "state/gate_controller.h"
+
+#include <QEvent>
+#include <QHBoxLayout>
+#include <QPainter>
+#include <QTimer>
+
+namespace torv {
+namespace {
+
+const QString kMaximizeGlyph = QStringLiteral("crop_square");
+const QString kRestoreGlyph = QStringLiteral("filter_none");
+
+} // namespace
+
+TitleBar::TitleBar(GateController& gate, QWidget& window, TitleBarActions actions, QWidget* parent)
+    : QWidget(parent)
+    , m_window(&window)
+    , m_actions(std::move(actions))
+    , m_studio(new InvoiceStudioPill)
+    , m_settings(new TitleGlyphButton(QStringLiteral("settings"), TitleGlyphButton::Kind::Settings,
+                                      QStringLiteral("Settings")))
+    , m_maximize(new TitleGlyphButton(kMaximizeGlyph, TitleGlyphButton::Kind::Window, QStringLiteral("Maximize")))
+{
+    setObjectName(QStringLiteral("titleBar"));
+    setFixedHeight(kHeight);
+    m_settings->setObjectName(QStringLiteral("settings"));
+    m_maximize->setObjectName(QStringLiteral("maximize"));
+
+    auto* row = new QHBoxLayout(this);
+    row->setContentsMargins(14, 0, 0, 0);
+    row->setSpacing(0);
+    row->addWidget(new TorvaneWordmark(20, 14), 0, Qt::AlignVCenter);
+    auto* drag = new TitleDragArea;
+    row->addWidget(drag, 1);
+    row->addWidget(m_studio, 0, Qt::AlignVCenter);
+    row->addSpacing(8);
+    row->addWidget(m_settings, 0, Qt::AlignVCenter);
+    row->addSpacing(8);
+
+    auto* windowButtons = new QWidget;
+    windowButtons->setFixedSize(kWindowButtonsWidth, kHeight);
+    auto* buttons = new QHBoxLayout(windowButtons);
+    buttons->setContentsMargins(0, 0, 0, 0);
+    buttons->setSpacing(0);
+    auto* minimize = new TitleGlyphButton(QStringLiteral("minimize"), TitleGlyphButton::Kind::Window,
+                                          QStringLiteral("Minimize"));
+    minimize->setObjectName(QStringLiteral("minimize"));
+    auto* close = new TitleGlyphButton(QStringLiteral("close"), TitleGlyphButton::Kind::Close, QStringLiteral("Close"));
+    close->setObjectName(QStringLiteral("close"));
+    buttons->addWidget(minimize);
+    buttons->addWidget(m_maximize);
+    buttons->addWidget(close);
+    row->addWidget(windowButtons);
+
+    connect(drag, &TitleDragArea::doubleClicked, this, &TitleBar::toggleMaximized);
+    connect(minimize, &QAbstractButton::clicked, this, [this] {
+        if (m_window)
+            m_window->showMinimized();
+    });
+    connect(m_maximize, &QAbstractButton::clicked, this, &TitleBar::toggleMaximized);
+    connect(close, &QAbstractButton::clicked, this, [this] {
+        if (m_window)
+            m_window->close();
+    });
+    connect(qobject_cast<QAbstractButton*>(m_studio), &QAbstractButton::clicked, this, [this] {
+        if (m_actions.openInvoiceStudio)
+            m_actions.openInvoiceStudio();
+    });
+    connect(m_settings, &QAbstractButton::clicked, this, [this] {
+        if (m_actions.openSettings)
+            m_actions.openSettings();
+    });
+
+    connect(&gate, &GateController::changed, this, &TitleBar::follow);
+    follow(gate.state());
+
+    // Listen to the window's state changes; the first answer arrives from the event loop
+    // and is dropped if the bar is gone by then (the timer belongs to the bar).
+    window.installEventFilter(this);
+    QTimer::singleShot(0, this, [this] {
+        if (m_window)
+            setMaximized(m_window->isMaximized());
+    });
+    connect(&ThemeRuntime::instance(), &ThemeRuntime::changed, this, qOverload<>(&QWidget::update));
+}
+
+TitleBar::~TitleBar()
+{
+    if (m_window)
+        m_window->removeEventFilter(this);
+}
+
+bool TitleBar::showsAccountButtons() const
+{
+    return !m_studio->isHidden() && !m_settings->isHidden();
+}
+
+void TitleBar::follow(const GateState& state)
+{
+    const bool show = state.gate == Gate::ready && state.profile.has_value();
+    m_studio->setVisible(show);
+    m_settings->setVisible(show);
+}
+
+void TitleBar::setMaximized(bool maximized)
+{
+    m_maximized = maximized;
+    auto* button = static_cast<TitleGlyphButton*>(m_maximize);
+    button->setGlyph(maximized ? kRestoreGlyph : kMaximizeGlyph);
+    button->setToolTip(maximized ? QStringLiteral("Restore") : QStringLiteral("Maximize"));
+}
+
+void TitleBar::toggleMaximized()
+{
+    if (!m_window)
+        return;
+    if (m_maximized)
+        m_window->showNormal();
+    else
+        m_window->showMaximized();
+}
+
+bool TitleBar::eventFilter(QObject* watched, QEvent* event)
+{
+    if (watched == m_window && event->type() == QEvent::WindowStateChange)
+        setMaximized(m_window->isMaximized());
+    return QWidget::eventFilter(watched, event);
+}
+
+void TitleBar::paintEvent(QPaintEvent*)
+{
+    const TorvTheme& theme = currentTheme();
+    QPainter p(this);
+    p.fillRect(rect(), theme.color(ColorRole::TitleBarBackground));
+    p.fillRect(QRect(0, height() - 1, width(), 1), theme.color(ColorRole::Outline));
+}
+
+} // namespace torv

@@ -1,0 +1,56 @@
+#pragma once
+
+#include "main/app_main.h"
+
+#include <QPointer>
+#include <QWidget>
+
+#include <functional>
+
+class QAbstractButton;
+
+namespace torv {
+
+class GateController;
+struct GateState;
+
+// What the title bar's buttons open; pushed onto the root navigator by the root.
+struct TitleBarActions {
+    std::function<void()> openInvoiceStudio;
+    std::function<void()> openSettings;
+};
+
+// The app's own title bar, 46 px, above every page: the wordmark, a drag area (double
+// click maximises or restores), the Invoice Studio pill and the settings button (only when
+// the gate is ready with a profile) and the three window buttons.
+class TORV_APP_EXPORT TitleBar : public QWidget {
+    Q_OBJECT
+public:
+    static constexpr int kHeight = 46;
+    static constexpr int kWindowButtonsWidth = 138;
+
+    TitleBar(GateController& gate, QWidget& window, TitleBarActions actions, QWidget* parent = nullptr);
+    ~TitleBar() override;
+
+    bool isMaximized() const { return m_maximized; }
+    bool showsAccountButtons() const;
+    // The double click of the drag area.
+    void toggleMaximized();
+
+protected:
+    void paintEvent(QPaintEvent* event) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
+private:
+    void follow(const GateState& state);
+    void setMaximized(bool maximized);
+
+    QPointer<QWidget> m_window;
+    TitleBarActions m_actions;
+    QWidget* m_studio;
+    QAbstractButton* m_settings;
+    QAbstractButton* m_maximize;
+    bool m_maximized = false;
+};
+
+} // namespace torv
