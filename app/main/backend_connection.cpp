@@ -1,10 +1,33 @@
 #include "main/backend_connection.h"
 
+#include "build_settings.h"
+#include "services/backend/backend_client.h"
+#include "services/backend/blocking_wait.h"
+#include "services/backend/keychain_session_store.h"
+
+#include <QCoreApplication>
+#include <QNetworkAccessManager>
+
 namespace torv {
 
-BackendConnection connectBackend(PreferencesStore&, QObject*)
+BackendConnection connectBackend(PreferencesStore&, QObject* owner)
 {
-    return {};
+    // The process's one network access manager: every request of the app goes through it.
+    auto* network = new QNetworkAccessManager(owner);
+    BackendSettings settings;
+    settings.url = QUrl(QString::fromUtf8(build::backendUrl));
+    settings.anonKey = QString::fromUtf8(build::backendAnonKey);
+    settings.clientInfo = QStringLiteral("torvane-desktop/%1").arg(QString::fromUtf8(build::appVersion));
+    // The session holds the refresh token: it goes to the keychain, not the preferences file.
+    auto store = std::make_unique<KeychainSessionStore>(QCoreApplication::applicationName(), settings.storageKey(),
+                                                        FileSessionStore::defaultFilePath());
+    auto* client = new BackendClient(settings, std::move(store), network, owner);
+    // Reading the stored session never fails the start: an unreadable one starts signed out.
+    try {
+        blockingWait(client->initialize());
+    } catch (...) {
+    }
+    return {client};
 }
 
 } // namespace torv

@@ -330,20 +330,20 @@ QCoro::Task<QString> AuthClient::accessToken()
 {
     QPointer<AuthClient> self(this);
     if (!m_session)
-        co_return m_settings.anonKey;
+        co_return QString(m_settings.anonKey); // a copy: co_return of an lvalue moves from it
     if (!m_session->expiresWithin(m_settings.now(), expiryMarginSeconds))
-        co_return m_session->accessToken;
+        co_return QString(m_session->accessToken);
     try {
         co_await refreshSession();
     } catch (...) {
         // A refresh that failed while the token is still (barely) valid does not stop the request.
         if (self && m_session && !m_session->expiresWithin(m_settings.now(), 0))
-            co_return m_session->accessToken;
+            co_return QString(m_session->accessToken);
         throw;
     }
     if (!self || !m_session)
         throw AuthError(QStringLiteral("Auth session missing!"), 400, QStringLiteral("session_not_found"));
-    co_return m_session->accessToken;
+    co_return QString(m_session->accessToken);
 }
 
 QCoro::Task<void> AuthClient::refreshSession()

@@ -56,7 +56,11 @@ QCoro::Task<std::optional<QByteArray>> FileSessionStore::load() { co_return read
 QCoro::Task<bool> FileSessionStore::save(QByteArray value) { co_return write(value); }
 QCoro::Task<bool> FileSessionStore::remove() { co_return erase(); }
 
-QCoro::Task<std::optional<QByteArray>> MemorySessionStore::load() { co_return value; }
+QCoro::Task<std::optional<QByteArray>> MemorySessionStore::load()
+{
+    std::optional<QByteArray> copy = value; // co_return of a member would move from it
+    co_return copy;
+}
 
 QCoro::Task<bool> MemorySessionStore::save(QByteArray newValue)
 {

@@ -49,11 +49,8 @@ GateController& AppState::gate()
 
 std::shared_ptr<RecentSessions> AppState::recentSessions()
 {
-    if (auto alive = m_recentSessions.lock())
-        return alive;
-    auto created = std::make_shared<RecentSessions>(gate(), sessionRepo());
-    m_recentSessions = created;
-    return created;
+    return holders::whileWatched(m_recentSessions,
+                                 [this] { return std::make_shared<RecentSessions>(gate(), sessionRepo()); });
 }
 
 void AppState::invalidateRecentSessions()

@@ -17,7 +17,12 @@ class LocalBackend {
 public:
     ~LocalBackend() { stop(); }
 
-    static QString binary() { return QStringLiteral(TORV_BACKEND_BINARY); }
+    // The build's server; TORV_TEST_BACKEND_BINARY points a test run at another build of it.
+    static QString binary()
+    {
+        const QString overridden = qEnvironmentVariable("TORV_TEST_BACKEND_BINARY");
+        return overridden.isEmpty() ? QStringLiteral(TORV_BACKEND_BINARY) : overridden;
+    }
 
     bool start(const QStringList& extraArgs = {})
     {
@@ -27,7 +32,9 @@ public:
         QStringList args{QStringLiteral("--data-dir"), m_dir.path(), QStringLiteral("--port"),
                          QString::number(m_port), QStringLiteral("--seed"), QStringLiteral("sample"),
                          QStringLiteral("--password-cost"), QStringLiteral("minimum"),
-                         QStringLiteral("--access-log"), QStringLiteral("off")};
+                         QStringLiteral("--access-log"), QStringLiteral("off"),
+                         // enough verified guides for the list limits, whatever the sample holds
+                         QStringLiteral("--synthetic-guides"), QStringLiteral("10")};
         args += extraArgs;
         m_process.setProcessChannelMode(QProcess::ForwardedErrorChannel);
         m_process.start(binary(), args);

@@ -1,7 +1,9 @@
+// Runs the data area's test classes; `test_data <Class> [QtTest args]` runs one of them.
 #include <QCoreApplication>
 #include <QtTest>
 
 #include <memory>
+#include <utility>
 
 QObject* makeReadersTest();
 QObject* makeTorvApiTest();
@@ -10,10 +12,24 @@ QObject* makeBackendIntegrationTest();
 int main(int argc, char** argv)
 {
     QCoreApplication app(argc, argv);
+    const std::pair<const char*, QObject* (*)()> classes[] = {
+        {"ReadersTest", makeReadersTest},
+        {"TorvApiTest", makeTorvApiTest},
+        {"BackendIntegrationTest", makeBackendIntegrationTest},
+    };
+    const QByteArray only = argc > 1 ? QByteArray(argv[1]) : QByteArray();
     int failures = 0;
-    for (auto make : {makeReadersTest, makeTorvApiTest, makeBackendIntegrationTest}) {
+    for (const auto& [name, make] : classes) {
+        const bool chosen = only == name;
+        if (!only.isEmpty() && !only.startsWith('-') && !chosen)
+            continue;
         std::unique_ptr<QObject> test(make());
-        failures += QTest::qExec(test.get(), argc, argv);
+        if (chosen) {
+            argv[1] = argv[0];
+            failures += QTest::qExec(test.get(), argc - 1, argv + 1);
+        } else {
+            failures += QTest::qExec(test.get(), argc, argv);
+        }
     }
     return failures == 0 ? 0 : 1;
 }
