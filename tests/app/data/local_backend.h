@@ -50,6 +50,7 @@ public:
                 if (info.contains(QStringLiteral("url")) && info.contains(QStringLiteral("anon_key"))) {
                     m_url = QUrl(info.value(QStringLiteral("url")).toString());
                     m_anonKey = info.value(QStringLiteral("anon_key")).toString();
+                    m_serviceKey = info.value(QStringLiteral("service_role_key")).toString();
                     m_port = m_url.port();
                     return true;
                 }
@@ -77,6 +78,7 @@ public:
 
     QUrl url() const { return m_url; }
     QString anonKey() const { return m_anonKey; }
+    QString serviceRoleKey() const { return m_serviceKey; }
     QString dataDir() const { return m_dir.path(); }
 
 private:
@@ -85,5 +87,6 @@ private:
     QStringList m_extraArgs;
     QUrl m_url;
     QString m_anonKey;
+    QString m_serviceKey;
     int m_port = 0;
 };

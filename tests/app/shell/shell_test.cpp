@@ -1,0 +1,417 @@
+// The gate, the shell's screens and the sign-in screen, offscreen, against the real local server.
+#include "local_backend.h"
+
+#include "core/prefs/preferences_store.h"
+#include "core/theme/app_fonts.h"
+#include "core/theme/motion.h"
+#include "core/theme/theme_runtime.h"
+#include "data/repositories/profile_repository.h"
+#include "features/auth/auth_screen.h"
+#include "features/shell/app_shell.h"
+#include "features/shell/busy_button.h"
+#include "features/shell/offline_screen.h"
+#include "features/shell/title_bar.h"
+#include "services/backend/backend_client.h"
+#include "services/backend/backend_errors.h"
+#include "services/backend/blocking_wait.h"
+#include "services/backend/http_transport.h"
+#include "services/backend/session_store.h"
+#include "state/app_state.h"
+#include "state/gate_controller.h"
+#include "state/recent_sessions.h"
+
+#include <QApplication>
+#include <QLineEdit>
+#include <QNetworkAccessManager>
+#include <QNetworkReply>
+#include <QPushButton>
+#include <QSignalSpy>
+#include <QTcpServer>
+#include <QUuid>
+#include <QtTest>
+
+#include <memory>
+
+using namespace torv;
+
+namespace {
+
+QString freshEmail()
+{
+    return QStringLiteral("shell-%1@example.org").arg(QUuid::createUuid().toString(QUuid::Id128).left(12));
+}
+
+const QString password = QStringLiteral("correct horse 8");
+
+QUrl deadUrl()
+{
+    QTcpServer probe;
+    probe.listen(QHostAddress::LocalHost, 0);
+    return QUrl(QStringLiteral("http://127.0.0.1:%1").arg(probe.serverPort()));
+}
+
+// One app's worth of wiring: a backend client over a store, its container, a request count.
+struct App {
+    App(const QUrl& url, const QString& anonKey, QNetworkAccessManager& network,
+        std::unique_ptr<SessionStore> store, PreferencesStore& preferences)
+    {
+        BackendSettings settings;
+        settings.url = url;
+        settings.anonKey = anonKey;
+        client = std::make_unique<BackendClient>(settings, std::move(store), &network);
+        QObject::connect(&client->transport(), &HttpTransport::requestSent, &client->transport(),
+                         [this](const QByteArray&, const QUrl& sent) { requests.append(sent); });
+        blockingWait(client->initialize());
+        state = std::make_unique<AppState>(AppEnvironment{&preferences, client.get()});
+    }
+    ~App()
+    {
+        state.reset();
+        client.reset();
+    }
+    GateController& gate() { return state->gate(); }
+
+    std::unique_ptr<BackendClient> client;
+    std::unique_ptr<AppState> state;
+    QList<QUrl> requests;
+};
+
+bool waitForGate(GateController& gate, Gate stage, int ms = 15000)
+{
+    return QTest::qWaitFor([&] { return gate.state().gate == stage; }, ms);
+}
+
+QLineEdit* field(QWidget& screen, const char* name) { return screen.findChild<QLineEdit*>(QLatin1String(name)); }
+QPushButton* button(QWidget& screen, const char* name) { return screen.findChild<QPushButton*>(QLatin1String(name)); }
+
+} // namespace
+
+class ShellTest : public QObject {
+    Q_OBJECT
+
+    LocalBackend m_server;
+    bool m_serverUp = false;
+    QNetworkAccessManager m_network;
+    QTemporaryDir m_home;
+    MemoryPreferencesStore m_preferences;
+
+    std::unique_ptr<App> app(std::unique_ptr<SessionStore> store = nullptr)
+    {
+        if (!store)
+            store = std::make_unique<MemorySessionStore>();
+        return std::make_unique<App>(m_server.url(), m_server.anonKey(), m_network, std::move(store), m_preferences);
+    }
+
+    // A stored session of a new user, in a file store at `path`.
+    QString storedUser(const QString& path)
+    {
+        auto first = app(std::make_unique<FileSessionStore>(path));
+        const QString email = freshEmail();
+        blockingWait(first->client->auth().signUp(email, password));
+        blockingWait(first->client->auth().flush());
+        return email;
+    }
+
+    void requireServer()
+    {
+        if (!m_serverUp)
+            QSKIP("torvane-backend is not built");
+    }
+
+private Q_SLOTS:
+    void initTestCase()
+    {
+        motion::setEnabled(false);
+        loadAppFonts();
+        ThemeRuntime::instance().apply(TorvTheme::dark());
+        m_serverUp = QFile::exists(LocalBackend::binary()) && m_server.start();
+    }
+
+    void cleanup()
+    {
+        m_network.clearConnectionCache();
+        if (m_serverUp && !m_server.url().isEmpty())
+            m_server.restart(); // tests that stop it leave it running again
+    }
+
+    void friendlyMessages_data()
+    {
+        QTest::addColumn<QString>("message");
+        QTest::addColumn<QString>("shown");
+        QTest::newRow("invalid login, any case") << "INVALID Login credentials" << "Wrong email or password.";
+        QTest::newRow("already registered")
+            << "User already registered" << "This email already has an account — try signing in instead.";
+        QTest::newRow("other text unchanged") << "Email not confirmed" << "Email not confirmed";
+    }
+    void friendlyMessages()
+    {
+        QFETCH(QString, message);
+        QFETCH(QString, shown);
+        QCOMPARE(AuthScreen::_friendly(message), shown);
+    }
+
+    // Validation never reaches the network; a well-formed form does.
+    void signInValidation_data()
+    {
+        QTest::addColumn<QString>("email");
+        QTest::addColumn<QString>("secret");
+        QTest::addColumn<QString>("error");
+        QTest::addColumn<int>("requests");
+        QTest::newRow("empty e-mail") << "" << "long enough" << "Enter a valid email address." << 0;
+        QTest::newRow("spaces only") << "   " << "long enough" << "Enter a valid email address." << 0;
+        QTest::newRow("no at sign") << "ana.example.org" << "long enough" << "Enter a valid email address." << 0;
+        QTest::newRow("7 characters") << "ana@example.org" << "1234567" << "Password must be at least 8 characters." << 0;
+        QTest::newRow("8 spaces are sent, server down")
+            << " ana@example.org " << "        " << "Could not reach Torvane AI. Check your connection." << 1;
+    }
+    void signInValidation()
+    {
+        QFETCH(QString, email);
+        QFETCH(QString, secret);
+        QFETCH(QString, error);
+        QFETCH(int, requests);
+        App offline(deadUrl(), QStringLiteral("anon"), m_network, std::make_unique<MemorySessionStore>(), m_preferences);
+        AuthScreen screen(offline.client->auth());
+        QSignalSpy finished(&screen, &AuthScreen::submitFinished);
+        field(screen, "email")->setText(email);
+        field(screen, "password")->setText(secret);
+        QTest::keyClick(field(screen, "password"), Qt::Key_Return);
+        if (requests > 0) {
+            QVERIFY(screen.isBusy());
+            QVERIFY(!button(screen, "submit")->isEnabled());
+            QVERIFY(!button(screen, "modeSwitch")->isEnabled());
+            QVERIFY(finished.wait(10000));
+        }
+        QCOMPARE(screen.error(), error);
+        QVERIFY(!screen.isBusy());
+        QCOMPARE(offline.requests.size(), requests);
+        QCOMPARE(field(screen, "email")->text(), email); // typed texts survive
+    }
+
+    void modeSwitchAndEye()
+    {
+        App offline(deadUrl(), QStringLiteral("anon"), m_network, std::make_unique<MemorySessionStore>(), m_preferences);
+        AuthScreen screen(offline.client->auth());
+        QVERIFY(screen.isCreateMode());
+        QCOMPARE(button(screen, "submit")->text(), QStringLiteral("Create account"));
+        field(screen, "email")->setText("typed@example.org");
+        field(screen, "password")->setText("short");
+        screen._submit();
+        QVERIFY(!screen.error().isEmpty());
+        button(screen, "modeSwitch")->click();
+        QVERIFY(!screen.isCreateMode());
+        QCOMPARE(screen.error(), QString());
+        QCOMPARE(button(screen, "submit")->text(), QStringLiteral("Sign in"));
+        QCOMPARE(field(screen, "password")->placeholderText(), QStringLiteral("Password"));
+        QCOMPARE(field(screen, "email")->text(), QStringLiteral("typed@example.org"));
+        QCOMPARE(field(screen, "password")->text(), QStringLiteral("short"));
+        QCOMPARE(field(screen, "password")->echoMode(), QLineEdit::Password);
+        screen.togglePasswordHidden();
+        QCOMPARE(field(screen, "password")->echoMode(), QLineEdit::Normal);
+    }
+
+    void signInAgainstTheServer()
+    {
+        requireServer();
+        auto running = app();
+        const QString email = freshEmail();
+        blockingWait(running->client->auth().signUp(email, password));
+        blockingWait(running->client->auth().signOut());
+        QVERIFY(waitForGate(running->gate(), Gate::signedOut));
+
+        AppShell shell(*running->state);
+        auto* screen = qobject_cast<AuthScreen*>(shell.currentScreen());
+        QVERIFY(screen);
+        QSignalSpy finished(screen, &AuthScreen::submitFinished);
+        field(*screen, "email")->setText(email);
+        field(*screen, "password")->setText("wrong password");
+        screen->setCreateMode(false);
+        screen->_submit();
+        QVERIFY(finished.wait(10000));
+        QCOMPARE(screen->error(), QStringLiteral("Wrong email or password."));
+
+        screen->setCreateMode(true);
+        field(*screen, "password")->setText(password);
+        screen->_submit();
+        QVERIFY(finished.wait(10000));
+        QCOMPARE(screen->error(), QStringLiteral("This email already has an account — try signing in instead."));
+
+        // Enter while a request runs starts nothing more.
+        screen->setCreateMode(false);
+        const qsizetype before = running->requests.size();
+        QTest::keyClick(field(*screen, "password"), Qt::Key_Return);
+        QTest::keyClick(field(*screen, "email"), Qt::Key_Return);
+        QTest::keyClick(field(*screen, "password"), Qt::Key_Return);
+        QCOMPARE(running->requests.size(), before + 1);
+        QVERIFY(waitForGate(running->gate(), Gate::ready));
+        QTRY_COMPARE(shell.shownStage(), Gate::ready);
+        QCOMPARE(running->gate().state().profile->email, std::optional<QString>(email));
+    }
+
+    void confirmationRequiredLeavesTheGateSignedOut()
+    {
+        requireServer();
+        LocalBackend confirming;
+        QVERIFY(confirming.start({QStringLiteral("--require-email-confirmation")}));
+        App running(confirming.url(), confirming.anonKey(), m_network, std::make_unique<MemorySessionStore>(),
+                    m_preferences);
+        AuthScreen screen(running.client->auth());
+        QSignalSpy finished(&screen, &AuthScreen::submitFinished);
+        field(screen, "email")->setText(freshEmail());
+        field(screen, "password")->setText(password);
+        screen._submit();
+        QVERIFY(finished.wait(10000));
+        QCOMPARE(screen.error(), QString());
+        QVERIFY(!screen.isBusy());
+        QCOMPARE(running.gate().state().gate, Gate::signedOut);
+        m_network.clearConnectionCache();
+    }
+
+    void gateWithoutStoredSessionSendsNothing()
+    {
+        App offline(deadUrl(), QStringLiteral("anon"), m_network, std::make_unique<MemorySessionStore>(), m_preferences);
+        QCOMPARE(offline.gate().state().gate, Gate::signedOut);
+        QVERIFY(offline.requests.isEmpty());
+        auto recent = offline.state->recentSessions();
+        QCOMPARE(recent->value().status, RecentSessions::Status::ready);
+        QVERIFY(recent->value().sessions.isEmpty());
+    }
+
+    void storedSessionReachesReadyAndShowsTheAccountButtons()
+    {
+        requireServer();
+        const QString path = m_home.filePath("ready/session.json");
+        const QString email = storedUser(path);
+        auto restarted = app(std::make_unique<FileSessionStore>(path));
+        GateController& gate = restarted->gate();
+        QCOMPARE(gate.state().gate, Gate::booting);
+        QWidget window;
+        TitleBar bar(gate, window, {});
+        QVERIFY(!bar.showsAccountButtons());
+        QVERIFY(waitForGate(gate, Gate::ready));
+        QCOMPARE(gate.state().profile->email, std::optional<QString>(email));
+        QVERIFY(bar.showsAccountButtons());
+
+        // The recent list follows the gate: empty while not ready, loaded once ready.
+        auto recent = restarted->state->recentSessions();
+        QTRY_COMPARE(recent->value().status, RecentSessions::Status::ready);
+        QCOMPARE(restarted->state->recentSessions().get(), recent.get());
+        std::weak_ptr<RecentSessions> watched = recent;
+        recent.reset();
+        QVERIFY(watched.expired());
+    }
+
+    void userWithoutProfileRowIsReadyWithoutAccountButtons()
+    {
+        requireServer();
+        auto running = app();
+        const QString uid = blockingWait(running->client->auth().signUp(freshEmail(), password)).user.id;
+        // Remove the profile row the way an operator would, with the service key.
+        QNetworkRequest remove(QUrl(m_server.url().toString() + "/rest/v1/profiles?id=eq." + uid));
+        remove.setRawHeader("apikey", m_server.serviceRoleKey().toUtf8());
+        remove.setRawHeader("Authorization", "Bearer " + m_server.serviceRoleKey().toUtf8());
+        QNetworkReply* reply = m_network.deleteResource(remove);
+        QVERIFY(QTest::qWaitFor([reply] { return reply->isFinished(); }, 5000));
+        reply->deleteLater();
+        if (blockingWait(ProfileRepository(*running->client).fetch()))
+            QSKIP("the server keeps profile rows; cannot make a user without one");
+        blockingWait(running->gate().evaluate());
+        QCOMPARE(running->gate().state().gate, Gate::ready);
+        QCOMPARE(running->gate().state().profile, std::nullopt);
+        QWidget window;
+        TitleBar bar(running->gate(), window, {});
+        QVERIFY(!bar.showsAccountButtons());
+    }
+
+    void offlineAndTryAgain()
+    {
+        requireServer();
+        const QString path = m_home.filePath("offline/session.json");
+        storedUser(path);
+        m_server.stop();
+        m_network.clearConnectionCache();
+        auto restarted = app(std::make_unique<FileSessionStore>(path));
+        AppShell shell(*restarted->state);
+        QVERIFY(waitForGate(restarted->gate(), Gate::offline));
+        QTRY_COMPARE(shell.shownStage(), Gate::offline);
+        auto* offline = qobject_cast<OfflineScreen*>(shell.currentScreen());
+        QVERIFY(offline);
+        auto* retry = offline->findChild<BusyButton*>("retry");
+        QCOMPARE(retry->text(), QStringLiteral("Try again"));
+
+        offline->retry();
+        QVERIFY(offline->isBusy());
+        QCOMPARE(retry->text(), QStringLiteral("Reconnecting…"));
+        QVERIFY(!retry->isEnabled());
+        QTRY_VERIFY(!offline->isBusy());
+        QCOMPARE(retry->text(), QStringLiteral("Try again"));
+        QCOMPARE(restarted->gate().state().gate, Gate::offline);
+
+        QVERIFY(m_server.restart());
+        offline->retry();
+        QVERIFY(waitForGate(restarted->gate(), Gate::ready));
+        QTRY_COMPARE(shell.shownStage(), Gate::ready);
+    }
+
+    void signOutWithTheServerStopped()
+    {
+        requireServer();
+        const QString path = m_home.filePath("signout/session.json");
+        storedUser(path);
+        auto restarted = app(std::make_unique<FileSessionStore>(path));
+        QVERIFY(waitForGate(restarted->gate(), Gate::ready));
+        m_server.stop();
+        m_network.clearConnectionCache();
+        QVERIFY_THROWS_EXCEPTION(TransportError, blockingWait(restarted->gate().signOut()));
+        QCOMPARE(restarted->gate().state().gate, Gate::signedOut);
+        blockingWait(restarted->client->auth().flush());
+        QVERIFY(!QFile::exists(path));
+    }
+
+    void noTokenInThePreferencesFile()
+    {
+        requireServer();
+        const QString prefsPath = m_home.filePath("prefs/preferences.ini");
+        SettingsPreferencesStore preferences(prefsPath);
+        preferences.setValue("theme", "dark");
+        App running(m_server.url(), m_server.anonKey(), m_network,
+                    std::make_unique<FileSessionStore>(m_home.filePath("prefs/session.json")), preferences);
+        AuthScreen screen(running.client->auth());
+        QSignalSpy finished(&screen, &AuthScreen::submitFinished);
+        field(screen, "email")->setText(freshEmail());
+        field(screen, "password")->setText(password);
+        screen._submit();
+        QVERIFY(finished.wait(10000));
+        QVERIFY(waitForGate(running.gate(), Gate::ready));
+        blockingWait(running.client->auth().flush());
+        const AuthSession session = *running.client->auth().currentSession();
+        QFile file(prefsPath);
+        QVERIFY(file.open(QIODevice::ReadOnly));
+        const QByteArray stored = file.readAll();
+        QVERIFY(stored.contains("dark"));
+        QVERIFY(!stored.contains(session.accessToken.toUtf8()));
+        QVERIFY(!stored.contains(session.refreshToken.toUtf8()));
+    }
+
+    void titleBarFollowsTheMaximisedWindow()
+    {
+        App offline(deadUrl(), QStringLiteral("anon"), m_network, std::make_unique<MemorySessionStore>(), m_preferences);
+        QWidget window;
+        window.resize(800, 500);
+        auto* bar = new TitleBar(offline.gate(), window, {}, &window);
+        window.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&window));
+        auto* maximize = bar->findChild<QAbstractButton*>("maximize");
+        QTRY_VERIFY(!bar->isMaximized());
+        QCOMPARE(maximize->toolTip(), QStringLiteral("Maximize"));
+        QTest::mouseDClick(bar->findChild<QWidget*>("titleDragArea"), Qt::LeftButton);
+        QTRY_VERIFY(bar->isMaximized());
+        QCOMPARE(maximize->toolTip(), QStringLiteral("Restore"));
+        QTest::mouseDClick(bar->findChild<QWidget*>("titleDragArea"), Qt::LeftButton);
+        QTRY_VERIFY(!bar->isMaximized());
+    }
+};
+
+QTEST_MAIN(ShellTest)
+
+#include "shell_test.moc"
