@@ -44,6 +44,8 @@ QString ImageCache::defaultDiskDir()
 
 ImageCache& ImageCache::shared()
 {
+    // A manager of its own: the disk cache is for photos only, and backend answers
+    // (session-bound rows) must never land in it.
     static auto* network = new QNetworkAccessManager;
     static auto* cache = new ImageCache(network, defaultDiskDir());
     return *cache;
