@@ -133,8 +133,13 @@ QWidget* AuthScreen::buildForm()
     switchRow->addStretch(1);
     column->addLayout(switchRow);
 
+    // As wide as the room allows, up to the maximum, centred.
+    auto* centred = new QHBoxLayout;
+    centred->addStretch(1);
+    centred->addWidget(form, 1000);
+    centred->addStretch(1);
     outer->addStretch(1);
-    outer->addWidget(form, 0, Qt::AlignHCenter);
+    outer->addLayout(centred);
     outer->addStretch(1);
     scroll->setWidget(page);
 

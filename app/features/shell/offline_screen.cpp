@@ -7,6 +7,7 @@
 #include "ui/common/themed_label.h"
 
 #include <QCoro/QCoroTask>
+#include <QHBoxLayout>
 #include <QVBoxLayout>
 
 namespace torv {
@@ -46,8 +47,13 @@ OfflineScreen::OfflineScreen(GateController& gate, QWidget* parent)
     content->addSpacing(24);
     m_button->setObjectName(QStringLiteral("retry"));
     content->addWidget(m_button);
+    // As wide as the room allows, up to the maximum, centred.
+    auto* centred = new QHBoxLayout;
+    centred->addStretch(1);
+    centred->addWidget(column, 1000);
+    centred->addStretch(1);
     outer->addStretch(1);
-    outer->addWidget(column, 0, Qt::AlignHCenter);
+    outer->addLayout(centred);
     outer->addStretch(1);
     connect(m_button, &QPushButton::clicked, this, &OfflineScreen::retry);
 }

@@ -36,13 +36,14 @@ public:
     bool showsAccountButtons() const;
     // The double click of the drag area.
     void toggleMaximized();
+    // Shows the buttons that belong to `state` (the bar follows the gate by itself).
+    void follow(const GateState& state);
 
 protected:
     void paintEvent(QPaintEvent* event) override;
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
-    void follow(const GateState& state);
     void setMaximized(bool maximized);
 
     QPointer<QWidget> m_window;
