@@ -49,7 +49,9 @@ int runApp(int argc, char** argv, const StartObserver& observer)
     applyWindowOptions(root, options);
     new WindowEdgeResize(root);
     showWhenReady(root);
-    return app.exec();
+    const int code = app.exec();
+    flushBackend(backend);
+    return code;
 }
 
 } // namespace torv

@@ -30,4 +30,14 @@ BackendConnection connectBackend(PreferencesStore&, QObject* owner)
     return {client};
 }
 
+void flushBackend(const BackendConnection& connection)
+{
+    if (!connection.client)
+        return;
+    try {
+        blockingWait(connection.client->auth().flush(), std::chrono::seconds(3));
+    } catch (...) {
+    }
+}
+
 } // namespace torv

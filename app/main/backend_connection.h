@@ -16,4 +16,8 @@ struct BackendConnection {
 
 BackendConnection connectBackend(PreferencesStore& preferences, QObject* owner);
 
+// At exit: waits (briefly) until the last change of the session has reached the keychain,
+// so a sign-in or refresh just before quitting is not lost.
+void flushBackend(const BackendConnection& connection);
+
 } // namespace torv
