@@ -41,7 +41,7 @@ HomePlaceholder::HomePlaceholder(GateController& gate, QWidget* parent)
             } catch (...) {
                 // Signed out locally already; only the server did not hear of it.
                 if (self)
-                    FloatingNotice::show(self, QStringLiteral("Signed out on this Mac; the server could not be reached."));
+                    FloatingNotice::show(self, QStringLiteral("Signed out here; the server could not be reached."));
             }
         }(this, gatePtr);
     });
