@@ -157,6 +157,9 @@ void BackendServer::start() {
   http.set_payload_max_length(m.config.maxBodyBytes);
   http.set_read_timeout(m.config.readTimeoutSeconds, 0);
   http.set_write_timeout(m.config.readTimeoutSeconds, 0);
+  // Headers and body go out in separate writes: without this, Nagle's algorithm and the client's
+  // delayed ACK add about 40 ms to every response.
+  http.set_tcp_nodelay(true);
   http.set_keep_alive_timeout(5);
   http.set_keep_alive_max_count(1000);
   http.set_pre_routing_handler([&m](const httplib::Request&, httplib::Response&) {

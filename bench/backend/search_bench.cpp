@@ -22,13 +22,13 @@ using Clock = std::chrono::steady_clock;
 using torv::backend::SearchIndex;
 
 struct Stats {
-  double p50, p95, worst;
+  double p50, p95, p99, worst;
 };
 
 Stats stats(std::vector<double> us) {
   std::sort(us.begin(), us.end());
   auto at = [&](double q) { return us[std::min(us.size() - 1, static_cast<size_t>(q * static_cast<double>(us.size())))]; };
-  return {at(0.5), at(0.95), us.back()};
+  return {at(0.5), at(0.95), at(0.99), us.back()};
 }
 
 const std::vector<std::string> kQueries{
@@ -52,7 +52,7 @@ int main(int argc, char** argv) {
   std::printf("index of %zu guides built in %.1f ms\n\n", index.size(),
               std::chrono::duration<double, std::milli>(Clock::now() - buildStart).count());
 
-  std::printf("%-58s %9s %9s %9s  %s\n", "in-process query", "p50 us", "p95 us", "worst us", "first hit");
+  std::printf("%-58s %9s %9s %9s %9s  %s\n", "in-process query", "p50 us", "p95 us", "p99 us", "worst us", "first hit");
   std::vector<double> all;
   double worstOverall = 0;
   for (const auto& q : kQueries) {
@@ -67,11 +67,12 @@ int main(int argc, char** argv) {
     all.insert(all.end(), us.begin(), us.end());
     const auto s = stats(us);
     worstOverall = std::max(worstOverall, s.worst);
-    std::printf("%-58s %9.1f %9.1f %9.1f  %s\n", q.substr(0, 58).c_str(), s.p50, s.p95, s.worst,
+    std::printf("%-58s %9.1f %9.1f %9.1f %9.1f  %s\n", q.substr(0, 58).c_str(), s.p50, s.p95, s.p99, s.worst,
                 hits.empty() ? "-" : hits[0].title.c_str());
   }
   const auto overall = stats(all);
-  std::printf("%-58s %9.1f %9.1f %9.1f\n\n", "ALL QUERIES", overall.p50, overall.p95, worstOverall);
+  std::printf("%-58s %9.1f %9.1f %9.1f %9.1f\n", "ALL QUERIES", overall.p50, overall.p95, overall.p99, worstOverall);
+  std::printf("(worst = single slowest call; on a shared machine it includes preemption by other processes)\n\n");
 
   // Ranking checks.
   struct Check {
@@ -100,6 +101,7 @@ int main(int argc, char** argv) {
     server.start();
     httplib::Client client("127.0.0.1", server.port());
     client.set_keep_alive(true);
+    client.set_tcp_nodelay(true);
     const httplib::Headers headers{{"apikey", server.anonKey()}, {"Authorization", "Bearer " + server.anonKey()}};
     std::vector<double> us;
     for (int i = 0; i < rounds; ++i) {
@@ -114,8 +116,8 @@ int main(int argc, char** argv) {
       }
     }
     const auto s = stats(us);
-    std::printf("\nHTTP round trip (keep-alive, loopback, %d calls): p50 %.1f us, p95 %.1f us, worst %.1f us\n", rounds,
-                s.p50, s.p95, s.worst);
+    std::printf("\nHTTP round trip (keep-alive, loopback, %d calls): p50 %.1f us, p95 %.1f us, p99 %.1f us, worst %.1f us\n",
+                rounds, s.p50, s.p95, s.p99, s.worst);
     client.stop();
     server.stop();
   }
