@@ -7,7 +7,6 @@
 #include <array>
 #include <cmath>
 #include <cstdint>
-#include <functional>
 
 namespace torv::backend {
 
@@ -39,8 +38,8 @@ class Canvas {
   Canvas() : w_(kWidth * kScale), h_(kHeight * kScale), px_(static_cast<size_t>(w_ * h_), kPalette.background) {}
 
   // Paints every pixel of the box whose centre satisfies the test (coordinates in output pixels).
-  void paint(float x0, float y0, float x1, float y1, const std::function<bool(float, float)>& inside, Rgb c,
-             float alpha = 1.f) {
+  template <class Inside>
+  void paint(float x0, float y0, float x1, float y1, const Inside& inside, Rgb c, float alpha = 1.f) {
     const int ix0 = std::max(0, static_cast<int>(std::floor(x0 * kScale)));
     const int iy0 = std::max(0, static_cast<int>(std::floor(y0 * kScale)));
     const int ix1 = std::min(w_, static_cast<int>(std::ceil(x1 * kScale)));
