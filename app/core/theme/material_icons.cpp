@@ -31,6 +31,7 @@ const QHash<QString, char32_t>& table()
         {QStringLiteral("chat_bubble_outline"), 0xe0cb},
         {QStringLiteral("check"), 0xe5ca},
         {QStringLiteral("check_circle"), 0xe86c},
+        {QStringLiteral("checklist"), 0xe6b1},
         {QStringLiteral("chevron_left"), 0xe5cb},
         {QStringLiteral("chevron_right"), 0xe5cc},
         {QStringLiteral("cleaning_services"), 0xf0ff},

@@ -341,6 +341,8 @@ int TorvStyle::styleHint(StyleHint hint, const QStyleOption* option, const QWidg
 {
     if (hint == SH_ToolTipLabel_Opacity)
         return 255;
+    if (hint == SH_LineEdit_PasswordCharacter)
+        return 0x2022; // "•": hidden passwords show bullets, not the platform's large dots
     return QProxyStyle::styleHint(hint, option, widget, data);
 }
 

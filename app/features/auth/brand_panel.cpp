@@ -109,7 +109,7 @@ AuthBrandPanel::AuthBrandPanel(int fadeMs, QWidget* parent)
     column->addWidget(pitch);
     column->addSpacing(28);
 
-    column->addWidget(featureLine(QStringLiteral("verified"), QStringLiteral("1,700+ verified teardown guides with photos")));
+    column->addWidget(featureLine(QStringLiteral("checklist"), QStringLiteral("1,700+ verified teardown guides with photos")));
     column->addSpacing(14);
     column->addWidget(featureLine(QStringLiteral("auto_awesome"),
                                   QStringLiteral("Velka 1.1 builds a guide for any device — even brand-new ones")));
