@@ -399,3 +399,20 @@ void TestInvoiceTemplates::unpaidBadgeIsRedEvenAtZeroTotal()
     QCOMPARE(badge->color, QColor(0xD3, 0x2F, 0x2F));
     QVERIFY(findText(layout, QStringLiteral("$ 0.00")));
 }
+
+void TestInvoiceTemplates::rightToLeftSymbolStaysBeforeTheAmount()
+{
+    // The dirham sign is right-to-left; the amount beside it must not be pulled into its
+    // direction: the discount prints as "-د.إ 4.20", never "4.20 د.إ-".
+    Invoice invoice = test::workedExample();
+    invoice.currencyCode = QStringLiteral("AED");
+    const QString text = pdfText(InvoicePdfBuilder::build(test::defaultConfig(), invoice, test::sampleShop()));
+    static const QRegularExpression bidiControls(QStringLiteral("[\\x{200E}\\x{200F}\\x{202A}-\\x{202E}\\x{2066}-\\x{2069}]"));
+    QString discountLine;
+    for (const QString &line : text.split(u'\n')) {
+        if (line.contains(QLatin1String("Discount")))
+            discountLine = QString(line).remove(bidiControls);
+    }
+    static const QRegularExpression signThenAmount(QStringLiteral("-\\s*[\\x{0600}-\\x{06FF}][^0-9]*4\\.20"));
+    QVERIFY2(signThenAmount.match(discountLine).hasMatch(), qPrintable(discountLine));
+}

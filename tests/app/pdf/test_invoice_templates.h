@@ -17,4 +17,5 @@ private Q_SLOTS:
     void signaturesFollowConfigAndInvoice_data();
     void signaturesFollowConfigAndInvoice();
     void unpaidBadgeIsRedEvenAtZeroTotal();
+    void rightToLeftSymbolStaysBeforeTheAmount();
 };

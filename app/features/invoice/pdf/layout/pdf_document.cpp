@@ -96,6 +96,44 @@ private:
     double m_cursor = 0;
 };
 
+bool isRightToLeft(QChar c)
+{
+    const QChar::Direction d = c.direction();
+    return d == QChar::DirR || d == QChar::DirAL;
+}
+
+// Lines are left to right. A right-to-left run (a currency sign such as the dirham's, a
+// name) is wrapped in a directional isolate, so it keeps its own order inside but cannot
+// pull the digits beside it into its direction: "د.إ 4.20" must not print as "4.20 د.إ".
+QString isolateRightToLeftRuns(const QString &text)
+{
+    if (std::none_of(text.begin(), text.end(), isRightToLeft))
+        return text;
+    QString out;
+    out.reserve(text.size() + 8);
+    qsizetype i = 0;
+    while (i < text.size()) {
+        if (!isRightToLeft(text[i])) {
+            out += text[i++];
+            continue;
+        }
+        // The run goes on through spaces and punctuation up to the last right-to-left letter
+        // that no digit or left-to-right letter interrupts.
+        qsizetype end = i + 1;
+        for (qsizetype j = i + 1; j < text.size(); ++j) {
+            if (isRightToLeft(text[j]))
+                end = j + 1;
+            else if (text[j].isLetterOrNumber())
+                break;
+        }
+        out += QChar(0x2067); // RIGHT-TO-LEFT ISOLATE
+        out += QStringView(text).mid(i, end - i);
+        out += QChar(0x2069); // POP DIRECTIONAL ISOLATE
+        i = end;
+    }
+    return out;
+}
+
 void drawOp(QPainter &p, const DrawOp &op)
 {
     if (op.clip) {
@@ -106,7 +144,7 @@ void drawOp(QPainter &p, const DrawOp &op)
     case DrawOp::Kind::Text:
         p.setFont(op.font);
         p.setPen(op.color);
-        p.drawText(QPointF(op.bounds.left(), op.bounds.top() + op.ascent), op.text);
+        p.drawText(QPointF(op.bounds.left(), op.bounds.top() + op.ascent), isolateRightToLeftRuns(op.text));
         break;
     case DrawOp::Kind::Fill:
         p.setPen(Qt::NoPen);
@@ -181,6 +219,7 @@ QByteArray writePdf(const PdfLayout &layout, const QString &title)
         writer.setPageLayout(QPageLayout(size, QPageLayout::Portrait, QMarginsF(0, 0, 0, 0), QPageLayout::Point));
         QPainter painter(&writer);
         painter.setRenderHint(QPainter::Antialiasing);
+        painter.setLayoutDirection(Qt::LeftToRight); // lines are laid out left to right
         bool first = true;
         for (const PdfPage &page : layout.pages) {
             if (!first)
