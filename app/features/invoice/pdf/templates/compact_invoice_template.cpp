@@ -82,23 +82,12 @@ BlockPtr itemsTable(const InvoicePdfContext &ctx)
     const PdfTextStyle headingStyle = PdfKit::text(ctx, 7, true, palette::muted);
     const PdfTextStyle cellStyle = PdfKit::text(ctx, 8.5);
     const PdfTextStyle totalStyle = PdfKit::text(ctx, 8.5, true);
-    std::vector<BlockPtr> header;
-    for (const InvoiceItemColumn &c : columns)
-        header.push_back(text(c.heading, headingStyle, c.align));
-    std::vector<std::vector<BlockPtr>> rows;
-    for (const InvoiceLineItem &item : ctx.validItems()) {
-        std::vector<BlockPtr> cells;
-        for (const InvoiceItemColumn &c : columns) {
-            const bool isTotal = c.kind == InvoiceItemColumn::Kind::total;
-            cells.push_back(text(invoiceItemCellText(ctx, item, c.kind), isTotal ? totalStyle : cellStyle, c.align));
-        }
-        rows.push_back(std::move(cells));
-    }
     TableStyle style;
     style.cellPadding = EdgeInsets::symmetric(4, 3);
     style.betweenRows = {0.5, palette::faint};
     return padding(EdgeInsets{20, 0, 20, 0},
-                   table(invoiceItemFlex(columns, 4, 1.2), std::move(header), std::move(rows), style));
+                   table(invoiceItemFlex(columns, 4, 1.2), invoiceItemHeadings(columns, headingStyle),
+                         invoiceItemRows(ctx, columns, cellStyle, totalStyle), style));
 }
 
 BlockPtr closing(const InvoicePdfContext &ctx)

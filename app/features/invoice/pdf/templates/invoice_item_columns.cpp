@@ -4,6 +4,8 @@
 
 namespace torv {
 
+using pdf::BlockPtr;
+using pdf::PdfTextStyle;
 using pdf::TextAlign;
 
 std::vector<InvoiceItemColumn> invoiceItemColumns(const InvoiceTemplateConfig &config)
@@ -49,6 +51,36 @@ std::vector<double> invoiceItemFlex(const std::vector<InvoiceItemColumn> &column
     for (const InvoiceItemColumn &c : columns)
         flex.push_back(c.kind == InvoiceItemColumn::Kind::description ? first : others);
     return flex;
+}
+
+std::vector<BlockPtr> invoiceItemHeadings(const std::vector<InvoiceItemColumn> &columns, const PdfTextStyle &style)
+{
+    std::vector<BlockPtr> headings;
+    for (const InvoiceItemColumn &c : columns)
+        headings.push_back(pdf::text(c.heading, style, c.align));
+    return headings;
+}
+
+std::vector<BlockPtr> invoiceItemCells(const InvoicePdfContext &context, const InvoiceLineItem &item,
+                                       const std::vector<InvoiceItemColumn> &columns, const PdfTextStyle &cellStyle,
+                                       const PdfTextStyle &totalStyle)
+{
+    std::vector<BlockPtr> cells;
+    for (const InvoiceItemColumn &c : columns) {
+        const bool isTotal = c.kind == InvoiceItemColumn::Kind::total;
+        cells.push_back(pdf::text(invoiceItemCellText(context, item, c.kind), isTotal ? totalStyle : cellStyle, c.align));
+    }
+    return cells;
+}
+
+std::vector<std::vector<BlockPtr>> invoiceItemRows(const InvoicePdfContext &context,
+                                                   const std::vector<InvoiceItemColumn> &columns,
+                                                   const PdfTextStyle &cellStyle, const PdfTextStyle &totalStyle)
+{
+    std::vector<std::vector<BlockPtr>> rows;
+    for (const InvoiceLineItem &item : context.validItems())
+        rows.push_back(invoiceItemCells(context, item, columns, cellStyle, totalStyle));
+    return rows;
 }
 
 } // namespace torv

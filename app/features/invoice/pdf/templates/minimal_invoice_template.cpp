@@ -98,16 +98,10 @@ BlockPtr itemsList(const InvoicePdfContext &ctx)
             kids.push_back(flexible(cells[i], flex[i]));
         return row(std::move(kids));
     };
-    std::vector<BlockPtr> headings;
-    for (const InvoiceItemColumn &c : columns)
-        headings.push_back(text(c.heading, headingStyle, c.align));
-    std::vector<BlockPtr> children{line(headings), vspace(4), rule(0.75, palette::hairline)};
+    std::vector<BlockPtr> children{line(invoiceItemHeadings(columns, headingStyle)), vspace(4),
+                                   rule(0.75, palette::hairline)};
     for (const InvoiceLineItem &item : ctx.validItems()) {
-        std::vector<BlockPtr> cells;
-        for (const InvoiceItemColumn &c : columns) {
-            const bool isTotal = c.kind == InvoiceItemColumn::Kind::total;
-            cells.push_back(text(invoiceItemCellText(ctx, item, c.kind), isTotal ? totalStyle : cellStyle, c.align));
-        }
+        const std::vector<BlockPtr> cells = invoiceItemCells(ctx, item, columns, cellStyle, totalStyle);
         children.push_back(padding(EdgeInsets{0, 6, 0, 6}, line(cells)));
     }
     return padding(EdgeInsets{30, 0, 30, 0}, column(std::move(children), CrossAxis::Stretch));

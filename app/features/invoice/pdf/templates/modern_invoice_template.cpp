@@ -101,24 +101,13 @@ BlockPtr itemsTable(const InvoicePdfContext &ctx)
     const PdfTextStyle headingStyle = PdfKit::text(ctx, 8.5, true, palette::white);
     const PdfTextStyle cellStyle = PdfKit::text(ctx, 9.5, false, palette::body);
     const PdfTextStyle totalStyle = PdfKit::text(ctx, 9.5, true, palette::body);
-    std::vector<BlockPtr> header;
-    for (const InvoiceItemColumn &c : columns)
-        header.push_back(text(c.heading, headingStyle, c.align));
-    std::vector<std::vector<BlockPtr>> rows;
-    for (const InvoiceLineItem &item : ctx.validItems()) {
-        std::vector<BlockPtr> cells;
-        for (const InvoiceItemColumn &c : columns) {
-            const bool isTotal = c.kind == InvoiceItemColumn::Kind::total;
-            cells.push_back(text(invoiceItemCellText(ctx, item, c.kind), isTotal ? totalStyle : cellStyle, c.align));
-        }
-        rows.push_back(std::move(cells));
-    }
     TableStyle style;
     style.cellPadding = EdgeInsets::all(6);
     style.headerFill = ctx.accent();
     style.rowFills = {palette::white, palette::stripe};
     return padding(EdgeInsets{26, 0, 26, 0},
-                   table(invoiceItemFlex(columns, 4, 1.2), std::move(header), std::move(rows), style));
+                   table(invoiceItemFlex(columns, 4, 1.2), invoiceItemHeadings(columns, headingStyle),
+                         invoiceItemRows(ctx, columns, cellStyle, totalStyle), style));
 }
 
 BlockPtr totalsBox(const InvoicePdfContext &ctx)

@@ -112,18 +112,6 @@ BlockPtr itemsTable(const InvoicePdfContext &ctx)
     const PdfTextStyle headingStyle = PdfKit::text(ctx, 8, true, palette::secondary);
     const PdfTextStyle cellStyle = PdfKit::text(ctx, 9.5);
     const PdfTextStyle totalStyle = PdfKit::text(ctx, 9.5, true);
-    std::vector<BlockPtr> header;
-    for (const InvoiceItemColumn &c : columns)
-        header.push_back(text(c.heading, headingStyle, c.align));
-    std::vector<std::vector<BlockPtr>> rows;
-    for (const InvoiceLineItem &item : ctx.validItems()) {
-        std::vector<BlockPtr> cells;
-        for (const InvoiceItemColumn &c : columns) {
-            const bool isTotal = c.kind == InvoiceItemColumn::Kind::total;
-            cells.push_back(text(invoiceItemCellText(ctx, item, c.kind), isTotal ? totalStyle : cellStyle, c.align));
-        }
-        rows.push_back(std::move(cells));
-    }
     TableStyle style;
     style.cellPadding = EdgeInsets::all(6);
     style.columnPadding[1] = EdgeInsets::symmetric(6, 5); // the quantity column
@@ -131,7 +119,8 @@ BlockPtr itemsTable(const InvoicePdfContext &ctx)
     style.bottom = {0.75, palette::border};
     style.betweenRows = {0.5, palette::faint};
     return padding(EdgeInsets{26, 0, 26, 0},
-                   table(invoiceItemFlex(columns, 4, 1.3), std::move(header), std::move(rows), style));
+                   table(invoiceItemFlex(columns, 4, 1.3), invoiceItemHeadings(columns, headingStyle),
+                         invoiceItemRows(ctx, columns, cellStyle, totalStyle), style));
 }
 
 BlockPtr closing(const InvoicePdfContext &ctx)
