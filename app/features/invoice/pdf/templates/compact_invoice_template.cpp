@@ -4,6 +4,7 @@
 #include "features/invoice/pdf/layout/pdf_table.h"
 #include "features/invoice/pdf/pdf_kit.h"
 #include "features/invoice/pdf/templates/invoice_item_columns.h"
+#include "features/invoice/pdf/templates/invoice_notes.h"
 #include "features/invoice/pdf/templates/invoice_palette.h"
 #include "features/invoice/pdf/templates/invoice_totals_rows.h"
 
@@ -113,12 +114,8 @@ BlockPtr closing(const InvoicePdfContext &ctx)
         children.push_back(text(QStringLiteral("Paid via ") + invoice_text::paymentMethodLabel(invoice), small));
     }
     QStringList notes;
-    if (config.showNotes && !isBlank(invoice.customerNote))
-        notes << invoice.customerNote;
-    if (config.showWarranty && !isBlank(invoice.warrantyText))
-        notes << invoice.warrantyText;
-    if (config.showTerms && !isBlank(invoice.termsText))
-        notes << invoice.termsText;
+    for (const InvoiceNote &n : invoiceShownNotes(ctx))
+        notes << n.text;
     if (!notes.isEmpty()) {
         children.push_back(vspace(8));
         children.push_back(text(notes.join(QStringLiteral("   •   ")), small));

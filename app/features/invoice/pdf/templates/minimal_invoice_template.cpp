@@ -3,6 +3,7 @@
 #include "features/invoice/pdf/invoice_text_rules.h"
 #include "features/invoice/pdf/pdf_kit.h"
 #include "features/invoice/pdf/templates/invoice_item_columns.h"
+#include "features/invoice/pdf/templates/invoice_notes.h"
 #include "features/invoice/pdf/templates/invoice_palette.h"
 #include "features/invoice/pdf/templates/invoice_totals_rows.h"
 
@@ -128,20 +129,14 @@ BlockPtr closing(const InvoicePdfContext &ctx)
     std::vector<BlockPtr> children{vspace(8), PdfKit::divider(), vspace(10),
                                    align(TextAlign::Right, sized(210, std::nullopt, column(std::move(totals), CrossAxis::Stretch)))};
 
-    const std::pair<bool, QString> notes[] = {{config.showNotes, invoice.customerNote},
-                                              {config.showWarranty, invoice.warrantyText},
-                                              {config.showTerms, invoice.termsText}};
-    bool first = true;
-    for (const auto &[shown, noteText] : notes) {
-        if (!shown || isBlank(noteText))
-            continue;
-        if (first) {
-            children.push_back(vspace(20));
-            children.push_back(rule(0.75, palette::faint));
-            children.push_back(vspace(8));
-        }
-        first = false;
-        children.push_back(text(noteText, PdfKit::text(ctx, 8.5, false, palette::muted)));
+    const std::vector<InvoiceNote> notes = invoiceShownNotes(ctx);
+    if (!notes.empty()) {
+        children.push_back(vspace(20));
+        children.push_back(rule(0.75, palette::faint));
+        children.push_back(vspace(8));
+    }
+    for (const InvoiceNote &n : notes) {
+        children.push_back(text(n.text, PdfKit::text(ctx, 8.5, false, palette::muted)));
         children.push_back(vspace(5));
     }
     children.push_back(PdfKit::signaturesRow(ctx));

@@ -4,6 +4,7 @@
 #include "features/invoice/pdf/layout/pdf_table.h"
 #include "features/invoice/pdf/pdf_kit.h"
 #include "features/invoice/pdf/templates/invoice_item_columns.h"
+#include "features/invoice/pdf/templates/invoice_notes.h"
 #include "features/invoice/pdf/templates/invoice_palette.h"
 #include "features/invoice/pdf/templates/invoice_totals_rows.h"
 
@@ -144,21 +145,10 @@ BlockPtr closing(const InvoicePdfContext &ctx)
         children.push_back(text(QStringLiteral("Payment method: ") + method,
                                 PdfKit::text(ctx, 9, false, palette::secondary)));
     }
-    struct Note {
-        bool shown;
-        QString label;
-        QString text;
-    };
-    const Note notes[] = {{config.showNotes, QStringLiteral("Note"), invoice.customerNote},
-                          {config.showWarranty, QStringLiteral("Warranty"), invoice.warrantyText},
-                          {config.showTerms, QStringLiteral("Terms"), invoice.termsText}};
-    bool first = true;
-    for (const Note &n : notes) {
-        if (!n.shown || isBlank(n.text))
-            continue;
-        if (first)
-            children.push_back(vspace(14));
-        first = false;
+    const std::vector<InvoiceNote> notes = invoiceShownNotes(ctx);
+    if (!notes.empty())
+        children.push_back(vspace(14));
+    for (const InvoiceNote &n : notes) {
         children.push_back(text(n.label, PdfKit::text(ctx, 8, true, palette::secondary)));
         children.push_back(text(n.text, PdfKit::text(ctx, 9, false, palette::note)));
         children.push_back(vspace(6));

@@ -2,6 +2,7 @@
 
 #include "features/invoice/pdf/invoice_text_rules.h"
 #include "features/invoice/pdf/pdf_kit.h"
+#include "features/invoice/pdf/templates/invoice_notes.h"
 #include "features/invoice/pdf/templates/invoice_palette.h"
 #include "features/invoice/pdf/templates/invoice_totals_rows.h"
 
@@ -164,19 +165,12 @@ BlockPtr closing(const InvoicePdfContext &ctx)
     children.push_back(centred(invoice_text::paymentStatusLabel(ctx.totals().paymentStatus).toUpper(),
                                receipt(ctx, 8.5, true)));
 
-    QStringList notes;
-    if (config.showNotes && !isBlank(invoice.customerNote))
-        notes << invoice.customerNote;
-    if (config.showWarranty && !isBlank(invoice.warrantyText))
-        notes << invoice.warrantyText;
-    if (config.showTerms && !isBlank(invoice.termsText))
-        notes << invoice.termsText;
-    if (!notes.isEmpty()) {
+    const std::vector<InvoiceNote> notes = invoiceShownNotes(ctx);
+    if (!notes.empty())
         children.push_back(vspace(6));
-        for (const QString &n : notes) {
-            children.push_back(centred(n, receipt(ctx, 7)));
-            children.push_back(vspace(3));
-        }
+    for (const InvoiceNote &n : notes) {
+        children.push_back(centred(n.text, receipt(ctx, 7)));
+        children.push_back(vspace(3));
     }
     if (config.showSignatures && (invoice.showCustomerSignature || invoice.showTechnicianSignature)) {
         children.push_back(vspace(14));
