@@ -68,7 +68,8 @@ std::vector<BlockPtr> invoiceItemCells(const InvoicePdfContext &context, const I
     std::vector<BlockPtr> cells;
     for (const InvoiceItemColumn &c : columns) {
         const bool isTotal = c.kind == InvoiceItemColumn::Kind::total;
-        cells.push_back(pdf::text(invoiceItemCellText(context, item, c.kind), isTotal ? totalStyle : cellStyle, c.align));
+        cells.push_back(pdf::text(invoiceItemCellText(context, item, c.kind), isTotal ? totalStyle : cellStyle,
+                                  c.align));
     }
     return cells;
 }

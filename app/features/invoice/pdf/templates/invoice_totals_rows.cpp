@@ -1,5 +1,7 @@
 #include "invoice_totals_rows.h"
 
+#include "features/invoice/pdf/pdf_kit.h"
+
 namespace torv {
 
 std::vector<InvoiceAmountRow> invoiceAmountRows(const InvoicePdfContext &context, const QString &additionalLabel)
@@ -14,6 +16,30 @@ std::vector<InvoiceAmountRow> invoiceAmountRows(const InvoicePdfContext &context
     if (context.invoice().additionalCharge != Money::zero())
         rows.push_back({additionalLabel, context.money(context.invoice().additionalCharge)});
     return rows;
+}
+
+pdf::BlockPtr invoiceTotalsBox(const InvoicePdfContext &context, const QString &totalLabel,
+                               const QString &balanceLabel, double width)
+{
+    using namespace pdf;
+    const InvoiceTemplateConfig &config = context.config();
+    const InvoiceTotals &totals = context.totals();
+    std::vector<BlockPtr> rows;
+    for (const InvoiceAmountRow &r : invoiceAmountRows(context))
+        rows.push_back(PdfKit::totalsRow(context, r.label, r.value));
+    rows.push_back(vspace(4));
+    rows.push_back(PdfKit::divider());
+    rows.push_back(vspace(4));
+    rows.push_back(PdfKit::totalsRow(context, totalLabel, context.money(totals.total), true, context.accent(), 12.5));
+    if (config.showPaymentInfo) {
+        const QString paid = context.money(context.invoice().amountPaid);
+        rows.push_back(PdfKit::totalsRow(context, QStringLiteral("Amount paid"), paid));
+        if (config.showBalance)
+            rows.push_back(PdfKit::totalsRow(context, balanceLabel, context.money(totals.remainingBalance), true));
+    }
+    rows.push_back(vspace(6));
+    rows.push_back(align(TextAlign::Right, PdfKit::paymentStatusBadge(context)));
+    return align(TextAlign::Right, sized(width, std::nullopt, column(std::move(rows), CrossAxis::Stretch)));
 }
 
 } // namespace torv

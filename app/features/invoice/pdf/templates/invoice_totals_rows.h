@@ -17,5 +17,10 @@ struct InvoiceAmountRow {
 // and above 0) and the additional charge (when not 0).
 std::vector<InvoiceAmountRow> invoiceAmountRows(const InvoicePdfContext &context,
                                                 const QString &additionalLabel = QStringLiteral("Additional charge"));
+// The totals column of the full-page templates, `width` points wide at the right: the amount
+// rows, a rule, the total in the accent colour, the amount paid and the balance when payment
+// details show, then the payment status badge.
+pdf::BlockPtr invoiceTotalsBox(const InvoicePdfContext &context, const QString &totalLabel,
+                               const QString &balanceLabel, double width);
 
 } // namespace torv

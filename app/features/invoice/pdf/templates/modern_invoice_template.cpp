@@ -111,34 +111,11 @@ BlockPtr itemsTable(const InvoicePdfContext &ctx)
                          invoiceItemRows(ctx, columns, cellStyle, totalStyle), style));
 }
 
-BlockPtr totalsBox(const InvoicePdfContext &ctx)
-{
-    const InvoiceTemplateConfig &config = ctx.config();
-    const InvoiceTotals &totals = ctx.totals();
-    std::vector<BlockPtr> rows;
-    for (const InvoiceAmountRow &r : invoiceAmountRows(ctx))
-        rows.push_back(PdfKit::totalsRow(ctx, r.label, r.value));
-    rows.push_back(vspace(4));
-    rows.push_back(PdfKit::divider());
-    rows.push_back(vspace(4));
-    rows.push_back(PdfKit::totalsRow(ctx, QStringLiteral("TOTAL"), ctx.money(totals.total),
-                                     true, ctx.accent(), 12.5));
-    if (config.showPaymentInfo) {
-        rows.push_back(PdfKit::totalsRow(ctx, QStringLiteral("Amount paid"), ctx.money(ctx.invoice().amountPaid)));
-        if (config.showBalance)
-            rows.push_back(PdfKit::totalsRow(ctx, QStringLiteral("Balance due"), ctx.money(totals.remainingBalance),
-                                             true));
-    }
-    rows.push_back(vspace(6));
-    rows.push_back(align(TextAlign::Right, PdfKit::paymentStatusBadge(ctx)));
-    return align(TextAlign::Right, sized(220, std::nullopt, column(std::move(rows), CrossAxis::Stretch)));
-}
-
 BlockPtr closing(const InvoicePdfContext &ctx)
 {
     const InvoiceTemplateConfig &config = ctx.config();
     const Invoice &invoice = ctx.invoice();
-    std::vector<BlockPtr> children{totalsBox(ctx)};
+    std::vector<BlockPtr> children{invoiceTotalsBox(ctx, QStringLiteral("TOTAL"), QStringLiteral("Balance due"), 220)};
     const QString method = invoice_text::paymentMethodLabel(invoice);
     if (config.showPaymentInfo && invoice.paymentMethod) {
         children.push_back(vspace(10));

@@ -127,24 +127,7 @@ BlockPtr closing(const InvoicePdfContext &ctx)
 {
     const InvoiceTemplateConfig &config = ctx.config();
     const Invoice &invoice = ctx.invoice();
-    std::vector<BlockPtr> totals;
-    for (const InvoiceAmountRow &r : invoiceAmountRows(ctx))
-        totals.push_back(PdfKit::totalsRow(ctx, r.label, r.value));
-    totals.push_back(vspace(4));
-    totals.push_back(PdfKit::divider());
-    totals.push_back(vspace(4));
-    totals.push_back(PdfKit::totalsRow(ctx, QStringLiteral("TOTAL DUE"), ctx.money(ctx.totals().total),
-                                       true, ctx.accent(), 12.5));
-    if (config.showPaymentInfo) {
-        totals.push_back(PdfKit::totalsRow(ctx, QStringLiteral("Amount paid"), ctx.money(invoice.amountPaid)));
-        if (config.showBalance)
-            totals.push_back(PdfKit::totalsRow(ctx, QStringLiteral("Balance"), ctx.money(ctx.totals().remainingBalance),
-                                               true));
-    }
-    totals.push_back(vspace(6));
-    totals.push_back(align(TextAlign::Right, PdfKit::paymentStatusBadge(ctx)));
-    std::vector<BlockPtr> children{
-        align(TextAlign::Right, sized(210, std::nullopt, column(std::move(totals), CrossAxis::Stretch)))};
+    std::vector<BlockPtr> children{invoiceTotalsBox(ctx, QStringLiteral("TOTAL DUE"), QStringLiteral("Balance"), 210)};
     if (config.showPaymentInfo && invoice.paymentMethod) {
         children.push_back(vspace(6));
         children.push_back(text(QStringLiteral("Paid via ") + invoice_text::paymentMethodLabel(invoice),
