@@ -86,6 +86,18 @@ void writeRows(httplib::Response& res, int status, const RowSet& set, bool singu
   res.set_content(body, singular ? kObjectJsonType : kJsonType);
 }
 
+// A write answers its rows when the caller asked for them (Prefer: return=representation),
+// else only a status.
+void writeWriteResult(httplib::Response& res, const RowSet& rows, const WriteOptions& options,
+                      int minimalStatus, int rowsStatus, const std::string& mediaBase) {
+  if (!options.returnRows) {
+    res.status = minimalStatus;
+    return;
+  }
+  res.set_header("Preference-Applied", "return=representation");
+  writeRows(res, rowsStatus, rows, options.singular, mediaBase);
+}
+
 }  // namespace
 
 void registerRestRoutes(httplib::Server& server, RouteServices& s) {
@@ -146,12 +158,7 @@ void registerRestRoutes(httplib::Server& server, RouteServices& s) {
                 const auto body = parseJsonBody(req.body, ErrorFamily::Rest);
                 WriteOptions options{wantsRepresentation(req), wantsSingular(req)};
                 const auto rows = s.rest.insert(req.matches[1], paramsOf(req), body, caller, options);
-                if (!options.returnRows) {
-                  res.status = 201;
-                  return;
-                }
-                res.set_header("Preference-Applied", "return=representation");
-                writeRows(res, 201, rows, options.singular, s.mediaBaseUrl());
+                writeWriteResult(res, rows, options, 201, 201, s.mediaBaseUrl());
               }));
 
   server.Patch(table, guarded(ErrorFamily::Rest, [&s](const httplib::Request& req, httplib::Response& res) {
@@ -161,12 +168,7 @@ void registerRestRoutes(httplib::Server& server, RouteServices& s) {
                  const auto body = parseJsonBody(req.body, ErrorFamily::Rest);
                  WriteOptions options{wantsRepresentation(req), wantsSingular(req)};
                  const auto rows = s.rest.update(req.matches[1], paramsOf(req), body, caller, options);
-                 if (!options.returnRows) {
-                   res.status = 204;
-                   return;
-                 }
-                 res.set_header("Preference-Applied", "return=representation");
-                 writeRows(res, 200, rows, options.singular, s.mediaBaseUrl());
+                 writeWriteResult(res, rows, options, 204, 200, s.mediaBaseUrl());
                }));
 
   server.Delete(table, guarded(ErrorFamily::Rest, [&s](const httplib::Request& req, httplib::Response& res) {
@@ -175,12 +177,7 @@ void registerRestRoutes(httplib::Server& server, RouteServices& s) {
                   checkProfile(req, res);
                   WriteOptions options{wantsRepresentation(req), wantsSingular(req)};
                   const auto rows = s.rest.remove(req.matches[1], paramsOf(req), caller, options);
-                  if (!options.returnRows) {
-                    res.status = 204;
-                    return;
-                  }
-                  res.set_header("Preference-Applied", "return=representation");
-                  writeRows(res, 200, rows, options.singular, s.mediaBaseUrl());
+                  writeWriteResult(res, rows, options, 204, 200, s.mediaBaseUrl());
                 }));
 
   server.Put(table, guarded(ErrorFamily::Rest, [&s](const httplib::Request& req, httplib::Response&) {
