@@ -7,87 +7,104 @@ namespace torv::backend {
 
 namespace {
 
-int parseInt(const std::string& flag, const std::string& value, int min, int max) {
-  int n = 0;
-  auto [ptr, ec] = std::from_chars(value.data(), value.data() + value.size(), n);
-  if (value.empty() || ec != std::errc() || ptr != value.data() + value.size() || n < min || n > max) {
-    throw std::invalid_argument(flag + " expects a whole number from " + std::to_string(min) + " to " +
-                                std::to_string(max));
-  }
-  return n;
-}
-
-}  // namespace
-
-std::string commandLineUsage() {
-  return "usage: torvane-backend --data-dir DIR [--host ADDR] [--port N] [--seed sample|none]\n"
-         "                       [--require-email-confirmation] [--public-url URL]\n"
-         "                       [--jwt-expiry SECONDS] [--password-cost minimum|moderate|interactive]\n"
-         "                       [--synthetic-guides N] [--threads N] [--access-log file|stderr|off]\n"
-         "                       [--coach local|openai] [--coach-base-url URL] [--coach-model NAME]\n"
-         "                       [--coach-key-file FILE] [--coach-timeout SECONDS]\n";
-}
-
-ServerConfig parseCommandLine(const std::vector<std::string>& args) {
-  ServerConfig config;
-  for (size_t i = 0; i < args.size(); ++i) {
-    const std::string& flag = args[i];
-    auto value = [&]() -> std::string {
-      if (i + 1 >= args.size()) throw std::invalid_argument(flag + " expects a value");
-      return args[++i];
-    };
-    if (flag == "--data-dir") {
-      config.dataDir = value();
-    } else if (flag == "--host") {
-      config.host = value();
-    } else if (flag == "--port") {
-      config.port = parseInt(flag, value(), 0, 65535);
-    } else if (flag == "--public-url") {
-      config.publicUrl = value();
-    } else if (flag == "--seed") {
-      config.seed = value();
-      if (config.seed != "sample" && config.seed != "none") throw std::invalid_argument("--seed expects sample or none");
-    } else if (flag == "--synthetic-guides") {
-      config.syntheticGuides = parseInt(flag, value(), 0, 100000);
-    } else if (flag == "--require-email-confirmation") {
-      config.requireEmailConfirmation = true;
-    } else if (flag == "--jwt-expiry") {
-      config.jwtExpirySeconds = parseInt(flag, value(), 1, 7 * 24 * 3600);
-    } else if (flag == "--password-cost") {
-      const auto v = value();
-      if (v == "minimum") config.passwordCost = PasswordHasher::Cost::Minimum;
-      else if (v == "moderate") config.passwordCost = PasswordHasher::Cost::Moderate;
-      else if (v == "interactive") config.passwordCost = PasswordHasher::Cost::Interactive;
-      else throw std::invalid_argument("--password-cost expects minimum, moderate or interactive");
-    } else if (flag == "--threads") {
-      config.threads = parseInt(flag, value(), 1, 256);
-    } else if (flag == "--access-log") {
-      config.accessLog = value();
-      if (config.accessLog != "file" && config.accessLog != "stderr" && config.accessLog != "off") {
-        throw std::invalid_argument("--access-log expects file, stderr or off");
-      }
-    } else if (flag == "--coach") {
-      config.coachProvider = value();
-      if (config.coachProvider != "local" && config.coachProvider != "openai") {
-        throw std::invalid_argument("--coach expects local or openai");
-      }
-    } else if (flag == "--coach-base-url") {
-      config.coachBaseUrl = value();
-    } else if (flag == "--coach-model") {
-      config.coachModel = value();
-    } else if (flag == "--coach-key-file") {
-      config.coachKeyFile = value();
-    } else if (flag == "--coach-timeout") {
-      config.coachTimeoutSeconds = parseInt(flag, value(), 1, 600);
-    } else {
-      throw std::invalid_argument("unknown option " + flag);
+int parseInt(const std::string& flag, const std::string& value, int min, int max)
+{
+    int n = 0;
+    auto [ptr, ec] = std::from_chars(value.data(), value.data() + value.size(), n);
+    if (value.empty() || ec != std::errc() || ptr != value.data() + value.size() || n < min ||
+        n > max) {
+        throw std::invalid_argument(flag + " expects a whole number from " + std::to_string(min) +
+                                    " to " + std::to_string(max));
     }
-  }
-  if (config.dataDir.empty()) throw std::invalid_argument("--data-dir is required");
-  if (config.coachProvider == "openai" && (config.coachBaseUrl.empty() || config.coachModel.empty())) {
-    throw std::invalid_argument("--coach openai needs --coach-base-url and --coach-model");
-  }
-  return config;
+    return n;
 }
 
-}  // namespace torv::backend
+} // namespace
+
+std::string commandLineUsage()
+{
+    return "usage: torvane-backend --data-dir DIR [--host ADDR] [--port N] [--seed sample|none]\n"
+           "                       [--require-email-confirmation] [--public-url URL]\n"
+           "                       [--jwt-expiry SECONDS] [--password-cost "
+           "minimum|moderate|interactive]\n"
+           "                       [--synthetic-guides N] [--threads N] [--access-log "
+           "file|stderr|off]\n"
+           "                       [--coach local|openai] [--coach-base-url URL] [--coach-model "
+           "NAME]\n"
+           "                       [--coach-key-file FILE] [--coach-timeout SECONDS]\n";
+}
+
+ServerConfig parseCommandLine(const std::vector<std::string>& args)
+{
+    ServerConfig config;
+    for (size_t i = 0; i < args.size(); ++i) {
+        const std::string& flag = args[i];
+        auto value = [&]() -> std::string {
+            if (i + 1 >= args.size())
+                throw std::invalid_argument(flag + " expects a value");
+            return args[++i];
+        };
+        if (flag == "--data-dir") {
+            config.dataDir = value();
+        } else if (flag == "--host") {
+            config.host = value();
+        } else if (flag == "--port") {
+            config.port = parseInt(flag, value(), 0, 65535);
+        } else if (flag == "--public-url") {
+            config.publicUrl = value();
+        } else if (flag == "--seed") {
+            config.seed = value();
+            if (config.seed != "sample" && config.seed != "none")
+                throw std::invalid_argument("--seed expects sample or none");
+        } else if (flag == "--synthetic-guides") {
+            config.syntheticGuides = parseInt(flag, value(), 0, 100000);
+        } else if (flag == "--require-email-confirmation") {
+            config.requireEmailConfirmation = true;
+        } else if (flag == "--jwt-expiry") {
+            config.jwtExpirySeconds = parseInt(flag, value(), 1, 7 * 24 * 3600);
+        } else if (flag == "--password-cost") {
+            const auto v = value();
+            if (v == "minimum")
+                config.passwordCost = PasswordHasher::Cost::Minimum;
+            else if (v == "moderate")
+                config.passwordCost = PasswordHasher::Cost::Moderate;
+            else if (v == "interactive")
+                config.passwordCost = PasswordHasher::Cost::Interactive;
+            else
+                throw std::invalid_argument(
+                    "--password-cost expects minimum, moderate or interactive");
+        } else if (flag == "--threads") {
+            config.threads = parseInt(flag, value(), 1, 256);
+        } else if (flag == "--access-log") {
+            config.accessLog = value();
+            if (config.accessLog != "file" && config.accessLog != "stderr" &&
+                config.accessLog != "off") {
+                throw std::invalid_argument("--access-log expects file, stderr or off");
+            }
+        } else if (flag == "--coach") {
+            config.coachProvider = value();
+            if (config.coachProvider != "local" && config.coachProvider != "openai") {
+                throw std::invalid_argument("--coach expects local or openai");
+            }
+        } else if (flag == "--coach-base-url") {
+            config.coachBaseUrl = value();
+        } else if (flag == "--coach-model") {
+            config.coachModel = value();
+        } else if (flag == "--coach-key-file") {
+            config.coachKeyFile = value();
+        } else if (flag == "--coach-timeout") {
+            config.coachTimeoutSeconds = parseInt(flag, value(), 1, 600);
+        } else {
+            throw std::invalid_argument("unknown option " + flag);
+        }
+    }
+    if (config.dataDir.empty())
+        throw std::invalid_argument("--data-dir is required");
+    if (config.coachProvider == "openai" &&
+        (config.coachBaseUrl.empty() || config.coachModel.empty())) {
+        throw std::invalid_argument("--coach openai needs --coach-base-url and --coach-model");
+    }
+    return config;
+}
+
+} // namespace torv::backend

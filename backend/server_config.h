@@ -8,31 +8,31 @@
 namespace torv::backend {
 
 struct ServerConfig {
-  std::string dataDir;
-  std::string host = "127.0.0.1";
-  int port = 54321;
-  std::string publicUrl;  // empty: http://<host>:<bound port>
-  std::string seed = "sample";  // sample | none
-  int syntheticGuides = 0;      // extra generated guides, for load tests only
-  bool requireEmailConfirmation = false;
-  int jwtExpirySeconds = 3600;
-  int refreshReuseSeconds = 10;
-  int loginFailuresBeforeDelay = 5;
-  PasswordHasher::Cost passwordCost = PasswordHasher::Cost::Moderate;
-  std::size_t maxBodyBytes = 1024 * 1024;
-  int readTimeoutSeconds = 10;
-  int threads = 8;
-  std::string accessLog = "file";  // file | stderr | off
+    std::string dataDir;
+    std::string host = "127.0.0.1";
+    int port = 54321;
+    std::string publicUrl;       // empty: http://<host>:<bound port>
+    std::string seed = "sample"; // sample | none
+    int syntheticGuides = 0;     // extra generated guides, for load tests only
+    bool requireEmailConfirmation = false;
+    int jwtExpirySeconds = 3600;
+    int refreshReuseSeconds = 10;
+    int loginFailuresBeforeDelay = 5;
+    PasswordHasher::Cost passwordCost = PasswordHasher::Cost::Moderate;
+    std::size_t maxBodyBytes = 1024 * 1024;
+    int readTimeoutSeconds = 10;
+    int threads = 8;
+    std::string accessLog = "file"; // file | stderr | off
 
-  std::string coachProvider = "local";  // local | openai
-  std::string coachBaseUrl;             // e.g. http://127.0.0.1:8080/v1
-  std::string coachModel;
-  std::string coachKeyFile;             // 0600 file holding the key; else TORV_COACH_API_KEY
-  int coachTimeoutSeconds = 90;
+    std::string coachProvider = "local"; // local | openai
+    std::string coachBaseUrl;            // e.g. http://127.0.0.1:8080/v1
+    std::string coachModel;
+    std::string coachKeyFile; // 0600 file holding the key; else TORV_COACH_API_KEY
+    int coachTimeoutSeconds = 90;
 };
 
 // Throws std::invalid_argument with a message for the user on a bad command line.
 ServerConfig parseCommandLine(const std::vector<std::string>& args);
 std::string commandLineUsage();
 
-}  // namespace torv::backend
+} // namespace torv::backend

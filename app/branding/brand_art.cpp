@@ -21,10 +21,10 @@ QPainterPath letterPath()
     stem.moveTo(0.435, 0.33);
     stem.lineTo(0.565, 0.33);
     stem.lineTo(0.565, 0.66);
-    stem.lineTo(0.50, 0.79);   // the prying tip
+    stem.lineTo(0.50, 0.79); // the prying tip
     stem.lineTo(0.435, 0.66);
     stem.closeSubpath();
-    QPainterPath spark;        // the coach's spark beside the stem
+    QPainterPath spark; // the coach's spark beside the stem
     spark.addEllipse(QPointF(0.70, 0.62), 0.055, 0.055);
     return bar.united(stem).united(spark);
 }

@@ -32,7 +32,8 @@ QString typeName(const QJsonValue& value)
 
 [[noreturn]] void wrongType(const QString& key, const QString& expected, const QJsonValue& got)
 {
-    throw DataFormatError(QStringLiteral("\"%1\" must be %2, not %3").arg(key, expected, typeName(got)));
+    throw DataFormatError(
+        QStringLiteral("\"%1\" must be %2, not %3").arg(key, expected, typeName(got)));
 }
 
 bool absent(const QJsonValue& value) { return value.isNull() || value.isUndefined(); }
@@ -126,10 +127,8 @@ QStringList textList(const QJsonObject& object, const QString& key)
 QString textForm(const QJsonValue& value)
 {
     switch (value.type()) {
-    case QJsonValue::String:
-        return value.toString();
-    case QJsonValue::Bool:
-        return value.toBool() ? QStringLiteral("true") : QStringLiteral("false");
+    case QJsonValue::String: return value.toString();
+    case QJsonValue::Bool: return value.toBool() ? QStringLiteral("true") : QStringLiteral("false");
     case QJsonValue::Double: {
         const double number = value.toDouble();
         if (std::trunc(number) == number && std::fabs(number) < 9.2e18)
@@ -140,24 +139,25 @@ QString textForm(const QJsonValue& value)
         return QString::fromUtf8(QJsonDocument(value.toArray()).toJson(QJsonDocument::Compact));
     case QJsonValue::Object:
         return QString::fromUtf8(QJsonDocument(value.toObject()).toJson(QJsonDocument::Compact));
-    default:
-        return QStringLiteral("null");
+    default: return QStringLiteral("null");
     }
 }
 
 bool isIsoDateTimeWithZone(const QString& text)
 {
-    static const QRegularExpression pattern(QStringLiteral(
-        R"(^(\d{4})-(\d{2})-(\d{2})[Tt ](\d{2}):(\d{2})(?::(\d{2})(?:[.,]\d+)?)?)"
-        R"((?:[Zz]|[+-](\d{2})(?::?(\d{2}))?)$)"));
+    static const QRegularExpression pattern(
+        QStringLiteral(R"(^(\d{4})-(\d{2})-(\d{2})[Tt ](\d{2}):(\d{2})(?::(\d{2})(?:[.,]\d+)?)?)"
+                       R"((?:[Zz]|[+-](\d{2})(?::?(\d{2}))?)$)"));
     const auto match = pattern.match(text);
     if (!match.hasMatch())
         return false;
-    const QDate date(match.captured(1).toInt(), match.captured(2).toInt(), match.captured(3).toInt());
+    const QDate date(match.captured(1).toInt(), match.captured(2).toInt(),
+                     match.captured(3).toInt());
     const QTime time(match.captured(4).toInt(), match.captured(5).toInt(),
                      match.captured(6).isEmpty() ? 0 : match.captured(6).toInt());
-    const bool zoneOk = match.captured(7).isEmpty()
-        || (match.captured(7).toInt() <= 23 && (match.captured(8).isEmpty() || match.captured(8).toInt() <= 59));
+    const bool zoneOk = match.captured(7).isEmpty() ||
+                        (match.captured(7).toInt() <= 23 &&
+                         (match.captured(8).isEmpty() || match.captured(8).toInt() <= 59));
     return date.isValid() && time.isValid() && zoneOk;
 }
 

@@ -24,7 +24,8 @@ int runApp(int argc, char** argv, const StartObserver& observer)
     QApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("Torvane AI"));
     QApplication::setApplicationVersion(QString::fromLatin1(build::appVersion));
-    QLocale::setDefault(QLocale(QLocale::English, QLocale::UnitedStates)); // the only locale offered
+    QLocale::setDefault(
+        QLocale(QLocale::English, QLocale::UnitedStates)); // the only locale offered
 
     // 2. Ready the window side: the app's own fonts (the theme is applied by the root).
     loadAppFonts();
@@ -38,7 +39,7 @@ int runApp(int argc, char** argv, const StartObserver& observer)
     const BackendConnection backend = connectBackend(preferences, &app);
 
     // 6. The root inside the one state container.
-    AppState state(AppEnvironment {&preferences, backend.client});
+    AppState state(AppEnvironment{&preferences, backend.client});
     TorvaneApp root(state, appRootParts());
     if (observer.firstFramePainted) {
         QObject::connect(&root, &TorvaneApp::firstFramePainted, &root,

@@ -17,9 +17,11 @@ BackendConnection connectBackend(PreferencesStore&, QObject* owner)
     BackendSettings settings;
     settings.url = QUrl(QString::fromUtf8(build::backendUrl));
     settings.anonKey = QString::fromUtf8(build::backendAnonKey);
-    settings.clientInfo = QStringLiteral("torvane-desktop/%1").arg(QString::fromUtf8(build::appVersion));
+    settings.clientInfo =
+        QStringLiteral("torvane-desktop/%1").arg(QString::fromUtf8(build::appVersion));
     // The session holds the refresh token: it goes to the keychain, not the preferences file.
-    auto store = std::make_unique<KeychainSessionStore>(QCoreApplication::applicationName(), settings.storageKey(),
+    auto store = std::make_unique<KeychainSessionStore>(QCoreApplication::applicationName(),
+                                                        settings.storageKey(),
                                                         FileSessionStore::defaultFilePath());
     auto* client = new BackendClient(settings, std::move(store), network, owner);
     // Reading the stored session never fails the start: an unreadable one starts signed out.

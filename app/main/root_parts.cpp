@@ -32,7 +32,8 @@ RootParts appRootParts()
         if (!context.state.backend())
             return new PlaceholderTitleBar(context.window);
         TitleBarActions actions;
-        actions.openInvoiceStudio = pushComingSoon(context.navigator, QStringLiteral("Invoice Studio"));
+        actions.openInvoiceStudio =
+            pushComingSoon(context.navigator, QStringLiteral("Invoice Studio"));
         actions.openSettings = pushComingSoon(context.navigator, QStringLiteral("Settings"));
         return new TitleBar(context.state.gate(), context.window, actions);
     };

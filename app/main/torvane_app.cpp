@@ -17,8 +17,9 @@ TorvaneApp::TorvaneApp(AppState& state, const RootParts& parts, QWidget* parent)
     setObjectName(QStringLiteral("torvaneApp"));
     ThemeModeNotifier& themeMode = state.themeMode();
     ThemeRuntime::instance().apply(TorvTheme::forMode(themeMode.mode()));
-    connect(&themeMode, &ThemeModeNotifier::changed, this,
-            [this](ThemeMode mode) { applyThemeWithCrossFade(window(), TorvTheme::forMode(mode)); });
+    connect(&themeMode, &ThemeModeNotifier::changed, this, [this](ThemeMode mode) {
+        applyThemeWithCrossFade(window(), TorvTheme::forMode(mode));
+    });
 
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
@@ -26,7 +27,7 @@ TorvaneApp::TorvaneApp(AppState& state, const RootParts& parts, QWidget* parent)
     m_navigator = new Navigator(this);
     rootNavigatorKey().attach(m_navigator);
 
-    RootContext context {state, *m_navigator, *this};
+    RootContext context{state, *m_navigator, *this};
     m_titleBar = parts.titleBar ? parts.titleBar(context) : nullptr;
     if (!m_titleBar)
         m_titleBar = new QWidget; // an empty box holds the place

@@ -65,21 +65,20 @@ bool WindowEdgeResize::eventFilter(QObject* watched, QEvent* event)
     case QEvent::MouseMove: {
         const auto* move = static_cast<QMouseEvent*>(event);
         if (move->buttons() == Qt::NoButton)
-            showCursorFor(resizable ? edgesAt(move->position().toPoint(), m_window.size()) : Qt::Edges());
+            showCursorFor(resizable ? edgesAt(move->position().toPoint(), m_window.size())
+                                    : Qt::Edges());
         break;
     }
     case QEvent::MouseButtonPress: {
         const auto* press = static_cast<QMouseEvent*>(event);
         const Qt::Edges edges = edgesAt(press->position().toPoint(), m_window.size());
-        if (resizable && edges && press->button() == Qt::LeftButton && m_handle->startSystemResize(edges))
+        if (resizable && edges && press->button() == Qt::LeftButton &&
+            m_handle->startSystemResize(edges))
             return true;
         break;
     }
-    case QEvent::Leave:
-        showCursorFor({});
-        break;
-    default:
-        break;
+    case QEvent::Leave: showCursorFor({}); break;
+    default: break;
     }
     return false;
 }

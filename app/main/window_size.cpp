@@ -18,7 +18,8 @@ QSizeF initialWindowSize(const DisplayQuery& query)
     }
     if (!display)
         return kFallbackWindowSize;
-    const QSizeF base = display->visible && !display->visible->isEmpty() ? *display->visible : display->full;
+    const QSizeF base =
+        display->visible && !display->visible->isEmpty() ? *display->visible : display->full;
     if (base.isEmpty())
         return kFallbackWindowSize;
     return {std::min(0.96 * base.width(), kFallbackWindowSize.width()),

@@ -18,8 +18,8 @@ struct DisplayGeometry {
 // Asks the platform for the primary display; may return nothing or throw.
 using DisplayQuery = std::function<std::optional<DisplayGeometry>()>;
 
-inline constexpr QSizeF kFallbackWindowSize {1280, 800};
-inline constexpr QSizeF kMinimumWindowSize {1024, 640};
+inline constexpr QSizeF kFallbackWindowSize{1280, 800};
+inline constexpr QSizeF kMinimumWindowSize{1024, 640};
 
 // min(0.96 × width, 1280) × min(0.94 × height, 800) of the visible size (else the full
 // size); 1280 × 800 when the query fails in any way. The result may be below the minimum

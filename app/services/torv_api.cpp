@@ -31,12 +31,14 @@ QCoro::Task<QJsonObject> TorvApi::_invoke(QString functionName, QByteArray jsonB
             const QJsonObject body = details.toObject();
             const QJsonValue code = body.value(QStringLiteral("error"));
             const bool absent = code.isNull() || code.isUndefined();
-            throw TorvApiException(absent ? QStringLiteral("unknown") : json::textForm(code), failure.status(), body);
+            throw TorvApiException(absent ? QStringLiteral("unknown") : json::textForm(code),
+                                   failure.status(), body);
         }
         throw TorvApiException(QStringLiteral("unknown"), failure.status(), QJsonObject());
     }
     if (!response.data.isObject())
-        throw UnexpectedResponseError(QStringLiteral("The function \"%1\" answered without a JSON object").arg(functionName));
+        throw UnexpectedResponseError(
+            QStringLiteral("The function \"%1\" answered without a JSON object").arg(functionName));
     co_return response.data.toObject();
 }
 
@@ -49,7 +51,8 @@ QCoro::Task<qint64> TorvApi::generateGuide(QString deviceName)
     const QJsonObject answer = co_await _invoke(QStringLiteral("chat"), body);
     const QJsonValue id = answer.value(QStringLiteral("guide_id"));
     if (!id.isDouble())
-        throw UnexpectedResponseError(QStringLiteral("The guide was written but no \"guide_id\" came back"));
+        throw UnexpectedResponseError(
+            QStringLiteral("The guide was written but no \"guide_id\" came back"));
     try {
         co_return json::toInteger(id, QStringLiteral("guide_id"));
     } catch (const DataFormatError& error) {
@@ -86,9 +89,11 @@ QByteArray TorvApi::askBody(const CoachGuideContext& guide, const QList<CoachHis
         .toJson();
 }
 
-QCoro::Task<QString> TorvApi::ask(CoachGuideContext guide, QList<CoachHistoryEntry> history, QString question)
+QCoro::Task<QString> TorvApi::ask(CoachGuideContext guide, QList<CoachHistoryEntry> history,
+                                  QString question)
 {
-    const QJsonObject answer = co_await _invoke(QStringLiteral("chat"), askBody(guide, history, question));
+    const QJsonObject answer =
+        co_await _invoke(QStringLiteral("chat"), askBody(guide, history, question));
     const QJsonValue text = answer.value(QStringLiteral("answer"));
     if (text.isNull() || text.isUndefined())
         co_return QString();

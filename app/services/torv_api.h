@@ -19,10 +19,10 @@ class OrderedJsonObject;
 // The guide context sent with every coach question (the open teardown, as the coach sees it).
 struct CoachGuideContext {
     QString title;
-    QString difficulty;      // as labelled for display ("Unrated" when none)
+    QString difficulty; // as labelled for display ("Unrated" when none)
     QString confidenceTier;
     QString goal;
-    qint64 currentStep = 0;  // 1-based; 0 on the introduction or finished view
+    qint64 currentStep = 0; // 1-based; 0 on the introduction or finished view
     qint64 totalSteps = 0;
     std::optional<QString> stepText;      // only while a step is on screen
     std::optional<QStringList> stepTools; // only while a step is on screen
@@ -46,13 +46,14 @@ public:
     // The id of the stored AI guide written for the device model.
     QCoro::Task<qint64> generateGuide(QString deviceName);
     // The coach's answer; the empty text when the answer is missing or null.
-    QCoro::Task<QString> ask(CoachGuideContext guide, QList<CoachHistoryEntry> history, QString question);
+    QCoro::Task<QString> ask(CoachGuideContext guide, QList<CoachHistoryEntry> history,
+                             QString question);
 
     // Calls the named function with the JSON body and returns the answer's object.
     QCoro::Task<QJsonObject> _invoke(QString functionName, QByteArray jsonBody);
 
-    static QByteArray askBody(const CoachGuideContext& guide, const QList<CoachHistoryEntry>& history,
-                              const QString& question);
+    static QByteArray askBody(const CoachGuideContext& guide,
+                              const QList<CoachHistoryEntry>& history, const QString& question);
 
 private:
     FunctionsClient& _fns() const;

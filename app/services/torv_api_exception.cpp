@@ -13,7 +13,8 @@ TorvApiException::TorvApiException(QString error, int status, QJsonObject body)
 QString TorvApiException::friendlyMessage() const
 {
     if (isNeedsModel())
-        return QStringLiteral("Add the exact model so I can build the right guide — e.g. “iPhone 15 Pro”, not just “iPhone”.");
+        return QStringLiteral("Add the exact model so I can build the right guide — e.g. “iPhone "
+                              "15 Pro”, not just “iPhone”.");
     return QStringLiteral("Something went wrong. Please try again.");
 }
 

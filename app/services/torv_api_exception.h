@@ -14,7 +14,7 @@ class TorvApiException : public std::exception {
 public:
     TorvApiException(QString error, int status, QJsonObject body);
 
-    QString error() const { return m_error; }  // "unknown" when the body names none
+    QString error() const { return m_error; } // "unknown" when the body names none
     int status() const { return m_status; }
     QJsonObject body() const { return m_body; } // empty when the body was no JSON object
 

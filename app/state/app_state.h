@@ -26,7 +26,7 @@ class UpdateController;
 // What the container is built from: the process-wide services created at start.
 struct AppEnvironment {
     PreferencesStore* preferences = nullptr; // required, outlives the container
-    BackendClient* backend = nullptr;        // the one backend client (may be null in UI-only tests)
+    BackendClient* backend = nullptr; // the one backend client (may be null in UI-only tests)
 };
 
 // The one container of the app's named holders. Each holder is created on first use and
@@ -45,26 +45,26 @@ public:
     PreferencesStore& preferences() const { return *m_env.preferences; }
     BackendClient* backend() const { return m_env.backend; }
 
-    ThemeModeNotifier& themeMode();               // themeModeProvider
+    ThemeModeNotifier& themeMode(); // themeModeProvider
 
-    TorvApi& api();                                // apiProvider
-    GateController& gate();                        // gateProvider
-    ProfileRepository& profileRepo();              // profileRepoProvider
-    DeviceRepository& deviceRepo();                // deviceRepoProvider
-    SessionRepository& sessionRepo();              // sessionRepoProvider
-    std::shared_ptr<RecentSessions> recentSessions(); // recentSessionsProvider (dropped when unwatched)
+    TorvApi& api();                   // apiProvider
+    GateController& gate();           // gateProvider
+    ProfileRepository& profileRepo(); // profileRepoProvider
+    DeviceRepository& deviceRepo();   // deviceRepoProvider
+    SessionRepository& sessionRepo(); // sessionRepoProvider
+    std::shared_ptr<RecentSessions>
+    recentSessions(); // recentSessionsProvider (dropped when unwatched)
     void invalidateRecentSessions();
 
-    InvoiceStorage& invoiceStorage();              // invoiceStorageProvider
-    InvoiceSettingsController& invoiceSettings();  // invoiceSettingsProvider
-    InvoiceDraftController& invoiceDraft();        // invoiceDraftProvider
+    InvoiceStorage& invoiceStorage();             // invoiceStorageProvider
+    InvoiceSettingsController& invoiceSettings(); // invoiceSettingsProvider
+    InvoiceDraftController& invoiceDraft();       // invoiceDraftProvider
 
-    UpdateController& update();                    // updateProvider
+    UpdateController& update(); // updateProvider
 
 private:
     // Creates the holder in `slot` on first use; the container owns it from then on.
-    template <class T, class Make>
-    T& lazy(std::shared_ptr<T>& slot, Make&& make)
+    template <class T, class Make> T& lazy(std::shared_ptr<T>& slot, Make&& make)
     {
         return holders::lifelong(slot, std::forward<Make>(make));
     }

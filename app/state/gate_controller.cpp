@@ -10,14 +10,12 @@ GateController::GateController(AuthClient& auth, ProfileRepository& profiles, QO
     , m_auth(&auth)
     , m_profiles(profiles)
 {
-    m_subscription = connect(&auth, &AuthClient::authStateChanged, this, [this](AuthEvent) { evaluate(); });
+    m_subscription =
+        connect(&auth, &AuthClient::authStateChanged, this, [this](AuthEvent) { evaluate(); });
     evaluate();
 }
 
-GateController::~GateController()
-{
-    disconnect(m_subscription);
-}
+GateController::~GateController() { disconnect(m_subscription); }
 
 void GateController::setState(GateState state)
 {

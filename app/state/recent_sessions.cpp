@@ -18,10 +18,7 @@ RecentSessions::RecentSessions(GateController& gate, SessionRepository& sessions
     compute();
 }
 
-void RecentSessions::invalidate()
-{
-    compute();
-}
+void RecentSessions::invalidate() { compute(); }
 
 void RecentSessions::publish(Value value)
 {

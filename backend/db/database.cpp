@@ -4,175 +4,194 @@
 
 namespace torv::backend {
 
-bool DbError::isUniqueViolation() const {
-  return extendedCode == SQLITE_CONSTRAINT_UNIQUE || extendedCode == SQLITE_CONSTRAINT_PRIMARYKEY;
+bool DbError::isUniqueViolation() const
+{
+    return extendedCode == SQLITE_CONSTRAINT_UNIQUE || extendedCode == SQLITE_CONSTRAINT_PRIMARYKEY;
 }
 bool DbError::isForeignKeyViolation() const { return extendedCode == SQLITE_CONSTRAINT_FOREIGNKEY; }
 bool DbError::isNotNullViolation() const { return extendedCode == SQLITE_CONSTRAINT_NOTNULL; }
 bool DbError::isCheckViolation() const { return extendedCode == SQLITE_CONSTRAINT_CHECK; }
 
-Statement::~Statement() {
-  if (stmt_ != nullptr) {
-    sqlite3_reset(stmt_);
-    sqlite3_clear_bindings(stmt_);
-  }
+Statement::~Statement()
+{
+    if (stmt_ != nullptr) {
+        sqlite3_reset(stmt_);
+        sqlite3_clear_bindings(stmt_);
+    }
 }
 
-Statement& Statement::bind(int index, const DbValue& value) {
-  int rc = SQLITE_OK;
-  if (std::holds_alternative<std::nullptr_t>(value)) {
-    rc = sqlite3_bind_null(stmt_, index);
-  } else if (const auto* i = std::get_if<std::int64_t>(&value)) {
-    rc = sqlite3_bind_int64(stmt_, index, *i);
-  } else if (const auto* d = std::get_if<double>(&value)) {
-    rc = sqlite3_bind_double(stmt_, index, *d);
-  } else {
-    const auto& s = std::get<std::string>(value);
-    rc = sqlite3_bind_text(stmt_, index, s.data(), static_cast<int>(s.size()), SQLITE_TRANSIENT);
-  }
-  if (rc != SQLITE_OK) {
-    throw DbError(rc, sqlite3_errstr(rc));
-  }
-  return *this;
+Statement& Statement::bind(int index, const DbValue& value)
+{
+    int rc = SQLITE_OK;
+    if (std::holds_alternative<std::nullptr_t>(value)) {
+        rc = sqlite3_bind_null(stmt_, index);
+    } else if (const auto* i = std::get_if<std::int64_t>(&value)) {
+        rc = sqlite3_bind_int64(stmt_, index, *i);
+    } else if (const auto* d = std::get_if<double>(&value)) {
+        rc = sqlite3_bind_double(stmt_, index, *d);
+    } else {
+        const auto& s = std::get<std::string>(value);
+        rc =
+            sqlite3_bind_text(stmt_, index, s.data(), static_cast<int>(s.size()), SQLITE_TRANSIENT);
+    }
+    if (rc != SQLITE_OK) {
+        throw DbError(rc, sqlite3_errstr(rc));
+    }
+    return *this;
 }
 
-Statement& Statement::bindAll(const std::vector<DbValue>& values) {
-  for (size_t i = 0; i < values.size(); ++i) {
-    bind(static_cast<int>(i + 1), values[i]);
-  }
-  return *this;
+Statement& Statement::bindAll(const std::vector<DbValue>& values)
+{
+    for (size_t i = 0; i < values.size(); ++i) {
+        bind(static_cast<int>(i + 1), values[i]);
+    }
+    return *this;
 }
 
-bool Statement::step() {
-  const int rc = sqlite3_step(stmt_);
-  if (rc == SQLITE_ROW) return true;
-  if (rc == SQLITE_DONE) return false;
-  sqlite3* db = sqlite3_db_handle(stmt_);
-  throw DbError(sqlite3_extended_errcode(db), sqlite3_errmsg(db));
+bool Statement::step()
+{
+    const int rc = sqlite3_step(stmt_);
+    if (rc == SQLITE_ROW)
+        return true;
+    if (rc == SQLITE_DONE)
+        return false;
+    sqlite3* db = sqlite3_db_handle(stmt_);
+    throw DbError(sqlite3_extended_errcode(db), sqlite3_errmsg(db));
 }
 
 int Statement::columnCount() const { return sqlite3_column_count(stmt_); }
 
-DbValue Statement::column(int index) const {
-  switch (sqlite3_column_type(stmt_, index)) {
-    case SQLITE_INTEGER:
-      return static_cast<std::int64_t>(sqlite3_column_int64(stmt_, index));
-    case SQLITE_FLOAT:
-      return sqlite3_column_double(stmt_, index);
-    case SQLITE_NULL:
-      return nullptr;
-    default:
-      return text(index);
-  }
+DbValue Statement::column(int index) const
+{
+    switch (sqlite3_column_type(stmt_, index)) {
+    case SQLITE_INTEGER: return static_cast<std::int64_t>(sqlite3_column_int64(stmt_, index));
+    case SQLITE_FLOAT: return sqlite3_column_double(stmt_, index);
+    case SQLITE_NULL: return nullptr;
+    default: return text(index);
+    }
 }
 
 std::int64_t Statement::int64(int index) const { return sqlite3_column_int64(stmt_, index); }
 
-std::string Statement::text(int index) const {
-  const auto* data = reinterpret_cast<const char*>(sqlite3_column_text(stmt_, index));
-  const int size = sqlite3_column_bytes(stmt_, index);
-  return data == nullptr ? std::string() : std::string(data, static_cast<size_t>(size));
+std::string Statement::text(int index) const
+{
+    const auto* data = reinterpret_cast<const char*>(sqlite3_column_text(stmt_, index));
+    const int size = sqlite3_column_bytes(stmt_, index);
+    return data == nullptr ? std::string() : std::string(data, static_cast<size_t>(size));
 }
 
 bool Statement::isNull(int index) const { return sqlite3_column_type(stmt_, index) == SQLITE_NULL; }
 
-Connection::Connection(const std::string& path) {
-  const int rc = sqlite3_open_v2(path.c_str(), &db_,
-                                 SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_NOMUTEX, nullptr);
-  if (rc != SQLITE_OK) {
-    const std::string message = db_ != nullptr ? sqlite3_errmsg(db_) : sqlite3_errstr(rc);
-    sqlite3_close(db_);
-    db_ = nullptr;
-    throw DbError(rc, "cannot open database " + path + ": " + message);
-  }
-  sqlite3_extended_result_codes(db_, 1);
-  sqlite3_busy_timeout(db_, 5000);
-  execScript("PRAGMA journal_mode=WAL; PRAGMA foreign_keys=ON; PRAGMA synchronous=NORMAL;");
+Connection::Connection(const std::string& path)
+{
+    const int rc =
+        sqlite3_open_v2(path.c_str(), &db_,
+                        SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_NOMUTEX, nullptr);
+    if (rc != SQLITE_OK) {
+        const std::string message = db_ != nullptr ? sqlite3_errmsg(db_) : sqlite3_errstr(rc);
+        sqlite3_close(db_);
+        db_ = nullptr;
+        throw DbError(rc, "cannot open database " + path + ": " + message);
+    }
+    sqlite3_extended_result_codes(db_, 1);
+    sqlite3_busy_timeout(db_, 5000);
+    execScript("PRAGMA journal_mode=WAL; PRAGMA foreign_keys=ON; PRAGMA synchronous=NORMAL;");
 }
 
-Connection::~Connection() {
-  for (auto& [sql, stmt] : cache_) {
-    sqlite3_finalize(stmt);
-  }
-  sqlite3_close(db_);
+Connection::~Connection()
+{
+    for (auto& [sql, stmt] : cache_) {
+        sqlite3_finalize(stmt);
+    }
+    sqlite3_close(db_);
 }
 
 void Connection::fail() const { throw DbError(sqlite3_extended_errcode(db_), sqlite3_errmsg(db_)); }
 
-void Connection::execScript(const std::string& sql) {
-  char* error = nullptr;
-  if (sqlite3_exec(db_, sql.c_str(), nullptr, nullptr, &error) != SQLITE_OK) {
-    std::string message = error != nullptr ? error : "unknown error";
-    sqlite3_free(error);
-    throw DbError(sqlite3_extended_errcode(db_), message);
-  }
-}
-
-Statement Connection::prepare(const std::string& sql) {
-  auto it = cache_.find(sql);
-  if (it == cache_.end()) {
-    // Request-shaped queries come from a finite set of whitelisted shapes; the cap only guards memory.
-    if (cache_.size() >= 512) {
-      for (auto& [text, stmt] : cache_) sqlite3_finalize(stmt);
-      cache_.clear();
+void Connection::execScript(const std::string& sql)
+{
+    char* error = nullptr;
+    if (sqlite3_exec(db_, sql.c_str(), nullptr, nullptr, &error) != SQLITE_OK) {
+        std::string message = error != nullptr ? error : "unknown error";
+        sqlite3_free(error);
+        throw DbError(sqlite3_extended_errcode(db_), message);
     }
-    sqlite3_stmt* stmt = nullptr;
-    if (sqlite3_prepare_v3(db_, sql.c_str(), static_cast<int>(sql.size()), SQLITE_PREPARE_PERSISTENT, &stmt,
-                           nullptr) != SQLITE_OK) {
-      fail();
+}
+
+Statement Connection::prepare(const std::string& sql)
+{
+    auto it = cache_.find(sql);
+    if (it == cache_.end()) {
+        // Request-shaped queries come from a finite set of whitelisted shapes; the cap only guards
+        // memory.
+        if (cache_.size() >= 512) {
+            for (auto& [text, stmt] : cache_)
+                sqlite3_finalize(stmt);
+            cache_.clear();
+        }
+        sqlite3_stmt* stmt = nullptr;
+        if (sqlite3_prepare_v3(db_, sql.c_str(), static_cast<int>(sql.size()),
+                               SQLITE_PREPARE_PERSISTENT, &stmt, nullptr) != SQLITE_OK) {
+            fail();
+        }
+        it = cache_.emplace(sql, stmt).first;
     }
-    it = cache_.emplace(sql, stmt).first;
-  }
-  return Statement(it->second);
+    return Statement(it->second);
 }
 
-std::vector<DbRow> Connection::query(const std::string& sql, const std::vector<DbValue>& params) {
-  auto stmt = prepare(sql);
-  stmt.bindAll(params);
-  std::vector<DbRow> rows;
-  while (stmt.step()) {
-    DbRow row;
-    const int n = stmt.columnCount();
-    row.reserve(static_cast<size_t>(n));
-    for (int i = 0; i < n; ++i) row.push_back(stmt.column(i));
-    rows.push_back(std::move(row));
-  }
-  return rows;
+std::vector<DbRow> Connection::query(const std::string& sql, const std::vector<DbValue>& params)
+{
+    auto stmt = prepare(sql);
+    stmt.bindAll(params);
+    std::vector<DbRow> rows;
+    while (stmt.step()) {
+        DbRow row;
+        const int n = stmt.columnCount();
+        row.reserve(static_cast<size_t>(n));
+        for (int i = 0; i < n; ++i)
+            row.push_back(stmt.column(i));
+        rows.push_back(std::move(row));
+    }
+    return rows;
 }
 
-int Connection::execute(const std::string& sql, const std::vector<DbValue>& params) {
-  auto stmt = prepare(sql);
-  stmt.bindAll(params);
-  while (stmt.step()) {
-  }
-  return sqlite3_changes(db_);
+int Connection::execute(const std::string& sql, const std::vector<DbValue>& params)
+{
+    auto stmt = prepare(sql);
+    stmt.bindAll(params);
+    while (stmt.step()) {
+    }
+    return sqlite3_changes(db_);
 }
 
 std::int64_t Connection::lastInsertRowId() const { return sqlite3_last_insert_rowid(db_); }
 
-Database::Database(const std::string& path, size_t poolSize) {
-  for (size_t i = 0; i < poolSize; ++i) {
-    all_.push_back(std::make_unique<Connection>(path));
-    free_.push_back(all_.back().get());
-  }
+Database::Database(const std::string& path, size_t poolSize)
+{
+    for (size_t i = 0; i < poolSize; ++i) {
+        all_.push_back(std::make_unique<Connection>(path));
+        free_.push_back(all_.back().get());
+    }
 }
 
 Database::Lease::~Lease() { owner->release(connection); }
 
-Database::Lease Database::acquire() {
-  std::unique_lock lock(mutex_);
-  available_.wait(lock, [this] { return !free_.empty(); });
-  Connection* c = free_.back();
-  free_.pop_back();
-  return Lease{this, c};
+Database::Lease Database::acquire()
+{
+    std::unique_lock lock(mutex_);
+    available_.wait(lock, [this] { return !free_.empty(); });
+    Connection* c = free_.back();
+    free_.pop_back();
+    return Lease{this, c};
 }
 
-void Database::release(Connection* connection) {
-  {
-    std::lock_guard lock(mutex_);
-    free_.push_back(connection);
-  }
-  available_.notify_one();
+void Database::release(Connection* connection)
+{
+    {
+        std::lock_guard lock(mutex_);
+        free_.push_back(connection);
+    }
+    available_.notify_one();
 }
 
-}  // namespace torv::backend
+} // namespace torv::backend

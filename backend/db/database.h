@@ -18,99 +18,110 @@ using DbValue = std::variant<std::nullptr_t, std::int64_t, double, std::string>;
 using DbRow = std::vector<DbValue>;
 
 class DbError : public std::runtime_error {
- public:
-  DbError(int code, const std::string& message) : std::runtime_error(message), extendedCode(code) {}
-  bool isUniqueViolation() const;
-  bool isForeignKeyViolation() const;
-  bool isNotNullViolation() const;
-  bool isCheckViolation() const;
-  int extendedCode;
+public:
+    DbError(int code, const std::string& message)
+        : std::runtime_error(message)
+        , extendedCode(code)
+    {
+    }
+    bool isUniqueViolation() const;
+    bool isForeignKeyViolation() const;
+    bool isNotNullViolation() const;
+    bool isCheckViolation() const;
+    int extendedCode;
 };
 
 // A cached prepared statement, reset and cleared when the handle goes away.
 class Statement {
- public:
-  explicit Statement(sqlite3_stmt* stmt) : stmt_(stmt) {}
-  Statement(const Statement&) = delete;
-  Statement& operator=(const Statement&) = delete;
-  Statement(Statement&& other) noexcept : stmt_(other.stmt_) { other.stmt_ = nullptr; }
-  ~Statement();
+public:
+    explicit Statement(sqlite3_stmt* stmt)
+        : stmt_(stmt)
+    {
+    }
+    Statement(const Statement&) = delete;
+    Statement& operator=(const Statement&) = delete;
+    Statement(Statement&& other) noexcept
+        : stmt_(other.stmt_)
+    {
+        other.stmt_ = nullptr;
+    }
+    ~Statement();
 
-  Statement& bind(int index, const DbValue& value);
-  Statement& bindAll(const std::vector<DbValue>& values);
-  bool step();  // true while a row is available
-  int columnCount() const;
-  DbValue column(int index) const;
-  std::int64_t int64(int index) const;
-  std::string text(int index) const;
-  bool isNull(int index) const;
+    Statement& bind(int index, const DbValue& value);
+    Statement& bindAll(const std::vector<DbValue>& values);
+    bool step(); // true while a row is available
+    int columnCount() const;
+    DbValue column(int index) const;
+    std::int64_t int64(int index) const;
+    std::string text(int index) const;
+    bool isNull(int index) const;
 
- private:
-  sqlite3_stmt* stmt_;
+private:
+    sqlite3_stmt* stmt_;
 };
 
 class Connection {
- public:
-  explicit Connection(const std::string& path);
-  ~Connection();
-  Connection(const Connection&) = delete;
-  Connection& operator=(const Connection&) = delete;
+public:
+    explicit Connection(const std::string& path);
+    ~Connection();
+    Connection(const Connection&) = delete;
+    Connection& operator=(const Connection&) = delete;
 
-  // For fixed schema text only (migrations): never pass anything built from a request.
-  void execScript(const std::string& sql);
-  Statement prepare(const std::string& sql);
-  std::vector<DbRow> query(const std::string& sql, const std::vector<DbValue>& params = {});
-  int execute(const std::string& sql, const std::vector<DbValue>& params = {});
-  std::int64_t lastInsertRowId() const;
+    // For fixed schema text only (migrations): never pass anything built from a request.
+    void execScript(const std::string& sql);
+    Statement prepare(const std::string& sql);
+    std::vector<DbRow> query(const std::string& sql, const std::vector<DbValue>& params = {});
+    int execute(const std::string& sql, const std::vector<DbValue>& params = {});
+    std::int64_t lastInsertRowId() const;
 
-  template <class F>
-  auto transaction(F&& body) {
-    execScript("BEGIN IMMEDIATE");
-    try {
-      if constexpr (std::is_void_v<decltype(body())>) {
-        body();
-        execScript("COMMIT");
-      } else {
-        auto result = body();
-        execScript("COMMIT");
-        return result;
-      }
-    } catch (...) {
-      execScript("ROLLBACK");
-      throw;
+    template <class F> auto transaction(F&& body)
+    {
+        execScript("BEGIN IMMEDIATE");
+        try {
+            if constexpr (std::is_void_v<decltype(body())>) {
+                body();
+                execScript("COMMIT");
+            } else {
+                auto result = body();
+                execScript("COMMIT");
+                return result;
+            }
+        } catch (...) {
+            execScript("ROLLBACK");
+            throw;
+        }
     }
-  }
 
- private:
-  [[noreturn]] void fail() const;
-  sqlite3* db_ = nullptr;
-  std::unordered_map<std::string, sqlite3_stmt*> cache_;
+private:
+    [[noreturn]] void fail() const;
+    sqlite3* db_ = nullptr;
+    std::unordered_map<std::string, sqlite3_stmt*> cache_;
 };
 
 // A small pool: each request borrows one connection for its whole unit of work.
 class Database {
- public:
-  Database(const std::string& path, size_t poolSize);
+public:
+    Database(const std::string& path, size_t poolSize);
 
-  template <class F>
-  auto with(F&& work) {
-    auto lease = acquire();
-    return work(*lease.connection);
-  }
+    template <class F> auto with(F&& work)
+    {
+        auto lease = acquire();
+        return work(*lease.connection);
+    }
 
- private:
-  struct Lease {
-    Database* owner;
-    Connection* connection;
-    ~Lease();
-  };
-  Lease acquire();
-  void release(Connection* connection);
+private:
+    struct Lease {
+        Database* owner;
+        Connection* connection;
+        ~Lease();
+    };
+    Lease acquire();
+    void release(Connection* connection);
 
-  std::vector<std::unique_ptr<Connection>> all_;
-  std::vector<Connection*> free_;
-  std::mutex mutex_;
-  std::condition_variable available_;
+    std::vector<std::unique_ptr<Connection>> all_;
+    std::vector<Connection*> free_;
+    std::mutex mutex_;
+    std::condition_variable available_;
 };
 
-}  // namespace torv::backend
+} // namespace torv::backend

@@ -10,8 +10,8 @@ namespace torv::backend {
 namespace {
 
 struct Migration {
-  int version;
-  const char* sql;
+    int version;
+    const char* sql;
 };
 
 constexpr std::array kMigrations{
@@ -102,23 +102,25 @@ CREATE TABLE settings (
 )SQL"},
 };
 
-}  // namespace
+} // namespace
 
 int latestSchemaVersion() { return kMigrations.back().version; }
 
-void applyMigrations(Connection& connection) {
-  connection.execScript(
-      "CREATE TABLE IF NOT EXISTS schema_migrations (version INTEGER PRIMARY KEY, applied_at TEXT NOT NULL)");
-  const auto rows = connection.query("SELECT COALESCE(MAX(version), 0) FROM schema_migrations");
-  const auto current = std::get<std::int64_t>(rows.at(0).at(0));
-  for (const auto& migration : kMigrations) {
-    if (migration.version <= current) continue;
-    connection.transaction([&] {
-      connection.execScript(migration.sql);
-      connection.execute("INSERT INTO schema_migrations (version, applied_at) VALUES (?, ?)",
-                         {static_cast<std::int64_t>(migration.version), nowIsoTimestamp()});
-    });
-  }
+void applyMigrations(Connection& connection)
+{
+    connection.execScript("CREATE TABLE IF NOT EXISTS schema_migrations (version INTEGER PRIMARY "
+                          "KEY, applied_at TEXT NOT NULL)");
+    const auto rows = connection.query("SELECT COALESCE(MAX(version), 0) FROM schema_migrations");
+    const auto current = std::get<std::int64_t>(rows.at(0).at(0));
+    for (const auto& migration : kMigrations) {
+        if (migration.version <= current)
+            continue;
+        connection.transaction([&] {
+            connection.execScript(migration.sql);
+            connection.execute("INSERT INTO schema_migrations (version, applied_at) VALUES (?, ?)",
+                               {static_cast<std::int64_t>(migration.version), nowIsoTimestamp()});
+        });
+    }
 }
 
-}  // namespace torv::backend
+} // namespace torv::backend

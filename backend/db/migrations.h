@@ -8,4 +8,4 @@ class Connection;
 void applyMigrations(Connection& connection);
 int latestSchemaVersion();
 
-}  // namespace torv::backend
+} // namespace torv::backend

@@ -12,24 +12,25 @@ namespace torv::backend {
 enum class ErrorFamily { Gateway, Auth, AuthOAuth, Rest, Function };
 
 struct ApiError : std::exception {
-  ErrorFamily family = ErrorFamily::Rest;
-  int status = 500;
-  std::string code;
-  std::string message;
-  nlohmann::json details;               // Rest only
-  nlohmann::json hint;                  // Rest and Gateway
-  nlohmann::json extra = nlohmann::json::object();  // extra body keys (weak_password, function bodies)
-  std::vector<std::pair<std::string, std::string>> headers;
+    ErrorFamily family = ErrorFamily::Rest;
+    int status = 500;
+    std::string code;
+    std::string message;
+    nlohmann::json details; // Rest only
+    nlohmann::json hint;    // Rest and Gateway
+    nlohmann::json extra =
+        nlohmann::json::object(); // extra body keys (weak_password, function bodies)
+    std::vector<std::pair<std::string, std::string>> headers;
 
-  const char* what() const noexcept override { return message.c_str(); }
+    const char* what() const noexcept override { return message.c_str(); }
 };
 
-ApiError restError(int status, std::string code, std::string message, nlohmann::json details = nullptr,
-                   nlohmann::json hint = nullptr);
+ApiError restError(int status, std::string code, std::string message,
+                   nlohmann::json details = nullptr, nlohmann::json hint = nullptr);
 ApiError authError(int status, std::string code, std::string message);
 ApiError oauthError(std::string error, std::string description);
 ApiError gatewayError(std::string message, std::string hint);
 // Function refusals: the body is the JSON object given ({"error": code, ...} or {"msg": ...}).
 ApiError functionError(int status, nlohmann::json body);
 
-}  // namespace torv::backend
+} // namespace torv::backend

@@ -9,23 +9,23 @@
 namespace torv::backend {
 
 struct GuideStepDraft {
-  std::string text;
-  std::vector<std::string> tools;
-  std::string area;  // empty: inferred from the text
+    std::string text;
+    std::vector<std::string> tools;
+    std::string area; // empty: inferred from the text
 };
 
 // A guide as its writer produced it, before it is stored in the content format of the guide tables.
 struct GuideDraft {
-  std::string title;
-  std::string difficulty;
-  std::string deviceKind;
-  std::string goal;
-  std::vector<GuideStepDraft> steps;
-  std::vector<std::string> warnings;
-  std::string checkpoint;
-  std::vector<std::string> nextSteps;
-  std::vector<std::string> toolsNeeded;
-  std::string confidenceTier;
+    std::string title;
+    std::string difficulty;
+    std::string deviceKind;
+    std::string goal;
+    std::vector<GuideStepDraft> steps;
+    std::vector<std::string> warnings;
+    std::string checkpoint;
+    std::vector<std::string> nextSteps;
+    std::vector<std::string> toolsNeeded;
+    std::string confidenceTier;
 };
 
 constexpr size_t kMinGuideSteps = 5;
@@ -35,7 +35,8 @@ constexpr size_t kMaxGuideSteps = 12;
 // guides survive a change of host or port.
 inline constexpr std::string_view kMediaPlaceholder = "{{TORV_MEDIA}}";
 
-// Empty when the draft is complete (goal, 5-12 steps with text, tools, warnings, checkpoint, next steps).
+// Empty when the draft is complete (goal, 5-12 steps with text, tools, warnings, checkpoint, next
+// steps).
 std::optional<std::string> guideDraftProblem(const GuideDraft& draft);
 
 // The stored content JSON; every step gets one generated illustration.
@@ -47,4 +48,4 @@ GuideDraft guideDraftFromJson(const nlohmann::json& json);
 
 std::string mediaPathFor(std::string_view kind, std::string_view area, int stepNumber);
 
-}  // namespace torv::backend
+} // namespace torv::backend

@@ -12,272 +12,311 @@ namespace {
 constexpr size_t kMaxFilters = 32;
 constexpr size_t kMaxOrderTerms = 8;
 
-bool isIdentifier(std::string_view s) {
-  if (s.empty() || s.size() > 63) return false;
-  for (char c : s) {
-    if (!((c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') || c == '_')) return false;
-  }
-  return true;
-}
-
-std::vector<std::string> splitOn(std::string_view text, char sep) {
-  std::vector<std::string> parts;
-  size_t start = 0;
-  while (true) {
-    const auto pos = text.find(sep, start);
-    parts.emplace_back(text.substr(start, pos == std::string_view::npos ? std::string_view::npos : pos - start));
-    if (pos == std::string_view::npos) break;
-    start = pos + 1;
-  }
-  return parts;
-}
-
-ApiError parseError(const std::string& what, const std::string& details) {
-  return restError(400, "PGRST100", "\"failed to parse " + what + "\"", details);
-}
-
-const ColumnDef& requireColumn(const TableDef& table, std::string_view name) {
-  const ColumnDef* column = table.find(name);
-  if (column == nullptr) {
-    throw restError(400, "42703", "column " + table.name + "." + std::string(name) + " does not exist");
-  }
-  return *column;
-}
-
-std::optional<std::int64_t> parseNonNegative(std::string_view text) {
-  std::int64_t value = 0;
-  const auto* end = text.data() + text.size();
-  auto [ptr, ec] = std::from_chars(text.data(), end, value);
-  if (text.empty() || ec != std::errc() || ptr != end || value < 0) return std::nullopt;
-  return value;
-}
-
-std::vector<const ColumnDef*> parseSelect(const TableDef& table, const std::string& value) {
-  std::vector<const ColumnDef*> columns;
-  const auto items = splitOn(value, ',');
-  for (const auto& raw : items) {
-    const auto item = trim(raw);
-    if (item == "*" || (item.empty() && items.size() == 1)) {
-      for (const auto& c : table.columns) columns.push_back(&c);
-      continue;
+bool isIdentifier(std::string_view s)
+{
+    if (s.empty() || s.size() > 63)
+        return false;
+    for (char c : s) {
+        if (!((c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') || c == '_'))
+            return false;
     }
-    if (!isIdentifier(item)) {
-      throw parseError("select parameter (" + value + ")",
-                       "only plain column names and * are supported in select");
-    }
-    columns.push_back(&requireColumn(table, item));
-  }
-  return columns;
+    return true;
 }
 
-std::vector<OrderTerm> parseOrder(const TableDef& table, const std::string& value) {
-  std::vector<OrderTerm> terms;
-  for (const auto& item : splitOn(value, ',')) {
-    const auto parts = splitOn(item, '.');
-    if (parts.empty() || parts.size() > 3 || !isIdentifier(parts[0])) {
-      throw parseError("order (" + value + ")", "expected column[.asc|.desc][.nullsfirst|.nullslast]");
+std::vector<std::string> splitOn(std::string_view text, char sep)
+{
+    std::vector<std::string> parts;
+    size_t start = 0;
+    while (true) {
+        const auto pos = text.find(sep, start);
+        parts.emplace_back(text.substr(start, pos == std::string_view::npos ? std::string_view::npos
+                                                                            : pos - start));
+        if (pos == std::string_view::npos)
+            break;
+        start = pos + 1;
     }
-    OrderTerm term;
-    term.column = &requireColumn(table, parts[0]);
-    for (size_t i = 1; i < parts.size(); ++i) {
-      const auto& p = parts[i];
-      if (i == 1 && (p == "asc" || p == "desc")) {
-        term.descending = p == "desc";
-      } else if (p == "nullsfirst" && !term.nullsFirst) {
-        term.nullsFirst = true;
-      } else if (p == "nullslast" && !term.nullsFirst) {
-        term.nullsFirst = false;
-      } else {
-        throw parseError("order (" + value + ")", "unexpected \"" + p + "\"");
-      }
-    }
-    terms.push_back(term);
-    if (terms.size() > kMaxOrderTerms) throw parseError("order (" + value + ")", "too many order terms");
-  }
-  return terms;
+    return parts;
 }
 
-std::vector<std::string> parseInList(const std::string& text, const std::string& whole) {
-  if (text.size() < 2 || text.front() != '(' || text.back() != ')') {
-    throw parseError("filter (" + whole + ")", "in expects a list like (a,b,c)");
-  }
-  std::vector<std::string> values;
-  std::string current;
-  bool quoted = false;
-  bool wasQuoted = false;
-  for (size_t i = 1; i + 1 < text.size(); ++i) {
-    const char c = text[i];
-    if (quoted) {
-      if (c == '\\' && i + 2 < text.size()) {
-        current.push_back(text[++i]);
-      } else if (c == '"') {
-        quoted = false;
-      } else {
-        current.push_back(c);
-      }
-    } else if (c == '"') {
-      quoted = true;
-      wasQuoted = true;
-    } else if (c == ',') {
-      values.push_back(wasQuoted ? current : trim(current));
-      current.clear();
-      wasQuoted = false;
-    } else {
-      current.push_back(c);
-    }
-  }
-  if (quoted) throw parseError("filter (" + whole + ")", "unterminated quote");
-  if (!current.empty() || wasQuoted || !values.empty()) values.push_back(wasQuoted ? current : trim(current));
-  if (values.size() > 100) throw parseError("filter (" + whole + ")", "too many values in the list");
-  return values;
+ApiError parseError(const std::string& what, const std::string& details)
+{
+    return restError(400, "PGRST100", "\"failed to parse " + what + "\"", details);
 }
 
-Filter parseFilter(const TableDef& table, const std::string& key, const std::string& value) {
-  const std::string whole = key + "=" + value;
-  if (!isIdentifier(key)) {
-    throw parseError("filter (" + whole + ")", "unexpected column name");
-  }
-  const ColumnDef& column = requireColumn(table, key);
-  Filter filter;
-  filter.column = &column;
-  std::string_view rest = value;
-  if (rest.substr(0, 4) == "not.") {
-    filter.negated = true;
-    rest.remove_prefix(4);
-  }
-  const auto dot = rest.find('.');
-  if (dot == std::string_view::npos) {
-    throw parseError("filter (" + whole + ")", "expected operator.value");
-  }
-  const std::string op(rest.substr(0, dot));
-  const std::string operand(rest.substr(dot + 1));
-  if (column.type == ColumnType::Json && op != "is") {
-    throw restError(404, "42883", "operator does not exist: jsonb " + op + " unknown",
-                    nullptr, "Filters on JSON columns are not supported.");
-  }
-  if (op == "eq" || op == "neq" || op == "gt" || op == "gte" || op == "lt" || op == "lte") {
-    filter.op = op == "eq"    ? FilterOp::Eq
-                : op == "neq" ? FilterOp::Neq
-                : op == "gt"  ? FilterOp::Gt
-                : op == "gte" ? FilterOp::Gte
-                : op == "lt"  ? FilterOp::Lt
-                              : FilterOp::Lte;
-    filter.values.push_back(convertFilterValue(table, column, operand));
-  } else if (op == "ilike") {
-    if (column.type == ColumnType::Integer) {
-      throw restError(404, "42883", "operator does not exist: bigint ~~* unknown", nullptr,
-                      "ilike needs a text column.");
+const ColumnDef& requireColumn(const TableDef& table, std::string_view name)
+{
+    const ColumnDef* column = table.find(name);
+    if (column == nullptr) {
+        throw restError(400, "42703",
+                        "column " + table.name + "." + std::string(name) + " does not exist");
     }
-    std::string pattern = operand;
-    for (auto& c : pattern) {
-      if (c == '*') c = '%';
-    }
-    filter.op = FilterOp::Ilike;
-    filter.values.emplace_back(std::move(pattern));
-  } else if (op == "is") {
-    if (operand != "null") {
-      throw parseError("filter (" + whole + ")", "only is.null is supported");
-    }
-    filter.op = FilterOp::IsNull;
-  } else if (op == "in") {
-    filter.op = FilterOp::In;
-    for (const auto& v : parseInList(operand, whole)) {
-      filter.values.push_back(convertFilterValue(table, column, v));
-    }
-  } else {
-    throw parseError("filter (" + whole + ")", "unknown operator \"" + op + "\"");
-  }
-  return filter;
+    return *column;
 }
 
-int hexValue(char c) {
-  if (c >= '0' && c <= '9') return c - '0';
-  if (c >= 'a' && c <= 'f') return c - 'a' + 10;
-  if (c >= 'A' && c <= 'F') return c - 'A' + 10;
-  return -1;
-}
-
-std::string percentDecode(std::string_view text) {
-  std::string out;
-  out.reserve(text.size());
-  for (size_t i = 0; i < text.size(); ++i) {
-    const char c = text[i];
-    if (c == '+') {
-      out.push_back(' ');
-    } else if (c == '%' && i + 2 < text.size() + 0 && hexValue(text[i + 1]) >= 0 && hexValue(text[i + 2]) >= 0) {
-      out.push_back(static_cast<char>(hexValue(text[i + 1]) * 16 + hexValue(text[i + 2])));
-      i += 2;
-    } else {
-      out.push_back(c);
-    }
-  }
-  return out;
-}
-
-}  // namespace
-
-DbValue convertFilterValue(const TableDef& table, const ColumnDef& column, const std::string& text) {
-  (void)table;
-  if (column.type == ColumnType::Integer) {
+std::optional<std::int64_t> parseNonNegative(std::string_view text)
+{
     std::int64_t value = 0;
-    const char* begin = text.data();
-    const char* end = text.data() + text.size();
-    auto [ptr, ec] = std::from_chars(begin, end, value);
-    if (text.empty() || ec != std::errc() || ptr != end) {
-      throw restError(400, "22P02", "invalid input syntax for type bigint: \"" + text + "\"");
-    }
+    const auto* end = text.data() + text.size();
+    auto [ptr, ec] = std::from_chars(text.data(), end, value);
+    if (text.empty() || ec != std::errc() || ptr != end || value < 0)
+        return std::nullopt;
     return value;
-  }
-  return text;
 }
 
-ParsedQuery parsePostgrestQuery(const TableDef& table, const QueryParams& params) {
-  ParsedQuery query;
-  bool sawSelect = false;
-  for (const auto& [key, value] : params) {
-    if (key == "select") {
-      if (sawSelect) throw parseError("select parameter", "select given twice");
-      sawSelect = true;
-      query.select = parseSelect(table, value);
-    } else if (key == "order") {
-      query.order = parseOrder(table, value);
-    } else if (key == "limit" || key == "offset") {
-      const auto n = parseNonNegative(value);
-      if (!n) throw parseError(key + " parameter (" + value + ")", "expected a non-negative integer");
-      (key == "limit" ? query.limit : query.offset) = *n;
-    } else if (key == "columns") {
-      // Bulk-insert column hint of the clients; every known column is accepted anyway.
-      continue;
+std::vector<const ColumnDef*> parseSelect(const TableDef& table, const std::string& value)
+{
+    std::vector<const ColumnDef*> columns;
+    const auto items = splitOn(value, ',');
+    for (const auto& raw : items) {
+        const auto item = trim(raw);
+        if (item == "*" || (item.empty() && items.size() == 1)) {
+            for (const auto& c : table.columns)
+                columns.push_back(&c);
+            continue;
+        }
+        if (!isIdentifier(item)) {
+            throw parseError("select parameter (" + value + ")",
+                             "only plain column names and * are supported in select");
+        }
+        columns.push_back(&requireColumn(table, item));
+    }
+    return columns;
+}
+
+std::vector<OrderTerm> parseOrder(const TableDef& table, const std::string& value)
+{
+    std::vector<OrderTerm> terms;
+    for (const auto& item : splitOn(value, ',')) {
+        const auto parts = splitOn(item, '.');
+        if (parts.empty() || parts.size() > 3 || !isIdentifier(parts[0])) {
+            throw parseError("order (" + value + ")",
+                             "expected column[.asc|.desc][.nullsfirst|.nullslast]");
+        }
+        OrderTerm term;
+        term.column = &requireColumn(table, parts[0]);
+        for (size_t i = 1; i < parts.size(); ++i) {
+            const auto& p = parts[i];
+            if (i == 1 && (p == "asc" || p == "desc")) {
+                term.descending = p == "desc";
+            } else if (p == "nullsfirst" && !term.nullsFirst) {
+                term.nullsFirst = true;
+            } else if (p == "nullslast" && !term.nullsFirst) {
+                term.nullsFirst = false;
+            } else {
+                throw parseError("order (" + value + ")", "unexpected \"" + p + "\"");
+            }
+        }
+        terms.push_back(term);
+        if (terms.size() > kMaxOrderTerms)
+            throw parseError("order (" + value + ")", "too many order terms");
+    }
+    return terms;
+}
+
+std::vector<std::string> parseInList(const std::string& text, const std::string& whole)
+{
+    if (text.size() < 2 || text.front() != '(' || text.back() != ')') {
+        throw parseError("filter (" + whole + ")", "in expects a list like (a,b,c)");
+    }
+    std::vector<std::string> values;
+    std::string current;
+    bool quoted = false;
+    bool wasQuoted = false;
+    for (size_t i = 1; i + 1 < text.size(); ++i) {
+        const char c = text[i];
+        if (quoted) {
+            if (c == '\\' && i + 2 < text.size()) {
+                current.push_back(text[++i]);
+            } else if (c == '"') {
+                quoted = false;
+            } else {
+                current.push_back(c);
+            }
+        } else if (c == '"') {
+            quoted = true;
+            wasQuoted = true;
+        } else if (c == ',') {
+            values.push_back(wasQuoted ? current : trim(current));
+            current.clear();
+            wasQuoted = false;
+        } else {
+            current.push_back(c);
+        }
+    }
+    if (quoted)
+        throw parseError("filter (" + whole + ")", "unterminated quote");
+    if (!current.empty() || wasQuoted || !values.empty())
+        values.push_back(wasQuoted ? current : trim(current));
+    if (values.size() > 100)
+        throw parseError("filter (" + whole + ")", "too many values in the list");
+    return values;
+}
+
+Filter parseFilter(const TableDef& table, const std::string& key, const std::string& value)
+{
+    const std::string whole = key + "=" + value;
+    if (!isIdentifier(key)) {
+        throw parseError("filter (" + whole + ")", "unexpected column name");
+    }
+    const ColumnDef& column = requireColumn(table, key);
+    Filter filter;
+    filter.column = &column;
+    std::string_view rest = value;
+    if (rest.substr(0, 4) == "not.") {
+        filter.negated = true;
+        rest.remove_prefix(4);
+    }
+    const auto dot = rest.find('.');
+    if (dot == std::string_view::npos) {
+        throw parseError("filter (" + whole + ")", "expected operator.value");
+    }
+    const std::string op(rest.substr(0, dot));
+    const std::string operand(rest.substr(dot + 1));
+    if (column.type == ColumnType::Json && op != "is") {
+        throw restError(404, "42883", "operator does not exist: jsonb " + op + " unknown", nullptr,
+                        "Filters on JSON columns are not supported.");
+    }
+    if (op == "eq" || op == "neq" || op == "gt" || op == "gte" || op == "lt" || op == "lte") {
+        filter.op = op == "eq"    ? FilterOp::Eq
+                    : op == "neq" ? FilterOp::Neq
+                    : op == "gt"  ? FilterOp::Gt
+                    : op == "gte" ? FilterOp::Gte
+                    : op == "lt"  ? FilterOp::Lt
+                                  : FilterOp::Lte;
+        filter.values.push_back(convertFilterValue(table, column, operand));
+    } else if (op == "ilike") {
+        if (column.type == ColumnType::Integer) {
+            throw restError(404, "42883", "operator does not exist: bigint ~~* unknown", nullptr,
+                            "ilike needs a text column.");
+        }
+        std::string pattern = operand;
+        for (auto& c : pattern) {
+            if (c == '*')
+                c = '%';
+        }
+        filter.op = FilterOp::Ilike;
+        filter.values.emplace_back(std::move(pattern));
+    } else if (op == "is") {
+        if (operand != "null") {
+            throw parseError("filter (" + whole + ")", "only is.null is supported");
+        }
+        filter.op = FilterOp::IsNull;
+    } else if (op == "in") {
+        filter.op = FilterOp::In;
+        for (const auto& v : parseInList(operand, whole)) {
+            filter.values.push_back(convertFilterValue(table, column, v));
+        }
     } else {
-      query.filters.push_back(parseFilter(table, key, value));
-      if (query.filters.size() > kMaxFilters) throw parseError("filters", "too many filters");
+        throw parseError("filter (" + whole + ")", "unknown operator \"" + op + "\"");
     }
-  }
-  if (!sawSelect) {
-    for (const auto& c : table.columns) query.select.push_back(&c);
-  }
-  if (!query.limit || *query.limit > kMaxRows) query.limit = query.limit ? std::min(*query.limit, kMaxRows) : kMaxRows;
-  return query;
+    return filter;
 }
 
-QueryParams decodeQueryString(std::string_view query) {
-  QueryParams params;
-  size_t start = 0;
-  while (start <= query.size()) {
-    auto end = query.find('&', start);
-    if (end == std::string_view::npos) end = query.size();
-    const auto pair = query.substr(start, end - start);
-    if (!pair.empty()) {
-      const auto eq = pair.find('=');
-      if (eq == std::string_view::npos) {
-        params.emplace_back(percentDecode(pair), "");
-      } else {
-        params.emplace_back(percentDecode(pair.substr(0, eq)), percentDecode(pair.substr(eq + 1)));
-      }
-    }
-    start = end + 1;
-  }
-  return params;
+int hexValue(char c)
+{
+    if (c >= '0' && c <= '9')
+        return c - '0';
+    if (c >= 'a' && c <= 'f')
+        return c - 'a' + 10;
+    if (c >= 'A' && c <= 'F')
+        return c - 'A' + 10;
+    return -1;
 }
 
-}  // namespace torv::backend
+std::string percentDecode(std::string_view text)
+{
+    std::string out;
+    out.reserve(text.size());
+    for (size_t i = 0; i < text.size(); ++i) {
+        const char c = text[i];
+        if (c == '+') {
+            out.push_back(' ');
+        } else if (c == '%' && i + 2 < text.size() + 0 && hexValue(text[i + 1]) >= 0 &&
+                   hexValue(text[i + 2]) >= 0) {
+            out.push_back(static_cast<char>(hexValue(text[i + 1]) * 16 + hexValue(text[i + 2])));
+            i += 2;
+        } else {
+            out.push_back(c);
+        }
+    }
+    return out;
+}
+
+} // namespace
+
+DbValue convertFilterValue(const TableDef& table, const ColumnDef& column, const std::string& text)
+{
+    (void)table;
+    if (column.type == ColumnType::Integer) {
+        std::int64_t value = 0;
+        const char* begin = text.data();
+        const char* end = text.data() + text.size();
+        auto [ptr, ec] = std::from_chars(begin, end, value);
+        if (text.empty() || ec != std::errc() || ptr != end) {
+            throw restError(400, "22P02", "invalid input syntax for type bigint: \"" + text + "\"");
+        }
+        return value;
+    }
+    return text;
+}
+
+ParsedQuery parsePostgrestQuery(const TableDef& table, const QueryParams& params)
+{
+    ParsedQuery query;
+    bool sawSelect = false;
+    for (const auto& [key, value] : params) {
+        if (key == "select") {
+            if (sawSelect)
+                throw parseError("select parameter", "select given twice");
+            sawSelect = true;
+            query.select = parseSelect(table, value);
+        } else if (key == "order") {
+            query.order = parseOrder(table, value);
+        } else if (key == "limit" || key == "offset") {
+            const auto n = parseNonNegative(value);
+            if (!n)
+                throw parseError(key + " parameter (" + value + ")",
+                                 "expected a non-negative integer");
+            (key == "limit" ? query.limit : query.offset) = *n;
+        } else if (key == "columns") {
+            // Bulk-insert column hint of the clients; every known column is accepted anyway.
+            continue;
+        } else {
+            query.filters.push_back(parseFilter(table, key, value));
+            if (query.filters.size() > kMaxFilters)
+                throw parseError("filters", "too many filters");
+        }
+    }
+    if (!sawSelect) {
+        for (const auto& c : table.columns)
+            query.select.push_back(&c);
+    }
+    if (!query.limit || *query.limit > kMaxRows)
+        query.limit = query.limit ? std::min(*query.limit, kMaxRows) : kMaxRows;
+    return query;
+}
+
+QueryParams decodeQueryString(std::string_view query)
+{
+    QueryParams params;
+    size_t start = 0;
+    while (start <= query.size()) {
+        auto end = query.find('&', start);
+        if (end == std::string_view::npos)
+            end = query.size();
+        const auto pair = query.substr(start, end - start);
+        if (!pair.empty()) {
+            const auto eq = pair.find('=');
+            if (eq == std::string_view::npos) {
+                params.emplace_back(percentDecode(pair), "");
+            } else {
+                params.emplace_back(percentDecode(pair.substr(0, eq)),
+                                    percentDecode(pair.substr(eq + 1)));
+            }
+        }
+        start = end + 1;
+    }
+    return params;
+}
+
+} // namespace torv::backend

@@ -16,26 +16,26 @@ using QueryParams = std::vector<std::pair<std::string, std::string>>;
 enum class FilterOp { Eq, Neq, Gt, Gte, Lt, Lte, Ilike, IsNull, In };
 
 struct Filter {
-  const ColumnDef* column = nullptr;
-  FilterOp op = FilterOp::Eq;
-  bool negated = false;
-  std::vector<DbValue> values;  // one value, or the list of "in"; empty for "is.null"
+    const ColumnDef* column = nullptr;
+    FilterOp op = FilterOp::Eq;
+    bool negated = false;
+    std::vector<DbValue> values; // one value, or the list of "in"; empty for "is.null"
 };
 
 struct OrderTerm {
-  const ColumnDef* column = nullptr;
-  bool descending = false;
-  std::optional<bool> nullsFirst;
+    const ColumnDef* column = nullptr;
+    bool descending = false;
+    std::optional<bool> nullsFirst;
 };
 
 // A validated PostgREST request: every column is a pointer into the table's whitelist, every value
 // is a bound parameter. Nothing of the request text is ever spliced into SQL.
 struct ParsedQuery {
-  std::vector<const ColumnDef*> select;  // never empty after parsing
-  std::vector<Filter> filters;
-  std::vector<OrderTerm> order;
-  std::optional<std::int64_t> limit;
-  std::optional<std::int64_t> offset;
+    std::vector<const ColumnDef*> select; // never empty after parsing
+    std::vector<Filter> filters;
+    std::vector<OrderTerm> order;
+    std::optional<std::int64_t> limit;
+    std::optional<std::int64_t> offset;
 };
 
 constexpr std::int64_t kMaxRows = 1000;
@@ -49,4 +49,4 @@ QueryParams decodeQueryString(std::string_view query);
 // Converts a request value to the column's type, or throws 22P02.
 DbValue convertFilterValue(const TableDef& table, const ColumnDef& column, const std::string& text);
 
-}  // namespace torv::backend
+} // namespace torv::backend

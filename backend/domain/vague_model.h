@@ -12,4 +12,4 @@ bool isVagueDeviceName(std::string_view name);
 // Case and spacing folded: "  iPhone   15 pro" and "iphone 15 Pro" share one guide.
 std::string deviceModelKey(std::string_view name);
 
-}  // namespace torv::backend
+} // namespace torv::backend

@@ -17,36 +17,37 @@
 
 using namespace torv::backend;
 
-extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
-  static Database* db = [] {
-    auto* d = new Database(":memory:", 1);
-    d->with([](Connection& c) { applyMigrations(c); });
-    return d;
-  }();
-  static GuideRepository guides(*db);
-  static LocalCoach coach;
-  static ChatService chat(guides, coach);
-  static SearchService search(guides);
-  static Caller caller{Caller::Role::Authenticated, "user-1", "fuzz@example.org", "session-1"};
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size)
+{
+    static Database* db = [] {
+        auto* d = new Database(":memory:", 1);
+        d->with([](Connection& c) { applyMigrations(c); });
+        return d;
+    }();
+    static GuideRepository guides(*db);
+    static LocalCoach coach;
+    static ChatService chat(guides, coach);
+    static SearchService search(guides);
+    static Caller caller{Caller::Role::Authenticated, "user-1", "fuzz@example.org", "session-1"};
 
-  const std::string body(reinterpret_cast<const char*>(data), size);
-  nlohmann::json json;
-  try {
-    json = parseJsonBody(body, ErrorFamily::Function);
-  } catch (const ApiError&) {
+    const std::string body(reinterpret_cast<const char*>(data), size);
+    nlohmann::json json;
+    try {
+        json = parseJsonBody(body, ErrorFamily::Function);
+    } catch (const ApiError&) {
+        return 0;
+    }
+    try {
+        chat.handle(json, caller);
+    } catch (const ApiError&) {
+    }
+    try {
+        search.call(json);
+    } catch (const ApiError&) {
+    }
+    try {
+        guideContentJson(guideDraftFromJson(json)).dump();
+    } catch (const std::invalid_argument&) {
+    }
     return 0;
-  }
-  try {
-    chat.handle(json, caller);
-  } catch (const ApiError&) {
-  }
-  try {
-    search.call(json);
-  } catch (const ApiError&) {
-  }
-  try {
-    guideContentJson(guideDraftFromJson(json)).dump();
-  } catch (const std::invalid_argument&) {
-  }
-  return 0;
 }

@@ -37,194 +37,238 @@ namespace fs = std::filesystem;
 
 // Long-lived keys with fixed claims: the same secret always yields the same keys, so the anon key
 // built into the app stays valid across restarts.
-constexpr std::int64_t kKeyIssuedAt = 1767225600;   // 2026-01-01
-constexpr std::int64_t kKeyExpiresAt = 2082758400;  // 2036-01-01
+constexpr std::int64_t kKeyIssuedAt = 1767225600;  // 2026-01-01
+constexpr std::int64_t kKeyExpiresAt = 2082758400; // 2036-01-01
 
-void writePrivateFile(const fs::path& path, const std::string& content) {
-  const fs::path temp = path.string() + ".tmp";
-  const int fd = ::open(temp.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
-  if (fd < 0) throw std::runtime_error("cannot write " + temp.string());
-  ::fchmod(fd, 0600);
-  size_t written = 0;
-  while (written < content.size()) {
-    const auto n = ::write(fd, content.data() + written, content.size() - written);
-    if (n <= 0) {
-      ::close(fd);
-      throw std::runtime_error("cannot write " + temp.string());
+void writePrivateFile(const fs::path& path, const std::string& content)
+{
+    const fs::path temp = path.string() + ".tmp";
+    const int fd = ::open(temp.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+    if (fd < 0)
+        throw std::runtime_error("cannot write " + temp.string());
+    ::fchmod(fd, 0600);
+    size_t written = 0;
+    while (written < content.size()) {
+        const auto n = ::write(fd, content.data() + written, content.size() - written);
+        if (n <= 0) {
+            ::close(fd);
+            throw std::runtime_error("cannot write " + temp.string());
+        }
+        written += static_cast<size_t>(n);
     }
-    written += static_cast<size_t>(n);
-  }
-  ::fsync(fd);
-  ::close(fd);
-  fs::rename(temp, path);
+    ::fsync(fd);
+    ::close(fd);
+    fs::rename(temp, path);
 }
 
-std::string loadOrCreateSecret(const fs::path& path) {
-  if (!fs::exists(path)) writePrivateFile(path, randomHex(32) + "\n");
-  struct stat st {};
-  if (::stat(path.c_str(), &st) == 0 && (st.st_mode & (S_IRWXG | S_IRWXO)) != 0) ::chmod(path.c_str(), 0600);
-  std::ifstream in(path);
-  std::stringstream buffer;
-  buffer << in.rdbuf();
-  const auto secret = trim(buffer.str());
-  if (secret.size() < 32) throw std::runtime_error(path.string() + " holds no usable secret");
-  return secret;
+std::string loadOrCreateSecret(const fs::path& path)
+{
+    if (!fs::exists(path))
+        writePrivateFile(path, randomHex(32) + "\n");
+    struct stat st {};
+    if (::stat(path.c_str(), &st) == 0 && (st.st_mode & (S_IRWXG | S_IRWXO)) != 0)
+        ::chmod(path.c_str(), 0600);
+    std::ifstream in(path);
+    std::stringstream buffer;
+    buffer << in.rdbuf();
+    const auto secret = trim(buffer.str());
+    if (secret.size() < 32)
+        throw std::runtime_error(path.string() + " holds no usable secret");
+    return secret;
 }
 
-std::unique_ptr<CoachWriter> makeCoach(const ServerConfig& config) {
-  if (config.coachProvider == "openai") {
-    return std::make_unique<OpenAiWriter>(OpenAiSettings{config.coachBaseUrl, config.coachModel,
-                                                         loadCoachApiKey(config.coachKeyFile),
-                                                         config.coachTimeoutSeconds});
-  }
-  return std::make_unique<LocalCoach>();
+std::unique_ptr<CoachWriter> makeCoach(const ServerConfig& config)
+{
+    if (config.coachProvider == "openai") {
+        return std::make_unique<OpenAiWriter>(OpenAiSettings{config.coachBaseUrl, config.coachModel,
+                                                             loadCoachApiKey(config.coachKeyFile),
+                                                             config.coachTimeoutSeconds});
+    }
+    return std::make_unique<LocalCoach>();
 }
 
-AccessLog::Target logTarget(const std::string& name) {
-  if (name == "off") return AccessLog::Target::Off;
-  if (name == "stderr") return AccessLog::Target::Stderr;
-  return AccessLog::Target::File;
+AccessLog::Target logTarget(const std::string& name)
+{
+    if (name == "off")
+        return AccessLog::Target::Off;
+    if (name == "stderr")
+        return AccessLog::Target::Stderr;
+    return AccessLog::Target::File;
 }
 
-}  // namespace
+} // namespace
 
 struct BackendServer::Impl {
-  explicit Impl(ServerConfig c) : config(std::move(c)) {}
+    explicit Impl(ServerConfig c)
+        : config(std::move(c))
+    {
+    }
 
-  ServerConfig config;
-  std::unique_ptr<JwtCodec> jwt;
-  std::unique_ptr<Database> db;
-  std::unique_ptr<UserRepository> users;
-  std::unique_ptr<RowRepository> rows;
-  std::unique_ptr<GuideRepository> guides;
-  std::unique_ptr<PasswordHasher> hasher;
-  std::unique_ptr<LoginThrottle> throttle;
-  std::unique_ptr<AuthService> auth;
-  std::unique_ptr<RestService> rest;
-  std::unique_ptr<SearchService> search;
-  std::unique_ptr<CoachWriter> coach;
-  std::unique_ptr<ChatService> chat;
-  std::unique_ptr<MediaService> media;
-  std::unique_ptr<RequestAuth> requestAuth;
-  std::unique_ptr<RouteServices> routes;
-  std::unique_ptr<AccessLog> accessLog;
-  httplib::Server http;
-  std::thread listener;
-  int port = 0;
-  std::string url;
-  std::string anonKey;
-  std::string serviceKey;
+    ServerConfig config;
+    std::unique_ptr<JwtCodec> jwt;
+    std::unique_ptr<Database> db;
+    std::unique_ptr<UserRepository> users;
+    std::unique_ptr<RowRepository> rows;
+    std::unique_ptr<GuideRepository> guides;
+    std::unique_ptr<PasswordHasher> hasher;
+    std::unique_ptr<LoginThrottle> throttle;
+    std::unique_ptr<AuthService> auth;
+    std::unique_ptr<RestService> rest;
+    std::unique_ptr<SearchService> search;
+    std::unique_ptr<CoachWriter> coach;
+    std::unique_ptr<ChatService> chat;
+    std::unique_ptr<MediaService> media;
+    std::unique_ptr<RequestAuth> requestAuth;
+    std::unique_ptr<RouteServices> routes;
+    std::unique_ptr<AccessLog> accessLog;
+    httplib::Server http;
+    std::thread listener;
+    int port = 0;
+    std::string url;
+    std::string anonKey;
+    std::string serviceKey;
 };
 
-BackendServer::BackendServer(ServerConfig config) : impl_(std::make_unique<Impl>(std::move(config))) {}
+BackendServer::BackendServer(ServerConfig config)
+    : impl_(std::make_unique<Impl>(std::move(config)))
+{
+}
 
 BackendServer::~BackendServer() { stop(); }
 
-void BackendServer::start() {
-  auto& m = *impl_;
-  initCrypto();
-  const fs::path dir = m.config.dataDir;
-  fs::create_directories(dir);
-  fs::permissions(dir, fs::perms::owner_all, fs::perm_options::replace);
+void BackendServer::start()
+{
+    auto& m = *impl_;
+    initCrypto();
+    const fs::path dir = m.config.dataDir;
+    fs::create_directories(dir);
+    fs::permissions(dir, fs::perms::owner_all, fs::perm_options::replace);
 
-  m.jwt = std::make_unique<JwtCodec>(loadOrCreateSecret(dir / "jwt_secret"));
-  m.anonKey = m.jwt->sign({{"iss", "torvane-backend"}, {"ref", "local"}, {"role", "anon"}, {"iat", kKeyIssuedAt},
-                           {"exp", kKeyExpiresAt}});
-  m.serviceKey = m.jwt->sign({{"iss", "torvane-backend"}, {"ref", "local"}, {"role", "service_role"},
-                              {"iat", kKeyIssuedAt}, {"exp", kKeyExpiresAt}});
+    m.jwt = std::make_unique<JwtCodec>(loadOrCreateSecret(dir / "jwt_secret"));
+    m.anonKey = m.jwt->sign({{"iss", "torvane-backend"},
+                             {"ref", "local"},
+                             {"role", "anon"},
+                             {"iat", kKeyIssuedAt},
+                             {"exp", kKeyExpiresAt}});
+    m.serviceKey = m.jwt->sign({{"iss", "torvane-backend"},
+                                {"ref", "local"},
+                                {"role", "service_role"},
+                                {"iat", kKeyIssuedAt},
+                                {"exp", kKeyExpiresAt}});
 
-  m.db = std::make_unique<Database>((dir / "torvane.db").string(), static_cast<size_t>(std::max(2, m.config.threads)));
-  m.db->with([](Connection& c) { applyMigrations(c); });
-  m.users = std::make_unique<UserRepository>(*m.db);
-  m.rows = std::make_unique<RowRepository>(*m.db);
-  m.guides = std::make_unique<GuideRepository>(*m.db);
-  seedLibrary(*m.guides, SeedPlan{m.config.seed == "sample", m.config.syntheticGuides});
+    m.db = std::make_unique<Database>((dir / "torvane.db").string(),
+                                      static_cast<size_t>(std::max(2, m.config.threads)));
+    m.db->with([](Connection& c) { applyMigrations(c); });
+    m.users = std::make_unique<UserRepository>(*m.db);
+    m.rows = std::make_unique<RowRepository>(*m.db);
+    m.guides = std::make_unique<GuideRepository>(*m.db);
+    seedLibrary(*m.guides, SeedPlan{m.config.seed == "sample", m.config.syntheticGuides});
 
-  m.hasher = std::make_unique<PasswordHasher>(m.config.passwordCost);
-  m.throttle = std::make_unique<LoginThrottle>(m.config.loginFailuresBeforeDelay);
-  m.rest = std::make_unique<RestService>(*m.rows);
-  m.search = std::make_unique<SearchService>(*m.guides);
-  m.search->reload();
-  m.coach = makeCoach(m.config);
-  m.chat = std::make_unique<ChatService>(*m.guides, *m.coach);
-  m.media = std::make_unique<MediaService>();
-  m.requestAuth = std::make_unique<RequestAuth>(*m.jwt);
-  m.accessLog = std::make_unique<AccessLog>(logTarget(m.config.accessLog), (dir / "access.log").string());
+    m.hasher = std::make_unique<PasswordHasher>(m.config.passwordCost);
+    m.throttle = std::make_unique<LoginThrottle>(m.config.loginFailuresBeforeDelay);
+    m.rest = std::make_unique<RestService>(*m.rows);
+    m.search = std::make_unique<SearchService>(*m.guides);
+    m.search->reload();
+    m.coach = makeCoach(m.config);
+    m.chat = std::make_unique<ChatService>(*m.guides, *m.coach);
+    m.media = std::make_unique<MediaService>();
+    m.requestAuth = std::make_unique<RequestAuth>(*m.jwt);
+    m.accessLog =
+        std::make_unique<AccessLog>(logTarget(m.config.accessLog), (dir / "access.log").string());
 
-  auto& http = m.http;
-  const int threads = m.config.threads;
-  http.new_task_queue = [threads] { return new httplib::ThreadPool(static_cast<size_t>(threads)); };
-  http.set_payload_max_length(m.config.maxBodyBytes);
-  http.set_read_timeout(m.config.readTimeoutSeconds, 0);
-  http.set_write_timeout(m.config.readTimeoutSeconds, 0);
-  // Headers and body go out in separate writes: without this, Nagle's algorithm and the client's
-  // delayed ACK add about 40 ms to every response.
-  http.set_tcp_nodelay(true);
-  http.set_keep_alive_timeout(5);
-  http.set_keep_alive_max_count(1000);
-  http.set_pre_routing_handler([&m](const httplib::Request&, httplib::Response&) {
-    m.accessLog->markStart();
-    return httplib::Server::HandlerResponse::Unhandled;
-  });
-  http.set_logger([&m](const httplib::Request& req, const httplib::Response& res) { m.accessLog->write(req, res); });
-  http.set_error_handler(httplib::Server::HandlerWithResponse([](const httplib::Request& req, httplib::Response& res) {
-    if (!res.body.empty()) return httplib::Server::HandlerResponse::Unhandled;
-    const auto family = familyForPath(req.path);
-    if (res.status == 413) {
-      ApiError e = family == ErrorFamily::Auth ? authError(413, "request_entity_too_large", "Request body too large")
-                   : family == ErrorFamily::Function
-                       ? functionError(413, {{"error", "payload_too_large"}, {"message", "Request body too large"}})
-                       : restError(413, "PGRST413", "Request body too large");
-      writeError(req, res, e);
-    } else if (res.status == 404) {
-      writeError(req, res, restError(404, "PGRST125", "Invalid path specified in request URL"));
+    auto& http = m.http;
+    const int threads = m.config.threads;
+    http.new_task_queue = [threads] {
+        return new httplib::ThreadPool(static_cast<size_t>(threads));
+    };
+    http.set_payload_max_length(m.config.maxBodyBytes);
+    http.set_read_timeout(m.config.readTimeoutSeconds, 0);
+    http.set_write_timeout(m.config.readTimeoutSeconds, 0);
+    // Headers and body go out in separate writes: without this, Nagle's algorithm and the client's
+    // delayed ACK add about 40 ms to every response.
+    http.set_tcp_nodelay(true);
+    http.set_keep_alive_timeout(5);
+    http.set_keep_alive_max_count(1000);
+    http.set_pre_routing_handler([&m](const httplib::Request&, httplib::Response&) {
+        m.accessLog->markStart();
+        return httplib::Server::HandlerResponse::Unhandled;
+    });
+    http.set_logger([&m](const httplib::Request& req, const httplib::Response& res) {
+        m.accessLog->write(req, res);
+    });
+    http.set_error_handler(httplib::Server::HandlerWithResponse([](const httplib::Request& req,
+                                                                   httplib::Response& res) {
+        if (!res.body.empty())
+            return httplib::Server::HandlerResponse::Unhandled;
+        const auto family = familyForPath(req.path);
+        if (res.status == 413) {
+            ApiError e = family == ErrorFamily::Auth
+                             ? authError(413, "request_entity_too_large", "Request body too large")
+                         : family == ErrorFamily::Function
+                             ? functionError(413, {{"error", "payload_too_large"},
+                                                   {"message", "Request body too large"}})
+                             : restError(413, "PGRST413", "Request body too large");
+            writeError(req, res, e);
+        } else if (res.status == 404) {
+            writeError(req, res,
+                       restError(404, "PGRST125", "Invalid path specified in request URL"));
+        } else {
+            writeError(req, res,
+                       restError(res.status, std::to_string(res.status), "Request failed"));
+        }
+        return httplib::Server::HandlerResponse::Handled;
+    }));
+    http.set_exception_handler(
+        [](const httplib::Request& req, httplib::Response& res, std::exception_ptr) {
+            writeError(req, res, internalError(familyForPath(req.path)));
+        });
+
+    if (m.config.port == 0) {
+        m.port = http.bind_to_any_port(m.config.host);
     } else {
-      writeError(req, res, restError(res.status, std::to_string(res.status), "Request failed"));
+        m.port = http.bind_to_port(m.config.host, m.config.port) ? m.config.port : -1;
     }
-    return httplib::Server::HandlerResponse::Handled;
-  }));
-  http.set_exception_handler([](const httplib::Request& req, httplib::Response& res, std::exception_ptr) {
-    writeError(req, res, internalError(familyForPath(req.path)));
-  });
+    if (m.port <= 0)
+        throw std::runtime_error("cannot listen on " + m.config.host + ":" +
+                                 std::to_string(m.config.port));
+    const std::string host =
+        m.config.host == "0.0.0.0" || m.config.host == "::" ? "127.0.0.1" : m.config.host;
+    m.url = !m.config.publicUrl.empty() ? m.config.publicUrl
+                                        : "http://" + host + ":" + std::to_string(m.port);
+    while (!m.url.empty() && m.url.back() == '/')
+        m.url.pop_back();
 
-  if (m.config.port == 0) {
-    m.port = http.bind_to_any_port(m.config.host);
-  } else {
-    m.port = http.bind_to_port(m.config.host, m.config.port) ? m.config.port : -1;
-  }
-  if (m.port <= 0) throw std::runtime_error("cannot listen on " + m.config.host + ":" + std::to_string(m.config.port));
-  const std::string host = m.config.host == "0.0.0.0" || m.config.host == "::" ? "127.0.0.1" : m.config.host;
-  m.url = !m.config.publicUrl.empty() ? m.config.publicUrl : "http://" + host + ":" + std::to_string(m.port);
-  while (!m.url.empty() && m.url.back() == '/') m.url.pop_back();
+    AuthSettings authSettings{m.config.requireEmailConfirmation, m.config.jwtExpirySeconds,
+                              m.config.refreshReuseSeconds, m.url + "/auth/v1"};
+    m.auth = std::make_unique<AuthService>(*m.users, *m.jwt, *m.hasher, *m.throttle, authSettings);
 
-  AuthSettings authSettings{m.config.requireEmailConfirmation, m.config.jwtExpirySeconds,
-                            m.config.refreshReuseSeconds, m.url + "/auth/v1"};
-  m.auth = std::make_unique<AuthService>(*m.users, *m.jwt, *m.hasher, *m.throttle, authSettings);
+    m.routes = std::make_unique<RouteServices>(
+        RouteServices{*m.auth, *m.rest, *m.search, *m.chat, *m.media, *m.requestAuth,
+                      [&m] { return m.url + "/storage/v1/object/public"; }});
+    registerAuthRoutes(http, *m.routes);
+    registerRestRoutes(http, *m.routes);
+    registerFunctionRoutes(http, *m.routes);
+    registerStorageRoutes(http, *m.routes);
 
-  m.routes = std::make_unique<RouteServices>(
-      RouteServices{*m.auth, *m.rest, *m.search, *m.chat, *m.media, *m.requestAuth, [&m] { return m.url + "/storage/v1/object/public"; }});
-  registerAuthRoutes(http, *m.routes);
-  registerRestRoutes(http, *m.routes);
-  registerFunctionRoutes(http, *m.routes);
-  registerStorageRoutes(http, *m.routes);
+    m.listener = std::thread([&m] { m.http.listen_after_bind(); });
+    while (!m.http.is_running())
+        std::this_thread::sleep_for(std::chrono::milliseconds(2));
 
-  m.listener = std::thread([&m] { m.http.listen_after_bind(); });
-  while (!m.http.is_running()) std::this_thread::sleep_for(std::chrono::milliseconds(2));
-
-  const nlohmann::json info{{"url", m.url},
-                            {"anon_key", m.anonKey},
-                            {"service_role_key", m.serviceKey},
-                            {"port", m.port},
-                            {"pid", static_cast<long>(::getpid())}};
-  writePrivateFile(dir / "server.json", info.dump(2) + "\n");
+    const nlohmann::json info{{"url", m.url},
+                              {"anon_key", m.anonKey},
+                              {"service_role_key", m.serviceKey},
+                              {"port", m.port},
+                              {"pid", static_cast<long>(::getpid())}};
+    writePrivateFile(dir / "server.json", info.dump(2) + "\n");
 }
 
-void BackendServer::stop() {
-  auto& m = *impl_;
-  if (m.listener.joinable()) {
-    m.http.stop();
-    m.listener.join();
-  }
+void BackendServer::stop()
+{
+    auto& m = *impl_;
+    if (m.listener.joinable()) {
+        m.http.stop();
+        m.listener.join();
+    }
 }
 
 int BackendServer::port() const { return impl_->port; }
@@ -232,4 +276,4 @@ std::string BackendServer::url() const { return impl_->url; }
 std::string BackendServer::anonKey() const { return impl_->anonKey; }
 std::string BackendServer::serviceRoleKey() const { return impl_->serviceKey; }
 
-}  // namespace torv::backend
+} // namespace torv::backend

@@ -13,7 +13,8 @@ class DbError;
 inline constexpr const char* kJsonType = "application/json; charset=utf-8";
 inline constexpr const char* kObjectJsonType = "application/vnd.pgrst.object+json; charset=utf-8";
 
-void writeJson(httplib::Response& res, int status, const nlohmann::json& body, const char* contentType = kJsonType);
+void writeJson(httplib::Response& res, int status, const nlohmann::json& body,
+               const char* contentType = kJsonType);
 // The one place that turns refusals into the wire shapes of their family.
 void writeError(const httplib::Request& req, httplib::Response& res, const ApiError& error);
 ApiError mapDbError(const DbError& error);
@@ -25,4 +26,4 @@ ErrorFamily familyForPath(std::string_view path);
 nlohmann::json parseJsonBody(const std::string& body, ErrorFamily family);
 constexpr int kMaxJsonDepth = 64;
 
-}  // namespace torv::backend
+} // namespace torv::backend

@@ -7,99 +7,118 @@ namespace torv::backend {
 
 namespace {
 
-std::string claimText(const nlohmann::json& claims, const char* key) {
-  if (claims.contains(key) && claims[key].is_string()) return claims[key].get<std::string>();
-  return {};
+std::string claimText(const nlohmann::json& claims, const char* key)
+{
+    if (claims.contains(key) && claims[key].is_string())
+        return claims[key].get<std::string>();
+    return {};
 }
 
-ApiError invalidToken(const std::string& code, const std::string& message) {
-  auto e = restError(401, code, message);
-  e.headers.emplace_back("WWW-Authenticate", "Bearer error=\"invalid_token\", error_description=\"" + message + "\"");
-  return e;
+ApiError invalidToken(const std::string& code, const std::string& message)
+{
+    auto e = restError(401, code, message);
+    e.headers.emplace_back("WWW-Authenticate",
+                           "Bearer error=\"invalid_token\", error_description=\"" + message + "\"");
+    return e;
 }
 
-}  // namespace
+} // namespace
 
-std::string RequestAuth::bearerToken(const httplib::Request& req) {
-  const auto header = req.get_header_value("Authorization");
-  constexpr std::string_view prefix = "Bearer ";
-  if (header.size() > prefix.size() && (header.compare(0, prefix.size(), prefix) == 0 ||
-                                        header.compare(0, prefix.size(), "bearer ") == 0)) {
-    return header.substr(prefix.size());
-  }
-  return {};
+std::string RequestAuth::bearerToken(const httplib::Request& req)
+{
+    const auto header = req.get_header_value("Authorization");
+    constexpr std::string_view prefix = "Bearer ";
+    if (header.size() > prefix.size() && (header.compare(0, prefix.size(), prefix) == 0 ||
+                                          header.compare(0, prefix.size(), "bearer ") == 0)) {
+        return header.substr(prefix.size());
+    }
+    return {};
 }
 
-void RequestAuth::requireApiKey(const httplib::Request& req) const {
-  std::string key = req.get_header_value("apikey");
-  if (key.empty() && req.has_param("apikey")) key = req.get_param_value("apikey");
-  if (key.empty()) {
-    throw gatewayError("No API key found in request", "No `apikey` request header or url param was found.");
-  }
-  const auto check = jwt_.verify(key, nowUnixSeconds());
-  const auto role = check.valid() ? claimText(check.claims, "role") : std::string();
-  if (role != "anon" && role != "service_role") {
-    throw gatewayError("Invalid API key", "Double check your `anon` or `service_role` API key.");
-  }
+void RequestAuth::requireApiKey(const httplib::Request& req) const
+{
+    std::string key = req.get_header_value("apikey");
+    if (key.empty() && req.has_param("apikey"))
+        key = req.get_param_value("apikey");
+    if (key.empty()) {
+        throw gatewayError("No API key found in request",
+                           "No `apikey` request header or url param was found.");
+    }
+    const auto check = jwt_.verify(key, nowUnixSeconds());
+    const auto role = check.valid() ? claimText(check.claims, "role") : std::string();
+    if (role != "anon" && role != "service_role") {
+        throw gatewayError("Invalid API key",
+                           "Double check your `anon` or `service_role` API key.");
+    }
 }
 
-Caller RequestAuth::restCaller(const httplib::Request& req) const {
-  Caller caller;
-  const auto token = bearerToken(req);
-  if (token.empty()) {
-    if (!req.get_header_value("Authorization").empty()) throw invalidToken("PGRST301", "Expected a Bearer token");
-    return caller;
-  }
-  const auto check = jwt_.verify(token, nowUnixSeconds());
-  if (check.status == JwtCheck::Status::Expired) throw invalidToken("PGRST303", "JWT expired");
-  if (!check.valid()) throw invalidToken("PGRST301", check.reason);
-  const auto role = claimText(check.claims, "role");
-  if (role == "anon") return caller;
-  if (role == "service_role") {
-    caller.role = Caller::Role::ServiceRole;
-    return caller;
-  }
-  if (role != "authenticated" || claimText(check.claims, "sub").empty()) {
-    throw invalidToken("PGRST301", "JWT role or subject is not accepted");
-  }
-  caller.role = Caller::Role::Authenticated;
-  caller.userId = claimText(check.claims, "sub");
-  caller.email = claimText(check.claims, "email");
-  caller.sessionId = claimText(check.claims, "session_id");
-  return caller;
-}
-
-Caller RequestAuth::functionCaller(const httplib::Request& req) const {
-  const auto header = req.get_header_value("Authorization");
-  if (header.empty()) throw functionError(401, {{"msg", "Error: Missing authorization header"}});
-  const auto token = bearerToken(req);
-  if (token.empty()) throw functionError(401, {{"msg", "Error: Auth header is not 'Bearer {token}'"}});
-  const auto check = jwt_.verify(token, nowUnixSeconds());
-  if (!check.valid()) throw functionError(401, {{"msg", "Invalid JWT"}});
-  Caller caller;
-  const auto role = claimText(check.claims, "role");
-  if (role == "authenticated" && !claimText(check.claims, "sub").empty()) {
+Caller RequestAuth::restCaller(const httplib::Request& req) const
+{
+    Caller caller;
+    const auto token = bearerToken(req);
+    if (token.empty()) {
+        if (!req.get_header_value("Authorization").empty())
+            throw invalidToken("PGRST301", "Expected a Bearer token");
+        return caller;
+    }
+    const auto check = jwt_.verify(token, nowUnixSeconds());
+    if (check.status == JwtCheck::Status::Expired)
+        throw invalidToken("PGRST303", "JWT expired");
+    if (!check.valid())
+        throw invalidToken("PGRST301", check.reason);
+    const auto role = claimText(check.claims, "role");
+    if (role == "anon")
+        return caller;
+    if (role == "service_role") {
+        caller.role = Caller::Role::ServiceRole;
+        return caller;
+    }
+    if (role != "authenticated" || claimText(check.claims, "sub").empty()) {
+        throw invalidToken("PGRST301", "JWT role or subject is not accepted");
+    }
     caller.role = Caller::Role::Authenticated;
     caller.userId = claimText(check.claims, "sub");
     caller.email = claimText(check.claims, "email");
     caller.sessionId = claimText(check.claims, "session_id");
-  } else if (role == "service_role") {
+    return caller;
+}
+
+Caller RequestAuth::functionCaller(const httplib::Request& req) const
+{
+    const auto header = req.get_header_value("Authorization");
+    if (header.empty())
+        throw functionError(401, {{"msg", "Error: Missing authorization header"}});
+    const auto token = bearerToken(req);
+    if (token.empty())
+        throw functionError(401, {{"msg", "Error: Auth header is not 'Bearer {token}'"}});
+    const auto check = jwt_.verify(token, nowUnixSeconds());
+    if (!check.valid())
+        throw functionError(401, {{"msg", "Invalid JWT"}});
+    Caller caller;
+    const auto role = claimText(check.claims, "role");
+    if (role == "authenticated" && !claimText(check.claims, "sub").empty()) {
+        caller.role = Caller::Role::Authenticated;
+        caller.userId = claimText(check.claims, "sub");
+        caller.email = claimText(check.claims, "email");
+        caller.sessionId = claimText(check.claims, "session_id");
+    } else if (role == "service_role") {
+        caller.role = Caller::Role::ServiceRole;
+    } else if (role != "anon") {
+        throw functionError(401, {{"msg", "Invalid JWT"}});
+    }
+    return caller;
+}
+
+Caller RequestAuth::serviceCaller(const httplib::Request& req) const
+{
+    const auto token = bearerToken(req);
+    const auto check = jwt_.verify(token, nowUnixSeconds());
+    if (token.empty() || !check.valid() || claimText(check.claims, "role") != "service_role") {
+        throw authError(403, "not_admin", "User not allowed");
+    }
+    Caller caller;
     caller.role = Caller::Role::ServiceRole;
-  } else if (role != "anon") {
-    throw functionError(401, {{"msg", "Invalid JWT"}});
-  }
-  return caller;
+    return caller;
 }
 
-Caller RequestAuth::serviceCaller(const httplib::Request& req) const {
-  const auto token = bearerToken(req);
-  const auto check = jwt_.verify(token, nowUnixSeconds());
-  if (token.empty() || !check.valid() || claimText(check.claims, "role") != "service_role") {
-    throw authError(403, "not_admin", "User not allowed");
-  }
-  Caller caller;
-  caller.role = Caller::Role::ServiceRole;
-  return caller;
-}
-
-}  // namespace torv::backend
+} // namespace torv::backend

@@ -18,33 +18,34 @@ class ChatService;
 class MediaService;
 
 struct RouteServices {
-  AuthService& auth;
-  RestService& rest;
-  SearchService& search;
-  ChatService& chat;
-  MediaService& media;
-  RequestAuth& requestAuth;
-  std::function<std::string()> mediaBaseUrl;  // ".../storage/v1/object/public"
+    AuthService& auth;
+    RestService& rest;
+    SearchService& search;
+    ChatService& chat;
+    MediaService& media;
+    RequestAuth& requestAuth;
+    std::function<std::string()> mediaBaseUrl; // ".../storage/v1/object/public"
 };
 
 // Runs a route body and turns every failure into the family's error shape.
-template <class F>
-httplib::Server::Handler guarded(ErrorFamily family, F body) {
-  return [family, body = std::move(body)](const httplib::Request& req, httplib::Response& res) {
-    try {
-      body(req, res);
-    } catch (const ApiError& e) {
-      writeError(req, res, e);
-    } catch (const DbError& e) {
-      std::fprintf(stderr, "torvane-backend: database error on %s %s: %s\n", req.method.c_str(), req.path.c_str(),
-                   e.what());
-      writeError(req, res, family == ErrorFamily::Rest ? mapDbError(e) : internalError(family));
-    } catch (const std::exception& e) {
-      std::fprintf(stderr, "torvane-backend: unexpected error on %s %s: %s\n", req.method.c_str(), req.path.c_str(),
-                   e.what());
-      writeError(req, res, internalError(family));
-    }
-  };
+template <class F> httplib::Server::Handler guarded(ErrorFamily family, F body)
+{
+    return [family, body = std::move(body)](const httplib::Request& req, httplib::Response& res) {
+        try {
+            body(req, res);
+        } catch (const ApiError& e) {
+            writeError(req, res, e);
+        } catch (const DbError& e) {
+            std::fprintf(stderr, "torvane-backend: database error on %s %s: %s\n",
+                         req.method.c_str(), req.path.c_str(), e.what());
+            writeError(req, res,
+                       family == ErrorFamily::Rest ? mapDbError(e) : internalError(family));
+        } catch (const std::exception& e) {
+            std::fprintf(stderr, "torvane-backend: unexpected error on %s %s: %s\n",
+                         req.method.c_str(), req.path.c_str(), e.what());
+            writeError(req, res, internalError(family));
+        }
+    };
 }
 
 void registerAuthRoutes(httplib::Server& server, RouteServices& services);
@@ -52,4 +53,4 @@ void registerRestRoutes(httplib::Server& server, RouteServices& services);
 void registerFunctionRoutes(httplib::Server& server, RouteServices& services);
 void registerStorageRoutes(httplib::Server& server, RouteServices& services);
 
-}  // namespace torv::backend
+} // namespace torv::backend

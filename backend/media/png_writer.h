@@ -8,4 +8,4 @@ namespace torv::backend {
 // 8-bit RGB, rows top to bottom, 3 bytes per pixel.
 std::string encodePngRgb(int width, int height, const std::vector<std::uint8_t>& rgb);
 
-}  // namespace torv::backend
+} // namespace torv::backend

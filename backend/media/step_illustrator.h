@@ -19,4 +19,4 @@ constexpr int kMaxIllustratedStep = 30;
 // A PNG drawing of the device outline with the step's area marked and the step number.
 std::string renderStepIllustration(std::string_view kind, std::string_view area, int stepNumber);
 
-}  // namespace torv::backend
+} // namespace torv::backend

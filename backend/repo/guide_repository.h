@@ -11,41 +11,45 @@ namespace torv::backend {
 class Database;
 
 struct TeardownRecord {
-  std::int64_t id = 0;  // 0: assigned by the database
-  std::string title;
-  std::string difficulty;
-  std::string url;
-  std::string contentJson;
-  std::string device;
-  std::string category;
-  std::string keywords;
+    std::int64_t id = 0; // 0: assigned by the database
+    std::string title;
+    std::string difficulty;
+    std::string url;
+    std::string contentJson;
+    std::string device;
+    std::string category;
+    std::string keywords;
 };
 
 struct AiGuideRecord {
-  std::string modelKey;
-  std::string deviceName;
-  std::string title;
-  std::string difficulty;
-  std::string contentJson;
-  std::string createdBy;
+    std::string modelKey;
+    std::string deviceName;
+    std::string title;
+    std::string difficulty;
+    std::string contentJson;
+    std::string createdBy;
 };
 
 class GuideRepository {
- public:
-  explicit GuideRepository(Database& db) : db_(db) {}
+public:
+    explicit GuideRepository(Database& db)
+        : db_(db)
+    {
+    }
 
-  std::vector<SearchDocument> loadSearchDocuments();
-  std::int64_t countTeardowns();
-  void insertTeardowns(const std::vector<TeardownRecord>& records);
-  std::optional<std::int64_t> findAiGuide(const std::string& modelKey);
-  // Returns the id of the stored guide; when another request stored the same model first, that one's id.
-  std::int64_t insertAiGuide(const AiGuideRecord& record);
+    std::vector<SearchDocument> loadSearchDocuments();
+    std::int64_t countTeardowns();
+    void insertTeardowns(const std::vector<TeardownRecord>& records);
+    std::optional<std::int64_t> findAiGuide(const std::string& modelKey);
+    // Returns the id of the stored guide; when another request stored the same model first, that
+    // one's id.
+    std::int64_t insertAiGuide(const AiGuideRecord& record);
 
-  std::optional<std::string> setting(const std::string& key);
-  void setSetting(const std::string& key, const std::string& value);
+    std::optional<std::string> setting(const std::string& key);
+    void setSetting(const std::string& key, const std::string& value);
 
- private:
-  Database& db_;
+private:
+    Database& db_;
 };
 
-}  // namespace torv::backend
+} // namespace torv::backend

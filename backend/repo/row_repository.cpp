@@ -9,156 +9,185 @@ namespace {
 
 std::string quoted(const std::string& identifier) { return "\"" + identifier + "\""; }
 
-std::string columnList(const std::vector<const ColumnDef*>& columns) {
-  std::string out;
-  for (const auto* c : columns) {
-    if (!out.empty()) out += ", ";
-    out += quoted(c->name);
-  }
-  return out;
+std::string columnList(const std::vector<const ColumnDef*>& columns)
+{
+    std::string out;
+    for (const auto* c : columns) {
+        if (!out.empty())
+            out += ", ";
+        out += quoted(c->name);
+    }
+    return out;
 }
 
-void appendWhere(std::string& sql, std::vector<DbValue>& params, const TableDef& table, const ParsedQuery& query,
-                 const std::optional<std::string>& ownerId) {
-  std::vector<std::string> terms;
-  if (ownerId && table.ownerColumn) {
-    terms.push_back(quoted(*table.ownerColumn) + " = ?");
-    params.emplace_back(*ownerId);
-  }
-  for (const auto& f : query.filters) {
-    const std::string col = quoted(f.column->name);
-    std::string term;
-    switch (f.op) {
-      case FilterOp::Eq: term = col + " = ?"; break;
-      case FilterOp::Neq: term = col + " <> ?"; break;
-      case FilterOp::Gt: term = col + " > ?"; break;
-      case FilterOp::Gte: term = col + " >= ?"; break;
-      case FilterOp::Lt: term = col + " < ?"; break;
-      case FilterOp::Lte: term = col + " <= ?"; break;
-      case FilterOp::Ilike: term = col + " LIKE ? ESCAPE '\\'"; break;
-      case FilterOp::IsNull: term = col + " IS NULL"; break;
-      case FilterOp::In:
-        if (f.values.empty()) {
-          term = "0";
-        } else {
-          term = col + " IN (";
-          for (size_t i = 0; i < f.values.size(); ++i) term += i == 0 ? "?" : ", ?";
-          term += ")";
-        }
-        break;
+void appendWhere(std::string& sql, std::vector<DbValue>& params, const TableDef& table,
+                 const ParsedQuery& query, const std::optional<std::string>& ownerId)
+{
+    std::vector<std::string> terms;
+    if (ownerId && table.ownerColumn) {
+        terms.push_back(quoted(*table.ownerColumn) + " = ?");
+        params.emplace_back(*ownerId);
     }
-    params.insert(params.end(), f.values.begin(), f.values.end());
-    terms.push_back(f.negated ? "NOT (" + term + ")" : term);
-  }
-  for (size_t i = 0; i < terms.size(); ++i) sql += (i == 0 ? " WHERE " : " AND ") + terms[i];
+    for (const auto& f : query.filters) {
+        const std::string col = quoted(f.column->name);
+        std::string term;
+        switch (f.op) {
+        case FilterOp::Eq: term = col + " = ?"; break;
+        case FilterOp::Neq: term = col + " <> ?"; break;
+        case FilterOp::Gt: term = col + " > ?"; break;
+        case FilterOp::Gte: term = col + " >= ?"; break;
+        case FilterOp::Lt: term = col + " < ?"; break;
+        case FilterOp::Lte: term = col + " <= ?"; break;
+        case FilterOp::Ilike: term = col + " LIKE ? ESCAPE '\\'"; break;
+        case FilterOp::IsNull: term = col + " IS NULL"; break;
+        case FilterOp::In:
+            if (f.values.empty()) {
+                term = "0";
+            } else {
+                term = col + " IN (";
+                for (size_t i = 0; i < f.values.size(); ++i)
+                    term += i == 0 ? "?" : ", ?";
+                term += ")";
+            }
+            break;
+        }
+        params.insert(params.end(), f.values.begin(), f.values.end());
+        terms.push_back(f.negated ? "NOT (" + term + ")" : term);
+    }
+    for (size_t i = 0; i < terms.size(); ++i)
+        sql += (i == 0 ? " WHERE " : " AND ") + terms[i];
 }
 
 RowSet collect(Connection& c, const std::string& sql, const std::vector<DbValue>& params,
-               const std::vector<const ColumnDef*>& columns) {
-  RowSet set{columns, {}};
-  if (columns.empty()) {
-    c.execute(sql, params);
+               const std::vector<const ColumnDef*>& columns)
+{
+    RowSet set{columns, {}};
+    if (columns.empty()) {
+        c.execute(sql, params);
+        return set;
+    }
+    set.rows = c.query(sql, params);
     return set;
-  }
-  set.rows = c.query(sql, params);
-  return set;
 }
 
-}  // namespace
+} // namespace
 
-RowSet RowRepository::select(const TableDef& table, const ParsedQuery& query, const std::optional<std::string>& ownerId) {
-  std::string sql = "SELECT " + columnList(query.select) + " FROM " + quoted(table.name);
-  std::vector<DbValue> params;
-  appendWhere(sql, params, table, query, ownerId);
-  for (size_t i = 0; i < query.order.size(); ++i) {
-    const auto& o = query.order[i];
-    // PostgreSQL's default: NULL sorts as the largest value.
-    const bool nullsFirst = o.nullsFirst.value_or(o.descending);
-    sql += (i == 0 ? " ORDER BY " : ", ") + quoted(o.column->name) + (o.descending ? " DESC" : " ASC") +
-           (nullsFirst ? " NULLS FIRST" : " NULLS LAST");
-  }
-  sql += " LIMIT ? OFFSET ?";
-  params.emplace_back(query.limit.value_or(kMaxRows));
-  params.emplace_back(query.offset.value_or(0));
-  return db_.with([&](Connection& c) { return collect(c, sql, params, query.select); });
+RowSet RowRepository::select(const TableDef& table, const ParsedQuery& query,
+                             const std::optional<std::string>& ownerId)
+{
+    std::string sql = "SELECT " + columnList(query.select) + " FROM " + quoted(table.name);
+    std::vector<DbValue> params;
+    appendWhere(sql, params, table, query, ownerId);
+    for (size_t i = 0; i < query.order.size(); ++i) {
+        const auto& o = query.order[i];
+        // PostgreSQL's default: NULL sorts as the largest value.
+        const bool nullsFirst = o.nullsFirst.value_or(o.descending);
+        sql += (i == 0 ? " ORDER BY " : ", ") + quoted(o.column->name) +
+               (o.descending ? " DESC" : " ASC") + (nullsFirst ? " NULLS FIRST" : " NULLS LAST");
+    }
+    sql += " LIMIT ? OFFSET ?";
+    params.emplace_back(query.limit.value_or(kMaxRows));
+    params.emplace_back(query.offset.value_or(0));
+    return db_.with([&](Connection& c) { return collect(c, sql, params, query.select); });
 }
 
 RowSet RowRepository::insert(const TableDef& table, const std::vector<Assignments>& rows,
-                             const std::vector<const ColumnDef*>& returning, const RowSetCheck& check) {
-  return db_.with([&](Connection& c) {
-    return c.transaction([&] {
-      RowSet all{returning, {}};
-      for (const auto& assignments : rows) {
-        std::string names;
-        std::string marks;
-        std::vector<DbValue> params;
-        auto add = [&](const std::string& name, DbValue value) {
-          names += (names.empty() ? "" : ", ") + quoted(name);
-          marks += marks.empty() ? "?" : ", ?";
-          params.push_back(std::move(value));
-        };
-        const std::string now = nowIsoTimestamp();
-        if (table.idKind == TableDef::IdKind::ServerUuid) add("id", uuidV4());
-        for (const auto& [column, value] : assignments) add(column->name, value);
-        if (table.find("created_at")) add("created_at", now);
-        if (table.find("updated_at")) add("updated_at", now);
-        std::string sql = "INSERT INTO " + quoted(table.name) + " (" + names + ") VALUES (" + marks + ")";
-        if (!returning.empty()) sql += " RETURNING " + columnList(returning);
-        auto set = collect(c, sql, params, returning);
-        for (auto& r : set.rows) all.rows.push_back(std::move(r));
-      }
-      if (check) check(all);
-      return all;
+                             const std::vector<const ColumnDef*>& returning,
+                             const RowSetCheck& check)
+{
+    return db_.with([&](Connection& c) {
+        return c.transaction([&] {
+            RowSet all{returning, {}};
+            for (const auto& assignments : rows) {
+                std::string names;
+                std::string marks;
+                std::vector<DbValue> params;
+                auto add = [&](const std::string& name, DbValue value) {
+                    names += (names.empty() ? "" : ", ") + quoted(name);
+                    marks += marks.empty() ? "?" : ", ?";
+                    params.push_back(std::move(value));
+                };
+                const std::string now = nowIsoTimestamp();
+                if (table.idKind == TableDef::IdKind::ServerUuid)
+                    add("id", uuidV4());
+                for (const auto& [column, value] : assignments)
+                    add(column->name, value);
+                if (table.find("created_at"))
+                    add("created_at", now);
+                if (table.find("updated_at"))
+                    add("updated_at", now);
+                std::string sql =
+                    "INSERT INTO " + quoted(table.name) + " (" + names + ") VALUES (" + marks + ")";
+                if (!returning.empty())
+                    sql += " RETURNING " + columnList(returning);
+                auto set = collect(c, sql, params, returning);
+                for (auto& r : set.rows)
+                    all.rows.push_back(std::move(r));
+            }
+            if (check)
+                check(all);
+            return all;
+        });
     });
-  });
 }
 
-RowSet RowRepository::update(const TableDef& table, const ParsedQuery& query, const std::optional<std::string>& ownerId,
-                             const Assignments& values, const std::vector<const ColumnDef*>& returning,
-                             const RowSetCheck& check) {
-  std::string sql = "UPDATE " + quoted(table.name) + " SET ";
-  std::vector<DbValue> params;
-  bool first = true;
-  for (const auto& [column, value] : values) {
-    sql += (first ? "" : ", ") + quoted(column->name) + " = ?";
-    params.push_back(value);
-    first = false;
-  }
-  if (table.find("updated_at")) {
-    sql += std::string(first ? "" : ", ") + "\"updated_at\" = ?";
-    params.emplace_back(nowIsoTimestamp());
-  }
-  appendWhere(sql, params, table, query, ownerId);
-  if (!returning.empty()) sql += " RETURNING " + columnList(returning);
-  return db_.with([&](Connection& c) {
-    return c.transaction([&] {
-      auto set = collect(c, sql, params, returning);
-      if (check) check(set);
-      return set;
+RowSet RowRepository::update(const TableDef& table, const ParsedQuery& query,
+                             const std::optional<std::string>& ownerId, const Assignments& values,
+                             const std::vector<const ColumnDef*>& returning,
+                             const RowSetCheck& check)
+{
+    std::string sql = "UPDATE " + quoted(table.name) + " SET ";
+    std::vector<DbValue> params;
+    bool first = true;
+    for (const auto& [column, value] : values) {
+        sql += (first ? "" : ", ") + quoted(column->name) + " = ?";
+        params.push_back(value);
+        first = false;
+    }
+    if (table.find("updated_at")) {
+        sql += std::string(first ? "" : ", ") + "\"updated_at\" = ?";
+        params.emplace_back(nowIsoTimestamp());
+    }
+    appendWhere(sql, params, table, query, ownerId);
+    if (!returning.empty())
+        sql += " RETURNING " + columnList(returning);
+    return db_.with([&](Connection& c) {
+        return c.transaction([&] {
+            auto set = collect(c, sql, params, returning);
+            if (check)
+                check(set);
+            return set;
+        });
     });
-  });
 }
 
-RowSet RowRepository::remove(const TableDef& table, const ParsedQuery& query, const std::optional<std::string>& ownerId,
-                             const std::vector<const ColumnDef*>& returning, const RowSetCheck& check) {
-  std::string sql = "DELETE FROM " + quoted(table.name);
-  std::vector<DbValue> params;
-  appendWhere(sql, params, table, query, ownerId);
-  if (!returning.empty()) sql += " RETURNING " + columnList(returning);
-  return db_.with([&](Connection& c) {
-    return c.transaction([&] {
-      auto set = collect(c, sql, params, returning);
-      if (check) check(set);
-      return set;
+RowSet RowRepository::remove(const TableDef& table, const ParsedQuery& query,
+                             const std::optional<std::string>& ownerId,
+                             const std::vector<const ColumnDef*>& returning,
+                             const RowSetCheck& check)
+{
+    std::string sql = "DELETE FROM " + quoted(table.name);
+    std::vector<DbValue> params;
+    appendWhere(sql, params, table, query, ownerId);
+    if (!returning.empty())
+        sql += " RETURNING " + columnList(returning);
+    return db_.with([&](Connection& c) {
+        return c.transaction([&] {
+            auto set = collect(c, sql, params, returning);
+            if (check)
+                check(set);
+            return set;
+        });
     });
-  });
 }
 
-bool RowRepository::ownsRow(const TableDef& table, const DbValue& key, const std::string& ownerId) {
-  if (!table.ownerColumn) return false;
-  const std::string sql =
-      "SELECT 1 FROM " + quoted(table.name) + " WHERE \"id\" = ? AND " + quoted(*table.ownerColumn) + " = ?";
-  return db_.with([&](Connection& c) { return !c.query(sql, {key, ownerId}).empty(); });
+bool RowRepository::ownsRow(const TableDef& table, const DbValue& key, const std::string& ownerId)
+{
+    if (!table.ownerColumn)
+        return false;
+    const std::string sql = "SELECT 1 FROM " + quoted(table.name) + " WHERE \"id\" = ? AND " +
+                            quoted(*table.ownerColumn) + " = ?";
+    return db_.with([&](Connection& c) { return !c.query(sql, {key, ownerId}).empty(); });
 }
 
-}  // namespace torv::backend
+} // namespace torv::backend

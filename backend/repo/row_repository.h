@@ -12,8 +12,8 @@
 namespace torv::backend {
 
 struct RowSet {
-  std::vector<const ColumnDef*> columns;
-  std::vector<DbRow> rows;
+    std::vector<const ColumnDef*> columns;
+    std::vector<DbRow> rows;
 };
 
 using Assignments = std::vector<std::pair<const ColumnDef*, DbValue>>;
@@ -23,21 +23,27 @@ using RowSetCheck = std::function<void(const RowSet&)>;
 // SQL for the REST tables. Identifiers come only from the table whitelist, values only as bound
 // parameters. ownerId, when set, limits every statement to that owner's rows.
 class RowRepository {
- public:
-  explicit RowRepository(Database& db) : db_(db) {}
+public:
+    explicit RowRepository(Database& db)
+        : db_(db)
+    {
+    }
 
-  RowSet select(const TableDef& table, const ParsedQuery& query, const std::optional<std::string>& ownerId);
-  RowSet insert(const TableDef& table, const std::vector<Assignments>& rows,
-                const std::vector<const ColumnDef*>& returning, const RowSetCheck& check);
-  RowSet update(const TableDef& table, const ParsedQuery& query, const std::optional<std::string>& ownerId,
-                const Assignments& values, const std::vector<const ColumnDef*>& returning, const RowSetCheck& check);
-  RowSet remove(const TableDef& table, const ParsedQuery& query, const std::optional<std::string>& ownerId,
-                const std::vector<const ColumnDef*>& returning, const RowSetCheck& check);
-  // True when the row with this key belongs to the owner (used to check references on insert).
-  bool ownsRow(const TableDef& table, const DbValue& key, const std::string& ownerId);
+    RowSet select(const TableDef& table, const ParsedQuery& query,
+                  const std::optional<std::string>& ownerId);
+    RowSet insert(const TableDef& table, const std::vector<Assignments>& rows,
+                  const std::vector<const ColumnDef*>& returning, const RowSetCheck& check);
+    RowSet update(const TableDef& table, const ParsedQuery& query,
+                  const std::optional<std::string>& ownerId, const Assignments& values,
+                  const std::vector<const ColumnDef*>& returning, const RowSetCheck& check);
+    RowSet remove(const TableDef& table, const ParsedQuery& query,
+                  const std::optional<std::string>& ownerId,
+                  const std::vector<const ColumnDef*>& returning, const RowSetCheck& check);
+    // True when the row with this key belongs to the owner (used to check references on insert).
+    bool ownsRow(const TableDef& table, const DbValue& key, const std::string& ownerId);
 
- private:
-  Database& db_;
+private:
+    Database& db_;
 };
 
-}  // namespace torv::backend
+} // namespace torv::backend

@@ -8,135 +8,175 @@ namespace torv::backend {
 
 namespace {
 
-constexpr const char* kUserColumns =
-    "SELECT id, email, password_hash, email_confirmed_at, confirmation_sent_at, last_sign_in_at, created_at, "
-    "updated_at FROM users ";
+constexpr const char* kUserColumns = "SELECT id, email, password_hash, email_confirmed_at, "
+                                     "confirmation_sent_at, last_sign_in_at, created_at, "
+                                     "updated_at FROM users ";
 
-std::optional<std::string> optionalText(const DbValue& v) {
-  if (const auto* s = std::get_if<std::string>(&v)) return *s;
-  return std::nullopt;
+std::optional<std::string> optionalText(const DbValue& v)
+{
+    if (const auto* s = std::get_if<std::string>(&v))
+        return *s;
+    return std::nullopt;
 }
 
-std::optional<UserRecord> readUser(const std::vector<DbRow>& rows) {
-  if (rows.empty()) return std::nullopt;
-  const auto& r = rows.front();
-  UserRecord u;
-  u.id = std::get<std::string>(r[0]);
-  u.email = std::get<std::string>(r[1]);
-  u.passwordHash = std::get<std::string>(r[2]);
-  u.emailConfirmedAt = optionalText(r[3]);
-  u.confirmationSentAt = optionalText(r[4]);
-  u.lastSignInAt = optionalText(r[5]);
-  u.createdAt = std::get<std::string>(r[6]);
-  u.updatedAt = std::get<std::string>(r[7]);
-  return u;
+std::optional<UserRecord> readUser(const std::vector<DbRow>& rows)
+{
+    if (rows.empty())
+        return std::nullopt;
+    const auto& r = rows.front();
+    UserRecord u;
+    u.id = std::get<std::string>(r[0]);
+    u.email = std::get<std::string>(r[1]);
+    u.passwordHash = std::get<std::string>(r[2]);
+    u.emailConfirmedAt = optionalText(r[3]);
+    u.confirmationSentAt = optionalText(r[4]);
+    u.lastSignInAt = optionalText(r[5]);
+    u.createdAt = std::get<std::string>(r[6]);
+    u.updatedAt = std::get<std::string>(r[7]);
+    return u;
 }
 
 DbValue orNull(const std::optional<std::string>& v) { return v ? DbValue(*v) : DbValue(nullptr); }
 
-}  // namespace
+} // namespace
 
-std::optional<UserRecord> UserRepository::findByEmail(const std::string& email) {
-  return db_.with([&](Connection& c) { return readUser(c.query(std::string(kUserColumns) + "WHERE email = ?", {email})); });
+std::optional<UserRecord> UserRepository::findByEmail(const std::string& email)
+{
+    return db_.with([&](Connection& c) {
+        return readUser(c.query(std::string(kUserColumns) + "WHERE email = ?", {email}));
+    });
 }
 
-std::optional<UserRecord> UserRepository::findById(const std::string& id) {
-  return db_.with([&](Connection& c) { return readUser(c.query(std::string(kUserColumns) + "WHERE id = ?", {id})); });
+std::optional<UserRecord> UserRepository::findById(const std::string& id)
+{
+    return db_.with([&](Connection& c) {
+        return readUser(c.query(std::string(kUserColumns) + "WHERE id = ?", {id}));
+    });
 }
 
-void UserRepository::createUserWithProfile(const UserRecord& u) {
-  db_.with([&](Connection& c) {
-    c.transaction([&] {
-      c.execute(
-          "INSERT INTO users (id, email, password_hash, email_confirmed_at, confirmation_sent_at, last_sign_in_at, "
-          "created_at, updated_at) VALUES (?, ?, ?, ?, ?, ?, ?, ?)",
-          {u.id, u.email, u.passwordHash, orNull(u.emailConfirmedAt), orNull(u.confirmationSentAt),
-           orNull(u.lastSignInAt), u.createdAt, u.updatedAt});
-      c.execute("INSERT INTO profiles (id, email, created_at, updated_at) VALUES (?, ?, ?, ?)",
+void UserRepository::createUserWithProfile(const UserRecord& u)
+{
+    db_.with([&](Connection& c) {
+        c.transaction([&] {
+            c.execute("INSERT INTO users (id, email, password_hash, email_confirmed_at, "
+                      "confirmation_sent_at, last_sign_in_at, "
+                      "created_at, updated_at) VALUES (?, ?, ?, ?, ?, ?, ?, ?)",
+                      {u.id, u.email, u.passwordHash, orNull(u.emailConfirmedAt),
+                       orNull(u.confirmationSentAt), orNull(u.lastSignInAt), u.createdAt,
+                       u.updatedAt});
+            c.execute(
+                "INSERT INTO profiles (id, email, created_at, updated_at) VALUES (?, ?, ?, ?)",
                 {u.id, u.email, u.createdAt, u.updatedAt});
+        });
     });
-  });
 }
 
-void UserRepository::markSignedIn(const std::string& userId, const std::string& at) {
-  db_.with([&](Connection& c) { c.execute("UPDATE users SET last_sign_in_at = ? WHERE id = ?", {at, userId}); });
-}
-
-bool UserRepository::confirmEmail(const std::string& email, const std::string& at) {
-  return db_.with([&](Connection& c) {
-    return c.execute("UPDATE users SET email_confirmed_at = COALESCE(email_confirmed_at, ?), updated_at = ? "
-                     "WHERE email = ?",
-                     {at, at, email}) > 0;
-  });
-}
-
-std::string UserRepository::createSession(const std::string& userId, const std::string& refreshTokenHash) {
-  const std::string sessionId = uuidV4();
-  const std::string now = nowIsoTimestamp();
-  db_.with([&](Connection& c) {
-    c.transaction([&] {
-      c.execute("INSERT INTO auth_sessions (id, user_id, created_at) VALUES (?, ?, ?)", {sessionId, userId, now});
-      c.execute("INSERT INTO refresh_tokens (token_hash, parent_hash, session_id, user_id, created_at) "
-                "VALUES (?, NULL, ?, ?, ?)",
-                {refreshTokenHash, sessionId, userId, now});
+void UserRepository::markSignedIn(const std::string& userId, const std::string& at)
+{
+    db_.with([&](Connection& c) {
+        c.execute("UPDATE users SET last_sign_in_at = ? WHERE id = ?", {at, userId});
     });
-  });
-  return sessionId;
 }
 
-bool UserRepository::sessionExists(const std::string& sessionId) {
-  return db_.with([&](Connection& c) { return !c.query("SELECT 1 FROM auth_sessions WHERE id = ?", {sessionId}).empty(); });
+bool UserRepository::confirmEmail(const std::string& email, const std::string& at)
+{
+    return db_.with([&](Connection& c) {
+        return c.execute("UPDATE users SET email_confirmed_at = COALESCE(email_confirmed_at, ?), "
+                         "updated_at = ? "
+                         "WHERE email = ?",
+                         {at, at, email}) > 0;
+    });
 }
 
-void UserRepository::deleteSession(const std::string& sessionId) {
-  db_.with([&](Connection& c) { c.execute("DELETE FROM auth_sessions WHERE id = ?", {sessionId}); });
+std::string UserRepository::createSession(const std::string& userId,
+                                          const std::string& refreshTokenHash)
+{
+    const std::string sessionId = uuidV4();
+    const std::string now = nowIsoTimestamp();
+    db_.with([&](Connection& c) {
+        c.transaction([&] {
+            c.execute("INSERT INTO auth_sessions (id, user_id, created_at) VALUES (?, ?, ?)",
+                      {sessionId, userId, now});
+            c.execute("INSERT INTO refresh_tokens (token_hash, parent_hash, session_id, user_id, "
+                      "created_at) "
+                      "VALUES (?, NULL, ?, ?, ?)",
+                      {refreshTokenHash, sessionId, userId, now});
+        });
+    });
+    return sessionId;
 }
 
-void UserRepository::deleteUserSessions(const std::string& userId, const std::optional<std::string>& exceptSessionId) {
-  db_.with([&](Connection& c) {
-    if (exceptSessionId) {
-      c.execute("DELETE FROM auth_sessions WHERE user_id = ? AND id <> ?", {userId, *exceptSessionId});
-    } else {
-      c.execute("DELETE FROM auth_sessions WHERE user_id = ?", {userId});
-    }
-  });
+bool UserRepository::sessionExists(const std::string& sessionId)
+{
+    return db_.with([&](Connection& c) {
+        return !c.query("SELECT 1 FROM auth_sessions WHERE id = ?", {sessionId}).empty();
+    });
 }
 
-RefreshOutcome UserRepository::rotateRefreshToken(const std::string& presentedHash, const std::string& newHash,
-                                                  std::int64_t nowUnix, std::int64_t reuseSeconds) {
-  return db_.with([&](Connection& c) {
-    return c.transaction([&] {
-      RefreshOutcome out;
-      const auto rows = c.query(
-          "SELECT session_id, user_id, revoked, revoked_at FROM refresh_tokens WHERE token_hash = ?", {presentedHash});
-      if (rows.empty()) return out;
-      out.sessionId = std::get<std::string>(rows[0][0]);
-      out.userId = std::get<std::string>(rows[0][1]);
-      const bool revoked = std::get<std::int64_t>(rows[0][2]) != 0;
-      const std::string now = nowIsoTimestamp();
-      if (revoked) {
-        const auto* revokedAt = std::get_if<std::int64_t>(&rows[0][3]);
-        const bool withinReuse = revokedAt != nullptr && nowUnix - *revokedAt <= reuseSeconds;
-        const int replaced = withinReuse ? c.execute("UPDATE refresh_tokens SET revoked = 1, revoked_at = ? "
-                                                     "WHERE parent_hash = ? AND revoked = 0",
-                                                     {nowUnix, presentedHash})
-                                         : 0;
-        if (replaced == 0) {
-          c.execute("UPDATE refresh_tokens SET revoked = 1, revoked_at = COALESCE(revoked_at, ?) WHERE session_id = ?",
-                    {nowUnix, out.sessionId});
-          out.kind = RefreshOutcome::Kind::AlreadyUsed;
-          return out;
+void UserRepository::deleteSession(const std::string& sessionId)
+{
+    db_.with(
+        [&](Connection& c) { c.execute("DELETE FROM auth_sessions WHERE id = ?", {sessionId}); });
+}
+
+void UserRepository::deleteUserSessions(const std::string& userId,
+                                        const std::optional<std::string>& exceptSessionId)
+{
+    db_.with([&](Connection& c) {
+        if (exceptSessionId) {
+            c.execute("DELETE FROM auth_sessions WHERE user_id = ? AND id <> ?",
+                      {userId, *exceptSessionId});
+        } else {
+            c.execute("DELETE FROM auth_sessions WHERE user_id = ?", {userId});
         }
-      } else {
-        c.execute("UPDATE refresh_tokens SET revoked = 1, revoked_at = ? WHERE token_hash = ?", {nowUnix, presentedHash});
-      }
-      c.execute("INSERT INTO refresh_tokens (token_hash, parent_hash, session_id, user_id, created_at) "
-                "VALUES (?, ?, ?, ?, ?)",
-                {newHash, presentedHash, out.sessionId, out.userId, now});
-      out.kind = RefreshOutcome::Kind::Rotated;
-      return out;
     });
-  });
 }
 
-}  // namespace torv::backend
+RefreshOutcome UserRepository::rotateRefreshToken(const std::string& presentedHash,
+                                                  const std::string& newHash, std::int64_t nowUnix,
+                                                  std::int64_t reuseSeconds)
+{
+    return db_.with([&](Connection& c) {
+        return c.transaction([&] {
+            RefreshOutcome out;
+            const auto rows = c.query("SELECT session_id, user_id, revoked, revoked_at FROM "
+                                      "refresh_tokens WHERE token_hash = ?",
+                                      {presentedHash});
+            if (rows.empty())
+                return out;
+            out.sessionId = std::get<std::string>(rows[0][0]);
+            out.userId = std::get<std::string>(rows[0][1]);
+            const bool revoked = std::get<std::int64_t>(rows[0][2]) != 0;
+            const std::string now = nowIsoTimestamp();
+            if (revoked) {
+                const auto* revokedAt = std::get_if<std::int64_t>(&rows[0][3]);
+                const bool withinReuse =
+                    revokedAt != nullptr && nowUnix - *revokedAt <= reuseSeconds;
+                const int replaced =
+                    withinReuse ? c.execute("UPDATE refresh_tokens SET revoked = 1, revoked_at = ? "
+                                            "WHERE parent_hash = ? AND revoked = 0",
+                                            {nowUnix, presentedHash})
+                                : 0;
+                if (replaced == 0) {
+                    c.execute("UPDATE refresh_tokens SET revoked = 1, revoked_at = "
+                              "COALESCE(revoked_at, ?) WHERE session_id = ?",
+                              {nowUnix, out.sessionId});
+                    out.kind = RefreshOutcome::Kind::AlreadyUsed;
+                    return out;
+                }
+            } else {
+                c.execute(
+                    "UPDATE refresh_tokens SET revoked = 1, revoked_at = ? WHERE token_hash = ?",
+                    {nowUnix, presentedHash});
+            }
+            c.execute("INSERT INTO refresh_tokens (token_hash, parent_hash, session_id, user_id, "
+                      "created_at) "
+                      "VALUES (?, ?, ?, ?, ?)",
+                      {newHash, presentedHash, out.sessionId, out.userId, now});
+            out.kind = RefreshOutcome::Kind::Rotated;
+            return out;
+        });
+    });
+}
+
+} // namespace torv::backend

@@ -8,49 +8,53 @@ namespace torv::backend {
 class Database;
 
 struct UserRecord {
-  std::string id;
-  std::string email;
-  std::string passwordHash;
-  std::optional<std::string> emailConfirmedAt;
-  std::optional<std::string> confirmationSentAt;
-  std::optional<std::string> lastSignInAt;
-  std::string createdAt;
-  std::string updatedAt;
+    std::string id;
+    std::string email;
+    std::string passwordHash;
+    std::optional<std::string> emailConfirmedAt;
+    std::optional<std::string> confirmationSentAt;
+    std::optional<std::string> lastSignInAt;
+    std::string createdAt;
+    std::string updatedAt;
 };
 
 struct RefreshOutcome {
-  enum class Kind { Rotated, NotFound, AlreadyUsed };
-  Kind kind = Kind::NotFound;
-  std::string userId;
-  std::string sessionId;
+    enum class Kind { Rotated, NotFound, AlreadyUsed };
+    Kind kind = Kind::NotFound;
+    std::string userId;
+    std::string sessionId;
 };
 
 // Users, their auth sessions and refresh tokens (stored as SHA-256 digests, never in the clear).
 class UserRepository {
- public:
-  explicit UserRepository(Database& db) : db_(db) {}
+public:
+    explicit UserRepository(Database& db)
+        : db_(db)
+    {
+    }
 
-  std::optional<UserRecord> findByEmail(const std::string& email);
-  std::optional<UserRecord> findById(const std::string& id);
-  // Creates the user and the user's "profiles" row together. Throws DbError on a taken e-mail.
-  void createUserWithProfile(const UserRecord& user);
-  void markSignedIn(const std::string& userId, const std::string& at);
-  bool confirmEmail(const std::string& email, const std::string& at);
+    std::optional<UserRecord> findByEmail(const std::string& email);
+    std::optional<UserRecord> findById(const std::string& id);
+    // Creates the user and the user's "profiles" row together. Throws DbError on a taken e-mail.
+    void createUserWithProfile(const UserRecord& user);
+    void markSignedIn(const std::string& userId, const std::string& at);
+    bool confirmEmail(const std::string& email, const std::string& at);
 
-  // Opens a session with its first refresh token; returns the session id.
-  std::string createSession(const std::string& userId, const std::string& refreshTokenHash);
-  bool sessionExists(const std::string& sessionId);
-  void deleteSession(const std::string& sessionId);
-  void deleteUserSessions(const std::string& userId, const std::optional<std::string>& exceptSessionId);
+    // Opens a session with its first refresh token; returns the session id.
+    std::string createSession(const std::string& userId, const std::string& refreshTokenHash);
+    bool sessionExists(const std::string& sessionId);
+    void deleteSession(const std::string& sessionId);
+    void deleteUserSessions(const std::string& userId,
+                            const std::optional<std::string>& exceptSessionId);
 
-  // Rotation: the presented token is revoked and replaced by newHash. A token revoked at most
-  // reuseSeconds ago whose replacement is still unused may be presented once more (a lost
-  // response); any other reuse revokes the whole session.
-  RefreshOutcome rotateRefreshToken(const std::string& presentedHash, const std::string& newHash,
-                                    std::int64_t nowUnix, std::int64_t reuseSeconds);
+    // Rotation: the presented token is revoked and replaced by newHash. A token revoked at most
+    // reuseSeconds ago whose replacement is still unused may be presented once more (a lost
+    // response); any other reuse revokes the whole session.
+    RefreshOutcome rotateRefreshToken(const std::string& presentedHash, const std::string& newHash,
+                                      std::int64_t nowUnix, std::int64_t reuseSeconds);
 
- private:
-  Database& db_;
+private:
+    Database& db_;
 };
 
-}  // namespace torv::backend
+} // namespace torv::backend

@@ -12,4 +12,4 @@ std::vector<TeardownRecord> sampleLibrary();
 // and models, each with a complete guide. Deterministic for a given count.
 std::vector<TeardownRecord> syntheticLibrary(int count, std::int64_t firstId);
 
-}  // namespace torv::backend
+} // namespace torv::backend

@@ -4,8 +4,8 @@
 namespace torv::backend {
 
 struct SeedPlan {
-  bool sample = true;
-  int syntheticGuides = 0;
+    bool sample = true;
+    int syntheticGuides = 0;
 };
 
 // Fills the library once per data dir: the sample guides (when asked) and the synthetic guides
@@ -14,4 +14,4 @@ void seedLibrary(GuideRepository& guides, const SeedPlan& plan);
 
 constexpr std::int64_t kFirstSyntheticId = 100000;
 
-}  // namespace torv::backend
+} // namespace torv::backend

@@ -15,290 +15,348 @@ constexpr size_t kMaxPasswordBytes = 72;
 constexpr size_t kMaxEmailLength = 255;
 
 // Missing keys and JSON null read as empty text, like the hosted service; other types are refused.
-std::string textField(const nlohmann::json& body, const char* key) {
-  if (!body.contains(key) || body[key].is_null()) return {};
-  if (!body[key].is_string()) {
-    throw authError(400, "bad_json", std::string("Could not parse request body as JSON: ") + key + " must be a string");
-  }
-  return body[key].get<std::string>();
-}
-
-void requireObject(const nlohmann::json& body) {
-  if (!body.is_object()) throw authError(400, "bad_json", "Could not parse request body as JSON: expected an object");
-}
-
-bool plausibleEmail(const std::string& email) {
-  const auto at = email.find('@');
-  if (at == std::string::npos || at == 0 || at != email.rfind('@')) return false;
-  const auto domain = email.substr(at + 1);
-  const auto dot = domain.find('.');
-  if (domain.empty() || dot == std::string::npos || dot == 0 || domain.back() == '.') return false;
-  for (char c : email) {
-    if (static_cast<unsigned char>(c) <= ' ' || c == '<' || c == '>' || c == '(' || c == ')' || c == ',' ||
-        c == ';' || c == '"' || c == '\\' || c == '[' || c == ']') {
-      return false;
+std::string textField(const nlohmann::json& body, const char* key)
+{
+    if (!body.contains(key) || body[key].is_null())
+        return {};
+    if (!body[key].is_string()) {
+        throw authError(400, "bad_json",
+                        std::string("Could not parse request body as JSON: ") + key +
+                            " must be a string");
     }
-  }
-  return true;
+    return body[key].get<std::string>();
 }
 
-std::string validatedEmail(const nlohmann::json& body) {
-  const std::string email = toLowerAscii(trim(textField(body, "email")));
-  if (email.empty()) throw authError(400, "validation_failed", "An email address is required");
-  if (email.size() > kMaxEmailLength || !plausibleEmail(email)) {
-    throw authError(400, "validation_failed", "Unable to validate email address: invalid format");
-  }
-  return email;
+void requireObject(const nlohmann::json& body)
+{
+    if (!body.is_object())
+        throw authError(400, "bad_json",
+                        "Could not parse request body as JSON: expected an object");
 }
 
-void checkPasswordStrength(const std::string& password) {
-  if (password.size() > kMaxPasswordBytes) {
-    throw authError(400, "validation_failed", "Password cannot be longer than 72 characters");
-  }
-  if (password.size() < static_cast<size_t>(AuthService::kMinPasswordLength)) {
-    auto e = authError(422, "weak_password",
-                       "Password should be at least " + std::to_string(AuthService::kMinPasswordLength) + " characters.");
-    e.extra["weak_password"] = {{"reasons", nlohmann::json::array({"length"})}};
-    throw e;
-  }
+bool plausibleEmail(const std::string& email)
+{
+    const auto at = email.find('@');
+    if (at == std::string::npos || at == 0 || at != email.rfind('@'))
+        return false;
+    const auto domain = email.substr(at + 1);
+    const auto dot = domain.find('.');
+    if (domain.empty() || dot == std::string::npos || dot == 0 || domain.back() == '.')
+        return false;
+    for (char c : email) {
+        if (static_cast<unsigned char>(c) <= ' ' || c == '<' || c == '>' || c == '(' || c == ')' ||
+            c == ',' || c == ';' || c == '"' || c == '\\' || c == '[' || c == ']') {
+            return false;
+        }
+    }
+    return true;
 }
 
-void checkPkceParameters(const nlohmann::json& body) {
-  const std::string challenge = textField(body, "code_challenge");
-  const std::string method = toLowerAscii(textField(body, "code_challenge_method"));
-  if (challenge.empty() && method.empty()) return;
-  bool ok = !challenge.empty() && (method == "s256" || method == "plain") && challenge.size() >= 43 &&
-            challenge.size() <= 128;
-  for (char c : challenge) {
-    const bool allowed = (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '.' ||
-                         c == '_' || c == '~' || c == '-';
-    ok = ok && allowed;
-  }
-  if (!ok) {
-    throw authError(400, "validation_failed", "PKCE flow requires code_challenge_method and code_challenge");
-  }
+std::string validatedEmail(const nlohmann::json& body)
+{
+    const std::string email = toLowerAscii(trim(textField(body, "email")));
+    if (email.empty())
+        throw authError(400, "validation_failed", "An email address is required");
+    if (email.size() > kMaxEmailLength || !plausibleEmail(email)) {
+        throw authError(400, "validation_failed",
+                        "Unable to validate email address: invalid format");
+    }
+    return email;
 }
 
-}  // namespace
+void checkPasswordStrength(const std::string& password)
+{
+    if (password.size() > kMaxPasswordBytes) {
+        throw authError(400, "validation_failed", "Password cannot be longer than 72 characters");
+    }
+    if (password.size() < static_cast<size_t>(AuthService::kMinPasswordLength)) {
+        auto e = authError(422, "weak_password",
+                           "Password should be at least " +
+                               std::to_string(AuthService::kMinPasswordLength) + " characters.");
+        e.extra["weak_password"] = {{"reasons", nlohmann::json::array({"length"})}};
+        throw e;
+    }
+}
+
+void checkPkceParameters(const nlohmann::json& body)
+{
+    const std::string challenge = textField(body, "code_challenge");
+    const std::string method = toLowerAscii(textField(body, "code_challenge_method"));
+    if (challenge.empty() && method.empty())
+        return;
+    bool ok = !challenge.empty() && (method == "s256" || method == "plain") &&
+              challenge.size() >= 43 && challenge.size() <= 128;
+    for (char c : challenge) {
+        const bool allowed = (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') ||
+                             (c >= '0' && c <= '9') || c == '.' || c == '_' || c == '~' || c == '-';
+        ok = ok && allowed;
+    }
+    if (!ok) {
+        throw authError(400, "validation_failed",
+                        "PKCE flow requires code_challenge_method and code_challenge");
+    }
+}
+
+} // namespace
 
 AuthService::AuthService(UserRepository& users, const JwtCodec& jwt, const PasswordHasher& hasher,
                          LoginThrottle& throttle, AuthSettings settings)
-    : users_(users), jwt_(jwt), hasher_(hasher), throttle_(throttle), settings_(std::move(settings)) {}
+    : users_(users)
+    , jwt_(jwt)
+    , hasher_(hasher)
+    , throttle_(throttle)
+    , settings_(std::move(settings))
+{
+}
 
-nlohmann::json AuthService::userJson(const UserRecord& u) const {
-  const bool confirmed = u.emailConfirmedAt.has_value();
-  nlohmann::ordered_json identityData{{"email", u.email}, {"email_verified", confirmed}, {"phone_verified", false},
-                                      {"sub", u.id}};
-  nlohmann::ordered_json identity{{"identity_id", u.id},
-                                  {"id", u.id},
-                                  {"user_id", u.id},
-                                  {"identity_data", identityData},
-                                  {"provider", "email"},
-                                  {"last_sign_in_at", u.lastSignInAt.value_or(u.createdAt)},
-                                  {"created_at", u.createdAt},
-                                  {"updated_at", u.updatedAt},
-                                  {"email", u.email}};
-  nlohmann::ordered_json user;
-  user["id"] = u.id;
-  user["aud"] = "authenticated";
-  user["role"] = "authenticated";
-  user["email"] = u.email;
-  if (u.emailConfirmedAt) user["email_confirmed_at"] = *u.emailConfirmedAt;
-  user["phone"] = "";
-  if (u.confirmationSentAt) user["confirmation_sent_at"] = *u.confirmationSentAt;
-  if (u.emailConfirmedAt) user["confirmed_at"] = *u.emailConfirmedAt;
-  if (u.lastSignInAt) user["last_sign_in_at"] = *u.lastSignInAt;
-  user["app_metadata"] = {{"provider", "email"}, {"providers", {"email"}}};
-  user["user_metadata"] = identityData;
-  user["identities"] = nlohmann::ordered_json::array({identity});
-  user["created_at"] = u.createdAt;
-  user["updated_at"] = u.updatedAt;
-  user["is_anonymous"] = false;
-  return nlohmann::json::parse(user.dump());
+nlohmann::json AuthService::userJson(const UserRecord& u) const
+{
+    const bool confirmed = u.emailConfirmedAt.has_value();
+    nlohmann::ordered_json identityData{{"email", u.email},
+                                        {"email_verified", confirmed},
+                                        {"phone_verified", false},
+                                        {"sub", u.id}};
+    nlohmann::ordered_json identity{
+        {"identity_id", u.id},       {"id", u.id},
+        {"user_id", u.id},           {"identity_data", identityData},
+        {"provider", "email"},       {"last_sign_in_at", u.lastSignInAt.value_or(u.createdAt)},
+        {"created_at", u.createdAt}, {"updated_at", u.updatedAt},
+        {"email", u.email}};
+    nlohmann::ordered_json user;
+    user["id"] = u.id;
+    user["aud"] = "authenticated";
+    user["role"] = "authenticated";
+    user["email"] = u.email;
+    if (u.emailConfirmedAt)
+        user["email_confirmed_at"] = *u.emailConfirmedAt;
+    user["phone"] = "";
+    if (u.confirmationSentAt)
+        user["confirmation_sent_at"] = *u.confirmationSentAt;
+    if (u.emailConfirmedAt)
+        user["confirmed_at"] = *u.emailConfirmedAt;
+    if (u.lastSignInAt)
+        user["last_sign_in_at"] = *u.lastSignInAt;
+    user["app_metadata"] = {{"provider", "email"}, {"providers", {"email"}}};
+    user["user_metadata"] = identityData;
+    user["identities"] = nlohmann::ordered_json::array({identity});
+    user["created_at"] = u.createdAt;
+    user["updated_at"] = u.updatedAt;
+    user["is_anonymous"] = false;
+    return nlohmann::json::parse(user.dump());
 }
 
 nlohmann::json AuthService::issueSession(const UserRecord& user, const std::string& sessionId,
-                                         const std::string& refreshToken) {
-  const auto iat = nowUnixSeconds();
-  const auto exp = iat + settings_.jwtExpirySeconds;
-  nlohmann::ordered_json claims;
-  claims["iss"] = settings_.issuer;
-  claims["sub"] = user.id;
-  claims["aud"] = "authenticated";
-  claims["exp"] = exp;
-  claims["iat"] = iat;
-  claims["email"] = user.email;
-  claims["phone"] = "";
-  claims["app_metadata"] = {{"provider", "email"}, {"providers", {"email"}}};
-  claims["user_metadata"] = nlohmann::json::object();
-  claims["role"] = "authenticated";
-  claims["aal"] = "aal1";
-  claims["amr"] = nlohmann::json::array({{{"method", "password"}, {"timestamp", iat}}});
-  claims["session_id"] = sessionId;
-  claims["is_anonymous"] = false;
-  nlohmann::ordered_json session;
-  session["access_token"] = jwt_.sign(nlohmann::json::parse(claims.dump()));
-  session["token_type"] = "bearer";
-  session["expires_in"] = settings_.jwtExpirySeconds;
-  session["expires_at"] = exp;
-  session["refresh_token"] = refreshToken;
-  session["user"] = userJson(user);
-  return nlohmann::json::parse(session.dump());
+                                         const std::string& refreshToken)
+{
+    const auto iat = nowUnixSeconds();
+    const auto exp = iat + settings_.jwtExpirySeconds;
+    nlohmann::ordered_json claims;
+    claims["iss"] = settings_.issuer;
+    claims["sub"] = user.id;
+    claims["aud"] = "authenticated";
+    claims["exp"] = exp;
+    claims["iat"] = iat;
+    claims["email"] = user.email;
+    claims["phone"] = "";
+    claims["app_metadata"] = {{"provider", "email"}, {"providers", {"email"}}};
+    claims["user_metadata"] = nlohmann::json::object();
+    claims["role"] = "authenticated";
+    claims["aal"] = "aal1";
+    claims["amr"] = nlohmann::json::array({{{"method", "password"}, {"timestamp", iat}}});
+    claims["session_id"] = sessionId;
+    claims["is_anonymous"] = false;
+    nlohmann::ordered_json session;
+    session["access_token"] = jwt_.sign(nlohmann::json::parse(claims.dump()));
+    session["token_type"] = "bearer";
+    session["expires_in"] = settings_.jwtExpirySeconds;
+    session["expires_at"] = exp;
+    session["refresh_token"] = refreshToken;
+    session["user"] = userJson(user);
+    return nlohmann::json::parse(session.dump());
 }
 
-nlohmann::json AuthService::signUp(const nlohmann::json& body) {
-  requireObject(body);
-  const std::string password = textField(body, "password");
-  if (password.empty()) throw authError(400, "validation_failed", "Signup requires a valid password");
-  checkPasswordStrength(password);
-  checkPkceParameters(body);
-  const std::string email = validatedEmail(body);
+nlohmann::json AuthService::signUp(const nlohmann::json& body)
+{
+    requireObject(body);
+    const std::string password = textField(body, "password");
+    if (password.empty())
+        throw authError(400, "validation_failed", "Signup requires a valid password");
+    checkPasswordStrength(password);
+    checkPkceParameters(body);
+    const std::string email = validatedEmail(body);
 
-  if (auto existing = users_.findByEmail(email)) {
-    if (!settings_.requireEmailConfirmation) {
-      throw authError(422, "user_already_exists", "User already registered");
+    if (auto existing = users_.findByEmail(email)) {
+        if (!settings_.requireEmailConfirmation) {
+            throw authError(422, "user_already_exists", "User already registered");
+        }
+        if (!existing->emailConfirmedAt)
+            return userJson(*existing);
+        // A confirmed address is not revealed: the answer looks like a fresh, unconfirmed sign-up.
+        UserRecord decoy = *existing;
+        decoy.id = uuidV4();
+        decoy.createdAt = decoy.updatedAt = nowIsoTimestamp();
+        decoy.lastSignInAt.reset();
+        decoy.emailConfirmedAt.reset();
+        auto json = userJson(decoy);
+        json["role"] = "";
+        json["identities"] = nlohmann::json::array();
+        return json;
     }
-    if (!existing->emailConfirmedAt) return userJson(*existing);
-    // A confirmed address is not revealed: the answer looks like a fresh, unconfirmed sign-up.
-    UserRecord decoy = *existing;
-    decoy.id = uuidV4();
-    decoy.createdAt = decoy.updatedAt = nowIsoTimestamp();
-    decoy.lastSignInAt.reset();
-    decoy.emailConfirmedAt.reset();
-    auto json = userJson(decoy);
-    json["role"] = "";
-    json["identities"] = nlohmann::json::array();
-    return json;
-  }
 
-  UserRecord user;
-  user.id = uuidV4();
-  user.email = email;
-  user.passwordHash = hasher_.hash(password);
-  user.createdAt = user.updatedAt = nowIsoTimestamp();
-  if (settings_.requireEmailConfirmation) {
-    user.confirmationSentAt = user.createdAt;
-  } else {
-    user.emailConfirmedAt = user.createdAt;
-    user.lastSignInAt = user.createdAt;
-  }
-  try {
-    users_.createUserWithProfile(user);
-  } catch (const DbError& e) {
-    if (!e.isUniqueViolation()) throw;
-    if (!settings_.requireEmailConfirmation) throw authError(422, "user_already_exists", "User already registered");
-    auto again = users_.findByEmail(email);
-    if (!again) throw;
-    return userJson(*again);
-  }
-  if (settings_.requireEmailConfirmation) return userJson(user);
-  const std::string refreshToken = randomAlnum(kRefreshTokenLength);
-  const std::string sessionId = users_.createSession(user.id, sha256Hex(refreshToken));
-  return issueSession(user, sessionId, refreshToken);
+    UserRecord user;
+    user.id = uuidV4();
+    user.email = email;
+    user.passwordHash = hasher_.hash(password);
+    user.createdAt = user.updatedAt = nowIsoTimestamp();
+    if (settings_.requireEmailConfirmation) {
+        user.confirmationSentAt = user.createdAt;
+    } else {
+        user.emailConfirmedAt = user.createdAt;
+        user.lastSignInAt = user.createdAt;
+    }
+    try {
+        users_.createUserWithProfile(user);
+    } catch (const DbError& e) {
+        if (!e.isUniqueViolation())
+            throw;
+        if (!settings_.requireEmailConfirmation)
+            throw authError(422, "user_already_exists", "User already registered");
+        auto again = users_.findByEmail(email);
+        if (!again)
+            throw;
+        return userJson(*again);
+    }
+    if (settings_.requireEmailConfirmation)
+        return userJson(user);
+    const std::string refreshToken = randomAlnum(kRefreshTokenLength);
+    const std::string sessionId = users_.createSession(user.id, sha256Hex(refreshToken));
+    return issueSession(user, sessionId, refreshToken);
 }
 
-nlohmann::json AuthService::signInWithPassword(const nlohmann::json& body) {
-  requireObject(body);
-  const std::string rawEmail = textField(body, "email");
-  const std::string phone = textField(body, "phone");
-  if (!rawEmail.empty() && !phone.empty()) {
-    throw authError(400, "validation_failed", "Only an email address or phone number should be provided on login.");
-  }
-  if (rawEmail.empty() && phone.empty()) throw authError(400, "validation_failed", "missing email or phone");
-  if (rawEmail.empty()) throw authError(400, "validation_failed", "Phone logins are not enabled on this server");
-  const std::string email = toLowerAscii(trim(rawEmail));
-  const std::string password = textField(body, "password");
+nlohmann::json AuthService::signInWithPassword(const nlohmann::json& body)
+{
+    requireObject(body);
+    const std::string rawEmail = textField(body, "email");
+    const std::string phone = textField(body, "phone");
+    if (!rawEmail.empty() && !phone.empty()) {
+        throw authError(400, "validation_failed",
+                        "Only an email address or phone number should be provided on login.");
+    }
+    if (rawEmail.empty() && phone.empty())
+        throw authError(400, "validation_failed", "missing email or phone");
+    if (rawEmail.empty())
+        throw authError(400, "validation_failed", "Phone logins are not enabled on this server");
+    const std::string email = toLowerAscii(trim(rawEmail));
+    const std::string password = textField(body, "password");
 
-  const auto now = LoginThrottle::Clock::now();
-  if (!throttle_.allowed(email, now)) {
-    throw authError(429, "over_request_rate_limit", "Request rate limit reached");
-  }
-  const auto user = users_.findByEmail(email);
-  if (!user) {
-    hasher_.burnEquivalentWork(password);
-    throttle_.recordFailure(email, now);
-    throw authError(400, "invalid_credentials", "Invalid login credentials");
-  }
-  if (!hasher_.verify(user->passwordHash, password)) {
-    throttle_.recordFailure(email, now);
-    throw authError(400, "invalid_credentials", "Invalid login credentials");
-  }
-  if (!user->emailConfirmedAt) throw authError(400, "email_not_confirmed", "Email not confirmed");
-  throttle_.recordSuccess(email);
+    const auto now = LoginThrottle::Clock::now();
+    if (!throttle_.allowed(email, now)) {
+        throw authError(429, "over_request_rate_limit", "Request rate limit reached");
+    }
+    const auto user = users_.findByEmail(email);
+    if (!user) {
+        hasher_.burnEquivalentWork(password);
+        throttle_.recordFailure(email, now);
+        throw authError(400, "invalid_credentials", "Invalid login credentials");
+    }
+    if (!hasher_.verify(user->passwordHash, password)) {
+        throttle_.recordFailure(email, now);
+        throw authError(400, "invalid_credentials", "Invalid login credentials");
+    }
+    if (!user->emailConfirmedAt)
+        throw authError(400, "email_not_confirmed", "Email not confirmed");
+    throttle_.recordSuccess(email);
 
-  UserRecord signedIn = *user;
-  signedIn.lastSignInAt = nowIsoTimestamp();
-  users_.markSignedIn(user->id, *signedIn.lastSignInAt);
-  const std::string refreshToken = randomAlnum(kRefreshTokenLength);
-  const std::string sessionId = users_.createSession(user->id, sha256Hex(refreshToken));
-  auto session = issueSession(signedIn, sessionId, refreshToken);
-  if (password.size() < static_cast<size_t>(kMinPasswordLength)) {
-    session["weak_password"] = {{"message", "Password should be at least 8 characters."}, {"reasons", {"length"}}};
-  }
-  return session;
+    UserRecord signedIn = *user;
+    signedIn.lastSignInAt = nowIsoTimestamp();
+    users_.markSignedIn(user->id, *signedIn.lastSignInAt);
+    const std::string refreshToken = randomAlnum(kRefreshTokenLength);
+    const std::string sessionId = users_.createSession(user->id, sha256Hex(refreshToken));
+    auto session = issueSession(signedIn, sessionId, refreshToken);
+    if (password.size() < static_cast<size_t>(kMinPasswordLength)) {
+        session["weak_password"] = {{"message", "Password should be at least 8 characters."},
+                                    {"reasons", {"length"}}};
+    }
+    return session;
 }
 
-nlohmann::json AuthService::refresh(const nlohmann::json& body) {
-  requireObject(body);
-  const std::string token = textField(body, "refresh_token");
-  if (token.empty()) throw oauthError("invalid_request", "refresh_token required");
-  if (token.size() < 12 || token.size() > 256) throw authError(400, "validation_failed", "Refresh token is not valid");
-  const std::string next = randomAlnum(kRefreshTokenLength);
-  const auto outcome =
-      users_.rotateRefreshToken(sha256Hex(token), sha256Hex(next), nowUnixSeconds(), settings_.refreshReuseSeconds);
-  switch (outcome.kind) {
+nlohmann::json AuthService::refresh(const nlohmann::json& body)
+{
+    requireObject(body);
+    const std::string token = textField(body, "refresh_token");
+    if (token.empty())
+        throw oauthError("invalid_request", "refresh_token required");
+    if (token.size() < 12 || token.size() > 256)
+        throw authError(400, "validation_failed", "Refresh token is not valid");
+    const std::string next = randomAlnum(kRefreshTokenLength);
+    const auto outcome = users_.rotateRefreshToken(sha256Hex(token), sha256Hex(next),
+                                                   nowUnixSeconds(), settings_.refreshReuseSeconds);
+    switch (outcome.kind) {
     case RefreshOutcome::Kind::NotFound:
-      throw authError(400, "refresh_token_not_found", "Invalid Refresh Token: Refresh Token Not Found");
+        throw authError(400, "refresh_token_not_found",
+                        "Invalid Refresh Token: Refresh Token Not Found");
     case RefreshOutcome::Kind::AlreadyUsed:
-      throw authError(400, "refresh_token_already_used", "Invalid Refresh Token: Already Used");
-    case RefreshOutcome::Kind::Rotated:
-      break;
-  }
-  const auto user = users_.findById(outcome.userId);
-  if (!user) throw authError(400, "refresh_token_not_found", "Invalid Refresh Token: Refresh Token Not Found");
-  return issueSession(*user, outcome.sessionId, next);
+        throw authError(400, "refresh_token_already_used", "Invalid Refresh Token: Already Used");
+    case RefreshOutcome::Kind::Rotated: break;
+    }
+    const auto user = users_.findById(outcome.userId);
+    if (!user)
+        throw authError(400, "refresh_token_not_found",
+                        "Invalid Refresh Token: Refresh Token Not Found");
+    return issueSession(*user, outcome.sessionId, next);
 }
 
-AuthService::VerifiedUser AuthService::requireUserToken(const std::string& bearer) {
-  if (bearer.empty()) throw authError(401, "no_authorization", "This endpoint requires a valid Bearer token");
-  const auto check = jwt_.verify(bearer, nowUnixSeconds());
-  if (!check.valid()) {
-    throw authError(403, "bad_jwt", "invalid JWT: unable to parse or verify signature, " + check.reason);
-  }
-  const auto& claims = check.claims;
-  if (!claims.contains("sub") || !claims["sub"].is_string() || claims["sub"].get<std::string>().empty()) {
-    throw authError(403, "bad_jwt", "invalid claim: missing sub claim");
-  }
-  auto user = users_.findById(claims["sub"].get<std::string>());
-  if (!user) throw authError(403, "user_not_found", "User from sub claim in JWT does not exist");
-  std::string sessionId;
-  if (claims.contains("session_id") && claims["session_id"].is_string()) {
-    sessionId = claims["session_id"].get<std::string>();
-  }
-  if (sessionId.empty() || !users_.sessionExists(sessionId)) {
-    throw authError(403, "session_not_found", "Session from session_id claim in JWT does not exist");
-  }
-  return {std::move(*user), sessionId};
+AuthService::VerifiedUser AuthService::requireUserToken(const std::string& bearer)
+{
+    if (bearer.empty())
+        throw authError(401, "no_authorization", "This endpoint requires a valid Bearer token");
+    const auto check = jwt_.verify(bearer, nowUnixSeconds());
+    if (!check.valid()) {
+        throw authError(403, "bad_jwt",
+                        "invalid JWT: unable to parse or verify signature, " + check.reason);
+    }
+    const auto& claims = check.claims;
+    if (!claims.contains("sub") || !claims["sub"].is_string() ||
+        claims["sub"].get<std::string>().empty()) {
+        throw authError(403, "bad_jwt", "invalid claim: missing sub claim");
+    }
+    auto user = users_.findById(claims["sub"].get<std::string>());
+    if (!user)
+        throw authError(403, "user_not_found", "User from sub claim in JWT does not exist");
+    std::string sessionId;
+    if (claims.contains("session_id") && claims["session_id"].is_string()) {
+        sessionId = claims["session_id"].get<std::string>();
+    }
+    if (sessionId.empty() || !users_.sessionExists(sessionId)) {
+        throw authError(403, "session_not_found",
+                        "Session from session_id claim in JWT does not exist");
+    }
+    return {std::move(*user), sessionId};
 }
 
-void AuthService::logout(const std::string& bearer, const std::string& scope) {
-  if (scope != "global" && scope != "local" && scope != "others") {
-    throw authError(400, "validation_failed", "Unsupported logout scope \"" + scope + "\"");
-  }
-  const auto verified = requireUserToken(bearer);
-  if (scope == "local") {
-    users_.deleteSession(verified.sessionId);
-  } else if (scope == "others") {
-    users_.deleteUserSessions(verified.user.id, verified.sessionId);
-  } else {
-    users_.deleteUserSessions(verified.user.id, std::nullopt);
-  }
+void AuthService::logout(const std::string& bearer, const std::string& scope)
+{
+    if (scope != "global" && scope != "local" && scope != "others") {
+        throw authError(400, "validation_failed", "Unsupported logout scope \"" + scope + "\"");
+    }
+    const auto verified = requireUserToken(bearer);
+    if (scope == "local") {
+        users_.deleteSession(verified.sessionId);
+    } else if (scope == "others") {
+        users_.deleteUserSessions(verified.user.id, verified.sessionId);
+    } else {
+        users_.deleteUserSessions(verified.user.id, std::nullopt);
+    }
 }
 
-nlohmann::json AuthService::currentUser(const std::string& bearer) { return userJson(requireUserToken(bearer).user); }
-
-bool AuthService::confirmEmail(const std::string& email) {
-  return users_.confirmEmail(toLowerAscii(trim(email)), nowIsoTimestamp());
+nlohmann::json AuthService::currentUser(const std::string& bearer)
+{
+    return userJson(requireUserToken(bearer).user);
 }
 
-}  // namespace torv::backend
+bool AuthService::confirmEmail(const std::string& email)
+{
+    return users_.confirmEmail(toLowerAscii(trim(email)), nowIsoTimestamp());
+}
+
+} // namespace torv::backend

@@ -13,41 +13,42 @@
 namespace torv::backend {
 
 struct AuthSettings {
-  bool requireEmailConfirmation = false;
-  int jwtExpirySeconds = 3600;
-  int refreshReuseSeconds = 10;
-  std::string issuer;
+    bool requireEmailConfirmation = false;
+    int jwtExpirySeconds = 3600;
+    int refreshReuseSeconds = 10;
+    std::string issuer;
 };
 
 // Accounts and sessions with the answers of the hosted auth service (bodies, statuses, texts).
 class AuthService {
- public:
-  AuthService(UserRepository& users, const JwtCodec& jwt, const PasswordHasher& hasher, LoginThrottle& throttle,
-              AuthSettings settings);
+public:
+    AuthService(UserRepository& users, const JwtCodec& jwt, const PasswordHasher& hasher,
+                LoginThrottle& throttle, AuthSettings settings);
 
-  nlohmann::json signUp(const nlohmann::json& body);
-  nlohmann::json signInWithPassword(const nlohmann::json& body);
-  nlohmann::json refresh(const nlohmann::json& body);
-  void logout(const std::string& bearer, const std::string& scope);
-  nlohmann::json currentUser(const std::string& bearer);
-  bool confirmEmail(const std::string& email);
+    nlohmann::json signUp(const nlohmann::json& body);
+    nlohmann::json signInWithPassword(const nlohmann::json& body);
+    nlohmann::json refresh(const nlohmann::json& body);
+    void logout(const std::string& bearer, const std::string& scope);
+    nlohmann::json currentUser(const std::string& bearer);
+    bool confirmEmail(const std::string& email);
 
-  static constexpr int kMinPasswordLength = 8;
+    static constexpr int kMinPasswordLength = 8;
 
- private:
-  struct VerifiedUser {
-    UserRecord user;
-    std::string sessionId;
-  };
-  VerifiedUser requireUserToken(const std::string& bearer);
-  nlohmann::json issueSession(const UserRecord& user, const std::string& sessionId, const std::string& refreshToken);
-  nlohmann::json userJson(const UserRecord& user) const;
+private:
+    struct VerifiedUser {
+        UserRecord user;
+        std::string sessionId;
+    };
+    VerifiedUser requireUserToken(const std::string& bearer);
+    nlohmann::json issueSession(const UserRecord& user, const std::string& sessionId,
+                                const std::string& refreshToken);
+    nlohmann::json userJson(const UserRecord& user) const;
 
-  UserRepository& users_;
-  const JwtCodec& jwt_;
-  const PasswordHasher& hasher_;
-  LoginThrottle& throttle_;
-  AuthSettings settings_;
+    UserRepository& users_;
+    const JwtCodec& jwt_;
+    const PasswordHasher& hasher_;
+    LoginThrottle& throttle_;
+    AuthSettings settings_;
 };
 
-}  // namespace torv::backend
+} // namespace torv::backend

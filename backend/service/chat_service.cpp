@@ -8,107 +8,137 @@ namespace torv::backend {
 
 namespace {
 
-ApiError badRequest(const std::string& message) {
-  return functionError(400, {{"error", "bad_request"}, {"message", message}});
+ApiError badRequest(const std::string& message)
+{
+    return functionError(400, {{"error", "bad_request"}, {"message", message}});
 }
 
-std::string textOf(const nlohmann::json& object, const char* key, bool required, size_t maxLength) {
-  if (!object.contains(key) || object[key].is_null()) {
-    if (required) throw badRequest(std::string("\"") + key + "\" is required");
-    return {};
-  }
-  if (!object[key].is_string()) throw badRequest(std::string("\"") + key + "\" must be text");
-  auto value = object[key].get<std::string>();
-  if (value.size() > maxLength) throw badRequest(std::string("\"") + key + "\" is too long");
-  return value;
-}
-
-int intOf(const nlohmann::json& object, const char* key) {
-  if (!object.contains(key) || object[key].is_null()) return 0;
-  if (!object[key].is_number()) throw badRequest(std::string("\"guide.") + key + "\" must be a number");
-  const double v = object[key].get<double>();
-  if (v < 0 || v > 10000) throw badRequest(std::string("\"guide.") + key + "\" is out of range");
-  return static_cast<int>(v);
-}
-
-std::vector<std::string> listOf(const nlohmann::json& object, const char* key) {
-  std::vector<std::string> out;
-  if (!object.contains(key) || object[key].is_null()) return out;
-  if (!object[key].is_array() || object[key].size() > 100) {
-    throw badRequest(std::string("\"guide.") + key + "\" must be a list of text");
-  }
-  for (const auto& item : object[key]) {
-    if (item.is_string()) out.push_back(item.get<std::string>());
-    else if (item.is_number()) out.push_back(item.dump());
-    else throw badRequest(std::string("\"guide.") + key + "\" must be a list of text");
-  }
-  return out;
-}
-
-}  // namespace
-
-nlohmann::json ChatService::handle(const nlohmann::json& body, const Caller& caller) {
-  if (!body.is_object()) throw badRequest("the body must be a JSON object");
-  const std::string type = textOf(body, "type", true, 64);
-  if (type == "generate_guide") return generateGuide(body, caller);
-  if (type == "ask") return ask(body);
-  throw badRequest("unknown type \"" + type + "\"");
-}
-
-nlohmann::json ChatService::generateGuide(const nlohmann::json& body, const Caller& caller) {
-  const std::string deviceName = collapseSpaces(textOf(body, "device_name", true, kMaxDeviceNameLength));
-  if (deviceName.empty()) throw badRequest("\"device_name\" is empty");
-  if (isVagueDeviceName(deviceName)) {
-    throw functionError(400, {{"error", "needs_model"},
-                              {"message", "Add the exact model, for example \"" + deviceName + " 15 Pro\"."}});
-  }
-  const std::string key = deviceModelKey(deviceName);
-  if (auto existing = guides_.findAiGuide(key)) return {{"guide_id", *existing}};
-
-  GuideDraft draft = writer_.writeGuide(deviceName);
-  if (const auto problem = guideDraftProblem(draft)) {
-    throw functionError(502, {{"error", "coach_bad_guide"}, {"message", *problem}});
-  }
-  AiGuideRecord record;
-  record.modelKey = key;
-  record.deviceName = deviceName;
-  record.title = draft.title;
-  record.difficulty = draft.difficulty;
-  record.contentJson = guideContentJson(draft).dump();
-  record.createdBy = caller.userId;
-  return {{"guide_id", guides_.insertAiGuide(record)}};
-}
-
-nlohmann::json ChatService::ask(const nlohmann::json& body) {
-  AskRequest request;
-  request.question = trim(textOf(body, "question", true, kMaxQuestionLength));
-  if (request.question.empty()) throw badRequest("\"question\" is empty");
-  if (body.contains("history") && !body["history"].is_null()) {
-    const auto& history = body["history"];
-    if (!history.is_array()) throw badRequest("\"history\" must be a list");
-    // The app sends the last seven messages; only those are used whatever arrives.
-    const size_t skip = history.size() > kMaxHistory ? history.size() - kMaxHistory : 0;
-    for (size_t i = skip; i < history.size(); ++i) {
-      const auto& item = history[i];
-      if (!item.is_object()) throw badRequest("each history entry must be an object");
-      ChatTurn turn{textOf(item, "role", true, 16), textOf(item, "content", false, kMaxQuestionLength * 4)};
-      if (turn.role != "user" && turn.role != "assistant") throw badRequest("history roles are user or assistant");
-      request.history.push_back(std::move(turn));
+std::string textOf(const nlohmann::json& object, const char* key, bool required, size_t maxLength)
+{
+    if (!object.contains(key) || object[key].is_null()) {
+        if (required)
+            throw badRequest(std::string("\"") + key + "\" is required");
+        return {};
     }
-  }
-  if (!body.contains("guide") || !body["guide"].is_object()) throw badRequest("\"guide\" must be an object");
-  const auto& g = body["guide"];
-  request.guide.title = textOf(g, "title", false, 500);
-  request.guide.difficulty = textOf(g, "difficulty", false, 100);
-  request.guide.confidenceTier = textOf(g, "confidence_tier", false, 100);
-  request.guide.goal = textOf(g, "goal", false, 4000);
-  request.guide.currentStep = intOf(g, "current_step");
-  request.guide.totalSteps = intOf(g, "total_steps");
-  request.guide.stepText = textOf(g, "step_text", false, 8000);
-  request.guide.stepTools = listOf(g, "step_tools");
-  request.guide.toolsNeeded = listOf(g, "tools_needed");
-  request.guide.warnings = listOf(g, "warnings");
-  return {{"answer", writer_.answer(request)}};
+    if (!object[key].is_string())
+        throw badRequest(std::string("\"") + key + "\" must be text");
+    auto value = object[key].get<std::string>();
+    if (value.size() > maxLength)
+        throw badRequest(std::string("\"") + key + "\" is too long");
+    return value;
 }
 
-}  // namespace torv::backend
+int intOf(const nlohmann::json& object, const char* key)
+{
+    if (!object.contains(key) || object[key].is_null())
+        return 0;
+    if (!object[key].is_number())
+        throw badRequest(std::string("\"guide.") + key + "\" must be a number");
+    const double v = object[key].get<double>();
+    if (v < 0 || v > 10000)
+        throw badRequest(std::string("\"guide.") + key + "\" is out of range");
+    return static_cast<int>(v);
+}
+
+std::vector<std::string> listOf(const nlohmann::json& object, const char* key)
+{
+    std::vector<std::string> out;
+    if (!object.contains(key) || object[key].is_null())
+        return out;
+    if (!object[key].is_array() || object[key].size() > 100) {
+        throw badRequest(std::string("\"guide.") + key + "\" must be a list of text");
+    }
+    for (const auto& item : object[key]) {
+        if (item.is_string())
+            out.push_back(item.get<std::string>());
+        else if (item.is_number())
+            out.push_back(item.dump());
+        else
+            throw badRequest(std::string("\"guide.") + key + "\" must be a list of text");
+    }
+    return out;
+}
+
+} // namespace
+
+nlohmann::json ChatService::handle(const nlohmann::json& body, const Caller& caller)
+{
+    if (!body.is_object())
+        throw badRequest("the body must be a JSON object");
+    const std::string type = textOf(body, "type", true, 64);
+    if (type == "generate_guide")
+        return generateGuide(body, caller);
+    if (type == "ask")
+        return ask(body);
+    throw badRequest("unknown type \"" + type + "\"");
+}
+
+nlohmann::json ChatService::generateGuide(const nlohmann::json& body, const Caller& caller)
+{
+    const std::string deviceName =
+        collapseSpaces(textOf(body, "device_name", true, kMaxDeviceNameLength));
+    if (deviceName.empty())
+        throw badRequest("\"device_name\" is empty");
+    if (isVagueDeviceName(deviceName)) {
+        throw functionError(
+            400, {{"error", "needs_model"},
+                  {"message", "Add the exact model, for example \"" + deviceName + " 15 Pro\"."}});
+    }
+    const std::string key = deviceModelKey(deviceName);
+    if (auto existing = guides_.findAiGuide(key))
+        return {{"guide_id", *existing}};
+
+    GuideDraft draft = writer_.writeGuide(deviceName);
+    if (const auto problem = guideDraftProblem(draft)) {
+        throw functionError(502, {{"error", "coach_bad_guide"}, {"message", *problem}});
+    }
+    AiGuideRecord record;
+    record.modelKey = key;
+    record.deviceName = deviceName;
+    record.title = draft.title;
+    record.difficulty = draft.difficulty;
+    record.contentJson = guideContentJson(draft).dump();
+    record.createdBy = caller.userId;
+    return {{"guide_id", guides_.insertAiGuide(record)}};
+}
+
+nlohmann::json ChatService::ask(const nlohmann::json& body)
+{
+    AskRequest request;
+    request.question = trim(textOf(body, "question", true, kMaxQuestionLength));
+    if (request.question.empty())
+        throw badRequest("\"question\" is empty");
+    if (body.contains("history") && !body["history"].is_null()) {
+        const auto& history = body["history"];
+        if (!history.is_array())
+            throw badRequest("\"history\" must be a list");
+        // The app sends the last seven messages; only those are used whatever arrives.
+        const size_t skip = history.size() > kMaxHistory ? history.size() - kMaxHistory : 0;
+        for (size_t i = skip; i < history.size(); ++i) {
+            const auto& item = history[i];
+            if (!item.is_object())
+                throw badRequest("each history entry must be an object");
+            ChatTurn turn{textOf(item, "role", true, 16),
+                          textOf(item, "content", false, kMaxQuestionLength * 4)};
+            if (turn.role != "user" && turn.role != "assistant")
+                throw badRequest("history roles are user or assistant");
+            request.history.push_back(std::move(turn));
+        }
+    }
+    if (!body.contains("guide") || !body["guide"].is_object())
+        throw badRequest("\"guide\" must be an object");
+    const auto& g = body["guide"];
+    request.guide.title = textOf(g, "title", false, 500);
+    request.guide.difficulty = textOf(g, "difficulty", false, 100);
+    request.guide.confidenceTier = textOf(g, "confidence_tier", false, 100);
+    request.guide.goal = textOf(g, "goal", false, 4000);
+    request.guide.currentStep = intOf(g, "current_step");
+    request.guide.totalSteps = intOf(g, "total_steps");
+    request.guide.stepText = textOf(g, "step_text", false, 8000);
+    request.guide.stepTools = listOf(g, "step_tools");
+    request.guide.toolsNeeded = listOf(g, "tools_needed");
+    request.guide.warnings = listOf(g, "warnings");
+    return {{"answer", writer_.answer(request)}};
+}
+
+} // namespace torv::backend

@@ -7,24 +7,29 @@
 
 namespace torv::backend {
 
-// The edge function "chat": "generate_guide" writes (or finds) an AI guide, "ask" answers a question.
+// The edge function "chat": "generate_guide" writes (or finds) an AI guide, "ask" answers a
+// question.
 class ChatService {
- public:
-  ChatService(GuideRepository& guides, CoachWriter& writer) : guides_(guides), writer_(writer) {}
+public:
+    ChatService(GuideRepository& guides, CoachWriter& writer)
+        : guides_(guides)
+        , writer_(writer)
+    {
+    }
 
-  // Returns the JSON reply; refusals throw ApiError of the function family.
-  nlohmann::json handle(const nlohmann::json& body, const Caller& caller);
+    // Returns the JSON reply; refusals throw ApiError of the function family.
+    nlohmann::json handle(const nlohmann::json& body, const Caller& caller);
 
-  static constexpr size_t kMaxDeviceNameLength = 120;
-  static constexpr size_t kMaxQuestionLength = 4000;
-  static constexpr size_t kMaxHistory = 7;
+    static constexpr size_t kMaxDeviceNameLength = 120;
+    static constexpr size_t kMaxQuestionLength = 4000;
+    static constexpr size_t kMaxHistory = 7;
 
- private:
-  nlohmann::json generateGuide(const nlohmann::json& body, const Caller& caller);
-  nlohmann::json ask(const nlohmann::json& body);
+private:
+    nlohmann::json generateGuide(const nlohmann::json& body, const Caller& caller);
+    nlohmann::json ask(const nlohmann::json& body);
 
-  GuideRepository& guides_;
-  CoachWriter& writer_;
+    GuideRepository& guides_;
+    CoachWriter& writer_;
 };
 
-}  // namespace torv::backend
+} // namespace torv::backend

@@ -16,139 +16,181 @@ namespace torv::backend {
 
 namespace {
 
-ApiError providerError(int status, const std::string& message) {
-  return functionError(status, {{"error", "coach_unavailable"}, {"message", message}});
+ApiError providerError(int status, const std::string& message)
+{
+    return functionError(status, {{"error", "coach_unavailable"}, {"message", message}});
 }
 
-std::string stripCodeFence(std::string text) {
-  text = trim(text);
-  if (text.rfind("```", 0) == 0) {
-    const auto firstNewline = text.find('\n');
-    const auto lastFence = text.rfind("```");
-    if (firstNewline != std::string::npos && lastFence > firstNewline) {
-      text = text.substr(firstNewline + 1, lastFence - firstNewline - 1);
+std::string stripCodeFence(std::string text)
+{
+    text = trim(text);
+    if (text.rfind("```", 0) == 0) {
+        const auto firstNewline = text.find('\n');
+        const auto lastFence = text.rfind("```");
+        if (firstNewline != std::string::npos && lastFence > firstNewline) {
+            text = text.substr(firstNewline + 1, lastFence - firstNewline - 1);
+        }
     }
-  }
-  return text;
+    return text;
 }
 
-std::string joinKinds() {
-  std::string out;
-  for (const auto& k : deviceKinds()) out += (out.empty() ? "" : ", ") + k;
-  return out;
+std::string joinKinds()
+{
+    std::string out;
+    for (const auto& k : deviceKinds())
+        out += (out.empty() ? "" : ", ") + k;
+    return out;
 }
 
-std::string joinAreas() {
-  std::string out;
-  for (const auto& a : stepAreas()) out += (out.empty() ? "" : ", ") + a;
-  return out;
+std::string joinAreas()
+{
+    std::string out;
+    for (const auto& a : stepAreas())
+        out += (out.empty() ? "" : ", ") + a;
+    return out;
 }
 
-}  // namespace
+} // namespace
 
-std::string loadCoachApiKey(const std::string& keyFile) {
-  if (!keyFile.empty()) {
-    struct stat st {};
-    if (::stat(keyFile.c_str(), &st) != 0) throw std::runtime_error("coach key file not found: " + keyFile);
-    if ((st.st_mode & (S_IRWXG | S_IRWXO)) != 0) {
-      throw std::runtime_error("coach key file " + keyFile + " must be readable by its owner only (chmod 600)");
+std::string loadCoachApiKey(const std::string& keyFile)
+{
+    if (!keyFile.empty()) {
+        struct stat st {};
+        if (::stat(keyFile.c_str(), &st) != 0)
+            throw std::runtime_error("coach key file not found: " + keyFile);
+        if ((st.st_mode & (S_IRWXG | S_IRWXO)) != 0) {
+            throw std::runtime_error("coach key file " + keyFile +
+                                     " must be readable by its owner only (chmod 600)");
+        }
+        std::ifstream in(keyFile);
+        std::stringstream buffer;
+        buffer << in.rdbuf();
+        return trim(buffer.str());
     }
-    std::ifstream in(keyFile);
-    std::stringstream buffer;
-    buffer << in.rdbuf();
-    return trim(buffer.str());
-  }
-  const char* env = std::getenv("TORV_COACH_API_KEY");
-  return env != nullptr ? std::string(env) : std::string();
+    const char* env = std::getenv("TORV_COACH_API_KEY");
+    return env != nullptr ? std::string(env) : std::string();
 }
 
-OpenAiWriter::OpenAiWriter(OpenAiSettings settings) : settings_(std::move(settings)) {
-  const auto schemeEnd = settings_.baseUrl.find("://");
-  if (schemeEnd == std::string::npos) throw std::invalid_argument("coach base URL needs http:// or https://");
-  const auto pathStart = settings_.baseUrl.find('/', schemeEnd + 3);
-  scheme_host_port_ = settings_.baseUrl.substr(0, pathStart);
-  pathPrefix_ = pathStart == std::string::npos ? "" : settings_.baseUrl.substr(pathStart);
-  while (!pathPrefix_.empty() && pathPrefix_.back() == '/') pathPrefix_.pop_back();
+OpenAiWriter::OpenAiWriter(OpenAiSettings settings)
+    : settings_(std::move(settings))
+{
+    const auto schemeEnd = settings_.baseUrl.find("://");
+    if (schemeEnd == std::string::npos)
+        throw std::invalid_argument("coach base URL needs http:// or https://");
+    const auto pathStart = settings_.baseUrl.find('/', schemeEnd + 3);
+    scheme_host_port_ = settings_.baseUrl.substr(0, pathStart);
+    pathPrefix_ = pathStart == std::string::npos ? "" : settings_.baseUrl.substr(pathStart);
+    while (!pathPrefix_.empty() && pathPrefix_.back() == '/')
+        pathPrefix_.pop_back();
 }
 
-std::string OpenAiWriter::complete(const nlohmann::json& messages, double temperature) {
-  httplib::Client client(scheme_host_port_);
-  client.set_connection_timeout(10);
-  client.set_read_timeout(settings_.timeoutSeconds);
-  client.set_write_timeout(30);
-  httplib::Headers headers;
-  if (!settings_.apiKey.empty()) headers.emplace("Authorization", "Bearer " + settings_.apiKey);
-  const nlohmann::json body{{"model", settings_.model}, {"messages", messages}, {"temperature", temperature}};
-  auto result = client.Post(pathPrefix_ + "/chat/completions", headers, body.dump(), "application/json");
-  if (!result) {
-    const bool timeout = result.error() == httplib::Error::Read || result.error() == httplib::Error::Write ||
-                         result.error() == httplib::Error::ConnectionTimeout;
-    throw providerError(timeout ? 504 : 502, "The coach provider could not be reached (" +
-                                                 httplib::to_string(result.error()) + ").");
-  }
-  if (result->status < 200 || result->status > 299) {
-    throw providerError(502, "The coach provider answered with status " + std::to_string(result->status) + ".");
-  }
-  const auto reply = nlohmann::json::parse(result->body, nullptr, false);
-  if (!reply.is_object() || !reply.contains("choices") || !reply["choices"].is_array() || reply["choices"].empty() ||
-      !reply["choices"][0].is_object() || !reply["choices"][0].contains("message") ||
-      !reply["choices"][0]["message"].is_object() || !reply["choices"][0]["message"].contains("content") ||
-      !reply["choices"][0]["message"]["content"].is_string()) {
-    throw providerError(502, "The coach provider sent a reply without a message.");
-  }
-  return reply["choices"][0]["message"]["content"].get<std::string>();
+std::string OpenAiWriter::complete(const nlohmann::json& messages, double temperature)
+{
+    httplib::Client client(scheme_host_port_);
+    client.set_connection_timeout(10);
+    client.set_read_timeout(settings_.timeoutSeconds);
+    client.set_write_timeout(30);
+    httplib::Headers headers;
+    if (!settings_.apiKey.empty())
+        headers.emplace("Authorization", "Bearer " + settings_.apiKey);
+    const nlohmann::json body{
+        {"model", settings_.model}, {"messages", messages}, {"temperature", temperature}};
+    auto result =
+        client.Post(pathPrefix_ + "/chat/completions", headers, body.dump(), "application/json");
+    if (!result) {
+        const bool timeout = result.error() == httplib::Error::Read ||
+                             result.error() == httplib::Error::Write ||
+                             result.error() == httplib::Error::ConnectionTimeout;
+        throw providerError(timeout ? 504 : 502, "The coach provider could not be reached (" +
+                                                     httplib::to_string(result.error()) + ").");
+    }
+    if (result->status < 200 || result->status > 299) {
+        throw providerError(502, "The coach provider answered with status " +
+                                     std::to_string(result->status) + ".");
+    }
+    const auto reply = nlohmann::json::parse(result->body, nullptr, false);
+    if (!reply.is_object() || !reply.contains("choices") || !reply["choices"].is_array() ||
+        reply["choices"].empty() || !reply["choices"][0].is_object() ||
+        !reply["choices"][0].contains("message") || !reply["choices"][0]["message"].is_object() ||
+        !reply["choices"][0]["message"].contains("content") ||
+        !reply["choices"][0]["message"]["content"].is_string()) {
+        throw providerError(502, "The coach provider sent a reply without a message.");
+    }
+    return reply["choices"][0]["message"]["content"].get<std::string>();
 }
 
-GuideDraft OpenAiWriter::writeGuide(const std::string& deviceName) {
-  const std::string system =
-      "You write safe, concrete teardown guides for electronic devices. Answer with one JSON object only, with "
-      "the keys: title (text, the device name followed by ' Teardown'), difficulty (one of 'Very easy', 'Easy', "
-      "'Moderate', 'Difficult', 'Very difficult'), device_kind (one of: " +
-      joinKinds() +
-      "), goal (text), steps (5 to 12 objects with text, tools (list of text) and area (one of: " + joinAreas() +
-      ")), warnings (list of text), checkpoint (text), next_steps (list of text), tools_needed (list of text). "
-      "Disconnect batteries before other cables and warn about batteries, capacitors and glued glass.";
-  const nlohmann::json messages = nlohmann::json::array(
-      {{{"role", "system"}, {"content", system}}, {{"role", "user"}, {"content", "Device: " + deviceName}}});
-  const auto content = complete(messages, 0.2);
-  const auto json = nlohmann::json::parse(stripCodeFence(content), nullptr, false);
-  GuideDraft draft;
-  try {
-    draft = guideDraftFromJson(json);
-  } catch (const std::invalid_argument& e) {
-    throw functionError(502, {{"error", "coach_bad_guide"}, {"message", std::string("The coach wrote an unusable guide: ") + e.what()}});
-  }
-  if (draft.title.empty()) draft.title = deviceName + " Teardown";
-  if (draft.confidenceTier.empty()) draft.confidenceTier = "AI RESEARCHED";
-  if (!isDeviceKind(draft.deviceKind)) draft.deviceKind = "box";
-  for (auto& step : draft.steps) {
-    if (!isStepArea(step.area)) step.area.clear();
-  }
-  if (const auto problem = guideDraftProblem(draft)) {
-    throw functionError(502, {{"error", "coach_bad_guide"}, {"message", "The coach wrote an unusable guide: " + *problem}});
-  }
-  return draft;
+GuideDraft OpenAiWriter::writeGuide(const std::string& deviceName)
+{
+    const std::string system = "You write safe, concrete teardown guides for electronic devices. "
+                               "Answer with one JSON object only, with "
+                               "the keys: title (text, the device name followed by ' Teardown'), "
+                               "difficulty (one of 'Very easy', 'Easy', "
+                               "'Moderate', 'Difficult', 'Very difficult'), device_kind (one of: " +
+                               joinKinds() +
+                               "), goal (text), steps (5 to 12 objects with text, tools (list of "
+                               "text) and area (one of: " +
+                               joinAreas() +
+                               ")), warnings (list of text), checkpoint (text), next_steps (list "
+                               "of text), tools_needed (list of text). "
+                               "Disconnect batteries before other cables and warn about batteries, "
+                               "capacitors and glued glass.";
+    const nlohmann::json messages =
+        nlohmann::json::array({{{"role", "system"}, {"content", system}},
+                               {{"role", "user"}, {"content", "Device: " + deviceName}}});
+    const auto content = complete(messages, 0.2);
+    const auto json = nlohmann::json::parse(stripCodeFence(content), nullptr, false);
+    GuideDraft draft;
+    try {
+        draft = guideDraftFromJson(json);
+    } catch (const std::invalid_argument& e) {
+        throw functionError(
+            502, {{"error", "coach_bad_guide"},
+                  {"message", std::string("The coach wrote an unusable guide: ") + e.what()}});
+    }
+    if (draft.title.empty())
+        draft.title = deviceName + " Teardown";
+    if (draft.confidenceTier.empty())
+        draft.confidenceTier = "AI RESEARCHED";
+    if (!isDeviceKind(draft.deviceKind))
+        draft.deviceKind = "box";
+    for (auto& step : draft.steps) {
+        if (!isStepArea(step.area))
+            step.area.clear();
+    }
+    if (const auto problem = guideDraftProblem(draft)) {
+        throw functionError(502, {{"error", "coach_bad_guide"},
+                                  {"message", "The coach wrote an unusable guide: " + *problem}});
+    }
+    return draft;
 }
 
-std::string OpenAiWriter::answer(const AskRequest& request) {
-  const auto& g = request.guide;
-  std::string context = "You are Velka, a calm repair coach. Answer in at most five sentences, grounded in the "
-                        "guide. Guide: " + g.title + " (difficulty " + g.difficulty + "). Goal: " + g.goal + ". ";
-  if (g.currentStep > 0) {
-    context += "The user is on step " + std::to_string(g.currentStep) + " of " + std::to_string(g.totalSteps) + ": " +
-               g.stepText + " Tools for this step: ";
-    for (const auto& t : g.stepTools) context += t + "; ";
-  }
-  context += " Tools for the guide: ";
-  for (const auto& t : g.toolsNeeded) context += t + "; ";
-  context += " Warnings: ";
-  for (const auto& w : g.warnings) context += w + " ";
-  nlohmann::json messages = nlohmann::json::array({{{"role", "system"}, {"content", context}}});
-  for (const auto& turn : request.history) messages.push_back({{"role", turn.role}, {"content", turn.content}});
-  const bool questionIsLast = !request.history.empty() && request.history.back().role == "user" &&
-                              request.history.back().content == request.question;
-  if (!questionIsLast) messages.push_back({{"role", "user"}, {"content", request.question}});
-  return trim(complete(messages, 0.3));
+std::string OpenAiWriter::answer(const AskRequest& request)
+{
+    const auto& g = request.guide;
+    std::string context =
+        "You are Velka, a calm repair coach. Answer in at most five sentences, grounded in the "
+        "guide. Guide: " +
+        g.title + " (difficulty " + g.difficulty + "). Goal: " + g.goal + ". ";
+    if (g.currentStep > 0) {
+        context += "The user is on step " + std::to_string(g.currentStep) + " of " +
+                   std::to_string(g.totalSteps) + ": " + g.stepText + " Tools for this step: ";
+        for (const auto& t : g.stepTools)
+            context += t + "; ";
+    }
+    context += " Tools for the guide: ";
+    for (const auto& t : g.toolsNeeded)
+        context += t + "; ";
+    context += " Warnings: ";
+    for (const auto& w : g.warnings)
+        context += w + " ";
+    nlohmann::json messages = nlohmann::json::array({{{"role", "system"}, {"content", context}}});
+    for (const auto& turn : request.history)
+        messages.push_back({{"role", turn.role}, {"content", turn.content}});
+    const bool questionIsLast = !request.history.empty() && request.history.back().role == "user" &&
+                                request.history.back().content == request.question;
+    if (!questionIsLast)
+        messages.push_back({{"role", "user"}, {"content", request.question}});
+    return trim(complete(messages, 0.3));
 }
 
-}  // namespace torv::backend
+} // namespace torv::backend

@@ -8,28 +8,28 @@
 namespace torv::backend {
 
 struct OpenAiSettings {
-  std::string baseUrl;  // e.g. "http://127.0.0.1:8080/v1"; "/chat/completions" is appended
-  std::string model;
-  std::string apiKey;   // never logged
-  int timeoutSeconds = 90;
+    std::string baseUrl; // e.g. "http://127.0.0.1:8080/v1"; "/chat/completions" is appended
+    std::string model;
+    std::string apiKey; // never logged
+    int timeoutSeconds = 90;
 };
 
 // A writer backed by any OpenAI-compatible chat-completions endpoint. Provider failures become
 // function errors with a non-2xx status (502, or 504 on a time-out).
 class OpenAiWriter : public CoachWriter {
- public:
-  explicit OpenAiWriter(OpenAiSettings settings);
-  GuideDraft writeGuide(const std::string& deviceName) override;
-  std::string answer(const AskRequest& request) override;
+public:
+    explicit OpenAiWriter(OpenAiSettings settings);
+    GuideDraft writeGuide(const std::string& deviceName) override;
+    std::string answer(const AskRequest& request) override;
 
- private:
-  std::string complete(const nlohmann::json& messages, double temperature);
-  OpenAiSettings settings_;
-  std::string scheme_host_port_;
-  std::string pathPrefix_;
+private:
+    std::string complete(const nlohmann::json& messages, double temperature);
+    OpenAiSettings settings_;
+    std::string scheme_host_port_;
+    std::string pathPrefix_;
 };
 
 // Reads the provider key from a file that only its owner may read, else from TORV_COACH_API_KEY.
 std::string loadCoachApiKey(const std::string& keyFile);
 
-}  // namespace torv::backend
+} // namespace torv::backend

@@ -10,35 +10,40 @@
 namespace torv::backend {
 
 struct WriteOptions {
-  bool returnRows = false;  // Prefer: return=representation
-  bool singular = false;    // Accept: application/vnd.pgrst.object+json (exactly one row, else rolled back)
+    bool returnRows = false; // Prefer: return=representation
+    bool singular =
+        false; // Accept: application/vnd.pgrst.object+json (exactly one row, else rolled back)
 };
 
 // The PostgREST subset with the row rules the hosted project's policies express: owned tables
 // show and change only the caller's rows; the guide tables are read-only for everyone.
 class RestService {
- public:
-  explicit RestService(RowRepository& rows) : rows_(rows) {}
+public:
+    explicit RestService(RowRepository& rows)
+        : rows_(rows)
+    {
+    }
 
-  RowSet read(const std::string& table, const QueryParams& params, const Caller& caller);
-  RowSet insert(const std::string& table, const QueryParams& params, const nlohmann::json& body,
-                const Caller& caller, WriteOptions options);
-  RowSet update(const std::string& table, const QueryParams& params, const nlohmann::json& body,
-                const Caller& caller, WriteOptions options);
-  RowSet remove(const std::string& table, const QueryParams& params, const Caller& caller, WriteOptions options);
+    RowSet read(const std::string& table, const QueryParams& params, const Caller& caller);
+    RowSet insert(const std::string& table, const QueryParams& params, const nlohmann::json& body,
+                  const Caller& caller, WriteOptions options);
+    RowSet update(const std::string& table, const QueryParams& params, const nlohmann::json& body,
+                  const Caller& caller, WriteOptions options);
+    RowSet remove(const std::string& table, const QueryParams& params, const Caller& caller,
+                  WriteOptions options);
 
-  static constexpr size_t kMaxInsertRows = 100;
+    static constexpr size_t kMaxInsertRows = 100;
 
- private:
-  const TableDef& requireTable(const std::string& name) const;
-  void requireWriteAccess(const TableDef& table, const Caller& caller) const;
-  Assignments readAssignments(const TableDef& table, const nlohmann::json& object, bool forInsert,
-                              const Caller& caller);
+private:
+    const TableDef& requireTable(const std::string& name) const;
+    void requireWriteAccess(const TableDef& table, const Caller& caller) const;
+    Assignments readAssignments(const TableDef& table, const nlohmann::json& object, bool forInsert,
+                                const Caller& caller);
 
-  RowRepository& rows_;
+    RowRepository& rows_;
 };
 
 // 406 PGRST116 unless exactly one row.
 void requireSingleRow(const RowSet& rows);
 
-}  // namespace torv::backend
+} // namespace torv::backend

@@ -9,4 +9,4 @@ namespace torv::backend {
 std::string base64UrlEncode(std::string_view bytes);
 std::optional<std::string> base64UrlDecode(std::string_view text);
 
-}  // namespace torv::backend
+} // namespace torv::backend

@@ -16,4 +16,4 @@ std::string sha256Hex(std::string_view data);
 std::string hmacSha256(std::string_view key, std::string_view data);
 bool constantTimeEquals(std::string_view a, std::string_view b);
 
-}  // namespace torv::backend
+} // namespace torv::backend

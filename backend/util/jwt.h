@@ -8,22 +8,22 @@
 namespace torv::backend {
 
 struct JwtCheck {
-  enum class Status { Valid, Malformed, BadSignature, UnsupportedAlgorithm, Expired };
-  Status status = Status::Malformed;
-  nlohmann::json claims;  // set when the signature is good (also for expired tokens)
-  std::string reason;
-  bool valid() const { return status == Status::Valid; }
+    enum class Status { Valid, Malformed, BadSignature, UnsupportedAlgorithm, Expired };
+    Status status = Status::Malformed;
+    nlohmann::json claims; // set when the signature is good (also for expired tokens)
+    std::string reason;
+    bool valid() const { return status == Status::Valid; }
 };
 
 // HS256 only: every other "alg" (including "none") is refused.
 class JwtCodec {
- public:
-  explicit JwtCodec(std::string secret);
-  std::string sign(const nlohmann::json& claims) const;
-  JwtCheck verify(std::string_view token, std::int64_t nowUnix) const;
+public:
+    explicit JwtCodec(std::string secret);
+    std::string sign(const nlohmann::json& claims) const;
+    JwtCheck verify(std::string_view token, std::int64_t nowUnix) const;
 
- private:
-  std::string secret_;
+private:
+    std::string secret_;
 };
 
-}  // namespace torv::backend
+} // namespace torv::backend

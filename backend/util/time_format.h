@@ -9,4 +9,4 @@ std::int64_t nowUnixSeconds();
 std::string nowIsoTimestamp();
 std::string isoTimestampFromUnix(std::int64_t unixSeconds);
 
-}  // namespace torv::backend
+} // namespace torv::backend

@@ -16,9 +16,11 @@ namespace {
 
 Invoice invoiceWithLines(int count)
 {
-    Invoice invoice(QStringLiteral("INV-20261214-0001"), QDateTime(QDate(2026, 12, 14), QTime(9, 30)));
-    invoice.customer = ContactInfo { QStringLiteral("Ana Customer"), QStringLiteral("+1 555 0100"),
-        QStringLiteral("ana@example.test"), QStringLiteral("1 Main Street, Springfield") };
+    Invoice invoice(QStringLiteral("INV-20261214-0001"),
+                    QDateTime(QDate(2026, 12, 14), QTime(9, 30)));
+    invoice.customer = ContactInfo{QStringLiteral("Ana Customer"), QStringLiteral("+1 555 0100"),
+                                   QStringLiteral("ana@example.test"),
+                                   QStringLiteral("1 Main Street, Springfield")};
     invoice.invoiceDiscountKind = DiscountKind::percent;
     invoice.invoiceDiscountValue = 5;
     invoice.taxEnabled = true;
@@ -50,7 +52,8 @@ void lineTotalsForTable(benchmark::State& state)
     const Invoice invoice = invoiceWithLines(static_cast<int>(state.range(0)));
     for (auto _ : state) {
         for (const InvoiceLineItem& line : invoice.validItems())
-            benchmark::DoNotOptimize(MoneyFormatter::format(line.lineTotal(), invoice.currencyCode));
+            benchmark::DoNotOptimize(
+                MoneyFormatter::format(line.lineTotal(), invoice.currencyCode));
     }
 }
 BENCHMARK(lineTotalsForTable)->Arg(200);
@@ -70,9 +73,11 @@ BENCHMARK(encodeJson)->Arg(200);
 
 void decodeJson(benchmark::State& state)
 {
-    const QByteArray text = invoiceWithLines(static_cast<int>(state.range(0))).toJson().toCompactJson();
+    const QByteArray text =
+        invoiceWithLines(static_cast<int>(state.range(0))).toJson().toCompactJson();
     for (auto _ : state) {
-        const std::optional<Invoice> invoice = Invoice::fromJson(QJsonDocument::fromJson(text).object());
+        const std::optional<Invoice> invoice =
+            Invoice::fromJson(QJsonDocument::fromJson(text).object());
         benchmark::DoNotOptimize(invoice->items.size());
     }
     state.SetBytesProcessed(state.iterations() * text.size());

@@ -17,11 +17,12 @@ Invoice exampleInvoice(int lines)
 {
     Invoice invoice = test::workedExample();
     for (int i = 2; i < lines; ++i)
-        invoice.items.append(test::line(QStringLiteral("Replacement part %1").arg(i + 1), 1 + i % 3, 1250 + 10 * i));
+        invoice.items.append(
+            test::line(QStringLiteral("Replacement part %1").arg(i + 1), 1 + i % 3, 1250 + 10 * i));
     return invoice;
 }
 
-void buildModernA4(benchmark::State &state)
+void buildModernA4(benchmark::State& state)
 {
     const Invoice invoice = exampleInvoice(int(state.range(0)));
     const InvoiceTemplateConfig config;
@@ -34,7 +35,7 @@ void buildModernA4(benchmark::State &state)
 }
 BENCHMARK(buildModernA4)->Arg(10)->Arg(200)->Unit(benchmark::kMillisecond);
 
-void layoutModernA4(benchmark::State &state)
+void layoutModernA4(benchmark::State& state)
 {
     const Invoice invoice = exampleInvoice(int(state.range(0)));
     const InvoiceTemplateConfig config;
@@ -46,11 +47,13 @@ void layoutModernA4(benchmark::State &state)
 }
 BENCHMARK(layoutModernA4)->Arg(10)->Arg(200)->Unit(benchmark::kMillisecond);
 
-void rasterisePage1At96Dpi(benchmark::State &state)
+void rasterisePage1At96Dpi(benchmark::State& state)
 {
-    const QByteArray pdf = InvoicePdfBuilder::build(InvoiceTemplateConfig{}, exampleInvoice(10), test::sampleShop());
+    const QByteArray pdf =
+        InvoicePdfBuilder::build(InvoiceTemplateConfig{}, exampleInvoice(10), test::sampleShop());
     for (auto _ : state) {
-        QImage page = pdf::PdfRasterizer::renderPage(pdf, 0, pdf::PdfRasterizer::Target::resolution(96));
+        QImage page =
+            pdf::PdfRasterizer::renderPage(pdf, 0, pdf::PdfRasterizer::Target::resolution(96));
         benchmark::DoNotOptimize(page.bits());
     }
 }
@@ -58,7 +61,7 @@ BENCHMARK(rasterisePage1At96Dpi)->Unit(benchmark::kMillisecond);
 
 } // namespace
 
-int main(int argc, char **argv)
+int main(int argc, char** argv)
 {
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");

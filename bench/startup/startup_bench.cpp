@@ -47,7 +47,8 @@ Run runOnce(const QString& program, int idleMs, const QProcessEnvironment& env)
             run.firstFrameMs = clock.nsecsElapsed() / 1e6;
         const int at = out.indexOf("idle-rss-kb ");
         if (at >= 0 && out.indexOf('\n', at) > 0) {
-            run.idleRssMb = out.mid(at + 12, out.indexOf('\n', at) - at - 12).trimmed().toDouble() / 1024.0;
+            run.idleRssMb =
+                out.mid(at + 12, out.indexOf('\n', at) - at - 12).trimmed().toDouble() / 1024.0;
             break;
         }
     }
@@ -64,9 +65,10 @@ int main(int argc, char** argv)
     QCommandLineParser parser;
     parser.setApplicationDescription(QStringLiteral("Start-up time and idle memory of the app."));
     parser.addHelpOption();
-    QCommandLineOption runsOpt(QStringLiteral("runs"), QStringLiteral("number of runs"), QStringLiteral("n"),
-                               QStringLiteral("10"));
-    QCommandLineOption idleOpt(QStringLiteral("idle-ms"), QStringLiteral("idle wait before measuring memory"),
+    QCommandLineOption runsOpt(QStringLiteral("runs"), QStringLiteral("number of runs"),
+                               QStringLiteral("n"), QStringLiteral("10"));
+    QCommandLineOption idleOpt(QStringLiteral("idle-ms"),
+                               QStringLiteral("idle wait before measuring memory"),
                                QStringLiteral("ms"), QStringLiteral("2000"));
     parser.addOptions({runsOpt, idleOpt});
     parser.process(core);
@@ -74,18 +76,21 @@ int main(int argc, char** argv)
     const int idleMs = std::max(0, parser.value(idleOpt).toInt());
 
     QTextStream out(stdout);
-    const QString program = QCoreApplication::applicationDirPath() + QStringLiteral("/torvane-bench-startup-app");
+    const QString program =
+        QCoreApplication::applicationDirPath() + QStringLiteral("/torvane-bench-startup-app");
     QTemporaryDir home;
     QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
     // The runs must not read or write the user's preferences and caches.
     env.insert(QStringLiteral("XDG_CONFIG_HOME"), home.filePath(QStringLiteral("config")));
     env.insert(QStringLiteral("XDG_CACHE_HOME"), home.filePath(QStringLiteral("cache")));
-    if (!env.contains(QStringLiteral("QT_QPA_PLATFORM")) && !env.contains(QStringLiteral("DISPLAY"))
-        && !env.contains(QStringLiteral("WAYLAND_DISPLAY")))
+    if (!env.contains(QStringLiteral("QT_QPA_PLATFORM")) &&
+        !env.contains(QStringLiteral("DISPLAY")) &&
+        !env.contains(QStringLiteral("WAYLAND_DISPLAY")))
         env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
     out << "platform: "
         << env.value(QStringLiteral("QT_QPA_PLATFORM"),
-                     env.contains(QStringLiteral("WAYLAND_DISPLAY")) ? QStringLiteral("wayland") : QStringLiteral("xcb"))
+                     env.contains(QStringLiteral("WAYLAND_DISPLAY")) ? QStringLiteral("wayland")
+                                                                     : QStringLiteral("xcb"))
         << ", runs: " << runs << ", idle wait: " << idleMs << " ms\n";
 
     std::vector<double> frames;
@@ -113,7 +118,8 @@ int main(int argc, char** argv)
                .arg(*std::min_element(frames.begin(), frames.end()), 0, 'f', 1)
                .arg(*std::max_element(frames.begin(), frames.end()), 0, 'f', 1)
                .arg(kFirstFrameTargetMs)
-               .arg(frameMedian < kFirstFrameTargetMs ? QStringLiteral("OK") : QStringLiteral("OVER"));
+               .arg(frameMedian < kFirstFrameTargetMs ? QStringLiteral("OK")
+                                                      : QStringLiteral("OVER"));
     out << QStringLiteral("idle RSS: median %1 MB, max %2 (target < %3 MB) %4\n")
                .arg(rssMedian, 0, 'f', 1)
                .arg(*std::max_element(rss.begin(), rss.end()), 0, 'f', 1)

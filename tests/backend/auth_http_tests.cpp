@@ -1,4 +1,5 @@
-// Sign-up, sign-in, refresh, logout and user over HTTP, with the hosted service's texts and statuses.
+// Sign-up, sign-in, refresh, logout and user over HTTP, with the hosted service's texts and
+// statuses.
 #include "test_support.h"
 
 #include "util/base64url.h"
@@ -11,243 +12,289 @@ namespace {
 using nlohmann::json;
 const httplib::Headers kApiVersion{{"X-Supabase-Api-Version", "2024-01-01"}};
 
-json jwtPayload(const std::string& token) {
-  const auto first = token.find('.');
-  const auto second = token.find('.', first + 1);
-  return json::parse(base64UrlDecode(token.substr(first + 1, second - first - 1)).value_or("{}"));
+json jwtPayload(const std::string& token)
+{
+    const auto first = token.find('.');
+    const auto second = token.find('.', first + 1);
+    return json::parse(base64UrlDecode(token.substr(first + 1, second - first - 1)).value_or("{}"));
 }
 
-TEST(AuthHttp, SignUpAnswersASessionWithAVerifiableUser) {
-  auto& server = sharedServer();
-  const std::string email = server.uniqueEmail();
-  const auto reply = server.call("POST", "/auth/v1/signup",
-                                 json{{"email", "  " + email + " "}, {"password", "correct horse"}, {"data", nullptr},
-                                      {"gotrue_meta_security", {{"captcha_token", nullptr}}},
-                                      {"code_challenge", std::string(43, 'a')}, {"code_challenge_method", "s256"}}
-                                     .dump(),
-                                 kApiVersion);
-  ASSERT_EQ(reply.status, 200) << reply.body;
-  EXPECT_EQ(reply.json["token_type"], "bearer");
-  EXPECT_EQ(reply.json["expires_in"], 3600);
-  EXPECT_FALSE(reply.json["refresh_token"].get<std::string>().empty());
-  EXPECT_EQ(reply.json["user"]["email"], email);
-  const auto claims = jwtPayload(reply.json["access_token"]);
-  EXPECT_EQ(claims["sub"], reply.json["user"]["id"]);
-  EXPECT_EQ(claims["aud"], "authenticated");
-  EXPECT_EQ(claims["role"], "authenticated");
-  EXPECT_EQ(claims["email"], email);
-  EXPECT_EQ(claims["exp"].get<std::int64_t>() - claims["iat"].get<std::int64_t>(), 3600);
-  EXPECT_EQ(claims["exp"], reply.json["expires_at"]);
-  EXPECT_TRUE(claims["session_id"].is_string());
+TEST(AuthHttp, SignUpAnswersASessionWithAVerifiableUser)
+{
+    auto& server = sharedServer();
+    const std::string email = server.uniqueEmail();
+    const auto reply = server.call("POST", "/auth/v1/signup",
+                                   json{{"email", "  " + email + " "},
+                                        {"password", "correct horse"},
+                                        {"data", nullptr},
+                                        {"gotrue_meta_security", {{"captcha_token", nullptr}}},
+                                        {"code_challenge", std::string(43, 'a')},
+                                        {"code_challenge_method", "s256"}}
+                                       .dump(),
+                                   kApiVersion);
+    ASSERT_EQ(reply.status, 200) << reply.body;
+    EXPECT_EQ(reply.json["token_type"], "bearer");
+    EXPECT_EQ(reply.json["expires_in"], 3600);
+    EXPECT_FALSE(reply.json["refresh_token"].get<std::string>().empty());
+    EXPECT_EQ(reply.json["user"]["email"], email);
+    const auto claims = jwtPayload(reply.json["access_token"]);
+    EXPECT_EQ(claims["sub"], reply.json["user"]["id"]);
+    EXPECT_EQ(claims["aud"], "authenticated");
+    EXPECT_EQ(claims["role"], "authenticated");
+    EXPECT_EQ(claims["email"], email);
+    EXPECT_EQ(claims["exp"].get<std::int64_t>() - claims["iat"].get<std::int64_t>(), 3600);
+    EXPECT_EQ(claims["exp"], reply.json["expires_at"]);
+    EXPECT_TRUE(claims["session_id"].is_string());
 
-  // The profile row exists and belongs to the new user.
-  const auto uid = reply.json["user"]["id"].get<std::string>();
-  const auto profile = server.callAs(reply.json["access_token"], "GET", "/rest/v1/profiles?select=*&id=eq." + uid);
-  ASSERT_EQ(profile.status, 200);
-  ASSERT_EQ(profile.json.size(), 1u);
-  EXPECT_EQ(profile.json[0]["email"], email);
+    // The profile row exists and belongs to the new user.
+    const auto uid = reply.json["user"]["id"].get<std::string>();
+    const auto profile =
+        server.callAs(reply.json["access_token"], "GET", "/rest/v1/profiles?select=*&id=eq." + uid);
+    ASSERT_EQ(profile.status, 200);
+    ASSERT_EQ(profile.json.size(), 1u);
+    EXPECT_EQ(profile.json[0]["email"], email);
 
-  const auto user = server.callAs(reply.json["access_token"], "GET", "/auth/v1/user");
-  ASSERT_EQ(user.status, 200);
-  EXPECT_EQ(user.json["id"], uid);
+    const auto user = server.callAs(reply.json["access_token"], "GET", "/auth/v1/user");
+    ASSERT_EQ(user.status, 200);
+    EXPECT_EQ(user.json["id"], uid);
 }
 
-TEST(AuthHttp, RefusalsCarryTheHostedTexts) {
-  auto& server = sharedServer();
-  const auto taken = server.signUp();
-  struct Case {
-    const char* name;
-    std::string body;
-    int status;
-    const char* code;
-    const char* message;
-  };
-  const Case cases[] = {
-      {"already registered", json{{"email", taken.email}, {"password", "something else"}}.dump(), 422,
-       "user_already_exists", "User already registered"},
-      {"weak password", json{{"email", server.uniqueEmail()}, {"password", "short"}}.dump(), 422, "weak_password",
-       "Password should be at least 8 characters."},
-      {"no password", json{{"email", server.uniqueEmail()}, {"password", nullptr}}.dump(), 400, "validation_failed",
-       "Signup requires a valid password"},
-      {"no email", json{{"password", "correct horse"}}.dump(), 400, "validation_failed", "An email address is required"},
-      {"bad email", json{{"email", "not-an-address"}, {"password", "correct horse"}}.dump(), 400, "validation_failed",
-       "Unable to validate email address: invalid format"},
-      {"too long", json{{"email", server.uniqueEmail()}, {"password", std::string(73, 'x')}}.dump(), 400,
-       "validation_failed", "Password cannot be longer than 72 characters"},
-      {"bad json", "{\"email\":", 400, "bad_json", nullptr},
-  };
-  for (const auto& c : cases) {
-    const auto reply = server.call("POST", "/auth/v1/signup", c.body, kApiVersion);
-    EXPECT_EQ(reply.status, c.status) << c.name << ": " << reply.body;
-    EXPECT_EQ(reply.json.value("code", ""), c.code) << c.name;
-    if (c.message) {
-      EXPECT_EQ(reply.json.value("message", ""), c.message) << c.name;
+TEST(AuthHttp, RefusalsCarryTheHostedTexts)
+{
+    auto& server = sharedServer();
+    const auto taken = server.signUp();
+    struct Case {
+        const char* name;
+        std::string body;
+        int status;
+        const char* code;
+        const char* message;
+    };
+    const Case cases[] = {
+        {"already registered", json{{"email", taken.email}, {"password", "something else"}}.dump(),
+         422, "user_already_exists", "User already registered"},
+        {"weak password", json{{"email", server.uniqueEmail()}, {"password", "short"}}.dump(), 422,
+         "weak_password", "Password should be at least 8 characters."},
+        {"no password", json{{"email", server.uniqueEmail()}, {"password", nullptr}}.dump(), 400,
+         "validation_failed", "Signup requires a valid password"},
+        {"no email", json{{"password", "correct horse"}}.dump(), 400, "validation_failed",
+         "An email address is required"},
+        {"bad email", json{{"email", "not-an-address"}, {"password", "correct horse"}}.dump(), 400,
+         "validation_failed", "Unable to validate email address: invalid format"},
+        {"too long",
+         json{{"email", server.uniqueEmail()}, {"password", std::string(73, 'x')}}.dump(), 400,
+         "validation_failed", "Password cannot be longer than 72 characters"},
+        {"bad json", "{\"email\":", 400, "bad_json", nullptr},
+    };
+    for (const auto& c : cases) {
+        const auto reply = server.call("POST", "/auth/v1/signup", c.body, kApiVersion);
+        EXPECT_EQ(reply.status, c.status) << c.name << ": " << reply.body;
+        EXPECT_EQ(reply.json.value("code", ""), c.code) << c.name;
+        if (c.message) {
+            EXPECT_EQ(reply.json.value("message", ""), c.message) << c.name;
+        }
+        EXPECT_EQ(reply.header("X-Supabase-Api-Version"), "2024-01-01") << c.name;
     }
-    EXPECT_EQ(reply.header("X-Supabase-Api-Version"), "2024-01-01") << c.name;
-  }
-  const auto weak = server.call("POST", "/auth/v1/signup",
-                                json{{"email", server.uniqueEmail()}, {"password", "short"}}.dump(), kApiVersion);
-  EXPECT_EQ(weak.json["weak_password"]["reasons"], json::array({"length"}));
+    const auto weak = server.call(
+        "POST", "/auth/v1/signup",
+        json{{"email", server.uniqueEmail()}, {"password", "short"}}.dump(), kApiVersion);
+    EXPECT_EQ(weak.json["weak_password"]["reasons"], json::array({"length"}));
 
-  // Without the version header the legacy shape answers.
-  const auto legacy = server.call("POST", "/auth/v1/signup",
-                                  json{{"email", taken.email}, {"password", "correct horse"}}.dump());
-  EXPECT_EQ(legacy.status, 422);
-  EXPECT_EQ(legacy.json["code"], 422);
-  EXPECT_EQ(legacy.json["error_code"], "user_already_exists");
-  EXPECT_EQ(legacy.json["msg"], "User already registered");
-  EXPECT_TRUE(legacy.header("X-Supabase-Api-Version").empty());
+    // Without the version header the legacy shape answers.
+    const auto legacy =
+        server.call("POST", "/auth/v1/signup",
+                    json{{"email", taken.email}, {"password", "correct horse"}}.dump());
+    EXPECT_EQ(legacy.status, 422);
+    EXPECT_EQ(legacy.json["code"], 422);
+    EXPECT_EQ(legacy.json["error_code"], "user_already_exists");
+    EXPECT_EQ(legacy.json["msg"], "User already registered");
+    EXPECT_TRUE(legacy.header("X-Supabase-Api-Version").empty());
 }
 
-TEST(AuthHttp, PasswordSignIn) {
-  auto& server = sharedServer();
-  const auto account = server.signUp();
-  const auto ok = server.call("POST", "/auth/v1/token?grant_type=password",
-                              json{{"email", account.email}, {"password", "correct horse"}}.dump(), kApiVersion);
-  ASSERT_EQ(ok.status, 200) << ok.body;
-  EXPECT_EQ(ok.json["user"]["id"], account.userId);
-  EXPECT_NE(ok.json["refresh_token"], account.refreshToken);
+TEST(AuthHttp, PasswordSignIn)
+{
+    auto& server = sharedServer();
+    const auto account = server.signUp();
+    const auto ok = server.call(
+        "POST", "/auth/v1/token?grant_type=password",
+        json{{"email", account.email}, {"password", "correct horse"}}.dump(), kApiVersion);
+    ASSERT_EQ(ok.status, 200) << ok.body;
+    EXPECT_EQ(ok.json["user"]["id"], account.userId);
+    EXPECT_NE(ok.json["refresh_token"], account.refreshToken);
 
-  for (const auto& body : {json{{"email", account.email}, {"password", "wrong password"}},
-                           json{{"email", server.uniqueEmail()}, {"password", "correct horse"}}}) {
-    const auto bad = server.call("POST", "/auth/v1/token?grant_type=password", body.dump(), kApiVersion);
-    EXPECT_EQ(bad.status, 400);
-    EXPECT_EQ(bad.json["code"], "invalid_credentials");
-    EXPECT_EQ(bad.json["message"], "Invalid login credentials");
-  }
-  const auto grant = server.call("POST", "/auth/v1/token?grant_type=magic", "{}", kApiVersion);
-  EXPECT_EQ(grant.status, 400);
-  const auto missing = server.call("POST", "/auth/v1/token?grant_type=password", "{}", kApiVersion);
-  EXPECT_EQ(missing.json["message"], "missing email or phone");
+    for (const auto& body :
+         {json{{"email", account.email}, {"password", "wrong password"}},
+          json{{"email", server.uniqueEmail()}, {"password", "correct horse"}}}) {
+        const auto bad =
+            server.call("POST", "/auth/v1/token?grant_type=password", body.dump(), kApiVersion);
+        EXPECT_EQ(bad.status, 400);
+        EXPECT_EQ(bad.json["code"], "invalid_credentials");
+        EXPECT_EQ(bad.json["message"], "Invalid login credentials");
+    }
+    const auto grant = server.call("POST", "/auth/v1/token?grant_type=magic", "{}", kApiVersion);
+    EXPECT_EQ(grant.status, 400);
+    const auto missing =
+        server.call("POST", "/auth/v1/token?grant_type=password", "{}", kApiVersion);
+    EXPECT_EQ(missing.json["message"], "missing email or phone");
 }
 
-TEST(AuthHttp, RepeatedFailuresAreSlowedDown) {
-  auto& server = sharedServer();
-  const auto account = server.signUp();
-  const auto wrong = json{{"email", account.email}, {"password", "wrong password"}}.dump();
-  for (int i = 0; i < 5; ++i) {
-    EXPECT_EQ(server.call("POST", "/auth/v1/token?grant_type=password", wrong, kApiVersion).status, 400);
-  }
-  const auto limited = server.call("POST", "/auth/v1/token?grant_type=password",
-                                   json{{"email", account.email}, {"password", "correct horse"}}.dump(), kApiVersion);
-  EXPECT_EQ(limited.status, 429);
-  EXPECT_EQ(limited.json["code"], "over_request_rate_limit");
-  // Other addresses are not affected.
-  const auto other = server.signUp();
-  EXPECT_EQ(server.call("POST", "/auth/v1/token?grant_type=password",
-                        json{{"email", other.email}, {"password", "correct horse"}}.dump(), kApiVersion)
-                .status,
-            200);
-}
-
-TEST(AuthHttp, RefreshRotatesAndDetectsReuse) {
-  auto& server = sharedServer();
-  const auto account = server.signUp();
-  auto refresh = [&](const std::string& token) {
-    return server.call("POST", "/auth/v1/token?grant_type=refresh_token", json{{"refresh_token", token}}.dump(),
-                       kApiVersion);
-  };
-  const auto first = refresh(account.refreshToken);
-  ASSERT_EQ(first.status, 200) << first.body;
-  const std::string second = first.json["refresh_token"];
-  EXPECT_NE(second, account.refreshToken);
-  EXPECT_EQ(first.json["user"]["id"], account.userId);
-
-  // A lost response: the previous token works once more within the reuse interval.
-  const auto retry = refresh(account.refreshToken);
-  ASSERT_EQ(retry.status, 200) << retry.body;
-  const std::string third = retry.json["refresh_token"];
-  // The token replaced by that retry has no unused successor: presenting it is a reuse, which
-  // revokes the whole session, including the newest token.
-  const auto reused = refresh(second);
-  EXPECT_EQ(reused.status, 400);
-  EXPECT_EQ(reused.json["code"], "refresh_token_already_used");
-  EXPECT_EQ(refresh(third).status, 400);
-  const auto unknown = refresh("abcdefghijklmnopqrstuvwxyz123456");
-  EXPECT_EQ(unknown.status, 400);
-  EXPECT_EQ(unknown.json["code"], "refresh_token_not_found");
-  EXPECT_EQ(unknown.json["message"], "Invalid Refresh Token: Refresh Token Not Found");
-  const auto shortToken = refresh("abc");
-  EXPECT_EQ(shortToken.status, 400);
-  const auto none = server.call("POST", "/auth/v1/token?grant_type=refresh_token", "{}", kApiVersion);
-  EXPECT_EQ(none.status, 400);
-  EXPECT_EQ(none.json["error"], "invalid_request");
-}
-
-TEST(AuthHttp, LogoutScopesAndBearerChecks) {
-  auto& server = sharedServer();
-  const auto account = server.signUp();
-  const auto other = server.call("POST", "/auth/v1/token?grant_type=password",
-                                 json{{"email", account.email}, {"password", "correct horse"}}.dump(), kApiVersion);
-  ASSERT_EQ(other.status, 200);
-
-  const auto noBearer = server.call("POST", "/auth/v1/logout?scope=local", "{}", kApiVersion);
-  EXPECT_EQ(noBearer.status, 401);
-  EXPECT_EQ(noBearer.json["code"], "no_authorization");
-  const auto badBearer = server.callAs("not.a.jwt", "POST", "/auth/v1/logout", "{}", kApiVersion);
-  EXPECT_EQ(badBearer.status, 403);
-  EXPECT_EQ(badBearer.json["code"], "bad_jwt");
-  const auto badScope = server.callAs(account.accessToken, "POST", "/auth/v1/logout?scope=everyone", "{}", kApiVersion);
-  EXPECT_EQ(badScope.status, 400);
-
-  ASSERT_EQ(server.callAs(account.accessToken, "POST", "/auth/v1/logout?scope=local", "{}", kApiVersion).status, 204);
-  const auto gone = server.callAs(account.accessToken, "GET", "/auth/v1/user", {}, kApiVersion);
-  EXPECT_EQ(gone.status, 403);
-  EXPECT_EQ(gone.json["code"], "session_not_found");
-  EXPECT_EQ(server.call("POST", "/auth/v1/token?grant_type=refresh_token",
-                        json{{"refresh_token", account.refreshToken}}.dump(), kApiVersion)
-                .status,
+TEST(AuthHttp, RepeatedFailuresAreSlowedDown)
+{
+    auto& server = sharedServer();
+    const auto account = server.signUp();
+    const auto wrong = json{{"email", account.email}, {"password", "wrong password"}}.dump();
+    for (int i = 0; i < 5; ++i) {
+        EXPECT_EQ(
+            server.call("POST", "/auth/v1/token?grant_type=password", wrong, kApiVersion).status,
             400);
-  // The other session is untouched by a local sign-out, then ended by a global one.
-  EXPECT_EQ(server.callAs(other.json["access_token"], "GET", "/auth/v1/user").status, 200);
-  EXPECT_EQ(server.callAs(other.json["access_token"], "POST", "/auth/v1/logout", "{}").status, 204);
-  EXPECT_EQ(server.callAs(other.json["access_token"], "GET", "/auth/v1/user").status, 403);
+    }
+    const auto limited = server.call(
+        "POST", "/auth/v1/token?grant_type=password",
+        json{{"email", account.email}, {"password", "correct horse"}}.dump(), kApiVersion);
+    EXPECT_EQ(limited.status, 429);
+    EXPECT_EQ(limited.json["code"], "over_request_rate_limit");
+    // Other addresses are not affected.
+    const auto other = server.signUp();
+    EXPECT_EQ(server
+                  .call("POST", "/auth/v1/token?grant_type=password",
+                        json{{"email", other.email}, {"password", "correct horse"}}.dump(),
+                        kApiVersion)
+                  .status,
+              200);
 }
 
-TEST(AuthHttp, GatewayRequiresTheApiKey) {
-  auto& server = sharedServer();
-  const auto none = server.call("GET", "/rest/v1/teardowns?select=id", {}, {}, false);
-  EXPECT_EQ(none.status, 401);
-  EXPECT_EQ(none.json["message"], "No API key found in request");
-  const auto wrong = server.call("POST", "/auth/v1/signup", "{}", {{"apikey", "nonsense"}}, false);
-  EXPECT_EQ(wrong.status, 401);
-  EXPECT_EQ(wrong.json["message"], "Invalid API key");
-  const auto account = server.signUp();
-  // A user's access token is not an API key.
-  EXPECT_EQ(server.call("GET", "/rest/v1/teardowns?select=id", {}, {{"apikey", account.accessToken}}, false).status, 401);
+TEST(AuthHttp, RefreshRotatesAndDetectsReuse)
+{
+    auto& server = sharedServer();
+    const auto account = server.signUp();
+    auto refresh = [&](const std::string& token) {
+        return server.call("POST", "/auth/v1/token?grant_type=refresh_token",
+                           json{{"refresh_token", token}}.dump(), kApiVersion);
+    };
+    const auto first = refresh(account.refreshToken);
+    ASSERT_EQ(first.status, 200) << first.body;
+    const std::string second = first.json["refresh_token"];
+    EXPECT_NE(second, account.refreshToken);
+    EXPECT_EQ(first.json["user"]["id"], account.userId);
+
+    // A lost response: the previous token works once more within the reuse interval.
+    const auto retry = refresh(account.refreshToken);
+    ASSERT_EQ(retry.status, 200) << retry.body;
+    const std::string third = retry.json["refresh_token"];
+    // The token replaced by that retry has no unused successor: presenting it is a reuse, which
+    // revokes the whole session, including the newest token.
+    const auto reused = refresh(second);
+    EXPECT_EQ(reused.status, 400);
+    EXPECT_EQ(reused.json["code"], "refresh_token_already_used");
+    EXPECT_EQ(refresh(third).status, 400);
+    const auto unknown = refresh("abcdefghijklmnopqrstuvwxyz123456");
+    EXPECT_EQ(unknown.status, 400);
+    EXPECT_EQ(unknown.json["code"], "refresh_token_not_found");
+    EXPECT_EQ(unknown.json["message"], "Invalid Refresh Token: Refresh Token Not Found");
+    const auto shortToken = refresh("abc");
+    EXPECT_EQ(shortToken.status, 400);
+    const auto none =
+        server.call("POST", "/auth/v1/token?grant_type=refresh_token", "{}", kApiVersion);
+    EXPECT_EQ(none.status, 400);
+    EXPECT_EQ(none.json["error"], "invalid_request");
 }
 
-TEST(AuthHttp, EmailConfirmationFlow) {
-  auto config = LiveServer::defaultConfig();
-  config.requireEmailConfirmation = true;
-  config.seed = "none";
-  LiveServer server(config);
-  const std::string email = server.uniqueEmail();
-  const auto body = json{{"email", email}, {"password", "correct horse"}}.dump();
+TEST(AuthHttp, LogoutScopesAndBearerChecks)
+{
+    auto& server = sharedServer();
+    const auto account = server.signUp();
+    const auto other = server.call(
+        "POST", "/auth/v1/token?grant_type=password",
+        json{{"email", account.email}, {"password", "correct horse"}}.dump(), kApiVersion);
+    ASSERT_EQ(other.status, 200);
 
-  const auto signUp = server.call("POST", "/auth/v1/signup", body, kApiVersion);
-  ASSERT_EQ(signUp.status, 200);
-  EXPECT_FALSE(signUp.json.contains("access_token"));
-  EXPECT_TRUE(signUp.json.contains("confirmation_sent_at"));
-  EXPECT_EQ(signUp.json["identities"].size(), 1u);
+    const auto noBearer = server.call("POST", "/auth/v1/logout?scope=local", "{}", kApiVersion);
+    EXPECT_EQ(noBearer.status, 401);
+    EXPECT_EQ(noBearer.json["code"], "no_authorization");
+    const auto badBearer = server.callAs("not.a.jwt", "POST", "/auth/v1/logout", "{}", kApiVersion);
+    EXPECT_EQ(badBearer.status, 403);
+    EXPECT_EQ(badBearer.json["code"], "bad_jwt");
+    const auto badScope = server.callAs(account.accessToken, "POST",
+                                        "/auth/v1/logout?scope=everyone", "{}", kApiVersion);
+    EXPECT_EQ(badScope.status, 400);
 
-  const auto early = server.call("POST", "/auth/v1/token?grant_type=password", body, kApiVersion);
-  EXPECT_EQ(early.status, 400);
-  EXPECT_EQ(early.json["message"], "Email not confirmed");
-
-  const auto confirmBody = json{{"email", email}}.dump();
-  EXPECT_EQ(server.call("POST", "/auth/v1/admin/confirm", confirmBody, {{"Authorization", "Bearer " + server.anonKey()}}).status, 403);
-  EXPECT_EQ(server.call("POST", "/auth/v1/admin/confirm", confirmBody,
-                        {{"Authorization", "Bearer " + server.serviceKey()}}).status,
-            200);
-  EXPECT_EQ(server.call("POST", "/auth/v1/token?grant_type=password", body, kApiVersion).status, 200);
-
-  // A confirmed address is not revealed by signing up again.
-  const auto again = server.call("POST", "/auth/v1/signup", body, kApiVersion);
-  EXPECT_EQ(again.status, 200);
-  EXPECT_FALSE(again.json.contains("access_token"));
-  EXPECT_TRUE(again.json["identities"].empty());
+    ASSERT_EQ(
+        server.callAs(account.accessToken, "POST", "/auth/v1/logout?scope=local", "{}", kApiVersion)
+            .status,
+        204);
+    const auto gone = server.callAs(account.accessToken, "GET", "/auth/v1/user", {}, kApiVersion);
+    EXPECT_EQ(gone.status, 403);
+    EXPECT_EQ(gone.json["code"], "session_not_found");
+    EXPECT_EQ(server
+                  .call("POST", "/auth/v1/token?grant_type=refresh_token",
+                        json{{"refresh_token", account.refreshToken}}.dump(), kApiVersion)
+                  .status,
+              400);
+    // The other session is untouched by a local sign-out, then ended by a global one.
+    EXPECT_EQ(server.callAs(other.json["access_token"], "GET", "/auth/v1/user").status, 200);
+    EXPECT_EQ(server.callAs(other.json["access_token"], "POST", "/auth/v1/logout", "{}").status,
+              204);
+    EXPECT_EQ(server.callAs(other.json["access_token"], "GET", "/auth/v1/user").status, 403);
 }
 
-}  // namespace
-}  // namespace torv::backend::test
+TEST(AuthHttp, GatewayRequiresTheApiKey)
+{
+    auto& server = sharedServer();
+    const auto none = server.call("GET", "/rest/v1/teardowns?select=id", {}, {}, false);
+    EXPECT_EQ(none.status, 401);
+    EXPECT_EQ(none.json["message"], "No API key found in request");
+    const auto wrong =
+        server.call("POST", "/auth/v1/signup", "{}", {{"apikey", "nonsense"}}, false);
+    EXPECT_EQ(wrong.status, 401);
+    EXPECT_EQ(wrong.json["message"], "Invalid API key");
+    const auto account = server.signUp();
+    // A user's access token is not an API key.
+    EXPECT_EQ(server
+                  .call("GET", "/rest/v1/teardowns?select=id", {},
+                        {{"apikey", account.accessToken}}, false)
+                  .status,
+              401);
+}
+
+TEST(AuthHttp, EmailConfirmationFlow)
+{
+    auto config = LiveServer::defaultConfig();
+    config.requireEmailConfirmation = true;
+    config.seed = "none";
+    LiveServer server(config);
+    const std::string email = server.uniqueEmail();
+    const auto body = json{{"email", email}, {"password", "correct horse"}}.dump();
+
+    const auto signUp = server.call("POST", "/auth/v1/signup", body, kApiVersion);
+    ASSERT_EQ(signUp.status, 200);
+    EXPECT_FALSE(signUp.json.contains("access_token"));
+    EXPECT_TRUE(signUp.json.contains("confirmation_sent_at"));
+    EXPECT_EQ(signUp.json["identities"].size(), 1u);
+
+    const auto early = server.call("POST", "/auth/v1/token?grant_type=password", body, kApiVersion);
+    EXPECT_EQ(early.status, 400);
+    EXPECT_EQ(early.json["message"], "Email not confirmed");
+
+    const auto confirmBody = json{{"email", email}}.dump();
+    EXPECT_EQ(server
+                  .call("POST", "/auth/v1/admin/confirm", confirmBody,
+                        {{"Authorization", "Bearer " + server.anonKey()}})
+                  .status,
+              403);
+    EXPECT_EQ(server
+                  .call("POST", "/auth/v1/admin/confirm", confirmBody,
+                        {{"Authorization", "Bearer " + server.serviceKey()}})
+                  .status,
+              200);
+    EXPECT_EQ(server.call("POST", "/auth/v1/token?grant_type=password", body, kApiVersion).status,
+              200);
+
+    // A confirmed address is not revealed by signing up again.
+    const auto again = server.call("POST", "/auth/v1/signup", body, kApiVersion);
+    EXPECT_EQ(again.status, 200);
+    EXPECT_FALSE(again.json.contains("access_token"));
+    EXPECT_TRUE(again.json["identities"].empty());
+}
+
+} // namespace
+} // namespace torv::backend::test

@@ -15,212 +15,252 @@ namespace {
 
 using nlohmann::json;
 
-Reply chat(LiveServer& server, const Session& who, const json& body) {
-  return server.callAs(who.accessToken, "POST", "/functions/v1/chat", body.dump());
+Reply chat(LiveServer& server, const Session& who, const json& body)
+{
+    return server.callAs(who.accessToken, "POST", "/functions/v1/chat", body.dump());
 }
 
-json askBody(const std::string& question) {
-  return {{"type", "ask"},
-          {"question", question},
-          {"history", json::array({{{"role", "assistant"}, {"content", "Welcome"}}, {{"role", "user"}, {"content", question}}})},
-          {"guide",
-           {{"title", "Nintendo Switch Teardown"},
-            {"difficulty", "Moderate"},
-            {"confidence_tier", "VERIFIED GUIDE"},
-            {"goal", "Open the console."},
-            {"current_step", 2},
-            {"total_steps", 9},
-            {"step_text", "Remove the four tri-point screws from the back panel."},
-            {"step_tools", {"Tri-point Y00 screwdriver"}},
-            {"tools_needed", {"Tri-point Y00 screwdriver", "Phillips #00 screwdriver"}},
-            {"warnings", {"Disconnect the battery before the other cables."}}}}};
+json askBody(const std::string& question)
+{
+    return {{"type", "ask"},
+            {"question", question},
+            {"history", json::array({{{"role", "assistant"}, {"content", "Welcome"}},
+                                     {{"role", "user"}, {"content", question}}})},
+            {"guide",
+             {{"title", "Nintendo Switch Teardown"},
+              {"difficulty", "Moderate"},
+              {"confidence_tier", "VERIFIED GUIDE"},
+              {"goal", "Open the console."},
+              {"current_step", 2},
+              {"total_steps", 9},
+              {"step_text", "Remove the four tri-point screws from the back panel."},
+              {"step_tools", {"Tri-point Y00 screwdriver"}},
+              {"tools_needed", {"Tri-point Y00 screwdriver", "Phillips #00 screwdriver"}},
+              {"warnings", {"Disconnect the battery before the other cables."}}}}};
 }
 
-TEST(ChatHttp, GenerateGuideRefusesVagueNamesAndReusesModels) {
-  auto& server = sharedServer();
-  const auto me = server.signUp();
-  for (const char* vague : {"Samsung", "apple watch", "iPhone!!", "  "}) {
-    const auto reply = chat(server, me, {{"type", "generate_guide"}, {"device_name", vague}});
-    EXPECT_EQ(reply.status, 400) << vague;
-    EXPECT_EQ(reply.json["error"], std::string(vague) == "  " ? "bad_request" : "needs_model") << vague;
-  }
-  const auto first = chat(server, me, {{"type", "generate_guide"}, {"device_name", "Galaxy S23 Ultra"}});
-  ASSERT_EQ(first.status, 200) << first.body;
-  EXPECT_EQ(first.header("Content-Type"), "application/json");
-  const auto id = first.json["guide_id"].get<int>();
+TEST(ChatHttp, GenerateGuideRefusesVagueNamesAndReusesModels)
+{
+    auto& server = sharedServer();
+    const auto me = server.signUp();
+    for (const char* vague : {"Samsung", "apple watch", "iPhone!!", "  "}) {
+        const auto reply = chat(server, me, {{"type", "generate_guide"}, {"device_name", vague}});
+        EXPECT_EQ(reply.status, 400) << vague;
+        EXPECT_EQ(reply.json["error"], std::string(vague) == "  " ? "bad_request" : "needs_model")
+            << vague;
+    }
+    const auto first =
+        chat(server, me, {{"type", "generate_guide"}, {"device_name", "Galaxy S23 Ultra"}});
+    ASSERT_EQ(first.status, 200) << first.body;
+    EXPECT_EQ(first.header("Content-Type"), "application/json");
+    const auto id = first.json["guide_id"].get<int>();
 
-  const auto guide = server.callAs(me.accessToken, "GET",
-                                   "/rest/v1/ai_guides?select=id,title,difficulty,content_json&id=eq." + std::to_string(id),
-                                   {}, {{"Accept", "application/vnd.pgrst.object+json"}});
-  ASSERT_EQ(guide.status, 200);
-  const auto& content = guide.json["content_json"];
-  EXPECT_GE(content["steps"].size(), 5u);
-  EXPECT_LE(content["steps"].size(), 12u);
-  EXPECT_FALSE(content["warnings"].empty());
-  EXPECT_FALSE(content["checkpoint"].get<std::string>().empty());
-  EXPECT_FALSE(content["tools_needed"].empty());
-  EXPECT_EQ(content["confidence_tier"], "AI RESEARCHED");
+    const auto guide = server.callAs(
+        me.accessToken, "GET",
+        "/rest/v1/ai_guides?select=id,title,difficulty,content_json&id=eq." + std::to_string(id),
+        {}, {{"Accept", "application/vnd.pgrst.object+json"}});
+    ASSERT_EQ(guide.status, 200);
+    const auto& content = guide.json["content_json"];
+    EXPECT_GE(content["steps"].size(), 5u);
+    EXPECT_LE(content["steps"].size(), 12u);
+    EXPECT_FALSE(content["warnings"].empty());
+    EXPECT_FALSE(content["checkpoint"].get<std::string>().empty());
+    EXPECT_FALSE(content["tools_needed"].empty());
+    EXPECT_EQ(content["confidence_tier"], "AI RESEARCHED");
 
-  // The same model, differently cased and spaced, answers the stored guide; another user sees it too.
-  const auto other = server.signUp();
-  const auto again = chat(server, other, {{"type", "generate_guide"}, {"device_name", "  galaxy   s23 ULTRA "}});
-  ASSERT_EQ(again.status, 200);
-  EXPECT_EQ(again.json["guide_id"], id);
-  const auto found = server.callAs(other.accessToken, "GET",
-                                   "/rest/v1/ai_guides?select=id&title=ilike." + urlEncode("%galaxy%s23%ultra%"));
-  EXPECT_EQ(found.json.size(), 1u);
+    // The same model, differently cased and spaced, answers the stored guide; another user sees it
+    // too.
+    const auto other = server.signUp();
+    const auto again =
+        chat(server, other, {{"type", "generate_guide"}, {"device_name", "  galaxy   s23 ULTRA "}});
+    ASSERT_EQ(again.status, 200);
+    EXPECT_EQ(again.json["guide_id"], id);
+    const auto found = server.callAs(other.accessToken, "GET",
+                                     "/rest/v1/ai_guides?select=id&title=ilike." +
+                                         urlEncode("%galaxy%s23%ultra%"));
+    EXPECT_EQ(found.json.size(), 1u);
 }
 
-TEST(ChatHttp, AskIsGroundedInTheStep) {
-  auto& server = sharedServer();
-  const auto me = server.signUp();
-  const auto tool = chat(server, me, askBody("Which screwdriver do I need for this?"));
-  ASSERT_EQ(tool.status, 200) << tool.body;
-  EXPECT_NE(tool.json["answer"].get<std::string>().find("Tri-point Y00"), std::string::npos);
-  const auto safety = chat(server, me, askBody("The battery looks swollen, is it safe?"));
-  EXPECT_NE(safety.json["answer"].get<std::string>().find("Disconnect the battery before the other cables."),
-            std::string::npos);
+TEST(ChatHttp, AskIsGroundedInTheStep)
+{
+    auto& server = sharedServer();
+    const auto me = server.signUp();
+    const auto tool = chat(server, me, askBody("Which screwdriver do I need for this?"));
+    ASSERT_EQ(tool.status, 200) << tool.body;
+    EXPECT_NE(tool.json["answer"].get<std::string>().find("Tri-point Y00"), std::string::npos);
+    const auto safety = chat(server, me, askBody("The battery looks swollen, is it safe?"));
+    EXPECT_NE(safety.json["answer"].get<std::string>().find(
+                  "Disconnect the battery before the other cables."),
+              std::string::npos);
 }
 
-TEST(ChatHttp, BadRequestsAndCallers) {
-  auto& server = sharedServer();
-  const auto me = server.signUp();
-  const json bad[] = {{{"type", "dance"}},
-                      {{"device_name", "Pixel 8"}},
-                      {{"type", "generate_guide"}},
-                      {{"type", "generate_guide"}, {"device_name", 42}},
-                      {{"type", "ask"}, {"question", "why?"}},
-                      {{"type", "ask"}, {"question", "why?"}, {"guide", "nope"}},
-                      {{"type", "ask"}, {"question", "why?"}, {"guide", json::object()}, {"history", "x"}},
-                      {{"type", "ask"}, {"question", "why?"}, {"guide", json::object()}, {"history", {{{"role", "system"}, {"content", "x"}}}}},
-                      json::array()};
-  for (const auto& body : bad) {
-    const auto reply = chat(server, me, body);
-    EXPECT_EQ(reply.status, 400) << body.dump();
-    EXPECT_EQ(reply.json["error"], "bad_request") << body.dump();
-  }
-  const auto notJson = server.callAs(me.accessToken, "POST", "/functions/v1/chat", "{type:");
-  EXPECT_EQ(notJson.status, 400);
-  const auto anon = server.callAs(server.anonKey(), "POST", "/functions/v1/chat", askBody("hi").dump());
-  EXPECT_EQ(anon.status, 401);
-  const auto noHeader = server.call("POST", "/functions/v1/chat", askBody("hi").dump());
-  EXPECT_EQ(noHeader.status, 401);
-  EXPECT_EQ(noHeader.json["msg"], "Error: Missing authorization header");
-  const auto unknown = server.callAs(me.accessToken, "POST", "/functions/v1/other", "{}");
-  EXPECT_EQ(unknown.status, 404);
+TEST(ChatHttp, BadRequestsAndCallers)
+{
+    auto& server = sharedServer();
+    const auto me = server.signUp();
+    const json bad[] = {
+        {{"type", "dance"}},
+        {{"device_name", "Pixel 8"}},
+        {{"type", "generate_guide"}},
+        {{"type", "generate_guide"}, {"device_name", 42}},
+        {{"type", "ask"}, {"question", "why?"}},
+        {{"type", "ask"}, {"question", "why?"}, {"guide", "nope"}},
+        {{"type", "ask"}, {"question", "why?"}, {"guide", json::object()}, {"history", "x"}},
+        {{"type", "ask"},
+         {"question", "why?"},
+         {"guide", json::object()},
+         {"history", {{{"role", "system"}, {"content", "x"}}}}},
+        json::array()};
+    for (const auto& body : bad) {
+        const auto reply = chat(server, me, body);
+        EXPECT_EQ(reply.status, 400) << body.dump();
+        EXPECT_EQ(reply.json["error"], "bad_request") << body.dump();
+    }
+    const auto notJson = server.callAs(me.accessToken, "POST", "/functions/v1/chat", "{type:");
+    EXPECT_EQ(notJson.status, 400);
+    const auto anon =
+        server.callAs(server.anonKey(), "POST", "/functions/v1/chat", askBody("hi").dump());
+    EXPECT_EQ(anon.status, 401);
+    const auto noHeader = server.call("POST", "/functions/v1/chat", askBody("hi").dump());
+    EXPECT_EQ(noHeader.status, 401);
+    EXPECT_EQ(noHeader.json["msg"], "Error: Missing authorization header");
+    const auto unknown = server.callAs(me.accessToken, "POST", "/functions/v1/other", "{}");
+    EXPECT_EQ(unknown.status, 404);
 }
 
 // A stand-in for an OpenAI-compatible endpoint: answers with whatever the test sets.
 class FakeProvider {
- public:
-  FakeProvider() {
-    server_.Post("/v1/chat/completions", [this](const httplib::Request& req, httplib::Response& res) {
-      lastAuthorization = req.get_header_value("Authorization");
-      lastBody = json::parse(req.body, nullptr, false);
-      if (delayMs > 0) std::this_thread::sleep_for(std::chrono::milliseconds(delayMs.load()));
-      res.status = status;
-      res.set_content(json{{"choices", {{{"message", {{"role", "assistant"}, {"content", content}}}}}}}.dump(),
-                      "application/json");
-    });
-    port_ = server_.bind_to_any_port("127.0.0.1");
-    thread_ = std::thread([this] { server_.listen_after_bind(); });
-    while (!server_.is_running()) std::this_thread::sleep_for(std::chrono::milliseconds(2));
-  }
-  ~FakeProvider() {
-    server_.stop();
-    thread_.join();
-  }
-  std::string baseUrl() const { return "http://127.0.0.1:" + std::to_string(port_) + "/v1"; }
+public:
+    FakeProvider()
+    {
+        server_.Post("/v1/chat/completions", [this](const httplib::Request& req,
+                                                    httplib::Response& res) {
+            lastAuthorization = req.get_header_value("Authorization");
+            lastBody = json::parse(req.body, nullptr, false);
+            if (delayMs > 0)
+                std::this_thread::sleep_for(std::chrono::milliseconds(delayMs.load()));
+            res.status = status;
+            res.set_content(
+                json{{"choices", {{{"message", {{"role", "assistant"}, {"content", content}}}}}}}
+                    .dump(),
+                "application/json");
+        });
+        port_ = server_.bind_to_any_port("127.0.0.1");
+        thread_ = std::thread([this] { server_.listen_after_bind(); });
+        while (!server_.is_running())
+            std::this_thread::sleep_for(std::chrono::milliseconds(2));
+    }
+    ~FakeProvider()
+    {
+        server_.stop();
+        thread_.join();
+    }
+    std::string baseUrl() const { return "http://127.0.0.1:" + std::to_string(port_) + "/v1"; }
 
-  std::string content;
-  int status = 200;
-  std::atomic<int> delayMs{0};
-  std::string lastAuthorization;
-  json lastBody;
+    std::string content;
+    int status = 200;
+    std::atomic<int> delayMs{0};
+    std::string lastAuthorization;
+    json lastBody;
 
- private:
-  httplib::Server server_;
-  std::thread thread_;
-  int port_ = 0;
+private:
+    httplib::Server server_;
+    std::thread thread_;
+    int port_ = 0;
 };
 
-json providerGuide() {
-  json steps = json::array();
-  for (int i = 1; i <= 6; ++i) steps.push_back({{"text", "Step " + std::to_string(i)}, {"tools", {"Spudger"}}, {"area", "edge"}});
-  return {{"title", "Fairphone 5 Teardown"}, {"difficulty", "Easy"}, {"device_kind", "phone"},
-          {"goal", "Open it."},              {"steps", steps},         {"warnings", {"Mind the battery."}},
-          {"checkpoint", "Open."},           {"next_steps", {"Test."}}, {"tools_needed", {"Spudger"}}};
+json providerGuide()
+{
+    json steps = json::array();
+    for (int i = 1; i <= 6; ++i)
+        steps.push_back(
+            {{"text", "Step " + std::to_string(i)}, {"tools", {"Spudger"}}, {"area", "edge"}});
+    return {{"title", "Fairphone 5 Teardown"},
+            {"difficulty", "Easy"},
+            {"device_kind", "phone"},
+            {"goal", "Open it."},
+            {"steps", steps},
+            {"warnings", {"Mind the battery."}},
+            {"checkpoint", "Open."},
+            {"next_steps", {"Test."}},
+            {"tools_needed", {"Spudger"}}};
 }
 
-TEST(OpenAiProvider, WritesGuidesAndAnswersThroughTheEndpoint) {
-  FakeProvider provider;
-  OpenAiWriter writer({provider.baseUrl(), "test-model", "secret-key", 5});
+TEST(OpenAiProvider, WritesGuidesAndAnswersThroughTheEndpoint)
+{
+    FakeProvider provider;
+    OpenAiWriter writer({provider.baseUrl(), "test-model", "secret-key", 5});
 
-  provider.content = "```json\n" + providerGuide().dump() + "\n```";
-  const auto draft = writer.writeGuide("Fairphone 5");
-  EXPECT_EQ(draft.steps.size(), 6u);
-  EXPECT_EQ(draft.confidenceTier, "AI RESEARCHED");
-  EXPECT_EQ(provider.lastAuthorization, "Bearer secret-key");
-  EXPECT_EQ(provider.lastBody["model"], "test-model");
+    provider.content = "```json\n" + providerGuide().dump() + "\n```";
+    const auto draft = writer.writeGuide("Fairphone 5");
+    EXPECT_EQ(draft.steps.size(), 6u);
+    EXPECT_EQ(draft.confidenceTier, "AI RESEARCHED");
+    EXPECT_EQ(provider.lastAuthorization, "Bearer secret-key");
+    EXPECT_EQ(provider.lastBody["model"], "test-model");
 
-  provider.content = "Use the Y00 driver.";
-  AskRequest ask;
-  ask.question = "Which driver?";
-  ask.history = {{"user", "Which driver?"}};
-  ask.guide.title = "Switch";
-  EXPECT_EQ(writer.answer(ask), "Use the Y00 driver.");
-  EXPECT_EQ(provider.lastBody["messages"].back()["content"], "Which driver?");
-  EXPECT_EQ(provider.lastBody["messages"].size(), 2u);  // system + the history's question, not repeated
+    provider.content = "Use the Y00 driver.";
+    AskRequest ask;
+    ask.question = "Which driver?";
+    ask.history = {{"user", "Which driver?"}};
+    ask.guide.title = "Switch";
+    EXPECT_EQ(writer.answer(ask), "Use the Y00 driver.");
+    EXPECT_EQ(provider.lastBody["messages"].back()["content"], "Which driver?");
+    EXPECT_EQ(provider.lastBody["messages"].size(),
+              2u); // system + the history's question, not repeated
 }
 
-TEST(OpenAiProvider, FailuresBecomeNon2xxFunctionErrors) {
-  FakeProvider provider;
-  struct Case {
-    const char* name;
-    int status;
-    std::string content;
-    int delayMs;
-    int expected;
-  };
-  const Case cases[] = {{"provider error", 500, "oops", 0, 502},
-                        {"not a guide", 200, "I cannot help with that.", 0, 502},
-                        {"incomplete guide", 200, json{{"goal", "x"}, {"steps", json::array()}}.dump(), 0, 502},
-                        {"time-out", 200, "late", 2500, 504}};
-  for (const auto& c : cases) {
-    provider.status = c.status;
-    provider.content = c.content;
-    provider.delayMs = c.delayMs;
-    OpenAiWriter writer({provider.baseUrl(), "m", "", 1});
-    try {
-      writer.writeGuide("Fairphone 5");
-      ADD_FAILURE() << c.name;
-    } catch (const ApiError& e) {
-      EXPECT_EQ(e.status, c.expected) << c.name;
-      EXPECT_FALSE(e.code.empty()) << c.name;
+TEST(OpenAiProvider, FailuresBecomeNon2xxFunctionErrors)
+{
+    FakeProvider provider;
+    struct Case {
+        const char* name;
+        int status;
+        std::string content;
+        int delayMs;
+        int expected;
+    };
+    const Case cases[] = {
+        {"provider error", 500, "oops", 0, 502},
+        {"not a guide", 200, "I cannot help with that.", 0, 502},
+        {"incomplete guide", 200, json{{"goal", "x"}, {"steps", json::array()}}.dump(), 0, 502},
+        {"time-out", 200, "late", 2500, 504}};
+    for (const auto& c : cases) {
+        provider.status = c.status;
+        provider.content = c.content;
+        provider.delayMs = c.delayMs;
+        OpenAiWriter writer({provider.baseUrl(), "m", "", 1});
+        try {
+            writer.writeGuide("Fairphone 5");
+            ADD_FAILURE() << c.name;
+        } catch (const ApiError& e) {
+            EXPECT_EQ(e.status, c.expected) << c.name;
+            EXPECT_FALSE(e.code.empty()) << c.name;
+        }
     }
-  }
-  OpenAiWriter unreachable({"http://127.0.0.1:1/v1", "m", "", 1});
-  EXPECT_THROW(unreachable.writeGuide("Fairphone 5"), ApiError);
+    OpenAiWriter unreachable({"http://127.0.0.1:1/v1", "m", "", 1});
+    EXPECT_THROW(unreachable.writeGuide("Fairphone 5"), ApiError);
 }
 
-TEST(OpenAiProvider, ServerUsesTheConfiguredProvider) {
-  FakeProvider provider;
-  provider.content = providerGuide().dump();
-  auto config = LiveServer::defaultConfig();
-  config.seed = "none";
-  config.coachProvider = "openai";
-  config.coachBaseUrl = provider.baseUrl();
-  config.coachModel = "test-model";
-  config.coachTimeoutSeconds = 5;
-  LiveServer server(config);
-  const auto me = server.signUp();
-  const auto reply = chat(server, me, {{"type", "generate_guide"}, {"device_name", "Fairphone 5"}});
-  ASSERT_EQ(reply.status, 200) << reply.body;
-  provider.status = 503;
-  const auto failed = chat(server, me, askBody("Which driver?"));
-  EXPECT_EQ(failed.status, 502);
-  EXPECT_EQ(failed.json["error"], "coach_unavailable");
+TEST(OpenAiProvider, ServerUsesTheConfiguredProvider)
+{
+    FakeProvider provider;
+    provider.content = providerGuide().dump();
+    auto config = LiveServer::defaultConfig();
+    config.seed = "none";
+    config.coachProvider = "openai";
+    config.coachBaseUrl = provider.baseUrl();
+    config.coachModel = "test-model";
+    config.coachTimeoutSeconds = 5;
+    LiveServer server(config);
+    const auto me = server.signUp();
+    const auto reply =
+        chat(server, me, {{"type", "generate_guide"}, {"device_name", "Fairphone 5"}});
+    ASSERT_EQ(reply.status, 200) << reply.body;
+    provider.status = 503;
+    const auto failed = chat(server, me, askBody("Which driver?"));
+    EXPECT_EQ(failed.status, 502);
+    EXPECT_EQ(failed.json["error"], "coach_unavailable");
 }
 
-}  // namespace
-}  // namespace torv::backend::test
+} // namespace
+} // namespace torv::backend::test

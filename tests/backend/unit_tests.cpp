@@ -14,226 +14,297 @@
 namespace torv::backend {
 namespace {
 
-TEST(VagueDeviceName, FollowsTheAppRule) {
-  struct Case {
-    const char* name;
-    bool vague;
-  };
-  const Case cases[] = {{"Samsung", true},          {"samsung phone", true},     {"Steamdeck", true},
-                        {"iPhone!!", true},         {"Apple Watch", true},       {"   ", true},
-                        {"Samsung S23", false},     {"Galaxy Tab", false},       {"Apple Watch Ultra", false},
-                        {"Pixel 8", false},         {"Nintendo Switch", false},  {"sony playstation", true}};
-  for (const auto& c : cases) EXPECT_EQ(isVagueDeviceName(c.name), c.vague) << c.name;
+TEST(VagueDeviceName, FollowsTheAppRule)
+{
+    struct Case {
+        const char* name;
+        bool vague;
+    };
+    const Case cases[] = {
+        {"Samsung", true},      {"samsung phone", true},    {"Steamdeck", true},
+        {"iPhone!!", true},     {"Apple Watch", true},      {"   ", true},
+        {"Samsung S23", false}, {"Galaxy Tab", false},      {"Apple Watch Ultra", false},
+        {"Pixel 8", false},     {"Nintendo Switch", false}, {"sony playstation", true}};
+    for (const auto& c : cases)
+        EXPECT_EQ(isVagueDeviceName(c.name), c.vague) << c.name;
 }
 
-TEST(VagueDeviceName, ModelKeyFoldsCaseAndSpacing) {
-  EXPECT_EQ(deviceModelKey("  iPhone   15 Pro "), "iphone 15 pro");
-  EXPECT_EQ(deviceModelKey("IPHONE 15 pro"), deviceModelKey("iphone 15  Pro"));
+TEST(VagueDeviceName, ModelKeyFoldsCaseAndSpacing)
+{
+    EXPECT_EQ(deviceModelKey("  iPhone   15 Pro "), "iphone 15 pro");
+    EXPECT_EQ(deviceModelKey("IPHONE 15 pro"), deviceModelKey("iphone 15  Pro"));
 }
 
-TEST(PostgrestQuery, ParsesTheAppsRequests) {
-  const TableDef& sessions = *findTable("chat_sessions");
-  const auto q = parsePostgrestQuery(sessions, decodeQueryString(
-      "select=*&teardown_id=eq.42&status=neq.archived&order=updated_at.desc.nullslast&limit=1"));
-  EXPECT_EQ(q.select.size(), sessions.columns.size());
-  ASSERT_EQ(q.filters.size(), 2u);
-  EXPECT_EQ(q.filters[0].op, FilterOp::Eq);
-  EXPECT_EQ(std::get<std::int64_t>(q.filters[0].values[0]), 42);
-  EXPECT_EQ(q.filters[1].op, FilterOp::Neq);
-  ASSERT_EQ(q.order.size(), 1u);
-  EXPECT_TRUE(q.order[0].descending);
-  EXPECT_EQ(q.order[0].nullsFirst, std::optional<bool>(false));
-  EXPECT_EQ(q.limit, 1);
+TEST(PostgrestQuery, ParsesTheAppsRequests)
+{
+    const TableDef& sessions = *findTable("chat_sessions");
+    const auto q = parsePostgrestQuery(
+        sessions, decodeQueryString("select=*&teardown_id=eq.42&status=neq.archived&order=updated_"
+                                    "at.desc.nullslast&limit=1"));
+    EXPECT_EQ(q.select.size(), sessions.columns.size());
+    ASSERT_EQ(q.filters.size(), 2u);
+    EXPECT_EQ(q.filters[0].op, FilterOp::Eq);
+    EXPECT_EQ(std::get<std::int64_t>(q.filters[0].values[0]), 42);
+    EXPECT_EQ(q.filters[1].op, FilterOp::Neq);
+    ASSERT_EQ(q.order.size(), 1u);
+    EXPECT_TRUE(q.order[0].descending);
+    EXPECT_EQ(q.order[0].nullsFirst, std::optional<bool>(false));
+    EXPECT_EQ(q.limit, 1);
 
-  const auto ilike = parsePostgrestQuery(*findTable("ai_guides"),
-                                         decodeQueryString("select=id,title&title=ilike.%25iphone*15%25&limit=8"));
-  EXPECT_EQ(std::get<std::string>(ilike.filters[0].values[0]), "%iphone%15%");
+    const auto ilike = parsePostgrestQuery(
+        *findTable("ai_guides"),
+        decodeQueryString("select=id,title&title=ilike.%25iphone*15%25&limit=8"));
+    EXPECT_EQ(std::get<std::string>(ilike.filters[0].values[0]), "%iphone%15%");
 }
 
-TEST(PostgrestQuery, RefusesWhatItDoesNotKnow) {
-  const TableDef& guides = *findTable("teardowns");
-  struct Case {
-    const char* query;
-    const char* code;
-  };
-  const Case cases[] = {{"nope=eq.1", "42703"},
-                        {"select=id,password", "42703"},
-                        {"id=eq.abc", "22P02"},
-                        {"id=like.1", "PGRST100"},
-                        {"id=eq", "PGRST100"},
-                        {"order=title.sideways", "PGRST100"},
-                        {"limit=-1", "PGRST100"},
-                        {"select=id,title)%3Bdrop table teardowns--", "PGRST100"},
-                        {"id%3B=eq.1", "PGRST100"},
-                        {"content_json=eq.x", "42883"},
-                        {"id=in.(1,2", "PGRST100"}};
-  for (const auto& c : cases) {
-    try {
-      parsePostgrestQuery(guides, decodeQueryString(c.query));
-      ADD_FAILURE() << "accepted " << c.query;
-    } catch (const ApiError& e) {
-      EXPECT_EQ(e.code, c.code) << c.query;
-      EXPECT_GE(e.status, 400) << c.query;
+TEST(PostgrestQuery, RefusesWhatItDoesNotKnow)
+{
+    const TableDef& guides = *findTable("teardowns");
+    struct Case {
+        const char* query;
+        const char* code;
+    };
+    const Case cases[] = {
+        {"nope=eq.1", "42703"},     {"select=id,password", "42703"},
+        {"id=eq.abc", "22P02"},     {"id=like.1", "PGRST100"},
+        {"id=eq", "PGRST100"},      {"order=title.sideways", "PGRST100"},
+        {"limit=-1", "PGRST100"},   {"select=id,title)%3Bdrop table teardowns--", "PGRST100"},
+        {"id%3B=eq.1", "PGRST100"}, {"content_json=eq.x", "42883"},
+        {"id=in.(1,2", "PGRST100"}};
+    for (const auto& c : cases) {
+        try {
+            parsePostgrestQuery(guides, decodeQueryString(c.query));
+            ADD_FAILURE() << "accepted " << c.query;
+        } catch (const ApiError& e) {
+            EXPECT_EQ(e.code, c.code) << c.query;
+            EXPECT_GE(e.status, 400) << c.query;
+        }
     }
-  }
 }
 
 class SearchRanking : public ::testing::Test {
- protected:
-  static void SetUpTestSuite() {
-    std::vector<SearchDocument> docs;
-    for (const auto& r : syntheticLibrary(2000, 1)) docs.push_back({r.id, r.title, r.difficulty, r.keywords});
-    index_ = new SearchIndex(std::move(docs));
-  }
-  static void TearDownTestSuite() { delete index_; }
-  static SearchIndex* index_;
+protected:
+    static void SetUpTestSuite()
+    {
+        std::vector<SearchDocument> docs;
+        for (const auto& r : syntheticLibrary(2000, 1))
+            docs.push_back({r.id, r.title, r.difficulty, r.keywords});
+        index_ = new SearchIndex(std::move(docs));
+    }
+    static void TearDownTestSuite() { delete index_; }
+    static SearchIndex* index_;
 };
 SearchIndex* SearchRanking::index_ = nullptr;
 
-TEST_F(SearchRanking, ExactModelComesFirst) {
-  const auto hits = index_->search("gopro hero 9", 8);
-  ASSERT_FALSE(hits.empty());
-  EXPECT_NE(hits[0].title.find("HERO 9"), std::string::npos) << hits[0].title;
-  for (size_t i = 0; i < hits.size(); ++i) {
-    if (hits[i].title.find("HERO 4") != std::string::npos) {
-      for (size_t j = 0; j < i; ++j) EXPECT_EQ(hits[j].title.find("HERO 4"), std::string::npos);
+TEST_F(SearchRanking, ExactModelComesFirst)
+{
+    const auto hits = index_->search("gopro hero 9", 8);
+    ASSERT_FALSE(hits.empty());
+    EXPECT_NE(hits[0].title.find("HERO 9"), std::string::npos) << hits[0].title;
+    for (size_t i = 0; i < hits.size(); ++i) {
+        if (hits[i].title.find("HERO 4") != std::string::npos) {
+            for (size_t j = 0; j < i; ++j)
+                EXPECT_EQ(hits[j].title.find("HERO 4"), std::string::npos);
+        }
     }
-  }
 }
 
-TEST_F(SearchRanking, AliasesTyposAndWordOrder) {
-  struct Case {
-    const char* query;
-    const char* expected;
-  };
-  const Case cases[] = {{"ps5", "PlayStation 5"},       {"ipohne 13", "iPhone 13"},       {"IPHONE 13", "iPhone 13"},
-                        {"13 iphone", "iPhone 13"},     {"galaxy-s21", "Galaxy S21"},     {"macbok air m2", "MacBook Air M2"},
-                        {"steamdeck", "Steam Deck"},    {"iphone x battery replacement", "iPhone X"}};
-  for (const auto& c : cases) {
-    const auto hits = index_->search(c.query, 8);
-    ASSERT_FALSE(hits.empty()) << c.query;
-    EXPECT_NE(hits[0].title.find(c.expected), std::string::npos) << c.query << " -> " << hits[0].title;
-  }
-}
-
-TEST_F(SearchRanking, BoundsAndNoise) {
-  EXPECT_LE(index_->search("iphone", 50).size(), 50u);
-  EXPECT_TRUE(index_->search("iphone", 0).empty());
-  EXPECT_TRUE(index_->search("???", 8).empty());
-  EXPECT_TRUE(index_->search("", 8).empty());
-  EXPECT_TRUE(index_->search("zzzzqqqq", 8).empty());
-  const auto hits = index_->search("iphone", 8);
-  for (size_t i = 1; i < hits.size(); ++i) EXPECT_GE(hits[i - 1].score, hits[i].score);
-}
-
-TEST(EditDistance, CountsTranspositionsOnce) {
-  EXPECT_EQ(boundedEditDistance("ipohne", "iphone", 2), 1);
-  EXPECT_EQ(boundedEditDistance("macbok", "macbook", 2), 1);
-  EXPECT_GT(boundedEditDistance("kindle", "switch", 2), 2);
-}
-
-TEST(Jwt, RefusesTamperingAndOtherAlgorithms) {
-  initCrypto();
-  JwtCodec codec("0123456789abcdef0123456789abcdef");
-  const auto token = codec.sign({{"sub", "x"}, {"exp", 4102444800}});
-  EXPECT_TRUE(codec.verify(token, 1767225600).valid());
-  EXPECT_EQ(codec.verify(token, 4102444800).status, JwtCheck::Status::Expired);
-
-  std::string tampered = token;
-  tampered[tampered.size() - 3] = tampered[tampered.size() - 3] == 'A' ? 'B' : 'A';
-  EXPECT_EQ(codec.verify(tampered, 0).status, JwtCheck::Status::BadSignature);
-
-  const auto payload = token.substr(token.find('.') + 1, token.rfind('.') - token.find('.') - 1);
-  const std::string none = "eyJhbGciOiJub25lIiwidHlwIjoiSldUIn0." + payload + ".";
-  EXPECT_EQ(codec.verify(none, 0).status, JwtCheck::Status::UnsupportedAlgorithm);
-  EXPECT_FALSE(codec.verify("a.b", 0).valid());
-  EXPECT_FALSE(codec.verify("", 0).valid());
-  EXPECT_FALSE(JwtCodec("another secret of enough length!!").verify(token, 0).valid());
-}
-
-TEST(Media, ServesOnlyKnownIllustrations) {
-  MediaService media;
-  const auto png = media.find("guide-media/phone/battery/step-3.png");
-  ASSERT_TRUE(png.has_value());
-  EXPECT_EQ(png->bytes->substr(0, 8), std::string("\x89PNG\r\n\x1a\n", 8));
-  for (const char* bad : {"guide-media/phone/battery/step-0.png", "guide-media/../jwt_secret",
-                          "guide-media/phone/../../jwt_secret", "guide-media/toaster/battery/step-1.png",
-                          "guide-media/phone/battery/step-99.png", "guide-media/phone/battery/step-01.png",
-                          "other/phone/battery/step-1.png", "guide-media/phone/battery/step-1.png/x"}) {
-    EXPECT_FALSE(media.find(bad).has_value()) << bad;
-  }
-}
-
-TEST(SampleLibrary, EveryGuideIsComplete) {
-  const auto library = sampleLibrary();
-  EXPECT_FALSE(library.empty());
-  for (const auto& r : library) {
-    const auto content = nlohmann::json::parse(r.contentJson);
-    EXPECT_FALSE(content["goal"].get<std::string>().empty()) << r.title;
-    EXPECT_GE(content["steps"].size(), 5u) << r.title;
-    EXPECT_LE(content["steps"].size(), 12u) << r.title;
-    for (const auto& step : content["steps"]) {
-      EXPECT_FALSE(step["text_clean"].get<std::string>().empty()) << r.title;
-      EXPECT_EQ(step["media"].size(), 1u) << r.title;
+TEST_F(SearchRanking, AliasesTyposAndWordOrder)
+{
+    struct Case {
+        const char* query;
+        const char* expected;
+    };
+    const Case cases[] = {
+        {"ps5", "PlayStation 5"},     {"ipohne 13", "iPhone 13"},
+        {"IPHONE 13", "iPhone 13"},   {"13 iphone", "iPhone 13"},
+        {"galaxy-s21", "Galaxy S21"}, {"macbok air m2", "MacBook Air M2"},
+        {"steamdeck", "Steam Deck"},  {"iphone x battery replacement", "iPhone X"}};
+    for (const auto& c : cases) {
+        const auto hits = index_->search(c.query, 8);
+        ASSERT_FALSE(hits.empty()) << c.query;
+        EXPECT_NE(hits[0].title.find(c.expected), std::string::npos)
+            << c.query << " -> " << hits[0].title;
     }
-    EXPECT_FALSE(content["warnings"].empty()) << r.title;
-    EXPECT_FALSE(content["checkpoint"].get<std::string>().empty()) << r.title;
-    EXPECT_FALSE(content["next_steps"].empty()) << r.title;
-    EXPECT_FALSE(content["tools_needed"].empty()) << r.title;
-  }
 }
 
-TEST(SampleLibrary, EveryHomeScreenTermFindsAGuide) {
-  std::vector<SearchDocument> docs;
-  for (const auto& r : sampleLibrary()) docs.push_back({r.id, r.title, r.difficulty, r.keywords});
-  EXPECT_GE(docs.size(), 50u);
-  const SearchIndex index(std::move(docs));
-  const char* terms[] = {"iphone", "galaxy", "pixel", "sony", "motorola", "lg", "oneplus", "huawei", "nokia",
-                         "htc", "macbook", "laptop", "ipad", "surface", "playstation", "xbox", "nintendo switch",
-                         "steam deck", "game boy", "controller", "oculus", "canon", "gopro", "dji", "airpods",
-                         "headphones", "speaker", "apple watch", "fitbit", "ipod", "kindle", "nest", "fire tv",
-                         "router", "roborock", "tv", "logitech", "epson", "nvidia", "hard drive", "anker",
-                         "calculator", "drill", "breville", "iPhone 17 Pro Max", "Galaxy S25 Ultra",
-                         "MacBook Air M3", "Kindle Paperwhite", "Nintendo Switch", "Steam Deck"};
-  for (const char* term : terms) EXPECT_FALSE(index.search(term, 8).empty()) << term;
-  for (const char* chip : {"iPhone 17 Pro Max", "Galaxy S25 Ultra", "MacBook Air M3", "Kindle Paperwhite"}) {
-    const auto hits = index.search(chip, 8);
-    ASSERT_FALSE(hits.empty()) << chip;
-    EXPECT_NE(hits[0].title.find(chip), std::string::npos) << chip << " -> " << hits[0].title;
-  }
+TEST_F(SearchRanking, BoundsAndNoise)
+{
+    EXPECT_LE(index_->search("iphone", 50).size(), 50u);
+    EXPECT_TRUE(index_->search("iphone", 0).empty());
+    EXPECT_TRUE(index_->search("???", 8).empty());
+    EXPECT_TRUE(index_->search("", 8).empty());
+    EXPECT_TRUE(index_->search("zzzzqqqq", 8).empty());
+    const auto hits = index_->search("iphone", 8);
+    for (size_t i = 1; i < hits.size(); ++i)
+        EXPECT_GE(hits[i - 1].score, hits[i].score);
 }
 
-TEST(LocalCoach, AnswersByIntentFromTheStep) {
-  LocalCoach coach;
-  AskRequest request;
-  request.guide.title = "Nintendo Switch Teardown";
-  request.guide.currentStep = 2;
-  request.guide.totalSteps = 9;
-  request.guide.stepText = "Remove the four tri-point screws from the back panel.";
-  request.guide.stepTools = {"Tri-point Y00 screwdriver"};
-  request.guide.warnings = {"Disconnect the battery before the other cables."};
-  request.question = "Which tool do I need here?";
-  EXPECT_NE(coach.answer(request).find("Tri-point Y00 screwdriver"), std::string::npos);
-  request.question = "The screw is stuck and won't turn";
-  EXPECT_NE(coach.answer(request).find("don't force"), std::string::npos);
-  request.question = "Is the battery safe to touch?";
-  EXPECT_NE(coach.answer(request).find("Disconnect the battery before the other cables."), std::string::npos);
-  EXPECT_EQ(coach.answer(request), coach.answer(request));
+TEST(EditDistance, CountsTranspositionsOnce)
+{
+    EXPECT_EQ(boundedEditDistance("ipohne", "iphone", 2), 1);
+    EXPECT_EQ(boundedEditDistance("macbok", "macbook", 2), 1);
+    EXPECT_GT(boundedEditDistance("kindle", "switch", 2), 2);
 }
 
-TEST(LocalCoach, WritesCompleteGuidesPerCategory) {
-  LocalCoach coach;
-  for (const char* device : {"Galaxy S23 Ultra", "ThinkPad X1 Carbon Gen 9", "iPad Air 5", "Xbox Series S",
-                             "DualSense Edge Controller", "DJI Mini 4 Pro", "Garmin Fenix 7", "Sonos Roam",
-                             "Kobo Libra 2", "Roomba 694", "Weber Q1200 grill"}) {
-    const auto draft = coach.writeGuide(device);
-    EXPECT_FALSE(guideDraftProblem(draft).has_value()) << device << ": " << guideDraftProblem(draft).value_or("");
-    EXPECT_NE(draft.goal.find(device), std::string::npos) << device;
-  }
-  EXPECT_EQ(coach.writeGuide("DJI Mini 4 Pro").deviceKind, "drone");
-  EXPECT_EQ(coach.writeGuide("Galaxy Tab S8").deviceKind, "tablet");
-  EXPECT_EQ(coach.writeGuide("JBL Charge 5").deviceKind, "speaker");
+TEST(Jwt, RefusesTamperingAndOtherAlgorithms)
+{
+    initCrypto();
+    JwtCodec codec("0123456789abcdef0123456789abcdef");
+    const auto token = codec.sign({{"sub", "x"}, {"exp", 4102444800}});
+    EXPECT_TRUE(codec.verify(token, 1767225600).valid());
+    EXPECT_EQ(codec.verify(token, 4102444800).status, JwtCheck::Status::Expired);
+
+    std::string tampered = token;
+    tampered[tampered.size() - 3] = tampered[tampered.size() - 3] == 'A' ? 'B' : 'A';
+    EXPECT_EQ(codec.verify(tampered, 0).status, JwtCheck::Status::BadSignature);
+
+    const auto payload = token.substr(token.find('.') + 1, token.rfind('.') - token.find('.') - 1);
+    const std::string none = "eyJhbGciOiJub25lIiwidHlwIjoiSldUIn0." + payload + ".";
+    EXPECT_EQ(codec.verify(none, 0).status, JwtCheck::Status::UnsupportedAlgorithm);
+    EXPECT_FALSE(codec.verify("a.b", 0).valid());
+    EXPECT_FALSE(codec.verify("", 0).valid());
+    EXPECT_FALSE(JwtCodec("another secret of enough length!!").verify(token, 0).valid());
 }
 
-}  // namespace
-}  // namespace torv::backend
+TEST(Media, ServesOnlyKnownIllustrations)
+{
+    MediaService media;
+    const auto png = media.find("guide-media/phone/battery/step-3.png");
+    ASSERT_TRUE(png.has_value());
+    EXPECT_EQ(png->bytes->substr(0, 8), std::string("\x89PNG\r\n\x1a\n", 8));
+    for (const char* bad :
+         {"guide-media/phone/battery/step-0.png", "guide-media/../jwt_secret",
+          "guide-media/phone/../../jwt_secret", "guide-media/toaster/battery/step-1.png",
+          "guide-media/phone/battery/step-99.png", "guide-media/phone/battery/step-01.png",
+          "other/phone/battery/step-1.png", "guide-media/phone/battery/step-1.png/x"}) {
+        EXPECT_FALSE(media.find(bad).has_value()) << bad;
+    }
+}
+
+TEST(SampleLibrary, EveryGuideIsComplete)
+{
+    const auto library = sampleLibrary();
+    EXPECT_FALSE(library.empty());
+    for (const auto& r : library) {
+        const auto content = nlohmann::json::parse(r.contentJson);
+        EXPECT_FALSE(content["goal"].get<std::string>().empty()) << r.title;
+        EXPECT_GE(content["steps"].size(), 5u) << r.title;
+        EXPECT_LE(content["steps"].size(), 12u) << r.title;
+        for (const auto& step : content["steps"]) {
+            EXPECT_FALSE(step["text_clean"].get<std::string>().empty()) << r.title;
+            EXPECT_EQ(step["media"].size(), 1u) << r.title;
+        }
+        EXPECT_FALSE(content["warnings"].empty()) << r.title;
+        EXPECT_FALSE(content["checkpoint"].get<std::string>().empty()) << r.title;
+        EXPECT_FALSE(content["next_steps"].empty()) << r.title;
+        EXPECT_FALSE(content["tools_needed"].empty()) << r.title;
+    }
+}
+
+TEST(SampleLibrary, EveryHomeScreenTermFindsAGuide)
+{
+    std::vector<SearchDocument> docs;
+    for (const auto& r : sampleLibrary())
+        docs.push_back({r.id, r.title, r.difficulty, r.keywords});
+    EXPECT_GE(docs.size(), 50u);
+    const SearchIndex index(std::move(docs));
+    const char* terms[] = {"iphone",
+                           "galaxy",
+                           "pixel",
+                           "sony",
+                           "motorola",
+                           "lg",
+                           "oneplus",
+                           "huawei",
+                           "nokia",
+                           "htc",
+                           "macbook",
+                           "laptop",
+                           "ipad",
+                           "surface",
+                           "playstation",
+                           "xbox",
+                           "nintendo switch",
+                           "steam deck",
+                           "game boy",
+                           "controller",
+                           "oculus",
+                           "canon",
+                           "gopro",
+                           "dji",
+                           "airpods",
+                           "headphones",
+                           "speaker",
+                           "apple watch",
+                           "fitbit",
+                           "ipod",
+                           "kindle",
+                           "nest",
+                           "fire tv",
+                           "router",
+                           "roborock",
+                           "tv",
+                           "logitech",
+                           "epson",
+                           "nvidia",
+                           "hard drive",
+                           "anker",
+                           "calculator",
+                           "drill",
+                           "breville",
+                           "iPhone 17 Pro Max",
+                           "Galaxy S25 Ultra",
+                           "MacBook Air M3",
+                           "Kindle Paperwhite",
+                           "Nintendo Switch",
+                           "Steam Deck"};
+    for (const char* term : terms)
+        EXPECT_FALSE(index.search(term, 8).empty()) << term;
+    for (const char* chip :
+         {"iPhone 17 Pro Max", "Galaxy S25 Ultra", "MacBook Air M3", "Kindle Paperwhite"}) {
+        const auto hits = index.search(chip, 8);
+        ASSERT_FALSE(hits.empty()) << chip;
+        EXPECT_NE(hits[0].title.find(chip), std::string::npos) << chip << " -> " << hits[0].title;
+    }
+}
+
+TEST(LocalCoach, AnswersByIntentFromTheStep)
+{
+    LocalCoach coach;
+    AskRequest request;
+    request.guide.title = "Nintendo Switch Teardown";
+    request.guide.currentStep = 2;
+    request.guide.totalSteps = 9;
+    request.guide.stepText = "Remove the four tri-point screws from the back panel.";
+    request.guide.stepTools = {"Tri-point Y00 screwdriver"};
+    request.guide.warnings = {"Disconnect the battery before the other cables."};
+    request.question = "Which tool do I need here?";
+    EXPECT_NE(coach.answer(request).find("Tri-point Y00 screwdriver"), std::string::npos);
+    request.question = "The screw is stuck and won't turn";
+    EXPECT_NE(coach.answer(request).find("don't force"), std::string::npos);
+    request.question = "Is the battery safe to touch?";
+    EXPECT_NE(coach.answer(request).find("Disconnect the battery before the other cables."),
+              std::string::npos);
+    EXPECT_EQ(coach.answer(request), coach.answer(request));
+}
+
+TEST(LocalCoach, WritesCompleteGuidesPerCategory)
+{
+    LocalCoach coach;
+    for (const char* device :
+         {"Galaxy S23 Ultra", "ThinkPad X1 Carbon Gen 9", "iPad Air 5", "Xbox Series S",
+          "DualSense Edge Controller", "DJI Mini 4 Pro", "Garmin Fenix 7", "Sonos Roam",
+          "Kobo Libra 2", "Roomba 694", "Weber Q1200 grill"}) {
+        const auto draft = coach.writeGuide(device);
+        EXPECT_FALSE(guideDraftProblem(draft).has_value())
+            << device << ": " << guideDraftProblem(draft).value_or("");
+        EXPECT_NE(draft.goal.find(device), std::string::npos) << device;
+    }
+    EXPECT_EQ(coach.writeGuide("DJI Mini 4 Pro").deviceKind, "drone");
+    EXPECT_EQ(coach.writeGuide("Galaxy Tab S8").deviceKind, "tablet");
+    EXPECT_EQ(coach.writeGuide("JBL Charge 5").deviceKind, "speaker");
+}
+
+} // namespace
+} // namespace torv::backend

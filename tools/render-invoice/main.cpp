@@ -2,7 +2,7 @@
 
 #include <QGuiApplication>
 
-int main(int argc, char **argv)
+int main(int argc, char** argv)
 {
     // A command-line tool: fonts and page images need a GUI application, not a screen.
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))

@@ -18,13 +18,13 @@
 namespace torv {
 namespace {
 
-void complain(const QString &message)
+void complain(const QString& message)
 {
     std::fprintf(stderr, "torvane-render-invoice: %s\n", qPrintable(message));
 }
 
 // The JSON object in a file, or a message saying why there is none.
-std::optional<QJsonObject> readObject(const QString &path, const QString &what, QString *error)
+std::optional<QJsonObject> readObject(const QString& path, const QString& what, QString* error)
 {
     QFile file(path);
     if (!file.open(QIODevice::ReadOnly)) {
@@ -45,7 +45,7 @@ std::optional<QJsonObject> readObject(const QString &path, const QString &what, 
     return doc.object();
 }
 
-bool writeWhole(const QString &path, const QByteArray &bytes, QString *error)
+bool writeWhole(const QString& path, const QByteArray& bytes, QString* error)
 {
     QSaveFile file(path);
     if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size() || !file.commit()) {
@@ -57,20 +57,23 @@ bool writeWhole(const QString &path, const QByteArray &bytes, QString *error)
 
 } // namespace
 
-int RenderInvoiceCommand::run(const QStringList &arguments)
+int RenderInvoiceCommand::run(const QStringList& arguments)
 {
     QCommandLineParser parser;
-    parser.setApplicationDescription(QStringLiteral("Renders a stored invoice to PDF with the studio settings."));
-    const QCommandLineOption invoiceOption(QStringLiteral("invoice"), QStringLiteral("Stored invoice JSON."),
-                                           QStringLiteral("FILE"));
-    const QCommandLineOption settingsOption(QStringLiteral("settings"), QStringLiteral("Studio settings JSON."),
+    parser.setApplicationDescription(
+        QStringLiteral("Renders a stored invoice to PDF with the studio settings."));
+    const QCommandLineOption invoiceOption(
+        QStringLiteral("invoice"), QStringLiteral("Stored invoice JSON."), QStringLiteral("FILE"));
+    const QCommandLineOption settingsOption(QStringLiteral("settings"),
+                                            QStringLiteral("Studio settings JSON."),
                                             QStringLiteral("FILE"));
     const QCommandLineOption outOption(QStringLiteral("out"), QStringLiteral("PDF file to write."),
                                        QStringLiteral("FILE.pdf"));
     const QCommandLineOption pngOption(QStringLiteral("png-dir"),
                                        QStringLiteral("Folder for page images (page-1.png, ...)."),
                                        QStringLiteral("DIR"));
-    const QCommandLineOption dpiOption(QStringLiteral("dpi"), QStringLiteral("Resolution of the page images (96)."),
+    const QCommandLineOption dpiOption(QStringLiteral("dpi"),
+                                       QStringLiteral("Resolution of the page images (96)."),
                                        QStringLiteral("N"), QStringLiteral("96"));
     parser.addOptions({invoiceOption, settingsOption, outOption, pngOption, dpiOption});
     parser.addHelpOption();
@@ -94,14 +97,16 @@ int RenderInvoiceCommand::run(const QStringList &arguments)
     }
 
     QString error;
-    const std::optional<QJsonObject> invoiceJson = readObject(parser.value(invoiceOption), QStringLiteral("invoice"), &error);
+    const std::optional<QJsonObject> invoiceJson =
+        readObject(parser.value(invoiceOption), QStringLiteral("invoice"), &error);
     if (!invoiceJson) {
         complain(error);
         return badInput;
     }
     const std::optional<Invoice> invoice = Invoice::fromJson(*invoiceJson);
     if (!invoice) {
-        complain(QStringLiteral("invoice file %1 is not a stored invoice (a value has the wrong type or a line has no id)")
+        complain(QStringLiteral("invoice file %1 is not a stored invoice (a value has the wrong "
+                                "type or a line has no id)")
                      .arg(parser.value(invoiceOption)));
         return badInput;
     }
@@ -113,12 +118,14 @@ int RenderInvoiceCommand::run(const QStringList &arguments)
     }
     const std::optional<InvoiceSettings> settings = InvoiceSettings::fromJson(*settingsJson);
     if (!settings) {
-        complain(QStringLiteral("settings file %1 is not studio settings (a value has the wrong type)")
-                     .arg(parser.value(settingsOption)));
+        complain(
+            QStringLiteral("settings file %1 is not studio settings (a value has the wrong type)")
+                .arg(parser.value(settingsOption)));
         return badInput;
     }
 
-    const QByteArray pdf = InvoicePdfBuilder::build(settings->templateConfig, *invoice, settings->shop);
+    const QByteArray pdf =
+        InvoicePdfBuilder::build(settings->templateConfig, *invoice, settings->shop);
     if (!writeWhole(parser.value(outOption), pdf, &error)) {
         complain(error);
         return writeFailed;
@@ -131,10 +138,12 @@ int RenderInvoiceCommand::run(const QStringList &arguments)
         }
         const int pages = pdf::PdfRasterizer::pageCount(pdf);
         for (int i = 0; i < pages; ++i) {
-            const QImage page = pdf::PdfRasterizer::renderPage(pdf, i, pdf::PdfRasterizer::Target::resolution(dpi));
+            const QImage page =
+                pdf::PdfRasterizer::renderPage(pdf, i, pdf::PdfRasterizer::Target::resolution(dpi));
             const QString path = QDir(dir).filePath(QStringLiteral("page-%1.png").arg(i + 1));
             QSaveFile file(path);
-            if (page.isNull() || !file.open(QIODevice::WriteOnly) || !page.save(&file, "PNG") || !file.commit()) {
+            if (page.isNull() || !file.open(QIODevice::WriteOnly) || !page.save(&file, "PNG") ||
+                !file.commit()) {
                 complain(QStringLiteral("cannot write %1").arg(path));
                 return writeFailed;
             }

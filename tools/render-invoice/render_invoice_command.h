@@ -13,7 +13,7 @@ public:
 
     // Runs with the program's arguments (without the program name); messages go to
     // standard error. Output files are written whole or not at all.
-    static int run(const QStringList &arguments);
+    static int run(const QStringList& arguments);
 };
 
 } // namespace torv

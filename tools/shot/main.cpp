@@ -37,8 +37,8 @@ int writeBranding(const QString& dir)
     if (!QDir().mkpath(dir))
         return fail(QStringLiteral("cannot create %1").arg(dir));
     const int side = 512;
-    if (!BrandArt::renderMark(side, false).save(dir + QStringLiteral("/glyph.png"))
-        || !BrandArt::renderMark(side, true).save(dir + QStringLiteral("/mark_white.png")))
+    if (!BrandArt::renderMark(side, false).save(dir + QStringLiteral("/glyph.png")) ||
+        !BrandArt::renderMark(side, true).save(dir + QStringLiteral("/mark_white.png")))
         return fail(QStringLiteral("cannot write the images into %1").arg(dir));
     return 0;
 }
@@ -60,17 +60,22 @@ int main(int argc, char** argv)
     QApplication::setApplicationName(QStringLiteral("torvane-shot"));
 
     QCommandLineParser parser;
-    parser.setApplicationDescription(QStringLiteral("Renders a screen or a component sheet to a PNG."));
+    parser.setApplicationDescription(
+        QStringLiteral("Renders a screen or a component sheet to a PNG."));
     parser.addHelpOption();
-    QCommandLineOption themeOpt(QStringLiteral("theme"), QStringLiteral("light or dark"), QStringLiteral("theme"),
-                                QStringLiteral("dark"));
-    QCommandLineOption sheetOpt(QStringLiteral("sheet"), QStringLiteral("sheet name"), QStringLiteral("name"));
-    QCommandLineOption screenOpt(QStringLiteral("screen"), QStringLiteral("screen name"), QStringLiteral("name"));
-    QCommandLineOption outOpt(QStringLiteral("out"), QStringLiteral("PNG file to write"), QStringLiteral("file"));
-    QCommandLineOption sizeOpt(QStringLiteral("size"), QStringLiteral("screen size WxH"), QStringLiteral("size"),
-                               QStringLiteral("1280x800"));
+    QCommandLineOption themeOpt(QStringLiteral("theme"), QStringLiteral("light or dark"),
+                                QStringLiteral("theme"), QStringLiteral("dark"));
+    QCommandLineOption sheetOpt(QStringLiteral("sheet"), QStringLiteral("sheet name"),
+                                QStringLiteral("name"));
+    QCommandLineOption screenOpt(QStringLiteral("screen"), QStringLiteral("screen name"),
+                                 QStringLiteral("name"));
+    QCommandLineOption outOpt(QStringLiteral("out"), QStringLiteral("PNG file to write"),
+                              QStringLiteral("file"));
+    QCommandLineOption sizeOpt(QStringLiteral("size"), QStringLiteral("screen size WxH"),
+                               QStringLiteral("size"), QStringLiteral("1280x800"));
     QCommandLineOption listOpt(QStringLiteral("list"), QStringLiteral("list screens and sheets"));
-    QCommandLineOption brandingOpt(QStringLiteral("branding"), QStringLiteral("write the brand images into DIR"),
+    QCommandLineOption brandingOpt(QStringLiteral("branding"),
+                                   QStringLiteral("write the brand images into DIR"),
                                    QStringLiteral("dir"));
     parser.addOptions({themeOpt, sheetOpt, screenOpt, outOpt, sizeOpt, listOpt, brandingOpt});
     parser.process(app);
@@ -98,18 +103,21 @@ int main(int argc, char** argv)
     const QString name = parser.value(kind == ShotKind::Sheet ? sheetOpt : screenOpt);
     const ShotEntry* entry = ShotRegistry::find(kind, name);
     if (!entry)
-        return fail(QStringLiteral("unknown %1 \"%2\" (see --list)")
-                        .arg(kind == ShotKind::Sheet ? QStringLiteral("sheet") : QStringLiteral("screen"), name));
+        return fail(
+            QStringLiteral("unknown %1 \"%2\" (see --list)")
+                .arg(kind == ShotKind::Sheet ? QStringLiteral("sheet") : QStringLiteral("screen"),
+                     name));
 
     if (!loadAppFonts())
         return fail(QStringLiteral("the app's fonts did not load"));
     motion::setEnabled(false); // every animation at its end
     MemoryPreferencesStore preferences;
     preferences.values.insert(QStringLiteral("theme"), theme);
-    AppState state(AppEnvironment {&preferences, nullptr});
-    ThemeRuntime::instance().apply(theme == QLatin1String("light") ? TorvTheme::light() : TorvTheme::dark());
+    AppState state(AppEnvironment{&preferences, nullptr});
+    ThemeRuntime::instance().apply(theme == QLatin1String("light") ? TorvTheme::light()
+                                                                   : TorvTheme::dark());
 
-    ShotContext context {state, preferences, size};
+    ShotContext context{state, preferences, size};
     std::unique_ptr<QWidget> widget(entry->factory(context));
     if (!widget)
         return fail(QStringLiteral("the factory of \"%1\" built nothing").arg(name));

@@ -28,10 +28,11 @@ const ShotEntry* ShotRegistry::find(ShotKind kind, const QString& name)
     return it == entries().end() ? nullptr : &it->second;
 }
 
-ShotRegistration::ShotRegistration(ShotKind kind, const char* name, const char* description, ShotFactory factory)
+ShotRegistration::ShotRegistration(ShotKind kind, const char* name, const char* description,
+                                   ShotFactory factory)
 {
     ShotRegistry::entries()[keyOf(kind, QString::fromUtf8(name))] =
-        ShotEntry {kind, QString::fromUtf8(description), std::move(factory)};
+        ShotEntry{kind, QString::fromUtf8(description), std::move(factory)};
 }
 
 QWidget* inRoot(ShotContext& context, QWidget* page)

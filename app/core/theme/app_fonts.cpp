@@ -37,8 +37,8 @@ bool loadAppFonts()
     s.loaded = true;
     s.ok = true;
     const char* files[] = {
-        ":/assets/fonts/Inter-Regular.otf",        ":/assets/fonts/Inter-Medium.otf",
-        ":/assets/fonts/Inter-SemiBold.otf",       ":/assets/fonts/Inter-Bold.otf",
+        ":/assets/fonts/Inter-Regular.otf",         ":/assets/fonts/Inter-Medium.otf",
+        ":/assets/fonts/Inter-SemiBold.otf",        ":/assets/fonts/Inter-Bold.otf",
         ":/assets/fonts/JetBrainsMono-Regular.ttf", ":/assets/fonts/JetBrainsMono-Bold.ttf",
         ":/assets/fonts/MaterialIcons-Regular.ttf",
     };

@@ -5,29 +5,29 @@ namespace torv {
 // Every colour the app paints is one of these roles; the dark and light tables
 // (torv_theme.cpp) give each role its value.
 enum class ColorRole {
-    Primary,            // brand amber
+    Primary, // brand amber
     OnPrimary,
-    Secondary,          // teal
+    Secondary, // teal
     OnSecondary,
     Error,
     OnError,
-    Background,         // page background (scaffold and canvas)
-    Surface,            // surfaces and cards
+    Background, // page background (scaffold and canvas)
+    Surface,    // surfaces and cards
     SurfaceVariant,
     InputFill,
     Text,
     Muted,
-    Outline,            // borders and dividers
+    Outline, // borders and dividers
     TooltipBackground,
     TooltipBorder,
     TooltipText,
-    NoticeBackground,   // floating notices
+    NoticeBackground, // floating notices
     NoticeBorder,
     NoticeText,
     TitleBarBackground,
-    AmbientTop,         // home backdrop gradient
+    AmbientTop, // home backdrop gradient
     AmbientBottom,
-    Warning,            // warning banner accent
+    Warning, // warning banner accent
     Count
 };
 

@@ -55,9 +55,9 @@ struct InteractionStyle {
 };
 
 struct ComponentStyles {
-    ButtonStyle filledButton {14, 700, 22, 16, 10};
-    ButtonStyle outlinedButton {14, 600, 20, 16, 10};
-    ButtonStyle textButton {13, 600, 12, 8, 10};
+    ButtonStyle filledButton{14, 700, 22, 16, 10};
+    ButtonStyle outlinedButton{14, 600, 20, 16, 10};
+    ButtonStyle textButton{13, 600, 12, 8, 10};
     InputStyle input;
     TooltipStyle tooltip;
     NoticeStyle notice;

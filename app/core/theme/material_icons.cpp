@@ -125,8 +125,8 @@ public:
     void paint(QPainter* painter, const QRect& rect, QIcon::Mode mode, QIcon::State) override
     {
         QColor colour = std::holds_alternative<QColor>(m_tint)
-            ? std::get<QColor>(m_tint)
-            : currentTheme().color(std::get<ColorRole>(m_tint));
+                            ? std::get<QColor>(m_tint)
+                            : currentTheme().color(std::get<ColorRole>(m_tint));
         if (mode == QIcon::Disabled)
             colour.setAlphaF(colour.alphaF() * 0.4f);
         const int side = qMin(rect.width(), rect.height());
@@ -188,6 +188,9 @@ void paint(QPainter& painter, const QRectF& box, const QString& name, const QCol
 
 QIcon icon(const QString& name, ColorRole role) { return QIcon(new GlyphEngine(name, role)); }
 
-QIcon icon(const QString& name, const QColor& colour) { return QIcon(new GlyphEngine(name, colour)); }
+QIcon icon(const QString& name, const QColor& colour)
+{
+    return QIcon(new GlyphEngine(name, colour));
+}
 
 } // namespace torv::MaterialIcons

@@ -32,17 +32,17 @@ qreal logicalDpi()
 const TextStyleSpec& textStyleSpec(TextStyle style)
 {
     static const std::array<TextStyleSpec, 11> specs = {{
-        {34, 700, -0.8, 1.15, ColorRole::Text},   // DisplaySmall
-        {24, 700, -0.4, 0, ColorRole::Text},      // HeadlineMedium
-        {20, 600, 0, 0, ColorRole::Text},         // HeadlineSmall
-        {17, 600, 0, 0, ColorRole::Text},         // TitleLarge
-        {15, 600, 0, 0, ColorRole::Text},         // TitleMedium
-        {13, 600, 0, 0, ColorRole::Muted},        // TitleSmall
-        {15, 400, 0, 1.55, ColorRole::Text},      // BodyLarge
-        {14, 400, 0, 1.5, ColorRole::Muted},      // BodyMedium
-        {12, 400, 0, 1.4, ColorRole::Muted},      // BodySmall
-        {14, 600, 0, 0, std::nullopt},            // LabelLarge
-        {11, 600, 0.6, 0, ColorRole::Muted},      // LabelSmall
+        {34, 700, -0.8, 1.15, ColorRole::Text}, // DisplaySmall
+        {24, 700, -0.4, 0, ColorRole::Text},    // HeadlineMedium
+        {20, 600, 0, 0, ColorRole::Text},       // HeadlineSmall
+        {17, 600, 0, 0, ColorRole::Text},       // TitleLarge
+        {15, 600, 0, 0, ColorRole::Text},       // TitleMedium
+        {13, 600, 0, 0, ColorRole::Muted},      // TitleSmall
+        {15, 400, 0, 1.55, ColorRole::Text},    // BodyLarge
+        {14, 400, 0, 1.5, ColorRole::Muted},    // BodyMedium
+        {12, 400, 0, 1.4, ColorRole::Muted},    // BodySmall
+        {14, 600, 0, 0, std::nullopt},          // LabelLarge
+        {11, 600, 0.6, 0, ColorRole::Muted},    // LabelSmall
     }};
     return specs[static_cast<size_t>(style)];
 }

@@ -24,10 +24,10 @@ enum class TextStyle {
 
 struct TextStyleSpec {
     qreal size = 14;
-    int weight = 400;                 // CSS weight: 400 regular, 600 semibold, 700 bold
-    qreal letterSpacing = 0;          // logical pixels
-    qreal lineHeight = 0;             // multiple of the size; 0 = the font's own
-    std::optional<ColorRole> color;   // empty: inherited from the surrounding text
+    int weight = 400;               // CSS weight: 400 regular, 600 semibold, 700 bold
+    qreal letterSpacing = 0;        // logical pixels
+    qreal lineHeight = 0;           // multiple of the size; 0 = the font's own
+    std::optional<ColorRole> color; // empty: inherited from the surrounding text
 };
 
 const TextStyleSpec& textStyleSpec(TextStyle style);

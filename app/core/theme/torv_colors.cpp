@@ -18,12 +18,9 @@ QColor TorvColors::unrated() { return QColor::fromRgba(0xFF5C6875); }
 QColor TorvColors::difficulty(const std::optional<QString>& difficulty)
 {
     static const QHash<QString, QRgb> table = {
-        {QStringLiteral("very easy"), 0xFF4ADE80},
-        {QStringLiteral("easy"), 0xFFA3E635},
-        {QStringLiteral("moderate"), 0xFFFACC15},
-        {QStringLiteral("difficult"), 0xFFFB923C},
-        {QStringLiteral("hard"), 0xFFFB923C},
-        {QStringLiteral("very difficult"), 0xFFF87171},
+        {QStringLiteral("very easy"), 0xFF4ADE80}, {QStringLiteral("easy"), 0xFFA3E635},
+        {QStringLiteral("moderate"), 0xFFFACC15},  {QStringLiteral("difficult"), 0xFFFB923C},
+        {QStringLiteral("hard"), 0xFFFB923C},      {QStringLiteral("very difficult"), 0xFFF87171},
     };
     const QString key = difficulty.value_or(QString()).toLower();
     const auto it = table.constFind(key);

@@ -33,12 +33,9 @@ const ButtonStyle& buttonStyle(ButtonVariant variant)
 {
     const ComponentStyles& s = currentTheme().styles();
     switch (variant) {
-    case ButtonVariant::Filled:
-        return s.filledButton;
-    case ButtonVariant::Outlined:
-        return s.outlinedButton;
-    case ButtonVariant::Text:
-        break;
+    case ButtonVariant::Filled: return s.filledButton;
+    case ButtonVariant::Outlined: return s.outlinedButton;
+    case ButtonVariant::Text: break;
     }
     return s.textButton;
 }
@@ -56,14 +53,16 @@ void fillRounded(QPainter* p, const QRectF& r, qreal radius, const QColor& fill,
     p->restore();
 }
 
-void drawButton(const QStyleOptionButton* opt, QPainter* p, ButtonVariant variant, const QColor& accent)
+void drawButton(const QStyleOptionButton* opt, QPainter* p, ButtonVariant variant,
+                const QColor& accent)
 {
     const TorvTheme& theme = currentTheme();
     const ButtonStyle& style = buttonStyle(variant);
     const bool enabled = opt->state & QStyle::State_Enabled;
     const bool hover = enabled && (opt->state & QStyle::State_MouseOver);
     // Focus shows only once the keyboard moved it, as on the web.
-    const bool focus = enabled && (opt->state & QStyle::State_HasFocus) && (opt->state & QStyle::State_KeyboardFocusChange);
+    const bool focus = enabled && (opt->state & QStyle::State_HasFocus) &&
+                       (opt->state & QStyle::State_KeyboardFocusChange);
     const bool down = enabled && (opt->state & QStyle::State_Sunken);
     const QRectF r = opt->rect;
     const QColor amber = theme.color(ColorRole::Primary);
@@ -71,16 +70,18 @@ void drawButton(const QStyleOptionButton* opt, QPainter* p, ButtonVariant varian
     QColor fg;
     switch (variant) {
     case ButtonVariant::Filled:
-        fillRounded(p, r, style.radius, enabled ? amber : withOpacity(theme.color(ColorRole::Muted), 0.25));
-        fg = enabled ? theme.color(ColorRole::OnPrimary) : withOpacity(theme.color(ColorRole::Muted), 0.7);
+        fillRounded(p, r, style.radius,
+                    enabled ? amber : withOpacity(theme.color(ColorRole::Muted), 0.25));
+        fg = enabled ? theme.color(ColorRole::OnPrimary)
+                     : withOpacity(theme.color(ColorRole::Muted), 0.7);
         break;
     case ButtonVariant::Outlined:
-        fillRounded(p, r, style.radius, {}, accent.isValid() ? withOpacity(accent, 0.5) : theme.color(ColorRole::Outline), 1);
+        fillRounded(p, r, style.radius, {},
+                    accent.isValid() ? withOpacity(accent, 0.5) : theme.color(ColorRole::Outline),
+                    1);
         fg = accent.isValid() ? accent : theme.color(ColorRole::Text);
         break;
-    case ButtonVariant::Text:
-        fg = accent.isValid() ? accent : amber;
-        break;
+    case ButtonVariant::Text: fg = accent.isValid() ? accent : amber; break;
     }
     if (!enabled)
         fg.setAlphaF(fg.alphaF() * 0.5f);
@@ -95,7 +96,8 @@ void drawButton(const QStyleOptionButton* opt, QPainter* p, ButtonVariant varian
         overlay = tint.hoverOpacity;
     if (overlay > 0) {
         // Amber on amber would not show: filled buttons darken with their label colour.
-        const QColor base = variant == ButtonVariant::Filled ? theme.color(ColorRole::OnPrimary) : amber;
+        const QColor base =
+            variant == ButtonVariant::Filled ? theme.color(ColorRole::OnPrimary) : amber;
         fillRounded(p, r, style.radius, withOpacity(base, overlay));
     }
 
@@ -165,11 +167,11 @@ void TorvStyle::drawPrimitive(PrimitiveElement element, const QStyleOption* opti
             border = theme.color(ColorRole::Primary);
             width = s.focusedBorder;
         }
-        fillRounded(painter, option->rect, s.radius, theme.color(ColorRole::InputFill), border, width);
+        fillRounded(painter, option->rect, s.radius, theme.color(ColorRole::InputFill), border,
+                    width);
         return;
     }
-    case PE_FrameLineEdit:
-        return; // drawn with the panel
+    case PE_FrameLineEdit: return; // drawn with the panel
     case PE_PanelTipLabel: {
         const TooltipStyle& s = theme.styles().tooltip;
         painter->setCompositionMode(QPainter::CompositionMode_Source);
@@ -183,8 +185,7 @@ void TorvStyle::drawPrimitive(PrimitiveElement element, const QStyleOption* opti
         if (variantOf(widget))
             return; // buttons show focus with a tint
         break;
-    default:
-        break;
+    default: break;
     }
     QProxyStyle::drawPrimitive(element, option, painter, widget);
 }
@@ -201,7 +202,8 @@ void TorvStyle::drawControl(ControlElement element, const QStyleOption* option, 
             const bool horizontal = bar->state & State_Horizontal;
             const qreal radius = (horizontal ? track.height() : track.width()) / 2;
             fillRounded(painter, track, radius, theme.color(ColorRole::Outline));
-            const qreal done = qBound(0.0, qreal(bar->progress - bar->minimum) / (bar->maximum - bar->minimum), 1.0);
+            const qreal done = qBound(
+                0.0, qreal(bar->progress - bar->minimum) / (bar->maximum - bar->minimum), 1.0);
             if (done > 0) {
                 QRectF fill = track;
                 if (horizontal)
@@ -217,7 +219,8 @@ void TorvStyle::drawControl(ControlElement element, const QStyleOption* option, 
         const auto variant = variantOf(widget);
         const auto* button = qstyleoption_cast<const QStyleOptionButton*>(option);
         if (variant && button) {
-            drawButton(button, painter, *variant, widget->property(kAccentProperty).value<QColor>());
+            drawButton(button, painter, *variant,
+                       widget->property(kAccentProperty).value<QColor>());
             return;
         }
     }
@@ -231,8 +234,9 @@ void TorvStyle::drawComplexControl(ComplexControl control, const QStyleOptionCom
         const ScrollbarStyle& s = currentTheme().styles().scrollbar;
         const QRect slider = subControlRect(control, option, SC_ScrollBarSlider, widget);
         if (slider.isValid() && !slider.isEmpty()) {
-            QColor thumb = withOpacity(currentTheme().color(ColorRole::Muted),
-                                       s.thumbOpacity * ((option->state & State_MouseOver) ? 1.6 : 1.0));
+            QColor thumb =
+                withOpacity(currentTheme().color(ColorRole::Muted),
+                            s.thumbOpacity * ((option->state & State_MouseOver) ? 1.6 : 1.0));
             fillRounded(painter, slider, qMin<qreal>(s.radius, s.thickness / 2.0), thumb);
         }
         return;
@@ -252,10 +256,8 @@ QRect TorvStyle::subControlRect(ComplexControl control, const QStyleOptionComple
         const int length = horizontal ? r.width() : r.height();
         switch (sub) {
         case SC_ScrollBarAddLine:
-        case SC_ScrollBarSubLine:
-            return {};
-        case SC_ScrollBarGroove:
-            return r;
+        case SC_ScrollBarSubLine: return {};
+        case SC_ScrollBarGroove: return r;
         case SC_ScrollBarSlider:
         case SC_ScrollBarAddPage:
         case SC_ScrollBarSubPage: {
@@ -263,7 +265,8 @@ QRect TorvStyle::subControlRect(ComplexControl control, const QStyleOptionComple
             const int minLen = pixelMetric(PM_ScrollBarSliderMin, option, widget);
             int sliderLen = length;
             if (range > 0)
-                sliderLen = qMax(minLen, int(qint64(length) * bar->pageStep / (range + bar->pageStep)));
+                sliderLen =
+                    qMax(minLen, int(qint64(length) * bar->pageStep / (range + bar->pageStep)));
             sliderLen = qMin(sliderLen, length);
             const int pos = sliderPositionFromValue(bar->minimum, bar->maximum, bar->sliderPosition,
                                                     length - sliderLen, bar->upsideDown);
@@ -274,11 +277,11 @@ QRect TorvStyle::subControlRect(ComplexControl control, const QStyleOptionComple
             if (sub == SC_ScrollBarSubPage)
                 return horizontal ? QRect(r.x(), r.y(), pos, r.height())
                                   : QRect(r.x(), r.y(), r.width(), pos);
-            return horizontal ? QRect(slider.right() + 1, r.y(), r.right() - slider.right(), r.height())
-                              : QRect(r.x(), slider.bottom() + 1, r.width(), r.bottom() - slider.bottom());
+            return horizontal
+                       ? QRect(slider.right() + 1, r.y(), r.right() - slider.right(), r.height())
+                       : QRect(r.x(), slider.bottom() + 1, r.width(), r.bottom() - slider.bottom());
         }
-        default:
-            return {};
+        default: return {};
         }
     }
     return QProxyStyle::subControlRect(control, option, sub, widget);
@@ -294,21 +297,18 @@ QRect TorvStyle::subElementRect(SubElement element, const QStyleOption* option,
     return QProxyStyle::subElementRect(element, option, widget);
 }
 
-int TorvStyle::pixelMetric(PixelMetric metric, const QStyleOption* option, const QWidget* widget) const
+int TorvStyle::pixelMetric(PixelMetric metric, const QStyleOption* option,
+                           const QWidget* widget) const
 {
     switch (metric) {
-    case PM_ScrollBarExtent:
-        return currentTheme().styles().scrollbar.thickness;
-    case PM_ScrollBarSliderMin:
-        return 28;
-    case PM_ToolTipLabelFrameWidth:
-        return 5;
+    case PM_ScrollBarExtent: return currentTheme().styles().scrollbar.thickness;
+    case PM_ScrollBarSliderMin: return 28;
+    case PM_ToolTipLabelFrameWidth: return 5;
     case PM_DefaultFrameWidth:
         if (qobject_cast<const QLineEdit*>(widget))
             return 0;
         break;
-    default:
-        break;
+    default: break;
     }
     return QProxyStyle::pixelMetric(metric, option, widget);
 }

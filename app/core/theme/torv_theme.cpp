@@ -22,15 +22,9 @@ BrightnessExtras extrasFor(Brightness brightness)
 
 ColorScheme schemeFor(Brightness brightness, QRgb surfaceVariant)
 {
-    return ColorScheme {
-        brightness,
-        TorvColors::amber(),
-        rgba(0xFF1A1205),
-        TorvColors::teal(),
-        TorvColors::white(),
-        TorvColors::red(),
-        TorvColors::white(),
-        rgba(surfaceVariant),
+    return ColorScheme{
+        brightness,          TorvColors::amber(), rgba(0xFF1A1205),    TorvColors::teal(),
+        TorvColors::white(), TorvColors::red(),   TorvColors::white(), rgba(surfaceVariant),
     };
 }
 
@@ -45,29 +39,21 @@ QColor withOpacity(QColor colour, qreal opacity)
 TorvTheme TorvTheme::dark()
 {
     return _base(schemeFor(Brightness::Dark, 0xFF11161D),
-                 rgba(0xFF232C38),   // outline
-                 rgba(0xFF171E27),   // card
-                 rgba(0xFF11161D),   // input fill
-                 rgba(0xFF0B0E13),   // page background
-                 rgba(0xFFE8EDF4),   // text
-                 rgba(0xFF9AA7B4));  // muted text
+                 rgba(0xFF232C38),  // outline
+                 rgba(0xFF171E27),  // card
+                 rgba(0xFF11161D),  // input fill
+                 rgba(0xFF0B0E13),  // page background
+                 rgba(0xFFE8EDF4),  // text
+                 rgba(0xFF9AA7B4)); // muted text
 }
 
 TorvTheme TorvTheme::light()
 {
-    return _base(schemeFor(Brightness::Light, 0xFFE9EDF2),
-                 rgba(0xFFDCE3EB),
-                 TorvColors::white(),
-                 TorvColors::white(),
-                 rgba(0xFFF2F4F8),
-                 rgba(0xFF16212C),
-                 rgba(0xFF4C5B6A));
+    return _base(schemeFor(Brightness::Light, 0xFFE9EDF2), rgba(0xFFDCE3EB), TorvColors::white(),
+                 TorvColors::white(), rgba(0xFFF2F4F8), rgba(0xFF16212C), rgba(0xFF4C5B6A));
 }
 
-TorvTheme TorvTheme::forMode(ThemeMode mode)
-{
-    return mode == ThemeMode::Light ? light() : dark();
-}
+TorvTheme TorvTheme::forMode(ThemeMode mode) { return mode == ThemeMode::Light ? light() : dark(); }
 
 TorvTheme TorvTheme::_base(const ColorScheme& scheme, const QColor& outline, const QColor& card,
                            const QColor& inputFill, const QColor& background, const QColor& text,

@@ -19,7 +19,7 @@ ChatSessionModel ChatSessionModel::fromJson(const QJsonObject& row)
     session.id = json::requiredText(row, QStringLiteral("id"));
     session.teardownId = json::optNumber(row, QStringLiteral("teardown_id"));
     session.aiGuideId = json::optNumber(row, QStringLiteral("ai_guide_id"));
-    json::optText(row, QStringLiteral("source"));     // checked, not kept
+    json::optText(row, QStringLiteral("source")); // checked, not kept
     session.title = json::text(row, QStringLiteral("title"));
     session.coverImg = json::optText(row, QStringLiteral("cover_img"));
     json::optText(row, QStringLiteral("difficulty")); // checked, not kept
@@ -28,7 +28,8 @@ ChatSessionModel ChatSessionModel::fromJson(const QJsonObject& row)
     session.status = json::text(row, QStringLiteral("status"), QStringLiteral("active"));
     const QString updatedAt = json::requiredText(row, QStringLiteral("updated_at"));
     if (!json::isIsoDateTimeWithZone(updatedAt))
-        throw DataFormatError(QStringLiteral("\"updated_at\" is not a date-time: %1").arg(updatedAt));
+        throw DataFormatError(
+            QStringLiteral("\"updated_at\" is not a date-time: %1").arg(updatedAt));
     return session;
 }
 

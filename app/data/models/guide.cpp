@@ -16,7 +16,8 @@ GuideStep GuideStep::fromJson(const QJsonObject& object)
             if (!item.isObject())
                 continue;
             const QJsonValue url = item.toObject().value(QStringLiteral("img_url"));
-            const QString image = (url.isNull() || url.isUndefined()) ? QString() : json::textForm(url);
+            const QString image =
+                (url.isNull() || url.isUndefined()) ? QString() : json::textForm(url);
             if (!image.isEmpty())
                 step.images.append(image);
         }
@@ -41,7 +42,8 @@ GuideContent GuideContent::fromJson(const QJsonObject& object)
     if (auto steps = json::optArray(object, QStringLiteral("steps"))) {
         for (const QJsonValue& item : *steps) {
             if (!item.isObject())
-                throw DataFormatError(QStringLiteral("every element of \"steps\" must be an object"));
+                throw DataFormatError(
+                    QStringLiteral("every element of \"steps\" must be an object"));
             content.steps.append(GuideStep::fromJson(item.toObject()));
         }
     }
@@ -49,7 +51,8 @@ GuideContent GuideContent::fromJson(const QJsonObject& object)
     content.checkpoint = json::text(object, QStringLiteral("checkpoint"));
     content.nextSteps = json::textList(object, QStringLiteral("next_steps"));
     content.toolsNeeded = json::textList(object, QStringLiteral("tools_needed"));
-    content.confidenceTier = json::text(object, QStringLiteral("confidence_tier"), defaultConfidenceTier);
+    content.confidenceTier =
+        json::text(object, QStringLiteral("confidence_tier"), defaultConfidenceTier);
     if (auto previews = json::optArray(object, QStringLiteral("research_previews"))) {
         for (const QJsonValue& item : *previews) {
             if (!item.isObject())

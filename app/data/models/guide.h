@@ -50,7 +50,7 @@ struct GuideContent {
 struct Guide {
     QString source; // "verified" or "ai"
     qint64 id = 0;
-    QString title;  // cleaned
+    QString title; // cleaned
     std::optional<QString> difficulty;
     GuideContent content;
 

@@ -10,9 +10,9 @@ namespace torv {
 // One hit of the library search: a verified teardown or an AI guide.
 struct SearchResult {
     qint64 id = 0;
-    QString title;                     // as stored, not cleaned
+    QString title; // as stored, not cleaned
     std::optional<QString> difficulty;
-    QString source;                    // "verified" or "ai"
+    QString source; // "verified" or "ai"
 
     // A row of the verified search ("id", "title", "difficulty", "score").
     static SearchResult fromJson(const QJsonObject& row);

@@ -56,10 +56,12 @@ QCoro::Task<QList<SearchResult>> DeviceRepository::search(QString query)
         co_return QList<SearchResult>();
     BackendClient& client = requireClient(m_client);
     // Both requests leave before either answer is awaited.
-    auto verified = client
-                        .rpc(QStringLiteral("search_teardowns"),
-                             OrderedJsonObject().add(QStringLiteral("q"), trimmed).add(QStringLiteral("max_results"), 8))
-                        .execute();
+    auto verified =
+        client
+            .rpc(QStringLiteral("search_teardowns"), OrderedJsonObject()
+                                                         .add(QStringLiteral("q"), trimmed)
+                                                         .add(QStringLiteral("max_results"), 8))
+            .execute();
     auto ai = client.from(QStringLiteral("ai_guides"))
                   .select(QStringLiteral("id, title, difficulty"))
                   .ilike(QStringLiteral("title"), aiTitlePattern(trimmed))
@@ -78,8 +80,12 @@ QCoro::Task<QList<SearchResult>> DeviceRepository::search(QString query)
 
 QCoro::Task<Guide> DeviceRepository::load(QString table, QString columns, QString source, qint64 id)
 {
-    const QJsonValue value
-        = co_await requireClient(m_client).from(table).select(columns).eq(QStringLiteral("id"), id).single().execute();
+    const QJsonValue value = co_await requireClient(m_client)
+                                 .from(table)
+                                 .select(columns)
+                                 .eq(QStringLiteral("id"), id)
+                                 .single()
+                                 .execute();
     const QJsonObject row = rowOf(value);
     Guide guide;
     guide.source = source;
@@ -97,7 +103,8 @@ QCoro::Task<Guide> DeviceRepository::load(QString table, QString columns, QStrin
 
 QCoro::Task<Guide> DeviceRepository::loadVerified(qint64 id)
 {
-    return load(QStringLiteral("teardowns"), QStringLiteral("id, title, difficulty, url, content_json"),
+    return load(QStringLiteral("teardowns"),
+                QStringLiteral("id, title, difficulty, url, content_json"),
                 QStringLiteral("verified"), id);
 }
 

@@ -8,8 +8,7 @@
 namespace torv {
 namespace {
 
-template <class Model>
-QList<Model> readRows(const QJsonValue& value)
+template <class Model> QList<Model> readRows(const QJsonValue& value)
 {
     if (!value.isArray())
         throw DataFormatError(QStringLiteral("the backend answered without a list of rows"));
@@ -36,14 +35,16 @@ QString SessionRepository::_uid() const
 {
     const QString uid = requireClient(m_client).auth().currentUserId();
     if (uid.isEmpty())
-        throw AuthError(QStringLiteral("Nobody is signed in"), 401, QStringLiteral("session_not_found"));
+        throw AuthError(QStringLiteral("Nobody is signed in"), 401,
+                        QStringLiteral("session_not_found"));
     return uid;
 }
 
 QCoro::Task<ChatSessionModel> SessionRepository::openForGuide(Guide guide)
 {
-    const QString guideColumn
-        = guide.source == QLatin1String("verified") ? QStringLiteral("teardown_id") : QStringLiteral("ai_guide_id");
+    const QString guideColumn = guide.source == QLatin1String("verified")
+                                    ? QStringLiteral("teardown_id")
+                                    : QStringLiteral("ai_guide_id");
     const QJsonValue found = co_await requireClient(m_client)
                                  .from(sessionsTable)
                                  .select()
@@ -63,10 +64,15 @@ QCoro::Task<ChatSessionModel> SessionRepository::openForGuide(Guide guide)
         .add(QStringLiteral("source"), guide.source)
         .add(QStringLiteral("title"), guide.title)
         .add(QStringLiteral("cover_img"), cover ? QJsonValue(*cover) : QJsonValue(QJsonValue::Null))
-        .add(QStringLiteral("difficulty"), guide.difficulty ? QJsonValue(*guide.difficulty) : QJsonValue(QJsonValue::Null))
+        .add(QStringLiteral("difficulty"),
+             guide.difficulty ? QJsonValue(*guide.difficulty) : QJsonValue(QJsonValue::Null))
         .add(QStringLiteral("total_steps"), static_cast<qint64>(guide.content.steps.size()));
-    const QJsonValue inserted
-        = co_await requireClient(m_client).from(sessionsTable).insert(row).select().single().execute();
+    const QJsonValue inserted = co_await requireClient(m_client)
+                                    .from(sessionsTable)
+                                    .insert(row)
+                                    .select()
+                                    .single()
+                                    .execute();
     if (!inserted.isObject())
         throw DataFormatError(QStringLiteral("the new session did not come back"));
     co_return ChatSessionModel::fromJson(inserted.toObject());
@@ -106,22 +112,35 @@ QCoro::Task<void> SessionRepository::addMessage(QString sessionId, QString role,
 
 QCoro::Task<void> SessionRepository::updateStep(QString sessionId, qint64 step, bool completed)
 {
-    const OrderedJsonObject values
-        = OrderedJsonObject()
-              .add(QStringLiteral("current_step"), step)
-              .add(QStringLiteral("status"), completed ? QStringLiteral("completed") : QStringLiteral("active"));
-    co_await requireClient(m_client).from(sessionsTable).update(values).eq(QStringLiteral("id"), sessionId).execute();
+    const OrderedJsonObject values =
+        OrderedJsonObject()
+            .add(QStringLiteral("current_step"), step)
+            .add(QStringLiteral("status"),
+                 completed ? QStringLiteral("completed") : QStringLiteral("active"));
+    co_await requireClient(m_client)
+        .from(sessionsTable)
+        .update(values)
+        .eq(QStringLiteral("id"), sessionId)
+        .execute();
 }
 
 QCoro::Task<void> SessionRepository::deleteSession(QString sessionId)
 {
-    co_await requireClient(m_client).from(sessionsTable).remove().eq(QStringLiteral("id"), sessionId).execute();
+    co_await requireClient(m_client)
+        .from(sessionsTable)
+        .remove()
+        .eq(QStringLiteral("id"), sessionId)
+        .execute();
 }
 
 QCoro::Task<void> SessionRepository::deleteAll()
 {
     const QString uid = _uid();
-    co_await requireClient(m_client).from(sessionsTable).remove().eq(QStringLiteral("user_id"), uid).execute();
+    co_await requireClient(m_client)
+        .from(sessionsTable)
+        .remove()
+        .eq(QStringLiteral("user_id"), uid)
+        .execute();
 }
 
 } // namespace torv

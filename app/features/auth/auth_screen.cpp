@@ -62,10 +62,7 @@ AuthScreen::AuthScreen(AuthClient& auth, QWidget* parent)
 
 AuthScreen::~AuthScreen() = default;
 
-QWidget* AuthScreen::buildBrandPanel()
-{
-    return new AuthBrandPanel(kFadeMs);
-}
+QWidget* AuthScreen::buildBrandPanel() { return new AuthBrandPanel(kFadeMs); }
 
 QWidget* AuthScreen::buildForm()
 {
@@ -89,7 +86,8 @@ QWidget* AuthScreen::buildForm()
     m_heading = new ThemedLabel(QString(), TextStyle::HeadlineMedium);
     m_heading->setObjectName(QStringLiteral("heading"));
     column->addWidget(m_heading);
-    m_subheading = new ThemedLabel(QStringLiteral("Sign in to continue your teardown."), TextStyle::BodyMedium);
+    m_subheading = new ThemedLabel(QStringLiteral("Sign in to continue your teardown."),
+                                   TextStyle::BodyMedium);
     m_subheading->setObjectName(QStringLiteral("subheading"));
     m_subheading->setContentsMargins(0, 6, 0, 0);
     column->addWidget(m_subheading);
@@ -160,30 +158,37 @@ QWidget* AuthScreen::buildForm()
     fade->setEndValue(1.0);
     fade->setDuration(kFadeMs);
     sequence->addAnimation(fade);
-    connect(sequence, &QAbstractAnimation::finished, form, [form] { form->setGraphicsEffect(nullptr); });
+    connect(sequence, &QAbstractAnimation::finished, form,
+            [form] { form->setGraphicsEffect(nullptr); });
     motion::start(sequence);
     return scroll;
 }
 
 void AuthScreen::refreshMode()
 {
-    m_heading->setPlainText(m_createMode ? QStringLiteral("Create your account") : QStringLiteral("Welcome back"));
+    m_heading->setPlainText(m_createMode ? QStringLiteral("Create your account")
+                                         : QStringLiteral("Welcome back"));
     m_subheading->setVisible(!m_createMode);
-    m_password->setPlaceholderText(m_createMode ? QStringLiteral("Password (8+ characters)") : QStringLiteral("Password"));
-    m_submit->setIdleText(m_createMode ? QStringLiteral("Create account") : QStringLiteral("Sign in"));
+    m_password->setPlaceholderText(m_createMode ? QStringLiteral("Password (8+ characters)")
+                                                : QStringLiteral("Password"));
+    m_submit->setIdleText(m_createMode ? QStringLiteral("Create account")
+                                       : QStringLiteral("Sign in"));
     m_question->setPlainText(m_createMode ? QStringLiteral("Already have an account?")
                                           : QStringLiteral("New to Torvane AI?"));
-    m_modeSwitch->setText(m_createMode ? QStringLiteral("Sign in") : QStringLiteral("Create account"));
+    m_modeSwitch->setText(m_createMode ? QStringLiteral("Sign in")
+                                       : QStringLiteral("Create account"));
 
     m_password->setEchoMode(m_passwordHidden ? QLineEdit::Password : QLineEdit::Normal);
     // No typing aids on a hidden password.
     m_password->setInputMethodHints(m_passwordHidden
-                                        ? Qt::ImhHiddenText | Qt::ImhSensitiveData | Qt::ImhNoPredictiveText
-                                              | Qt::ImhNoAutoUppercase
+                                        ? Qt::ImhHiddenText | Qt::ImhSensitiveData |
+                                              Qt::ImhNoPredictiveText | Qt::ImhNoAutoUppercase
                                         : Qt::ImhNoAutoUppercase);
-    m_eye->setIcon(MaterialIcons::icon(m_passwordHidden ? QStringLiteral("visibility") : QStringLiteral("visibility_off"),
+    m_eye->setIcon(MaterialIcons::icon(m_passwordHidden ? QStringLiteral("visibility")
+                                                        : QStringLiteral("visibility_off"),
                                        ColorRole::Muted));
-    m_eye->setToolTip(m_passwordHidden ? QStringLiteral("Show password") : QStringLiteral("Hide password"));
+    m_eye->setToolTip(m_passwordHidden ? QStringLiteral("Show password")
+                                       : QStringLiteral("Hide password"));
 }
 
 void AuthScreen::setCreateMode(bool create)

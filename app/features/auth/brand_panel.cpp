@@ -48,7 +48,8 @@ protected:
         p.setRenderHint(QPainter::Antialiasing);
         paintRoundedBox(p, QRectF(rect()), kFeatureRadius, TorvColors::amberTint20());
         const qreal offset = (kFeatureTile - kFeatureIcon) / 2;
-        MaterialIcons::paint(p, QRectF(offset, offset, kFeatureIcon, kFeatureIcon), m_glyph, TorvColors::amber());
+        MaterialIcons::paint(p, QRectF(offset, offset, kFeatureIcon, kFeatureIcon), m_glyph,
+                             TorvColors::amber());
     }
 
 private:
@@ -88,33 +89,39 @@ AuthBrandPanel::AuthBrandPanel(int fadeMs, QWidget* parent)
     auto* badgeRow = new QHBoxLayout;
     badgeRow->setSpacing(10);
     badgeRow->addWidget(new ModelBadge(true, true));
-    auto* badgeText = new ThemedLabel(QStringLiteral("Our in-house repair AI"), TextStyle::BodySmall);
+    auto* badgeText =
+        new ThemedLabel(QStringLiteral("Our in-house repair AI"), TextStyle::BodySmall);
     badgeText->setFixedColor(muted);
     badgeRow->addWidget(badgeText);
     badgeRow->addStretch(1);
     column->addLayout(badgeRow);
     column->addSpacing(20);
 
-    auto* heading = new ThemedLabel(QStringLiteral("Open any device.\nWithout the fear."), TextStyle::DisplaySmall);
+    auto* heading = new ThemedLabel(QStringLiteral("Open any device.\nWithout the fear."),
+                                    TextStyle::DisplaySmall);
     heading->setFixedColor(text);
     column->addWidget(heading);
     column->addSpacing(16);
 
-    auto* pitch = new ThemedLabel(QStringLiteral("Torvane AI guides you screw by screw — verified teardown steps, the "
-                                                 "exact tools, and Velka 1.1, a coach that answers while your hands "
-                                                 "are busy."),
-                                  TextStyle::BodyLarge);
+    auto* pitch = new ThemedLabel(
+        QStringLiteral("Torvane AI guides you screw by screw — verified teardown steps, the "
+                       "exact tools, and Velka 1.1, a coach that answers while your hands "
+                       "are busy."),
+        TextStyle::BodyLarge);
     pitch->setFixedColor(muted);
     pitch->setWordWrap(true);
     column->addWidget(pitch);
     column->addSpacing(28);
 
-    column->addWidget(featureLine(QStringLiteral("checklist"), QStringLiteral("1,700+ verified teardown guides with photos")));
+    column->addWidget(featureLine(QStringLiteral("checklist"),
+                                  QStringLiteral("1,700+ verified teardown guides with photos")));
     column->addSpacing(14);
-    column->addWidget(featureLine(QStringLiteral("auto_awesome"),
-                                  QStringLiteral("Velka 1.1 builds a guide for any device — even brand-new ones")));
+    column->addWidget(featureLine(
+        QStringLiteral("auto_awesome"),
+        QStringLiteral("Velka 1.1 builds a guide for any device — even brand-new ones")));
     column->addSpacing(14);
-    column->addWidget(featureLine(QStringLiteral("handyman"), QStringLiteral("Pairs with the Torvane AI Tool Box")));
+    column->addWidget(featureLine(QStringLiteral("handyman"),
+                                  QStringLiteral("Pairs with the Torvane AI Tool Box")));
     column->addStretch(1);
 
     // Fade in while sliding in from the left by 4 % of the width.

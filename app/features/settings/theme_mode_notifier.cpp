@@ -22,8 +22,9 @@ bool ThemeModeNotifier::toggle()
 {
     m_mode = m_mode == ThemeMode::Dark ? ThemeMode::Light : ThemeMode::Dark;
     Q_EMIT changed(m_mode);
-    return m_preferences.setValue(kPreferenceKey, m_mode == ThemeMode::Light ? QStringLiteral("light")
-                                                                            : QStringLiteral("dark"));
+    return m_preferences.setValue(kPreferenceKey, m_mode == ThemeMode::Light
+                                                      ? QStringLiteral("light")
+                                                      : QStringLiteral("dark"));
 }
 
 } // namespace torv

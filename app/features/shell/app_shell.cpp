@@ -28,14 +28,10 @@ AppShell::AppShell(AppState& state, std::function<QWidget*()> makeHome, QWidget*
 QWidget* AppShell::build(Gate stage)
 {
     switch (stage) {
-    case Gate::booting:
-        return new _SplashView;
-    case Gate::signedOut:
-        return new AuthScreen(m_state.backend()->auth());
-    case Gate::ready:
-        return m_makeHome ? m_makeHome() : new HomePlaceholder(m_state.gate());
-    case Gate::offline:
-        return new OfflineScreen(m_state.gate());
+    case Gate::booting: return new _SplashView;
+    case Gate::signedOut: return new AuthScreen(m_state.backend()->auth());
+    case Gate::ready: return m_makeHome ? m_makeHome() : new HomePlaceholder(m_state.gate());
+    case Gate::offline: return new OfflineScreen(m_state.gate());
     }
     return new QWidget;
 }

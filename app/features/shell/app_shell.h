@@ -20,7 +20,8 @@ class TORV_APP_EXPORT AppShell : public QWidget {
     Q_OBJECT
 public:
     // `makeHome` builds the ready stage's screen; by default a placeholder.
-    explicit AppShell(AppState& state, std::function<QWidget*()> makeHome = {}, QWidget* parent = nullptr);
+    explicit AppShell(AppState& state, std::function<QWidget*()> makeHome = {},
+                      QWidget* parent = nullptr);
 
     Gate shownStage() const { return m_shown; }
     QWidget* currentScreen() const { return m_current; }

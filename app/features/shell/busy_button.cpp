@@ -33,7 +33,8 @@ QPixmap spinnerFrame(qreal size, qreal angle, qreal devicePixelRatio)
 
 } // namespace
 
-BusyButton::BusyButton(const QString& text, const QString& glyph, qreal spinnerSize, QWidget* parent)
+BusyButton::BusyButton(const QString& text, const QString& glyph, qreal spinnerSize,
+                       QWidget* parent)
     : QPushButton(text, parent)
     , m_idleText(text)
     , m_glyph(glyph)

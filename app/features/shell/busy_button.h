@@ -14,7 +14,8 @@ class TORV_APP_EXPORT BusyButton : public QPushButton {
     Q_OBJECT
 public:
     // `glyph`: the icon shown while idle (may be empty); the spinner is `spinnerSize` pixels.
-    BusyButton(const QString& text, const QString& glyph, qreal spinnerSize, QWidget* parent = nullptr);
+    BusyButton(const QString& text, const QString& glyph, qreal spinnerSize,
+               QWidget* parent = nullptr);
 
     // Busy: disabled, spinner, `busyText` (empty: the spinner alone).
     void setBusy(bool busy, const QString& busyText = {});

@@ -22,8 +22,8 @@ ComingSoonPage::ComingSoonPage(const QString& title, Navigator& navigator, QWidg
     auto* heading = new ThemedLabel(title, TextStyle::HeadlineMedium);
     heading->setAlignment(Qt::AlignHCenter);
     column->addWidget(heading);
-    auto* text = new ThemedLabel(QStringLiteral("This part of Torvane AI is not in this build yet."),
-                                 TextStyle::BodyMedium);
+    auto* text = new ThemedLabel(
+        QStringLiteral("This part of Torvane AI is not in this build yet."), TextStyle::BodyMedium);
     text->setAlignment(Qt::AlignHCenter);
     column->addWidget(text);
     column->addStretch(2);

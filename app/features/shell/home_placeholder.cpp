@@ -21,7 +21,8 @@ HomePlaceholder::HomePlaceholder(GateController& gate, QWidget* parent)
     heading->setAlignment(Qt::AlignHCenter);
     column->addWidget(heading);
     const auto& profile = gate.state().profile;
-    const QString who = profile && profile->email ? *profile->email : QStringLiteral("(no profile)");
+    const QString who =
+        profile && profile->email ? *profile->email : QStringLiteral("(no profile)");
     auto* email = new ThemedLabel(who, TextStyle::BodyMedium);
     email->setAlignment(Qt::AlignHCenter);
     column->addWidget(email);
@@ -41,7 +42,8 @@ HomePlaceholder::HomePlaceholder(GateController& gate, QWidget* parent)
             } catch (...) {
                 // Signed out locally already; only the server did not hear of it.
                 if (self)
-                    FloatingNotice::show(self, QStringLiteral("Signed out here; the server could not be reached."));
+                    FloatingNotice::show(
+                        self, QStringLiteral("Signed out here; the server could not be reached."));
             }
         }(this, gatePtr);
     });

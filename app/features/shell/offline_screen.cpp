@@ -32,15 +32,17 @@ OfflineScreen::OfflineScreen(GateController& gate, QWidget* parent)
     content->setSpacing(0);
     content->addWidget(new TorvaneMark(64), 0, Qt::AlignHCenter);
     content->addSpacing(22);
-    content->addWidget(new GlyphIcon(QStringLiteral("wifi_off"), 34, ColorRole::Muted), 0, Qt::AlignHCenter);
+    content->addWidget(new GlyphIcon(QStringLiteral("wifi_off"), 34, ColorRole::Muted), 0,
+                       Qt::AlignHCenter);
     content->addSpacing(14);
     auto* title = new ThemedLabel(QStringLiteral("You're offline"), TextStyle::HeadlineSmall);
     title->setAlignment(Qt::AlignHCenter);
     content->addWidget(title);
     content->addSpacing(10);
-    auto* text = new ThemedLabel(QStringLiteral("Torvane AI needs an internet connection to load your teardown "
-                                                "guides and your Velka 1.0 AI coach. Connect to a network, then try again."),
-                                 TextStyle::BodyMedium);
+    auto* text = new ThemedLabel(
+        QStringLiteral("Torvane AI needs an internet connection to load your teardown "
+                       "guides and your Velka 1.0 AI coach. Connect to a network, then try again."),
+        TextStyle::BodyMedium);
     text->setAlignment(Qt::AlignHCenter);
     text->setWordWrap(true);
     content->addWidget(text);

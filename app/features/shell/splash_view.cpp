@@ -59,8 +59,9 @@ _SplashView::_SplashView(QWidget* parent)
     column->addSpacing(26);
     column->addWidget(new TorvaneWordmark(0, 20), 0, Qt::AlignHCenter);
     column->addSpacing(10);
-    column->addWidget(new ThemedLabel(QStringLiteral("Device disassembly made simple."), TextStyle::BodyMedium), 0,
-                      Qt::AlignHCenter);
+    column->addWidget(
+        new ThemedLabel(QStringLiteral("Device disassembly made simple."), TextStyle::BodyMedium),
+        0, Qt::AlignHCenter);
     column->addStretch(1);
 
     auto* opacity = new QGraphicsOpacityEffect(this);

@@ -25,7 +25,8 @@ TitleBar::TitleBar(GateController& gate, QWidget& window, TitleBarActions action
     , m_studio(new InvoiceStudioPill)
     , m_settings(new TitleGlyphButton(QStringLiteral("settings"), TitleGlyphButton::Kind::Settings,
                                       QStringLiteral("Settings")))
-    , m_maximize(new TitleGlyphButton(kMaximizeGlyph, TitleGlyphButton::Kind::Window, QStringLiteral("Maximize")))
+    , m_maximize(new TitleGlyphButton(kMaximizeGlyph, TitleGlyphButton::Kind::Window,
+                                      QStringLiteral("Maximize")))
 {
     setObjectName(QStringLiteral("titleBar"));
     setFixedHeight(kHeight);
@@ -48,10 +49,11 @@ TitleBar::TitleBar(GateController& gate, QWidget& window, TitleBarActions action
     auto* buttons = new QHBoxLayout(windowButtons);
     buttons->setContentsMargins(0, 0, 0, 0);
     buttons->setSpacing(0);
-    auto* minimize = new TitleGlyphButton(QStringLiteral("minimize"), TitleGlyphButton::Kind::Window,
-                                          QStringLiteral("Minimize"));
+    auto* minimize = new TitleGlyphButton(
+        QStringLiteral("minimize"), TitleGlyphButton::Kind::Window, QStringLiteral("Minimize"));
     minimize->setObjectName(QStringLiteral("minimize"));
-    auto* close = new TitleGlyphButton(QStringLiteral("close"), TitleGlyphButton::Kind::Close, QStringLiteral("Close"));
+    auto* close = new TitleGlyphButton(QStringLiteral("close"), TitleGlyphButton::Kind::Close,
+                                       QStringLiteral("Close"));
     close->setObjectName(QStringLiteral("close"));
     buttons->addWidget(minimize);
     buttons->addWidget(m_maximize);

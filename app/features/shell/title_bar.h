@@ -29,7 +29,8 @@ public:
     static constexpr int kHeight = 46;
     static constexpr int kWindowButtonsWidth = 138;
 
-    TitleBar(GateController& gate, QWidget& window, TitleBarActions actions, QWidget* parent = nullptr);
+    TitleBar(GateController& gate, QWidget& window, TitleBarActions actions,
+             QWidget* parent = nullptr);
     ~TitleBar() override;
 
     bool isMaximized() const { return m_maximized; }

@@ -62,7 +62,8 @@ InvoiceStudioPill::InvoiceStudioPill(QWidget* parent)
 
 QSize InvoiceStudioPill::sizeHint() const
 {
-    const qreal width = kPillPadH * 2 + kPillIcon + kPillGap + textWidth(pillFont(), kPillLabelText);
+    const qreal width =
+        kPillPadH * 2 + kPillIcon + kPillGap + textWidth(pillFont(), kPillLabelText);
     const qreal height = kPillPadV * 2 + qMax<qreal>(kPillIcon, QFontMetricsF(pillFont()).height());
     return QSize(qCeil(width), qCeil(height));
 }
@@ -87,14 +88,17 @@ void InvoiceStudioPill::paintEvent(QPaintEvent*)
     const QRectF box = QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5);
     // Click feedback: a stronger fill while pressed, a light one under the pointer.
     const qreal fill = isDown() ? 0.32 : (m_hovered ? 0.26 : 0.20);
-    paintRoundedBox(p, box, box.height() / 2, withOpacity(amber, fill), withOpacity(amber, kPillBorderOpacity), 1);
+    paintRoundedBox(p, box, box.height() / 2, withOpacity(amber, fill),
+                    withOpacity(amber, kPillBorderOpacity), 1);
     const qreal centreY = height() / 2.0;
     MaterialIcons::paint(p, QRectF(kPillPadH, centreY - kPillIcon / 2, kPillIcon, kPillIcon),
                          QStringLiteral("receipt_long"), amber);
-    drawTextCentredY(p, kPillPadH + kPillIcon + kPillGap, centreY, pillFont(), amber, kPillLabelText);
+    drawTextCentredY(p, kPillPadH + kPillIcon + kPillGap, centreY, pillFont(), amber,
+                     kPillLabelText);
 }
 
-TitleGlyphButton::TitleGlyphButton(const QString& glyph, Kind kind, const QString& tooltip, QWidget* parent)
+TitleGlyphButton::TitleGlyphButton(const QString& glyph, Kind kind, const QString& tooltip,
+                                   QWidget* parent)
     : QAbstractButton(parent)
     , m_glyph(glyph)
     , m_kind(kind)
@@ -132,19 +136,22 @@ void TitleGlyphButton::paintEvent(QPaintEvent*)
     const TorvTheme& theme = currentTheme();
     QPainter p(this);
     p.setRenderHint(QPainter::Antialiasing);
-    QColor glyphColour = m_kind == Kind::Settings ? theme.color(ColorRole::Muted) : theme.color(ColorRole::Text);
+    QColor glyphColour =
+        m_kind == Kind::Settings ? theme.color(ColorRole::Muted) : theme.color(ColorRole::Text);
     if (m_hovered || isDown()) {
         if (m_kind == Kind::Close) {
             p.fillRect(rect(), TorvColors::red());
             glyphColour = TorvColors::white();
         } else if (m_kind == Kind::Settings) {
-            paintRoundedBox(p, QRectF(rect()).adjusted(2, 2, -2, -2), 8, withOpacity(theme.color(ColorRole::Text), 0.08));
+            paintRoundedBox(p, QRectF(rect()).adjusted(2, 2, -2, -2), 8,
+                            withOpacity(theme.color(ColorRole::Text), 0.08));
         } else {
             p.fillRect(rect(), withOpacity(theme.color(ColorRole::Text), 0.08));
         }
     }
     const qreal icon = m_kind == Kind::Settings ? kSettingsIcon : kWindowIcon;
-    MaterialIcons::paint(p, QRectF((width() - icon) / 2, (height() - icon) / 2, icon, icon), m_glyph, glyphColour);
+    MaterialIcons::paint(p, QRectF((width() - icon) / 2, (height() - icon) / 2, icon, icon),
+                         m_glyph, glyphColour);
 }
 
 } // namespace torv

@@ -41,7 +41,8 @@ class TitleGlyphButton : public QAbstractButton {
     Q_OBJECT
 public:
     enum class Kind { Settings, Window, Close };
-    TitleGlyphButton(const QString& glyph, Kind kind, const QString& tooltip, QWidget* parent = nullptr);
+    TitleGlyphButton(const QString& glyph, Kind kind, const QString& tooltip,
+                     QWidget* parent = nullptr);
     void setGlyph(const QString& glyph);
     QString glyph() const { return m_glyph; }
     QSize sizeHint() const override;

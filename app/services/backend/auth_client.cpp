@@ -26,7 +26,8 @@ QByteArray compact(const QJsonObject& object)
 
 QString base64Url(const QByteArray& bytes)
 {
-    return QString::fromLatin1(bytes.toBase64(QByteArray::Base64UrlEncoding | QByteArray::OmitTrailingEquals));
+    return QString::fromLatin1(
+        bytes.toBase64(QByteArray::Base64UrlEncoding | QByteArray::OmitTrailingEquals));
 }
 
 // A PKCE verifier and its S256 challenge. The desktop app signs in with the password after
@@ -34,8 +35,9 @@ QString base64Url(const QByteArray& bytes)
 QString codeChallenge()
 {
     QByteArray verifierBytes(56, Qt::Uninitialized);
-    QRandomGenerator::system()->generate(reinterpret_cast<quint32*>(verifierBytes.data()),
-                                         reinterpret_cast<quint32*>(verifierBytes.data() + verifierBytes.size()));
+    QRandomGenerator::system()->generate(
+        reinterpret_cast<quint32*>(verifierBytes.data()),
+        reinterpret_cast<quint32*>(verifierBytes.data() + verifierBytes.size()));
     const QString verifier = base64Url(verifierBytes);
     return base64Url(QCryptographicHash::hash(verifier.toLatin1(), QCryptographicHash::Sha256));
 }
@@ -45,8 +47,9 @@ QString codeChallenge()
 AuthError authErrorFrom(const HttpResponse& response)
 {
     if (response.body.trimmed().isEmpty())
-        return AuthError(QStringLiteral("Received an empty response with status code %1").arg(response.status),
-                         response.status, QString());
+        return AuthError(
+            QStringLiteral("Received an empty response with status code %1").arg(response.status),
+            response.status, QString());
     const QJsonDocument document = QJsonDocument::fromJson(response.body);
     if (!document.isObject())
         return AuthError(QString::fromUtf8(response.body), response.status, QString());
@@ -62,7 +65,8 @@ AuthError authErrorFrom(const HttpResponse& response)
     if (message.isEmpty())
         message = QString::fromUtf8(response.body);
     const bool newShape = !response.header("X-Supabase-Api-Version").isEmpty();
-    const QJsonValue code = body.value(newShape ? QStringLiteral("code") : QStringLiteral("error_code"));
+    const QJsonValue code =
+        body.value(newShape ? QStringLiteral("code") : QStringLiteral("error_code"));
     return AuthError(message, response.status, code.isString() ? code.toString() : QString());
 }
 
@@ -72,8 +76,9 @@ AuthSession sessionFrom(const QJsonObject& body)
         if (auto session = AuthSession::fromJson(body))
             return *session;
     } catch (const DataFormatError& error) {
-        throw UnexpectedResponseError(QStringLiteral("The authentication service sent a malformed session: %1")
-                                          .arg(error.message()));
+        throw UnexpectedResponseError(
+            QStringLiteral("The authentication service sent a malformed session: %1")
+                .arg(error.message()));
     }
     throw UnexpectedResponseError(QStringLiteral("The authentication service sent no session"));
 }
@@ -92,8 +97,8 @@ QString authEventName(AuthEvent event)
     return {};
 }
 
-AuthClient::AuthClient(const BackendSettings& settings, HttpTransport& transport, SessionStore& store,
-                       QObject* parent)
+AuthClient::AuthClient(const BackendSettings& settings, HttpTransport& transport,
+                       SessionStore& store, QObject* parent)
     : QObject(parent)
     , m_settings(settings)
     , m_transport(&transport)
@@ -123,7 +128,8 @@ QNetworkRequest AuthClient::request(const QString& pathAndQuery, const QString& 
         url.setQuery(query);
     QNetworkRequest req(url);
     req.setRawHeader("apikey", m_settings.anonKey.toUtf8());
-    req.setRawHeader("Authorization", "Bearer " + (bearer.isEmpty() ? m_settings.anonKey : bearer).toUtf8());
+    req.setRawHeader("Authorization",
+                     "Bearer " + (bearer.isEmpty() ? m_settings.anonKey : bearer).toUtf8());
     req.setRawHeader("X-Client-Info", m_settings.clientInfo.toUtf8());
     req.setRawHeader("X-Supabase-Api-Version", apiVersion);
     req.setHeader(QNetworkRequest::ContentTypeHeader, QByteArrayLiteral("application/json"));
@@ -131,24 +137,28 @@ QNetworkRequest AuthClient::request(const QString& pathAndQuery, const QString& 
     return req;
 }
 
-QCoro::Task<QJsonObject> AuthClient::call(QByteArray method, QString pathAndQuery, QByteArray body, QString bearer)
+QCoro::Task<QJsonObject> AuthClient::call(QByteArray method, QString pathAndQuery, QByteArray body,
+                                          QString bearer)
 {
     QPointer<HttpTransport> transport = m_transport;
     if (!transport)
         throw TransportError(QStringLiteral("The backend client is shut down"));
-    const HttpResponse response = co_await transport->send(method, request(pathAndQuery, bearer), body);
+    const HttpResponse response =
+        co_await transport->send(method, request(pathAndQuery, bearer), body);
     if (!response.arrived())
         throw TransportError(response.errorString);
     if (response.status >= 500)
-        throw TransportError(QStringLiteral("The authentication service failed (HTTP %1)").arg(response.status),
-                             response.status);
+        throw TransportError(
+            QStringLiteral("The authentication service failed (HTTP %1)").arg(response.status),
+            response.status);
     if (!response.ok())
         throw authErrorFrom(response);
     if (response.body.trimmed().isEmpty())
         co_return QJsonObject();
     const QJsonDocument document = QJsonDocument::fromJson(response.body);
     if (!document.isObject())
-        throw UnexpectedResponseError(QStringLiteral("The authentication service sent no JSON object"));
+        throw UnexpectedResponseError(
+            QStringLiteral("The authentication service sent no JSON object"));
     co_return document.object();
 }
 
@@ -256,11 +266,13 @@ QCoro::Task<SignUpResult> AuthClient::signUp(QString email, QString password)
         {QStringLiteral("email"), email},
         {QStringLiteral("password"), password},
         {QStringLiteral("data"), QJsonValue::Null},
-        {QStringLiteral("gotrue_meta_security"), QJsonObject{{QStringLiteral("captcha_token"), QJsonValue::Null}}},
+        {QStringLiteral("gotrue_meta_security"),
+         QJsonObject{{QStringLiteral("captcha_token"), QJsonValue::Null}}},
         {QStringLiteral("code_challenge"), codeChallenge()},
         {QStringLiteral("code_challenge_method"), QStringLiteral("s256")},
     };
-    const QJsonObject answer = co_await call("POST", QStringLiteral("/signup"), compact(body), QString());
+    const QJsonObject answer =
+        co_await call("POST", QStringLiteral("/signup"), compact(body), QString());
     if (!self)
         throw TransportError(QStringLiteral("The backend client is shut down"));
     SignUpResult result;
@@ -285,10 +297,11 @@ QCoro::Task<AuthSession> AuthClient::signInWithPassword(QString email, QString p
     const QJsonObject body{
         {QStringLiteral("email"), email},
         {QStringLiteral("password"), password},
-        {QStringLiteral("gotrue_meta_security"), QJsonObject{{QStringLiteral("captcha_token"), QJsonValue::Null}}},
+        {QStringLiteral("gotrue_meta_security"),
+         QJsonObject{{QStringLiteral("captcha_token"), QJsonValue::Null}}},
     };
-    const QJsonObject answer
-        = co_await call("POST", QStringLiteral("/token?grant_type=password"), compact(body), QString());
+    const QJsonObject answer = co_await call("POST", QStringLiteral("/token?grant_type=password"),
+                                             compact(body), QString());
     if (!self)
         throw TransportError(QStringLiteral("The backend client is shut down"));
     AuthSession session = sessionFrom(answer);
@@ -305,7 +318,8 @@ QCoro::Task<void> AuthClient::signOut()
     if (token.isEmpty())
         co_return;
     try {
-        co_await call("POST", QStringLiteral("/logout?scope=local"), QByteArrayLiteral("{}"), token);
+        co_await call("POST", QStringLiteral("/logout?scope=local"), QByteArrayLiteral("{}"),
+                      token);
     } catch (const AuthError& error) {
         if (error.status() == 401 || error.status() == 403 || error.status() == 404)
             co_return;
@@ -316,7 +330,8 @@ QCoro::Task<void> AuthClient::signOut()
 QCoro::Task<AuthUser> AuthClient::getUser()
 {
     if (!m_session)
-        throw AuthError(QStringLiteral("Auth session missing!"), 400, QStringLiteral("session_not_found"));
+        throw AuthError(QStringLiteral("Auth session missing!"), 400,
+                        QStringLiteral("session_not_found"));
     const QString token = co_await accessToken();
     const QJsonObject answer = co_await call("GET", QStringLiteral("/user"), QByteArray(), token);
     try {
@@ -342,7 +357,8 @@ QCoro::Task<QString> AuthClient::accessToken()
         throw;
     }
     if (!self || !m_session)
-        throw AuthError(QStringLiteral("Auth session missing!"), 400, QStringLiteral("session_not_found"));
+        throw AuthError(QStringLiteral("Auth session missing!"), 400,
+                        QStringLiteral("session_not_found"));
     co_return QString(m_session->accessToken);
 }
 
@@ -350,7 +366,8 @@ QCoro::Task<void> AuthClient::refreshSession()
 {
     QPointer<AuthClient> self(this);
     if (!m_session)
-        throw AuthError(QStringLiteral("Auth session missing!"), 400, QStringLiteral("session_not_found"));
+        throw AuthError(QStringLiteral("Auth session missing!"), 400,
+                        QStringLiteral("session_not_found"));
     if (!m_refreshing)
         runRefresh();
     if (m_refreshing)
@@ -364,8 +381,8 @@ QCoro::Task<void> AuthClient::refreshSession()
 QCoro::Task<AuthSession> AuthClient::requestRefresh(QString refreshToken)
 {
     const QJsonObject body{{QStringLiteral("refresh_token"), refreshToken}};
-    const QJsonObject answer
-        = co_await call("POST", QStringLiteral("/token?grant_type=refresh_token"), compact(body), QString());
+    const QJsonObject answer = co_await call(
+        "POST", QStringLiteral("/token?grant_type=refresh_token"), compact(body), QString());
     co_return sessionFrom(answer);
 }
 
@@ -396,7 +413,8 @@ QCoro::Task<void> AuthClient::runRefresh()
         }
         if (!self)
             co_return;
-        if (std::chrono::steady_clock::now() + delay - started >= std::chrono::milliseconds(tickMilliseconds))
+        if (std::chrono::steady_clock::now() + delay - started >=
+            std::chrono::milliseconds(tickMilliseconds))
             break;
         co_await QCoro::sleepFor(delay);
         if (!self)

@@ -79,7 +79,8 @@ Q_SIGNALS:
 
 private:
     QNetworkRequest request(const QString& pathAndQuery, const QString& bearer) const;
-    QCoro::Task<QJsonObject> call(QByteArray method, QString pathAndQuery, QByteArray body, QString bearer);
+    QCoro::Task<QJsonObject> call(QByteArray method, QString pathAndQuery, QByteArray body,
+                                  QString bearer);
     void setSession(std::optional<AuthSession> session, AuthEvent event);
     void persist(std::optional<QByteArray> value);
     QCoro::Task<void> writeLoop();

@@ -51,7 +51,8 @@ std::optional<AuthSession> AuthSession::fromJson(const QJsonObject& object)
         if (value.isDouble())
             exp = json::toInteger(value, QStringLiteral("exp"));
     }
-    session.expiresAt = exp ? *exp : json::optNumber(object, QStringLiteral("expires_at")).value_or(0);
+    session.expiresAt =
+        exp ? *exp : json::optNumber(object, QStringLiteral("expires_at")).value_or(0);
     return session;
 }
 

@@ -37,15 +37,9 @@ BackendClient::~BackendClient()
     delete m_transport;
 }
 
-QCoro::Task<void> BackendClient::initialize()
-{
-    return m_auth->initialize();
-}
+QCoro::Task<void> BackendClient::initialize() { return m_auth->initialize(); }
 
-PostgrestQuery BackendClient::from(const QString& table)
-{
-    return PostgrestQuery(this, table);
-}
+PostgrestQuery BackendClient::from(const QString& table) { return PostgrestQuery(this, table); }
 
 PostgrestQuery BackendClient::rpc(const QString& function, const OrderedJsonObject& params)
 {

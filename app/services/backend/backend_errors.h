@@ -12,7 +12,10 @@ namespace torv {
 class TransportError : public std::runtime_error {
 public:
     explicit TransportError(const QString& message, int status = 0)
-        : std::runtime_error(message.toStdString()), m_status(status) {}
+        : std::runtime_error(message.toStdString())
+        , m_status(status)
+    {
+    }
     QString message() const { return QString::fromUtf8(what()); }
     int status() const { return m_status; } // 0 when no response arrived
 private:
@@ -24,7 +27,11 @@ private:
 class AuthError : public std::runtime_error {
 public:
     AuthError(const QString& message, int status, const QString& code)
-        : std::runtime_error(message.toStdString()), m_status(status), m_code(code) {}
+        : std::runtime_error(message.toStdString())
+        , m_status(status)
+        , m_code(code)
+    {
+    }
     QString message() const { return QString::fromUtf8(what()); }
     int status() const { return m_status; }
     QString code() const { return m_code; } // e.g. "invalid_credentials"; may be empty
@@ -38,13 +45,19 @@ class PostgrestError : public std::runtime_error {
 public:
     PostgrestError(const QString& message, int status, const QString& code,
                    const QString& details = {}, const QString& hint = {})
-        : std::runtime_error(message.toStdString()), m_status(status), m_code(code),
-          m_details(details), m_hint(hint) {}
+        : std::runtime_error(message.toStdString())
+        , m_status(status)
+        , m_code(code)
+        , m_details(details)
+        , m_hint(hint)
+    {
+    }
     QString message() const { return QString::fromUtf8(what()); }
     int status() const { return m_status; }
     QString code() const { return m_code; }
     QString details() const { return m_details; }
     QString hint() const { return m_hint; }
+
 private:
     int m_status;
     QString m_code;
@@ -57,10 +70,14 @@ private:
 class FunctionHttpError : public std::runtime_error {
 public:
     FunctionHttpError(int status, const QJsonValue& details)
-        : std::runtime_error("edge function returned a non-2xx status code"),
-          m_status(status), m_details(details) {}
+        : std::runtime_error("edge function returned a non-2xx status code")
+        , m_status(status)
+        , m_details(details)
+    {
+    }
     int status() const { return m_status; }
     QJsonValue details() const { return m_details; }
+
 private:
     int m_status;
     QJsonValue m_details;
@@ -70,7 +87,9 @@ private:
 class UnexpectedResponseError : public std::runtime_error {
 public:
     explicit UnexpectedResponseError(const QString& message)
-        : std::runtime_error(message.toStdString()) {}
+        : std::runtime_error(message.toStdString())
+    {
+    }
     QString message() const { return QString::fromUtf8(what()); }
 };
 

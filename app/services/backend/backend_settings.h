@@ -11,8 +11,8 @@ namespace torv {
 // How the app reaches its backend project. Fixed at build time for the app; tests pass
 // their own (a local server on a random port).
 struct BackendSettings {
-    QUrl url;          // project URL, e.g. https://abcd.supabase.co
-    QString anonKey;   // the project's public anonymous key
+    QUrl url;        // project URL, e.g. https://abcd.supabase.co
+    QString anonKey; // the project's public anonymous key
     QString clientInfo = QStringLiteral("torvane-desktop/1.1.0");
     // Edge functions may write a whole guide; the hosted runtime allows about 150 s.
     std::chrono::milliseconds functionTimeout{170000};

@@ -16,8 +16,7 @@ namespace torv {
 
 namespace detail {
 
-template <class T>
-struct BlockingWaitState {
+template <class T> struct BlockingWaitState {
     QEventLoop loop;
     bool done = false;
     std::exception_ptr error;

@@ -18,9 +18,9 @@ QJsonValue decode(const HttpResponse& response, const QByteArray& mediaType)
             return QString();
         QJsonParseError error{};
         // QJsonDocument only takes containers; wrap to accept any JSON value.
-        const QJsonDocument document
-            = QJsonDocument::fromJson("[" + response.body + "]", &error);
-        if (error.error == QJsonParseError::NoError && document.isArray() && document.array().size() == 1)
+        const QJsonDocument document = QJsonDocument::fromJson("[" + response.body + "]", &error);
+        if (error.error == QJsonParseError::NoError && document.isArray() &&
+            document.array().size() == 1)
             return document.array().first();
     }
     return QString::fromUtf8(response.body);
@@ -57,7 +57,8 @@ QCoro::Task<FunctionResponse> FunctionsClient::invoke(QString name, QByteArray j
 
     FunctionResponse result;
     result.status = response.status;
-    result.mediaType = response.mediaType().isEmpty() ? QByteArrayLiteral("text/plain") : response.mediaType();
+    result.mediaType =
+        response.mediaType().isEmpty() ? QByteArrayLiteral("text/plain") : response.mediaType();
     result.raw = response.body;
     result.data = decode(response, result.mediaType);
     if (!response.ok())

@@ -32,7 +32,8 @@ HttpTransport::HttpTransport(QNetworkAccessManager* manager, QObject* parent)
 {
 }
 
-QCoro::Task<HttpResponse> HttpTransport::send(QByteArray method, QNetworkRequest request, QByteArray body)
+QCoro::Task<HttpResponse> HttpTransport::send(QByteArray method, QNetworkRequest request,
+                                              QByteArray body)
 {
     HttpResponse response;
     if (!m_manager) {
@@ -45,7 +46,8 @@ QCoro::Task<HttpResponse> HttpTransport::send(QByteArray method, QNetworkRequest
         raw = m_manager->get(request);
     else
         raw = m_manager->sendCustomRequest(request, method, body);
-    std::unique_ptr<QNetworkReply, void (*)(QNetworkReply*)> reply(raw, [](QNetworkReply* r) { r->deleteLater(); });
+    std::unique_ptr<QNetworkReply, void (*)(QNetworkReply*)> reply(
+        raw, [](QNetworkReply* r) { r->deleteLater(); });
 
     co_await reply.get();
 

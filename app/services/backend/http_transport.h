@@ -14,7 +14,7 @@
 namespace torv {
 
 struct HttpResponse {
-    int status = 0;            // 0: no HTTP answer arrived (see errorString)
+    int status = 0; // 0: no HTTP answer arrived (see errorString)
     QByteArray body;
     QList<QPair<QByteArray, QByteArray>> headers;
     QString errorString;
@@ -32,7 +32,8 @@ class HttpTransport : public QObject {
 public:
     explicit HttpTransport(QNetworkAccessManager* manager, QObject* parent = nullptr);
 
-    QCoro::Task<HttpResponse> send(QByteArray method, QNetworkRequest request, QByteArray body = {});
+    QCoro::Task<HttpResponse> send(QByteArray method, QNetworkRequest request,
+                                   QByteArray body = {});
 
     QNetworkAccessManager* manager() const { return m_manager; }
 

@@ -82,7 +82,7 @@ QCoro::Task<bool> KeychainSessionStore::remove()
             keychainClear = error == QKeychain::NoError || error == QKeychain::EntryNotFound;
     }
     const bool fileClear = m_fallback.erase();
-    co_return keychainClear && fileClear;
+    co_return keychainClear&& fileClear;
 }
 
 } // namespace torv

@@ -23,7 +23,8 @@ OrderedJsonObject& OrderedJsonObject::add(const QString& key, const OrderedJsonO
     return *this;
 }
 
-OrderedJsonObject& OrderedJsonObject::add(const QString& key, const QList<OrderedJsonObject>& values)
+OrderedJsonObject& OrderedJsonObject::add(const QString& key,
+                                          const QList<OrderedJsonObject>& values)
 {
     QByteArray encoded = "[";
     for (qsizetype i = 0; i < values.size(); ++i) {

@@ -29,10 +29,7 @@ QString stripWhitespaceOutsideQuotes(const QString& columns)
 }
 
 // Percent-encodes a query value; '%' travels as %25, so ilike patterns arrive intact.
-QByteArray encodeQueryPart(const QString& text)
-{
-    return QUrl::toPercentEncoding(text, "*,.:()");
-}
+QByteArray encodeQueryPart(const QString& text) { return QUrl::toPercentEncoding(text, "*,.:()"); }
 
 PostgrestError errorFrom(const HttpResponse& response)
 {
@@ -44,11 +41,13 @@ PostgrestError errorFrom(const HttpResponse& response)
             return value.isString() ? value.toString() : QString();
         };
         return PostgrestError(text("message"), response.status,
-                              body.value(QStringLiteral("code")).isString() ? text("code")
-                                                                            : QString::number(response.status),
+                              body.value(QStringLiteral("code")).isString()
+                                  ? text("code")
+                                  : QString::number(response.status),
                               text("details"), text("hint"));
     }
-    return PostgrestError(QString::fromUtf8(response.body), response.status, QString::number(response.status));
+    return PostgrestError(QString::fromUtf8(response.body), response.status,
+                          QString::number(response.status));
 }
 
 } // namespace
@@ -101,8 +100,9 @@ PostgrestQuery& PostgrestQuery::ilike(const QString& column, const QString& patt
 
 PostgrestQuery& PostgrestQuery::order(const QString& column, bool ascending, bool nullsFirst)
 {
-    addParam(QStringLiteral("order"), column + (ascending ? QStringLiteral(".asc") : QStringLiteral(".desc"))
-                                          + (nullsFirst ? QStringLiteral(".nullsfirst") : QStringLiteral(".nullslast")));
+    addParam(QStringLiteral("order"),
+             column + (ascending ? QStringLiteral(".asc") : QStringLiteral(".desc")) +
+                 (nullsFirst ? QStringLiteral(".nullsfirst") : QStringLiteral(".nullslast")));
     return *this;
 }
 
@@ -181,21 +181,20 @@ QNetworkRequest PostgrestQuery::request(const QString& bearer) const
     const bool read = m_method == "GET" || m_method == "HEAD";
     request.setRawHeader(read ? "Accept-Profile" : "Content-Profile", "public");
     if (!read)
-        request.setHeader(QNetworkRequest::ContentTypeHeader, QByteArrayLiteral("application/json"));
+        request.setHeader(QNetworkRequest::ContentTypeHeader,
+                          QByteArrayLiteral("application/json"));
     if (m_shape == Shape::Single)
         request.setRawHeader("Accept", objectMediaType);
     else if (m_shape == Shape::MaybeSingle)
-        request.setRawHeader("Accept", read ? QByteArray("application/json") : QByteArray(objectMediaType));
+        request.setRawHeader("Accept",
+                             read ? QByteArray("application/json") : QByteArray(objectMediaType));
     if (m_returnRows)
         request.setRawHeader("Prefer", "return=representation");
     request.setTransferTimeout(static_cast<int>(settings.requestTimeout.count()));
     return request;
 }
 
-QCoro::Task<QJsonValue> PostgrestQuery::execute() const
-{
-    return run(*this);
-}
+QCoro::Task<QJsonValue> PostgrestQuery::execute() const { return run(*this); }
 
 QCoro::Task<QJsonValue> PostgrestQuery::run(PostgrestQuery query)
 {
@@ -205,15 +204,15 @@ QCoro::Task<QJsonValue> PostgrestQuery::run(PostgrestQuery query)
     const QString bearer = co_await client->auth().accessToken();
     if (!client)
         throw TransportError(QStringLiteral("The backend client is shut down"));
-    const HttpResponse response
-        = co_await client->transport().send(query.m_method, query.request(bearer), query.m_body);
+    const HttpResponse response =
+        co_await client->transport().send(query.m_method, query.request(bearer), query.m_body);
     if (!response.arrived())
         throw TransportError(response.errorString);
     if (!response.ok()) {
         PostgrestError error = errorFrom(response);
         // A write asked for "maybe one row" that matched none is not a failure.
-        if (query.m_shape == Shape::MaybeSingle && error.code() == QLatin1String("PGRST116")
-            && error.details().contains(QLatin1String("0 rows")))
+        if (query.m_shape == Shape::MaybeSingle && error.code() == QLatin1String("PGRST116") &&
+            error.details().contains(QLatin1String("0 rows")))
             co_return QJsonValue(QJsonValue::Null);
         throw error;
     }
@@ -221,15 +220,19 @@ QCoro::Task<QJsonValue> PostgrestQuery::run(PostgrestQuery query)
         co_return QJsonValue(QJsonValue::Null);
     const QJsonDocument document = QJsonDocument::fromJson(response.body);
     if (document.isNull())
-        throw PostgrestError(QString::fromUtf8(response.body), response.status, QString::number(response.status));
-    QJsonValue data = document.isArray() ? QJsonValue(document.array()) : QJsonValue(document.object());
+        throw PostgrestError(QString::fromUtf8(response.body), response.status,
+                             QString::number(response.status));
+    QJsonValue data =
+        document.isArray() ? QJsonValue(document.array()) : QJsonValue(document.object());
     if (query.m_shape == Shape::MaybeSingle && data.isArray()) {
         const QJsonArray rows = data.toArray();
         if (rows.size() > 1)
-            throw PostgrestError(QStringLiteral("JSON object requested, multiple (or no) rows returned"), 406,
-                                 QStringLiteral("PGRST116"),
-                                 QStringLiteral("Results contain %1 rows, application/vnd.pgrst.object+json requires 1 row")
-                                     .arg(rows.size()));
+            throw PostgrestError(
+                QStringLiteral("JSON object requested, multiple (or no) rows returned"), 406,
+                QStringLiteral("PGRST116"),
+                QStringLiteral(
+                    "Results contain %1 rows, application/vnd.pgrst.object+json requires 1 row")
+                    .arg(rows.size()));
         co_return rows.isEmpty() ? QJsonValue(QJsonValue::Null) : rows.first();
     }
     co_return data;

@@ -15,7 +15,8 @@ FileSessionStore::FileSessionStore(QString filePath)
 
 QString FileSessionStore::defaultFilePath()
 {
-    return QStandardPaths::writableLocation(QStandardPaths::AppDataLocation) + QStringLiteral("/session.json");
+    return QStandardPaths::writableLocation(QStandardPaths::AppDataLocation) +
+           QStringLiteral("/session.json");
 }
 
 std::optional<QByteArray> FileSessionStore::read() const
@@ -47,10 +48,7 @@ bool FileSessionStore::write(const QByteArray& value) const
     return file.commit();
 }
 
-bool FileSessionStore::erase() const
-{
-    return !QFile::exists(m_path) || QFile::remove(m_path);
-}
+bool FileSessionStore::erase() const { return !QFile::exists(m_path) || QFile::remove(m_path); }
 
 QCoro::Task<std::optional<QByteArray>> FileSessionStore::load() { co_return read(); }
 QCoro::Task<bool> FileSessionStore::save(QByteArray value) { co_return write(value); }

@@ -27,17 +27,20 @@ TorvApi& AppState::api()
 
 ProfileRepository& AppState::profileRepo()
 {
-    return lazy(m_profileRepo, [this] { return std::make_shared<ProfileRepository>(requireBackend(backend())); });
+    return lazy(m_profileRepo,
+                [this] { return std::make_shared<ProfileRepository>(requireBackend(backend())); });
 }
 
 DeviceRepository& AppState::deviceRepo()
 {
-    return lazy(m_deviceRepo, [this] { return std::make_shared<DeviceRepository>(requireBackend(backend())); });
+    return lazy(m_deviceRepo,
+                [this] { return std::make_shared<DeviceRepository>(requireBackend(backend())); });
 }
 
 SessionRepository& AppState::sessionRepo()
 {
-    return lazy(m_sessionRepo, [this] { return std::make_shared<SessionRepository>(requireBackend(backend())); });
+    return lazy(m_sessionRepo,
+                [this] { return std::make_shared<SessionRepository>(requireBackend(backend())); });
 }
 
 GateController& AppState::gate()
@@ -49,8 +52,9 @@ GateController& AppState::gate()
 
 std::shared_ptr<RecentSessions> AppState::recentSessions()
 {
-    return holders::whileWatched(m_recentSessions,
-                                 [this] { return std::make_shared<RecentSessions>(gate(), sessionRepo()); });
+    return holders::whileWatched(m_recentSessions, [this] {
+        return std::make_shared<RecentSessions>(gate(), sessionRepo());
+    });
 }
 
 void AppState::invalidateRecentSessions()

@@ -8,18 +8,21 @@ namespace torv {
 
 InvoiceStorage& AppState::invoiceStorage()
 {
-    return lazy(m_invoiceStorage, [this] { return std::make_shared<InvoiceStorage>(preferences()); });
+    return lazy(m_invoiceStorage,
+                [this] { return std::make_shared<InvoiceStorage>(preferences()); });
 }
 
 InvoiceSettingsController& AppState::invoiceSettings()
 {
-    return lazy(m_invoiceSettings, [this] { return std::make_shared<InvoiceSettingsController>(invoiceStorage()); });
+    return lazy(m_invoiceSettings,
+                [this] { return std::make_shared<InvoiceSettingsController>(invoiceStorage()); });
 }
 
 InvoiceDraftController& AppState::invoiceDraft()
 {
-    return lazy(m_invoiceDraft,
-        [this] { return std::make_shared<InvoiceDraftController>(invoiceStorage(), invoiceSettings()); });
+    return lazy(m_invoiceDraft, [this] {
+        return std::make_shared<InvoiceDraftController>(invoiceStorage(), invoiceSettings());
+    });
 }
 
 } // namespace torv

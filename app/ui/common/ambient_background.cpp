@@ -11,13 +11,15 @@
 
 namespace torv {
 
-AmbientBackground::GlowFrame AmbientBackground::glowAt(const GlowTimeline& timeline, qint64 elapsedMs)
+AmbientBackground::GlowFrame AmbientBackground::glowAt(const GlowTimeline& timeline,
+                                                       qint64 elapsedMs)
 {
     const qint64 d = timeline.durationMs;
     const qint64 p = elapsedMs % (2 * d);
     const qreal t = qreal(p < d ? p : 2 * d - p); // position on the timeline, in ms
     static const QEasingCurve easeInOut(QEasingCurve::InOutCubic);
-    const qreal scale = timeline.scaleFrom + (timeline.scaleTo - timeline.scaleFrom) * easeInOut.valueForProgress(t / d);
+    const qreal scale = timeline.scaleFrom +
+                        (timeline.scaleTo - timeline.scaleFrom) * easeInOut.valueForProgress(t / d);
     const qreal opacity = std::min<qreal>(1.0, t / timeline.fadeInMs);
     return {scale, opacity};
 }
@@ -59,7 +61,8 @@ const QPixmap& AmbientBackground::backdrop()
 {
     const TorvTheme& theme = currentTheme();
     const qreal dpr = devicePixelRatioF();
-    if (!m_backdrop.isNull() && m_backdrop.size() == size() * dpr && m_backdropDark == theme.isDark())
+    if (!m_backdrop.isNull() && m_backdrop.size() == size() * dpr &&
+        m_backdropDark == theme.isDark())
         return m_backdrop;
     m_backdropDark = theme.isDark();
     m_backdrop = QPixmap(size() * dpr);
@@ -93,13 +96,15 @@ void AmbientBackground::paintEvent(QPaintEvent*)
             return;
         const qreal radius = glow.diameter / 2 * frame.scale;
         QRadialGradient fill(centre, radius);
-        fill.setColorAt(0, withOpacity(colour, (dark ? glow.darkOpacity : glow.lightOpacity) * frame.opacity));
+        fill.setColorAt(
+            0, withOpacity(colour, (dark ? glow.darkOpacity : glow.lightOpacity) * frame.opacity));
         fill.setColorAt(1, withOpacity(colour, 0));
         p.setBrush(fill);
         p.drawEllipse(centre, radius, radius);
     };
     const qreal ar = kAmberGlow.diameter / 2;
-    paintGlow(kAmberGlow, TorvColors::amber(), QPointF(-kAmberGlow.offsetX + ar, -kAmberGlow.offsetY + ar));
+    paintGlow(kAmberGlow, TorvColors::amber(),
+              QPointF(-kAmberGlow.offsetX + ar, -kAmberGlow.offsetY + ar));
     const qreal tr = kTealGlow.diameter / 2;
     paintGlow(kTealGlow, TorvColors::teal(),
               QPointF(width() + kTealGlow.offsetX - tr, height() + kTealGlow.offsetY - tr));

@@ -20,8 +20,8 @@ struct AmbientBackgroundGlowTimeline {
 
 struct AmbientBackgroundGlow {
     qreal diameter;
-    qreal offsetX;   // amber: left of the left edge; teal: right of the right edge
-    qreal offsetY;   // amber: above the top edge; teal: below the bottom edge
+    qreal offsetX; // amber: left of the left edge; teal: right of the right edge
+    qreal offsetY; // amber: above the top edge; teal: below the bottom edge
     qreal darkOpacity;
     qreal lightOpacity;
     AmbientBackgroundGlowTimeline timeline;
@@ -40,8 +40,8 @@ public:
     // One glow's timeline: runs forward over `durationMs`, then backward, without end.
     using GlowTimeline = AmbientBackgroundGlowTimeline;
     using Glow = AmbientBackgroundGlow;
-    static constexpr Glow kAmberGlow {560, 120, 180, 0.16, 0.10, {8000, 0.92, 1.12, 1200}};
-    static constexpr Glow kTealGlow {620, 160, 220, 0.12, 0.08, {10000, 1.1, 0.9, 1400}};
+    static constexpr Glow kAmberGlow{560, 120, 180, 0.16, 0.10, {8000, 0.92, 1.12, 1200}};
+    static constexpr Glow kTealGlow{620, 160, 220, 0.12, 0.08, {10000, 1.1, 0.9, 1400}};
     static constexpr int kGridStep = 30;
     static constexpr qreal kDotRadius = 1;
     static constexpr qreal kDotOpacity = 0.022;

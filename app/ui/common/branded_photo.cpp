@@ -17,7 +17,10 @@ namespace {
 
 const QString kBrand = QStringLiteral("Torvane AI");
 
-QFont tagFont() { return makeFont(BrandedPhoto::kTag.textSize, 700, BrandedPhoto::kTag.letterSpacing); }
+QFont tagFont()
+{
+    return makeFont(BrandedPhoto::kTag.textSize, 700, BrandedPhoto::kTag.letterSpacing);
+}
 
 } // namespace
 
@@ -107,8 +110,8 @@ void BrandedPhoto::paintEvent(QPaintEvent*)
     if (m_state == State::Loaded) {
         // Cover the box, centred.
         const QSizeF scaled = QSizeF(m_image.size()).scaled(size(), Qt::KeepAspectRatioByExpanding);
-        const QRectF target((width() - scaled.width()) / 2, (height() - scaled.height()) / 2, scaled.width(),
-                            scaled.height());
+        const QRectF target((width() - scaled.width()) / 2, (height() - scaled.height()) / 2,
+                            scaled.width(), scaled.height());
         p.save();
         p.setClipRect(rect());
         p.drawImage(target, m_image);
@@ -118,7 +121,8 @@ void BrandedPhoto::paintEvent(QPaintEvent*)
         if (m_state == State::Failed) {
             const qreal side = kFailedIconSize;
             MaterialIcons::paint(p, QRectF((width() - side) / 2, (height() - side) / 2, side, side),
-                                 QStringLiteral("image_not_supported"), theme.color(ColorRole::Muted));
+                                 QStringLiteral("image_not_supported"),
+                                 theme.color(ColorRole::Muted));
         }
     }
     paintWatermark(p, size());

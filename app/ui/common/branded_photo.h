@@ -16,7 +16,7 @@ class Spinner;
 struct BrandedPhotoWatermarkStyle {
     qreal textSize = 13;
     qreal letterSpacing = 1.2;
-    qreal angle = -0.5;  // radians
+    qreal angle = -0.5; // radians
     qreal stepX = 155;
     qreal stepY = 86;
 };
@@ -44,8 +44,8 @@ public:
 
     using WatermarkStyle = BrandedPhotoWatermarkStyle;
     using TagStyle = BrandedPhotoTagStyle;
-    static constexpr WatermarkStyle kWatermark {};
-    static constexpr TagStyle kTag {};
+    static constexpr WatermarkStyle kWatermark{};
+    static constexpr TagStyle kTag{};
     static constexpr qreal kSpinnerSize = 22;
     static constexpr qreal kFailedIconSize = 30;
 

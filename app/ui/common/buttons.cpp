@@ -6,8 +6,8 @@ namespace torv {
 
 namespace {
 
-QPushButton* make(const QString& text, const QString& glyph, ButtonVariant variant, ColorRole iconRole,
-                  QWidget* parent)
+QPushButton* make(const QString& text, const QString& glyph, ButtonVariant variant,
+                  ColorRole iconRole, QWidget* parent)
 {
     auto* button = new QPushButton(text, parent);
     if (!glyph.isEmpty()) {

@@ -12,7 +12,8 @@
 
 namespace torv {
 
-DifficultyBadge::DifficultyBadge(const std::optional<QString>& difficulty, bool compact, QWidget* parent)
+DifficultyBadge::DifficultyBadge(const std::optional<QString>& difficulty, bool compact,
+                                 QWidget* parent)
     : QWidget(parent)
     , m_difficulty(difficulty)
     , m_compact(compact)

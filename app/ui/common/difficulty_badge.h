@@ -22,8 +22,8 @@ class TORV_APP_EXPORT DifficultyBadge : public QWidget {
     Q_OBJECT
 public:
     using Style = DifficultyBadgeStyle;
-    static constexpr Style kRegular {12, 10, 5};
-    static constexpr Style kCompact {11, 8, 3};
+    static constexpr Style kRegular{12, 10, 5};
+    static constexpr Style kCompact{11, 8, 3};
 
     explicit DifficultyBadge(const std::optional<QString>& difficulty, bool compact = false,
                              QWidget* parent = nullptr);

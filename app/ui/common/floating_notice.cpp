@@ -31,7 +31,7 @@ FloatingNotice::FloatingNotice(QWidget* window, const QString& text)
 FloatingNotice* FloatingNotice::current(QWidget* window)
 {
     const auto notices = window->findChildren<FloatingNotice*>(QLatin1String(kNoticeName),
-                                                                Qt::FindDirectChildrenOnly);
+                                                               Qt::FindDirectChildrenOnly);
     for (FloatingNotice* n : notices) {
         if (!n->property("closing").toBool())
             return n;
@@ -70,7 +70,8 @@ void FloatingNotice::place()
     const NoticeStyle& s = currentTheme().styles().notice;
     const QSize hint = sizeHint();
     const int w = std::min(hint.width(), window->width() - 32);
-    setGeometry((window->width() - w) / 2, window->height() - int(s.bottomMargin) - hint.height(), w, hint.height());
+    setGeometry((window->width() - w) / 2, window->height() - int(s.bottomMargin) - hint.height(),
+                w, hint.height());
 }
 
 bool FloatingNotice::eventFilter(QObject* watched, QEvent* event)

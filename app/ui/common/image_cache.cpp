@@ -1,7 +1,7 @@
 #include "ui/common/image_cache.h"
 
-#include <QNetworkAccessManager>
 #include <QAbstractNetworkCache>
+#include <QNetworkAccessManager>
 #include <QNetworkDiskCache>
 #include <QNetworkReply>
 #include <QStandardPaths>
@@ -18,7 +18,8 @@ QNetworkRequest photoRequest(const QUrl& url, QNetworkRequest::CacheLoadControl 
 {
     QNetworkRequest request(url);
     request.setAttribute(QNetworkRequest::CacheLoadControlAttribute, cache);
-    request.setAttribute(QNetworkRequest::RedirectPolicyAttribute, QNetworkRequest::NoLessSafeRedirectPolicy);
+    request.setAttribute(QNetworkRequest::RedirectPolicyAttribute,
+                         QNetworkRequest::NoLessSafeRedirectPolicy);
     request.setTransferTimeout(kTransferTimeoutMs);
     return request;
 }
@@ -39,7 +40,8 @@ ImageCache::ImageCache(QNetworkAccessManager* network, const QString& diskDir, Q
 
 QString ImageCache::defaultDiskDir()
 {
-    return QStandardPaths::writableLocation(QStandardPaths::CacheLocation) + QStringLiteral("/images");
+    return QStandardPaths::writableLocation(QStandardPaths::CacheLocation) +
+           QStringLiteral("/images");
 }
 
 ImageCache& ImageCache::shared()
@@ -71,15 +73,17 @@ void ImageCache::load(const QUrl& url, QObject* context, Done done)
     // A photo never changes at its address: a copy on disk is good, whatever its age
     // (the HTTP rules would ask the server again when it sent no expiry).
     const bool onDisk = m_network->cache() && m_network->cache()->metaData(url).isValid();
-    QNetworkReply* reply =
-        m_network->get(photoRequest(url, onDisk ? QNetworkRequest::AlwaysCache : QNetworkRequest::PreferNetwork));
+    QNetworkReply* reply = m_network->get(
+        photoRequest(url, onDisk ? QNetworkRequest::AlwaysCache : QNetworkRequest::PreferNetwork));
     connect(reply, &QNetworkReply::finished, this, [this, url, reply, onDisk] {
         if (onDisk && reply->error() != QNetworkReply::NoError) {
             // The disk copy went away meanwhile: fetch it again.
             reply->deleteLater();
             m_network->cache()->remove(url);
-            QNetworkReply* retry = m_network->get(photoRequest(url, QNetworkRequest::PreferNetwork));
-            connect(retry, &QNetworkReply::finished, this, [this, url, retry] { finish(url, retry); });
+            QNetworkReply* retry =
+                m_network->get(photoRequest(url, QNetworkRequest::PreferNetwork));
+            connect(retry, &QNetworkReply::finished, this,
+                    [this, url, retry] { finish(url, retry); });
             return;
         }
         finish(url, reply);
@@ -96,7 +100,8 @@ void ImageCache::finish(const QUrl& url, QNetworkReply* reply)
             image = decoded;
     }
     if (image)
-        m_memory.insert(url.toString(), new QImage(*image), int(qMax<qsizetype>(1, image->sizeInBytes() / 1024)));
+        m_memory.insert(url.toString(), new QImage(*image),
+                        int(qMax<qsizetype>(1, image->sizeInBytes() / 1024)));
     deliver(url, image);
 }
 

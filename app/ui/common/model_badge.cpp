@@ -55,11 +55,11 @@ void ModelBadge::paintEvent(QPaintEvent*)
 
     const qreal cy = box.height() / 2;
     qreal x = s.paddingH;
-    MaterialIcons::paint(p, QRectF(x, cy - s.icon / 2, s.icon, s.icon), QStringLiteral("auto_awesome"),
-                         TorvColors::amber());
+    MaterialIcons::paint(p, QRectF(x, cy - s.icon / 2, s.icon, s.icon),
+                         QStringLiteral("auto_awesome"), TorvColors::amber());
     x += s.icon + s.iconGap;
-    const QColor nameColour = m_onDark ? TorvTheme::dark().color(ColorRole::Text)
-                                       : currentTheme().color(ColorRole::Text);
+    const QColor nameColour =
+        m_onDark ? TorvTheme::dark().color(ColorRole::Text) : currentTheme().color(ColorRole::Text);
     drawTextCentredY(p, x, cy, font(), nameColour, kCoachName);
     if (!m_online)
         return;

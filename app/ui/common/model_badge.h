@@ -27,7 +27,7 @@ class TORV_APP_EXPORT ModelBadge : public QWidget {
     Q_OBJECT
 public:
     using Style = ModelBadgeStyle;
-    static constexpr Style kStyle {};
+    static constexpr Style kStyle{};
     static inline const QString kCoachName = QStringLiteral("Velka 1.1");
 
     explicit ModelBadge(bool online = true, bool onDark = false, QWidget* parent = nullptr);

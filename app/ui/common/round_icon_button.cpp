@@ -38,9 +38,10 @@ void RoundIconButton::paintEvent(QPaintEvent*)
     const InteractionStyle& tint = theme.styles().interaction;
     // Focus shows only once the keyboard moved it.
     const bool keyboardFocus = hasFocus() && window()->testAttribute(Qt::WA_KeyboardFocusChange);
-    const qreal overlay = isDown() ? tint.pressedOpacity : underMouse() ? tint.hoverOpacity * 2
-                                                   : keyboardFocus   ? tint.focusOpacity
-                                                                     : 0;
+    const qreal overlay = isDown()        ? tint.pressedOpacity
+                          : underMouse()  ? tint.hoverOpacity * 2
+                          : keyboardFocus ? tint.focusOpacity
+                                          : 0;
     if (overlay > 0) {
         p.setBrush(withOpacity(theme.color(ColorRole::Primary), overlay));
         p.drawEllipse(circle);
@@ -48,7 +49,8 @@ void RoundIconButton::paintEvent(QPaintEvent*)
     QColor fg = theme.color(ColorRole::Text);
     if (!isEnabled())
         fg = withOpacity(fg, 0.4);
-    MaterialIcons::paint(p, QRectF(kStyle.padding, kStyle.padding, kStyle.icon, kStyle.icon), m_glyph, fg);
+    MaterialIcons::paint(p, QRectF(kStyle.padding, kStyle.padding, kStyle.icon, kStyle.icon),
+                         m_glyph, fg);
 }
 
 } // namespace torv

@@ -16,7 +16,7 @@ class TORV_APP_EXPORT RoundIconButton : public QAbstractButton {
     Q_OBJECT
 public:
     using Style = RoundIconButtonStyle;
-    static constexpr Style kStyle {};
+    static constexpr Style kStyle{};
 
     RoundIconButton(const QString& glyph, const QString& tooltip, QWidget* parent = nullptr);
     QString glyph() const { return m_glyph; }

@@ -13,7 +13,8 @@ public:
     static constexpr qreal kLetterSpacing = 1.4;
     static constexpr int kGap = 10;
 
-    explicit SectionTitle(const QString& title, QWidget* trailing = nullptr, QWidget* parent = nullptr);
+    explicit SectionTitle(const QString& title, QWidget* trailing = nullptr,
+                          QWidget* parent = nullptr);
     QString text() const { return m_text; }
 
 private:

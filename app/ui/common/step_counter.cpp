@@ -3,7 +3,8 @@
 namespace torv {
 
 StepCounter::StepCounter(int current, int total, QWidget* parent)
-    : ThemedLabel(format(current, total), makeFont(12, 700, 1.2, kMonoFamily), ColorRole::Muted, 0, parent)
+    : ThemedLabel(format(current, total), makeFont(12, 700, 1.2, kMonoFamily), ColorRole::Muted, 0,
+                  parent)
 {
 }
 

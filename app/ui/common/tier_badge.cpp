@@ -21,7 +21,10 @@ TierBadge::TierBadge(const QString& tier, QWidget* parent)
     setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
 }
 
-bool TierBadge::isVerified(const QString& tier) { return tier.toUpper().contains(QLatin1String("VERIFIED")); }
+bool TierBadge::isVerified(const QString& tier)
+{
+    return tier.toUpper().contains(QLatin1String("VERIFIED"));
+}
 
 QColor TierBadge::colourFor(const QString& tier)
 {
@@ -48,9 +51,11 @@ void TierBadge::paintEvent(QPaintEvent*)
     const QColor c = colourFor(m_tier);
     QPainter p(this);
     const QRectF box = rect();
-    paintRoundedBox(p, box, box.height() / 2, withOpacity(c, s.fillOpacity), withOpacity(c, s.borderOpacity), 1);
+    paintRoundedBox(p, box, box.height() / 2, withOpacity(c, s.fillOpacity),
+                    withOpacity(c, s.borderOpacity), 1);
     const qreal cy = box.height() / 2;
-    MaterialIcons::paint(p, QRectF(s.paddingH, cy - s.icon / 2, s.icon, s.icon), iconFor(m_tier), c);
+    MaterialIcons::paint(p, QRectF(s.paddingH, cy - s.icon / 2, s.icon, s.icon), iconFor(m_tier),
+                         c);
     drawTextCentredY(p, s.paddingH + s.icon + s.gap, cy, font(), c, text());
 }
 

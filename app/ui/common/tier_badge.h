@@ -24,7 +24,7 @@ class TORV_APP_EXPORT TierBadge : public QWidget {
     Q_OBJECT
 public:
     using Style = TierBadgeStyle;
-    static constexpr Style kStyle {};
+    static constexpr Style kStyle{};
 
     explicit TierBadge(const QString& tier, QWidget* parent = nullptr);
 

@@ -26,7 +26,10 @@ ToggleSwitch::ToggleSwitch(QWidget* parent)
     });
 }
 
-QSize ToggleSwitch::sizeHint() const { return {int(std::ceil(kStyle.width)), int(std::ceil(kStyle.height))}; }
+QSize ToggleSwitch::sizeHint() const
+{
+    return {int(std::ceil(kStyle.width)), int(std::ceil(kStyle.height))};
+}
 
 void ToggleSwitch::slideTo(bool on)
 {
@@ -63,14 +66,17 @@ void ToggleSwitch::paintEvent(QPaintEvent*)
     fill.setRedF(float(offFill.redF() + (amber.redF() - offFill.redF()) * m_position));
     fill.setGreenF(float(offFill.greenF() + (amber.greenF() - offFill.greenF()) * m_position));
     fill.setBlueF(float(offFill.blueF() + (amber.blueF() - offFill.blueF()) * m_position));
-    paintRoundedBox(p, track, s.height / 2, fill, withOpacity(theme.color(ColorRole::Outline), 1 - m_position),
+    paintRoundedBox(p, track, s.height / 2, fill,
+                    withOpacity(theme.color(ColorRole::Outline), 1 - m_position),
                     m_position < 1 ? 1.0 : 0.0);
     if (underMouse() && isEnabled())
-        paintRoundedBox(p, track, s.height / 2, withOpacity(amber, theme.styles().interaction.hoverOpacity * 2));
+        paintRoundedBox(p, track, s.height / 2,
+                        withOpacity(amber, theme.styles().interaction.hoverOpacity * 2));
     const qreal knob = s.knobOff + (s.knobOn - s.knobOff) * m_position;
     const qreal inset = (s.height - knob) / 2;
     const qreal left = inset + (s.width - s.height) * m_position;
-    QColor knobColour = m_position > 0.5 ? theme.color(ColorRole::OnPrimary) : theme.color(ColorRole::Muted);
+    QColor knobColour =
+        m_position > 0.5 ? theme.color(ColorRole::OnPrimary) : theme.color(ColorRole::Muted);
     if (!isEnabled())
         knobColour = withOpacity(knobColour, 0.4);
     p.setPen(Qt::NoPen);

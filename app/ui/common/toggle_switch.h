@@ -22,7 +22,7 @@ class TORV_APP_EXPORT ToggleSwitch : public QAbstractButton {
     Q_OBJECT
 public:
     using Style = ToggleSwitchStyle;
-    static constexpr Style kStyle {};
+    static constexpr Style kStyle{};
 
     explicit ToggleSwitch(QWidget* parent = nullptr);
     QSize sizeHint() const override;

@@ -34,11 +34,13 @@ void ToolChip::paintEvent(QPaintEvent*)
     const Style& s = kStyle;
     const TorvTheme& theme = currentTheme();
     QPainter p(this);
-    paintRoundedBox(p, rect(), s.radius, theme.color(ColorRole::SurfaceVariant), theme.color(ColorRole::Outline), 1);
+    paintRoundedBox(p, rect(), s.radius, theme.color(ColorRole::SurfaceVariant),
+                    theme.color(ColorRole::Outline), 1);
     const qreal cy = height() / 2.0;
-    MaterialIcons::paint(p, QRectF(s.paddingH, cy - s.icon / 2, s.icon, s.icon), QStringLiteral("build"),
-                         TorvColors::amber());
-    drawTextCentredY(p, s.paddingH + s.icon + s.gap, cy, font(), theme.color(ColorRole::Text), m_name);
+    MaterialIcons::paint(p, QRectF(s.paddingH, cy - s.icon / 2, s.icon, s.icon),
+                         QStringLiteral("build"), TorvColors::amber());
+    drawTextCentredY(p, s.paddingH + s.icon + s.gap, cy, font(), theme.color(ColorRole::Text),
+                     m_name);
 }
 
 } // namespace torv

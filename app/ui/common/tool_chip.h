@@ -20,7 +20,7 @@ class TORV_APP_EXPORT ToolChip : public QWidget {
     Q_OBJECT
 public:
     using Style = ToolChipStyle;
-    static constexpr Style kStyle {};
+    static constexpr Style kStyle{};
 
     explicit ToolChip(const QString& name, QWidget* parent = nullptr);
 

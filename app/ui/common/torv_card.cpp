@@ -37,10 +37,12 @@ void TorvCard::paintEvent(QPaintEvent*)
 {
     const TorvTheme& theme = currentTheme();
     QPainter p(this);
-    paintRoundedBox(p, rect(), kStyle.radius, theme.color(ColorRole::Surface), theme.color(ColorRole::Outline), 1);
+    paintRoundedBox(p, rect(), kStyle.radius, theme.color(ColorRole::Surface),
+                    theme.color(ColorRole::Outline), 1);
     if (m_hover > 0)
-        paintRoundedBox(p, rect(), kStyle.radius,
-                        withOpacity(theme.color(ColorRole::Primary), kStyle.hoverOpacity * m_hover));
+        paintRoundedBox(
+            p, rect(), kStyle.radius,
+            withOpacity(theme.color(ColorRole::Primary), kStyle.hoverOpacity * m_hover));
 }
 
 void TorvCard::animateHover(qreal to)
@@ -66,7 +68,8 @@ void TorvCard::mousePressEvent(QMouseEvent* event)
 
 void TorvCard::mouseReleaseEvent(QMouseEvent* event)
 {
-    const bool tap = m_pressed && event->button() == Qt::LeftButton && rect().contains(event->position().toPoint());
+    const bool tap = m_pressed && event->button() == Qt::LeftButton &&
+                     rect().contains(event->position().toPoint());
     m_pressed = false;
     if (tap)
         m_onTap();

@@ -22,7 +22,7 @@ class TORV_APP_EXPORT TorvCard : public QWidget {
     Q_OBJECT
 public:
     using Style = TorvCardStyle;
-    static constexpr Style kStyle {};
+    static constexpr Style kStyle{};
 
     explicit TorvCard(QWidget* content, int padding = 18, std::function<void()> onTap = {},
                       QWidget* parent = nullptr);

@@ -10,8 +10,8 @@ namespace torv {
 
 struct TypingIndicatorStyle {
     qreal dot = 7;
-    qreal margin = 2.5;   // on each side of a dot
-    int delayMs = 180;    // per dot
+    qreal margin = 2.5; // on each side of a dot
+    int delayMs = 180;  // per dot
     int fadeInMs = 350;
     int holdMs = 250;
     int fadeOutMs = 350;
@@ -24,7 +24,7 @@ class TORV_APP_EXPORT TypingIndicator : public QWidget {
     Q_OBJECT
 public:
     using Style = TypingIndicatorStyle;
-    static constexpr Style kStyle {};
+    static constexpr Style kStyle{};
 
     explicit TypingIndicator(QWidget* parent = nullptr);
 

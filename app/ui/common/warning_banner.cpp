@@ -13,15 +13,17 @@ namespace torv {
 
 WarningBanner::WarningBanner(const QString& text, QWidget* parent)
     : QWidget(parent)
-    , m_label(new ThemedLabel(text, makeFont(kStyle.textSize, 400), ColorRole::Text, kStyle.lineHeight))
+    , m_label(
+          new ThemedLabel(text, makeFont(kStyle.textSize, 400), ColorRole::Text, kStyle.lineHeight))
 {
     setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Preferred);
     auto* row = new QHBoxLayout(this);
     const int pad = int(kStyle.padding);
     row->setContentsMargins(pad, pad, pad, pad);
     row->setSpacing(int(kStyle.gap));
-    row->addWidget(new GlyphIcon(QStringLiteral("warning_amber"), kStyle.icon, TorvColors::warning()), 0,
-                   Qt::AlignTop);
+    row->addWidget(
+        new GlyphIcon(QStringLiteral("warning_amber"), kStyle.icon, TorvColors::warning()), 0,
+        Qt::AlignTop);
     m_label->setWordWrap(true);
     row->addWidget(m_label, 1, Qt::AlignTop);
 }

@@ -23,7 +23,7 @@ class TORV_APP_EXPORT WarningBanner : public QWidget {
     Q_OBJECT
 public:
     using Style = WarningBannerStyle;
-    static constexpr Style kStyle {};
+    static constexpr Style kStyle{};
 
     explicit WarningBanner(const QString& text, QWidget* parent = nullptr);
     QString text() const;

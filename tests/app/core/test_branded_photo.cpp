@@ -46,8 +46,9 @@ public:
                         return;
                     m_pending.remove(socket);
                     ++requests;
-                    socket->write("HTTP/1.1 200 OK\r\nContent-Type: image/png\r\nContent-Length: "
-                                  + QByteArray::number(m_body.size()) + "\r\nConnection: close\r\n\r\n" + m_body);
+                    socket->write("HTTP/1.1 200 OK\r\nContent-Type: image/png\r\nContent-Length: " +
+                                  QByteArray::number(m_body.size()) +
+                                  "\r\nConnection: close\r\n\r\n" + m_body);
                     socket->disconnectFromHost();
                 });
                 connect(socket, &QTcpSocket::disconnected, socket, &QObject::deleteLater);
@@ -56,7 +57,8 @@ public:
     }
     QUrl url(const char* path) const
     {
-        return QUrl(QStringLiteral("http://127.0.0.1:%1%2").arg(serverPort()).arg(QLatin1String(path)));
+        return QUrl(
+            QStringLiteral("http://127.0.0.1:%1%2").arg(serverPort()).arg(QLatin1String(path)));
     }
     int requests = 0;
 
@@ -68,7 +70,8 @@ private:
 bool isWatermarkPixel(QRgb pixel, const QColor& base)
 {
     // White at 12 % lifts every channel by about 0.12 × (255 − base).
-    return qRed(pixel) > base.red() + 6 && qGreen(pixel) > base.green() + 6 && qBlue(pixel) > base.blue() + 6;
+    return qRed(pixel) > base.red() + 6 && qGreen(pixel) > base.green() + 6 &&
+           qBlue(pixel) > base.blue() + 6;
 }
 
 } // namespace
@@ -111,7 +114,8 @@ private Q_SLOTS:
         int icon = 0;
         for (int y = 115; y < 145; ++y)
             for (int x = 185; x < 215; ++x)
-                icon += qAbs(qRed(image.pixel(x, y)) - muted.red()) < 30 && qAbs(qBlue(image.pixel(x, y)) - muted.blue()) < 30;
+                icon += qAbs(qRed(image.pixel(x, y)) - muted.red()) < 30 &&
+                        qAbs(qBlue(image.pixel(x, y)) - muted.blue()) < 30;
         QVERIFY2(icon > 40, qPrintable(QString::number(icon)));
     }
 
@@ -123,13 +127,15 @@ private Q_SLOTS:
         BrandedPhoto::paintWatermark(p, image.size());
         p.end();
         // Every quarter of the picture carries some of the text.
-        for (const QRect& quarter : {QRect(0, 0, 150, 100), QRect(150, 0, 150, 100), QRect(0, 100, 150, 100),
-                                     QRect(150, 100, 150, 100)}) {
+        for (const QRect& quarter : {QRect(0, 0, 150, 100), QRect(150, 0, 150, 100),
+                                     QRect(0, 100, 150, 100), QRect(150, 100, 150, 100)}) {
             int lit = 0;
             for (int y = quarter.top(); y <= quarter.bottom(); ++y)
                 for (int x = quarter.left(); x <= quarter.right(); ++x)
                     lit += qRed(image.pixel(x, y)) > 8;
-            QVERIFY2(lit > 10, qPrintable(QStringLiteral("%1,%2: %3").arg(quarter.x()).arg(quarter.y()).arg(lit)));
+            QVERIFY2(
+                lit > 10,
+                qPrintable(QStringLiteral("%1,%2: %3").arg(quarter.x()).arg(quarter.y()).arg(lit)));
         }
         // Never more than white at 12 %.
         int brightest = 0;
@@ -200,7 +206,8 @@ private Q_SLOTS:
         delete photo;
         bool delivered = false;
         QObject context;
-        cache.load(server.url("/blue.png"), &context, [&delivered](std::optional<QImage> image) { delivered = bool(image); });
+        cache.load(server.url("/blue.png"), &context,
+                   [&delivered](std::optional<QImage> image) { delivered = bool(image); });
         QTRY_VERIFY(delivered); // the shared request still completes for the remaining watcher
     }
 

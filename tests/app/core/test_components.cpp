@@ -40,7 +40,8 @@ int countPixels(const QImage& image, const QRect& area, const std::function<bool
 
 bool near(QRgb a, QColor b, int tolerance = 40)
 {
-    return qAbs(qRed(a) - b.red()) + qAbs(qGreen(a) - b.green()) + qAbs(qBlue(a) - b.blue()) < tolerance;
+    return qAbs(qRed(a) - b.red()) + qAbs(qGreen(a) - b.green()) + qAbs(qBlue(a) - b.blue()) <
+           tolerance;
 }
 
 } // namespace
@@ -49,10 +50,7 @@ class TestComponents : public QObject {
     Q_OBJECT
 
 private Q_SLOTS:
-    void initTestCase()
-    {
-        QVERIFY(prepareUiTest());
-    }
+    void initTestCase() { QVERIFY(prepareUiTest()); }
 
     void difficulty_data()
     {
@@ -120,7 +118,8 @@ private Q_SLOTS:
         QFETCH(bool, teal);
         QCOMPARE(TierBadge::isVerified(tier), teal);
         QCOMPARE(TierBadge::colourFor(tier), teal ? TorvColors::teal() : TorvColors::amber());
-        QCOMPARE(TierBadge::iconFor(tier), teal ? QStringLiteral("verified") : QStringLiteral("auto_awesome"));
+        QCOMPARE(TierBadge::iconFor(tier),
+                 teal ? QStringLiteral("verified") : QStringLiteral("auto_awesome"));
         QCOMPARE(TierBadge(tier).text(), tier.toUpper());
     }
 
@@ -144,7 +143,8 @@ private Q_SLOTS:
         StepCounter counter(current, total);
         QCOMPARE(counter.text(), text);
         QCOMPARE(QFontInfo(counter.font()).family(), QStringLiteral("JetBrains Mono"));
-        QCOMPARE(counter.palette().color(QPalette::WindowText), currentTheme().color(ColorRole::Muted));
+        QCOMPARE(counter.palette().color(QPalette::WindowText),
+                 currentTheme().color(ColorRole::Muted));
     }
 
     void sectionTitleIsUpperCase()
@@ -171,7 +171,8 @@ private Q_SLOTS:
         TorvaneWordmark wordmark(mark, 14);
         QVERIFY(qFuzzyCompare(1 + wordmark.textOffset(), 1 + mark + gap));
         TorvaneWordmark nameOnly(0, 14);
-        QVERIFY(qAbs(wordmark.sizeHint().width() - nameOnly.sizeHint().width() - (mark + gap)) <= 1.0);
+        QVERIFY(qAbs(wordmark.sizeHint().width() - nameOnly.sizeHint().width() - (mark + gap)) <=
+                1.0);
     }
 
     void wordmarkPaintsItsThreeRuns()
@@ -180,11 +181,15 @@ private Q_SLOTS:
         name.resize(name.sizeHint());
         const QImage image = name.grab().toImage();
         const QRect all = image.rect();
-        const int amber = countPixels(image, all, [](QRgb p) { return near(p, TorvColors::amber()); });
-        const int text = countPixels(image, all, [](QRgb p) { return near(p, currentTheme().color(ColorRole::Text)); });
+        const int amber =
+            countPixels(image, all, [](QRgb p) { return near(p, TorvColors::amber()); });
+        const int text = countPixels(
+            image, all, [](QRgb p) { return near(p, currentTheme().color(ColorRole::Text)); });
         QVERIFY2(amber > 30 && text > 30, qPrintable(QStringLiteral("%1 %2").arg(amber).arg(text)));
         // "Tor" comes first, in the text colour: no amber in the first few pixels.
-        QCOMPARE(countPixels(image, QRect(0, 0, 8, image.height()), [](QRgb p) { return near(p, TorvColors::amber()); }), 0);
+        QCOMPARE(countPixels(image, QRect(0, 0, 8, image.height()),
+                             [](QRgb p) { return near(p, TorvColors::amber()); }),
+                 0);
     }
 
     void markScalesTheShippedImage()
@@ -326,12 +331,14 @@ private Q_SLOTS:
         QWidget window;
         window.resize(800, 500);
         window.show();
-        FloatingNotice* first = FloatingNotice::show(&window, QStringLiteral("Checking for updates…"));
+        FloatingNotice* first =
+            FloatingNotice::show(&window, QStringLiteral("Checking for updates…"));
         QCOMPARE(FloatingNotice::current(&window), first);
         QVERIFY(first->geometry().bottom() < window.height());
         QVERIFY(first->geometry().bottom() > window.height() - 60);
         QVERIFY(qAbs(first->geometry().center().x() - window.width() / 2) <= 1);
-        FloatingNotice* second = FloatingNotice::show(&window, QStringLiteral("You're on the latest version of Torvane AI."));
+        FloatingNotice* second = FloatingNotice::show(
+            &window, QStringLiteral("You're on the latest version of Torvane AI."));
         QCOMPARE(FloatingNotice::current(&window), second);
         QCOMPARE(second->text(), QStringLiteral("You're on the latest version of Torvane AI."));
         QTest::qWait(3500);

@@ -35,13 +35,15 @@ private Q_SLOTS:
         {
             SettingsPreferencesStore store(path);
             QVERIFY(store.setValue(QStringLiteral("theme"), QStringLiteral("light")));
-            QVERIFY(store.setValue(QStringLiteral("invoice_studio_draft_v1"), QStringLiteral("{\"a\": \"=;[x]\"}")));
+            QVERIFY(store.setValue(QStringLiteral("invoice_studio_draft_v1"),
+                                   QStringLiteral("{\"a\": \"=;[x]\"}")));
             QVERIFY(store.setValue(QStringLiteral("gone"), QStringLiteral("x")));
             QVERIFY(store.remove(QStringLiteral("gone")));
         }
         SettingsPreferencesStore again(path);
         QCOMPARE(again.value(QStringLiteral("theme")), QStringLiteral("light"));
-        QCOMPARE(again.value(QStringLiteral("invoice_studio_draft_v1")), QStringLiteral("{\"a\": \"=;[x]\"}"));
+        QCOMPARE(again.value(QStringLiteral("invoice_studio_draft_v1")),
+                 QStringLiteral("{\"a\": \"=;[x]\"}"));
         QCOMPARE(again.value(QStringLiteral("gone")), std::nullopt);
     }
 
@@ -88,12 +90,16 @@ private Q_SLOTS:
         QTest::addColumn<std::optional<QString>>("stored");
         QTest::addColumn<ThemeMode>("expected");
         QTest::newRow("first launch") << std::optional<QString>() << ThemeMode::Dark;
-        QTest::newRow("light") << std::optional<QString>(QStringLiteral("light")) << ThemeMode::Light;
+        QTest::newRow("light") << std::optional<QString>(QStringLiteral("light"))
+                               << ThemeMode::Light;
         QTest::newRow("dark") << std::optional<QString>(QStringLiteral("dark")) << ThemeMode::Dark;
-        QTest::newRow("upper-case LIGHT") << std::optional<QString>(QStringLiteral("LIGHT")) << ThemeMode::Dark;
-        QTest::newRow("padded light") << std::optional<QString>(QStringLiteral(" light")) << ThemeMode::Dark;
+        QTest::newRow("upper-case LIGHT")
+            << std::optional<QString>(QStringLiteral("LIGHT")) << ThemeMode::Dark;
+        QTest::newRow("padded light")
+            << std::optional<QString>(QStringLiteral(" light")) << ThemeMode::Dark;
         QTest::newRow("empty") << std::optional<QString>(QString()) << ThemeMode::Dark;
-        QTest::newRow("other text") << std::optional<QString>(QStringLiteral("system")) << ThemeMode::Dark;
+        QTest::newRow("other text")
+            << std::optional<QString>(QStringLiteral("system")) << ThemeMode::Dark;
     }
 
     void themeModeFromPreference()
@@ -155,7 +161,7 @@ private Q_SLOTS:
     {
         MemoryPreferencesStore prefs;
         prefs.values.insert(QStringLiteral("theme"), QStringLiteral("light"));
-        AppState state(AppEnvironment {&prefs, nullptr});
+        AppState state(AppEnvironment{&prefs, nullptr});
         ThemeModeNotifier& first = state.themeMode();
         QCOMPARE(first.mode(), ThemeMode::Light);
         first.toggle();
@@ -168,7 +174,10 @@ private Q_SLOTS:
     {
         std::shared_ptr<int> slot;
         int made = 0;
-        auto make = [&made] { ++made; return std::make_shared<int>(7); };
+        auto make = [&made] {
+            ++made;
+            return std::make_shared<int>(7);
+        };
         int& first = holders::lifelong(slot, make);
         QCOMPARE(&holders::lifelong(slot, make), &first);
         QCOMPARE(made, 1);
@@ -183,7 +192,8 @@ private Q_SLOTS:
         std::shared_ptr<QString> second = holders::whileWatched(slot, make);
         QCOMPARE(home.get(), second.get()); // one value while watched
         home.reset();
-        QCOMPARE(*holders::whileWatched(slot, make), QStringLiteral("1")); // still watched by `second`
+        QCOMPARE(*holders::whileWatched(slot, make),
+                 QStringLiteral("1")); // still watched by `second`
         second.reset();
         QVERIFY(slot.expired()); // nobody watches: dropped
         QCOMPARE(*holders::whileWatched(slot, make), QStringLiteral("2")); // computed afresh
@@ -197,9 +207,12 @@ private Q_SLOTS:
         QTest::addColumn<QSizeF>("full");
         QTest::addColumn<QSizeF>("visible"); // empty: none reported
         QTest::addColumn<QSizeF>("expected");
-        QTest::newRow("large display") << 0 << QSizeF(1440, 900) << QSizeF(1440, 875) << QSizeF(1280, 800);
-        QTest::newRow("1280 x 775 visible") << 0 << QSizeF(1280, 800) << QSizeF(1280, 775) << QSizeF(1228.8, 728.5);
-        QTest::newRow("no visible size: full size") << 0 << QSizeF(1280, 775) << QSizeF() << QSizeF(1228.8, 728.5);
+        QTest::newRow("large display")
+            << 0 << QSizeF(1440, 900) << QSizeF(1440, 875) << QSizeF(1280, 800);
+        QTest::newRow("1280 x 775 visible")
+            << 0 << QSizeF(1280, 800) << QSizeF(1280, 775) << QSizeF(1228.8, 728.5);
+        QTest::newRow("no visible size: full size")
+            << 0 << QSizeF(1280, 775) << QSizeF() << QSizeF(1228.8, 728.5);
         QTest::newRow("small display stays below the minimum")
             << 0 << QSizeF(1000, 600) << QSizeF(1000, 600) << QSizeF(960, 564);
         QTest::newRow("query answers nothing") << 1 << QSizeF() << QSizeF() << QSizeF(1280, 800);
@@ -225,7 +238,8 @@ private Q_SLOTS:
             return g;
         };
         const QSizeF size = torv::initialWindowSize(query);
-        QVERIFY2(qAbs(size.width() - expected.width()) < 1e-9 && qAbs(size.height() - expected.height()) < 1e-9,
+        QVERIFY2(qAbs(size.width() - expected.width()) < 1e-9 &&
+                     qAbs(size.height() - expected.height()) < 1e-9,
                  qPrintable(QStringLiteral("%1 x %2").arg(size.width()).arg(size.height())));
     }
 };

@@ -11,13 +11,13 @@
 #include "ui/common/themed_label.h"
 
 #include <QApplication>
-#include <QLineEdit>
-#include <QScrollBar>
+#include <QElapsedTimer>
 #include <QFontDatabase>
 #include <QFontInfo>
 #include <QFontMetrics>
+#include <QLineEdit>
 #include <QPainter>
-#include <QElapsedTimer>
+#include <QScrollBar>
 #include <QSignalSpy>
 #include <QTest>
 #include <QVariantAnimation>
@@ -42,7 +42,8 @@ private Q_SLOTS:
         QVERIFY(families.contains(QStringLiteral("JetBrains Mono")));
         QVERIFY(!iconFontFamily().isEmpty());
         QCOMPARE(QFontInfo(makeFont(14, 400)).family(), QStringLiteral("Inter"));
-        QCOMPARE(QFontInfo(makeFont(12, 700, 1.2, kMonoFamily)).family(), QStringLiteral("JetBrains Mono"));
+        QCOMPARE(QFontInfo(makeFont(12, 700, 1.2, kMonoFamily)).family(),
+                 QStringLiteral("JetBrains Mono"));
         QCOMPARE(QFontInfo(QApplication::font()).family(), QStringLiteral("Inter"));
         QVERIFY(!QPixmap(QStringLiteral(":/assets/branding/glyph.png")).isNull());
         QVERIFY(!QPixmap(QStringLiteral(":/assets/branding/mark_white.png")).isNull());
@@ -50,12 +51,13 @@ private Q_SLOTS:
 
     void fractionalFontSizesAreKept()
     {
-        QVERIFY(qAbs(QFontMetricsF(makeFont(12.5, 400)).height() - QFontMetricsF(makeFont(12, 400)).height()) > 0.1);
+        QVERIFY(qAbs(QFontMetricsF(makeFont(12.5, 400)).height() -
+                     QFontMetricsF(makeFont(12, 400)).height()) > 0.1);
     }
 
     void everyIconNameHasAGlyphInTheFont()
     {
-        const QFontMetrics fm {QFont(iconFontFamily())};
+        const QFontMetrics fm{QFont(iconFontFamily())};
         const QStringList names = MaterialIcons::names();
         QVERIFY(names.size() > 40);
         for (const QString& name : names)
@@ -73,7 +75,8 @@ private Q_SLOTS:
         int red = 0;
         for (int y = 0; y < 24; ++y)
             for (int x = 0; x < 24; ++x)
-                red += qAlpha(image.pixel(x, y)) > 200 && qRed(image.pixel(x, y)) > 200 && qGreen(image.pixel(x, y)) < 30;
+                red += qAlpha(image.pixel(x, y)) > 200 && qRed(image.pixel(x, y)) > 200 &&
+                       qGreen(image.pixel(x, y)) < 30;
         QVERIFY2(red > 20, qPrintable(QString::number(red)));
     }
 
@@ -128,25 +131,31 @@ private Q_SLOTS:
         runtime.apply(TorvTheme::light());
         QCOMPARE(changed.count(), 1);
         QVERIFY(!currentTheme().isDark());
-        QCOMPARE(QApplication::palette().color(QPalette::Window), TorvTheme::light().color(ColorRole::Background));
-        QCOMPARE(QApplication::palette().color(QPalette::Highlight), TorvTheme::light().color(ColorRole::Primary));
+        QCOMPARE(QApplication::palette().color(QPalette::Window),
+                 TorvTheme::light().color(ColorRole::Background));
+        QCOMPARE(QApplication::palette().color(QPalette::Highlight),
+                 TorvTheme::light().color(ColorRole::Primary));
         runtime.apply(TorvTheme::dark());
-        QCOMPARE(QApplication::palette().color(QPalette::Window), TorvTheme::dark().color(ColorRole::Background));
+        QCOMPARE(QApplication::palette().color(QPalette::Window),
+                 TorvTheme::dark().color(ColorRole::Background));
     }
 
     void labelsAndButtonsFollowTheTheme()
     {
         ThemeRuntime::instance().apply(TorvTheme::dark());
         ThemedLabel body(QStringLiteral("Device disassembly made simple."), TextStyle::BodyMedium);
-        QCOMPARE(body.palette().color(QPalette::WindowText), TorvTheme::dark().color(ColorRole::Muted));
+        QCOMPARE(body.palette().color(QPalette::WindowText),
+                 TorvTheme::dark().color(ColorRole::Muted));
         ThemeRuntime::instance().apply(TorvTheme::light());
-        QCOMPARE(body.palette().color(QPalette::WindowText), TorvTheme::light().color(ColorRole::Muted));
+        QCOMPARE(body.palette().color(QPalette::WindowText),
+                 TorvTheme::light().color(ColorRole::Muted));
 
         // The filled button's label sits on amber in the on-primary colour in both themes.
         QPushButton* button = makeFilledButton(QStringLiteral("Try again"));
         button->resize(button->sizeHint());
         const QImage light = button->grab().toImage();
-        QCOMPARE(QColor(light.pixel(4, button->height() / 2)), TorvTheme::light().color(ColorRole::Primary));
+        QCOMPARE(QColor(light.pixel(4, button->height() / 2)),
+                 TorvTheme::light().color(ColorRole::Primary));
         delete button;
         ThemeRuntime::instance().apply(TorvTheme::dark());
     }
@@ -156,7 +165,8 @@ private Q_SLOTS:
         ThemeRuntime::instance().apply(TorvTheme::dark());
         std::unique_ptr<QPushButton> filled(makeFilledButton(QStringLiteral("Try again")));
         const QFontMetrics fm(filled->font());
-        QCOMPARE(filled->sizeHint(), QSize(fm.horizontalAdvance(QStringLiteral("Try again")) + 44, fm.height() + 32));
+        QCOMPARE(filled->sizeHint(),
+                 QSize(fm.horizontalAdvance(QStringLiteral("Try again")) + 44, fm.height() + 32));
         QCOMPARE(QFontInfo(filled->font()).weight(), int(QFont::Bold));
         std::unique_ptr<QPushButton> text(makeTextButton(QStringLiteral("Clear all")));
         QCOMPARE(QFontInfo(text->font()).weight(), int(QFont::DemiBold));
@@ -165,7 +175,8 @@ private Q_SLOTS:
         QLineEdit mono;
         mono.setFont(makeFont(16, 400, 0, kMonoFamily));
         mono.ensurePolished();
-        QCOMPARE(QFontInfo(mono.font()).family(), QStringLiteral("JetBrains Mono")); // the owner's choice stays
+        QCOMPARE(QFontInfo(mono.font()).family(),
+                 QStringLiteral("JetBrains Mono")); // the owner's choice stays
         QScrollBar bar(Qt::Vertical);
         QCOMPARE(bar.sizeHint().width(), 6);
     }
@@ -185,7 +196,8 @@ private Q_SLOTS:
         QWidget* overlay = window.findChild<QWidget*>(QStringLiteral("themeCrossFade"));
         QVERIFY(overlay);
         QCOMPARE(overlay->geometry(), window.rect());
-        QTRY_VERIFY_WITH_TIMEOUT(!window.findChild<QWidget*>(QStringLiteral("themeCrossFade")), 2000);
+        QTRY_VERIFY_WITH_TIMEOUT(!window.findChild<QWidget*>(QStringLiteral("themeCrossFade")),
+                                 2000);
         QVERIFY2(clock.elapsed() >= 190, qPrintable(QString::number(clock.elapsed())));
 
         motion::setEnabled(false);

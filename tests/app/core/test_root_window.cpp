@@ -24,10 +24,7 @@ class TestRootWindow : public QObject {
     Q_OBJECT
 
 private Q_SLOTS:
-    void initTestCase()
-    {
-        QVERIFY(prepareUiTest());
-    }
+    void initTestCase() { QVERIFY(prepareUiTest()); }
 
     void windowOptions()
     {
@@ -55,7 +52,8 @@ private Q_SLOTS:
         QTest::newRow("just inside the right band") << QPoint(1094, 300) << int(Qt::RightEdge);
         QTest::newRow("just outside the right band") << QPoint(1093, 300) << 0;
         QTest::newRow("top") << QPoint(500, 0) << int(Qt::TopEdge);
-        QTest::newRow("bottom right corner") << QPoint(1098, 698) << int(Qt::RightEdge | Qt::BottomEdge);
+        QTest::newRow("bottom right corner")
+            << QPoint(1098, 698) << int(Qt::RightEdge | Qt::BottomEdge);
         QTest::newRow("top left corner") << QPoint(1, 1) << int(Qt::LeftEdge | Qt::TopEdge);
     }
 
@@ -69,7 +67,7 @@ private Q_SLOTS:
     void rootPlacesTitleBarAboveTheNavigator()
     {
         MemoryPreferencesStore prefs;
-        AppState state(AppEnvironment {&prefs, nullptr});
+        AppState state(AppEnvironment{&prefs, nullptr});
         TorvaneApp root(state, appRootParts());
         root.resize(1280, 800);
         root.show();
@@ -87,20 +85,23 @@ private Q_SLOTS:
     void partsComeFromTheirBuilders()
     {
         MemoryPreferencesStore prefs;
-        AppState state(AppEnvironment {&prefs, nullptr});
+        AppState state(AppEnvironment{&prefs, nullptr});
         RootParts parts;
         Navigator* seen = nullptr;
         parts.titleBar = [&seen](RootContext& context) -> QWidget* {
             seen = &context.navigator;
             return new QLabel(QStringLiteral("bar"));
         };
-        parts.firstPage = [](RootContext&) -> QWidget* { return new QLabel(QStringLiteral("gate")); };
+        parts.firstPage = [](RootContext&) -> QWidget* {
+            return new QLabel(QStringLiteral("gate"));
+        };
         TorvaneApp root(state, parts);
         QCOMPARE(seen, &root.navigator());
         QCOMPARE(qobject_cast<QLabel*>(root.titleBar())->text(), QStringLiteral("bar"));
-        QCOMPARE(qobject_cast<QLabel*>(root.navigator().currentPage())->text(), QStringLiteral("gate"));
+        QCOMPARE(qobject_cast<QLabel*>(root.navigator().currentPage())->text(),
+                 QStringLiteral("gate"));
 
-        TorvaneApp empty(state, RootParts {});
+        TorvaneApp empty(state, RootParts{});
         QVERIFY(empty.titleBar()); // an empty box holds the place
         QCOMPARE(empty.navigator().depth(), 0);
     }
@@ -131,7 +132,7 @@ private Q_SLOTS:
     {
         MemoryPreferencesStore prefs;
         prefs.values.insert(QStringLiteral("theme"), QStringLiteral("light"));
-        AppState state(AppEnvironment {&prefs, nullptr});
+        AppState state(AppEnvironment{&prefs, nullptr});
         TorvaneApp root(state, appRootParts());
         QVERIFY(!currentTheme().isDark()); // light from the first frame
         root.resize(1100, 700);
@@ -144,14 +145,15 @@ private Q_SLOTS:
         QCOMPARE(prefs.values.value(QStringLiteral("theme")), QStringLiteral("dark"));
         const QImage dark = root.grab().toImage();
         QCOMPARE(QColor(dark.pixel(600, 600)), TorvTheme::dark().color(ColorRole::Background));
-        QCOMPARE(QColor(dark.pixel(600, 20)), TorvTheme::dark().color(ColorRole::TitleBarBackground));
+        QCOMPARE(QColor(dark.pixel(600, 20)),
+                 TorvTheme::dark().color(ColorRole::TitleBarBackground));
         QCOMPARE(QColor(dark.pixel(600, 45)), TorvTheme::dark().color(ColorRole::Outline));
     }
 
     void firstFrameIsAnnounced()
     {
         MemoryPreferencesStore prefs;
-        AppState state(AppEnvironment {&prefs, nullptr});
+        AppState state(AppEnvironment{&prefs, nullptr});
         TorvaneApp root(state, appRootParts());
         QSignalSpy painted(&root, &TorvaneApp::firstFramePainted);
         root.resize(1100, 700);

@@ -6,8 +6,8 @@
 #include "data/repositories/profile_repository.h"
 #include "data/repositories/session_repository.h"
 #include "services/backend/backend_client.h"
-#include "services/backend/blocking_wait.h"
 #include "services/backend/backend_errors.h"
+#include "services/backend/blocking_wait.h"
 #include "services/backend/http_transport.h"
 #include "services/backend/keychain_session_store.h"
 #include "services/backend/session_store.h"
@@ -30,7 +30,8 @@ namespace {
 
 QString freshEmail()
 {
-    return QStringLiteral("user-%1@example.org").arg(QUuid::createUuid().toString(QUuid::Id128).left(12));
+    return QStringLiteral("user-%1@example.org")
+        .arg(QUuid::createUuid().toString(QUuid::Id128).left(12));
 }
 
 const QString password = QStringLiteral("correct horse 8");
@@ -41,8 +42,10 @@ struct RequestLog {
     {
         QObject::connect(&client.transport(), &HttpTransport::requestSent, &client.transport(),
                          [this](const QByteArray& method, const QUrl& url) {
-                             lines.append(QString::fromLatin1(method) + QLatin1Char(' ') + url.path()
-                                          + (url.hasQuery() ? QLatin1Char('?') + url.query(QUrl::FullyDecoded) : QString()));
+                             lines.append(
+                                 QString::fromLatin1(method) + QLatin1Char(' ') + url.path() +
+                                 (url.hasQuery() ? QLatin1Char('?') + url.query(QUrl::FullyDecoded)
+                                                 : QString()));
                              encoded.append(url.toString(QUrl::FullyEncoded));
                          });
     }
@@ -85,7 +88,8 @@ class BackendIntegrationTest : public QObject {
 
     QList<qint64> guideIds(BackendClient& client, const QString& table, int count)
     {
-        const QJsonValue rows = blockingWait(client.from(table).select("id").limit(count).execute());
+        const QJsonValue rows =
+            blockingWait(client.from(table).select("id").limit(count).execute());
         QList<qint64> ids;
         for (const QJsonValue& row : rows.toArray())
             ids.append(row.toObject().value("id").toInteger());
@@ -117,7 +121,8 @@ private Q_SLOTS:
         // Sign-out: the session is gone and announced before the server answers.
         bool signedOutBeforeServer = false;
         connect(&client->auth(), &AuthClient::authStateChanged, this, [&](AuthEvent event) {
-            signedOutBeforeServer = event == AuthEvent::SignedOut && !client->auth().currentSession();
+            signedOutBeforeServer =
+                event == AuthEvent::SignedOut && !client->auth().currentSession();
         });
         auto signingOut = client->auth().signOut();
         QVERIFY(signedOutBeforeServer);
@@ -126,16 +131,19 @@ private Q_SLOTS:
 
         // Both refusals carry the service's own text.
         try {
-            blockingWait(client->auth().signInWithPassword(email, QStringLiteral("wrong password")));
+            blockingWait(
+                client->auth().signInWithPassword(email, QStringLiteral("wrong password")));
             QFAIL("a wrong password signed in");
         } catch (const AuthError& error) {
-            QVERIFY2(error.message().toLower().contains("invalid login"), qPrintable(error.message()));
+            QVERIFY2(error.message().toLower().contains("invalid login"),
+                     qPrintable(error.message()));
         }
         try {
             blockingWait(client->auth().signUp(email, password));
             QFAIL("the same address signed up twice");
         } catch (const AuthError& error) {
-            QVERIFY2(error.message().toLower().contains("already registered"), qPrintable(error.message()));
+            QVERIFY2(error.message().toLower().contains("already registered"),
+                     qPrintable(error.message()));
         }
         const AuthSession again = blockingWait(client->auth().signInWithPassword(email, password));
         QCOMPARE(again.user.id, created.user.id);
@@ -171,13 +179,15 @@ private Q_SLOTS:
         }
         QVERIFY(QFile::exists(path));
         QCOMPARE(QFile::permissions(path) & 0x0077, QFileDevice::Permissions());
-        QCOMPARE(QFile::permissions(path) & (QFile::ReadOther | QFile::ReadGroup | QFile::WriteOther | QFile::WriteGroup),
+        QCOMPARE(QFile::permissions(path) &
+                     (QFile::ReadOther | QFile::ReadGroup | QFile::WriteOther | QFile::WriteGroup),
                  QFileDevice::Permissions());
 
         BackendSettings settings;
         settings.url = m_server.url();
         settings.anonKey = m_server.anonKey();
-        auto client = std::make_unique<BackendClient>(settings, std::make_unique<FileSessionStore>(path), &m_network);
+        auto client = std::make_unique<BackendClient>(
+            settings, std::make_unique<FileSessionStore>(path), &m_network);
         QSignalSpy events(&client->auth(), &AuthClient::authStateChanged);
         blockingWait(client->initialize());
         QCOMPARE(events.size(), 1);
@@ -202,7 +212,8 @@ private Q_SLOTS:
         auto restored = std::make_unique<MemorySessionStore>();
         restored->value = storeView->value;
         const qint64 offset = 7200;
-        auto later = makeClient(std::move(restored), [offset] { return QDateTime::currentSecsSinceEpoch() + offset; });
+        auto later = makeClient(std::move(restored),
+                                [offset] { return QDateTime::currentSecsSinceEpoch() + offset; });
         QSignalSpy events(&later->auth(), &AuthClient::authStateChanged);
         blockingWait(later->auth().accessToken());
         QCOMPARE(events.size(), 1);
@@ -219,7 +230,8 @@ private Q_SLOTS:
         session.refreshToken = QStringLiteral("not-a-token-the-server-knows");
         auto store = std::make_unique<MemorySessionStore>();
         store->value = QJsonDocument(session.toJson()).toJson();
-        auto later = makeClient(std::move(store), [] { return QDateTime::currentSecsSinceEpoch() + 7200; });
+        auto later =
+            makeClient(std::move(store), [] { return QDateTime::currentSecsSinceEpoch() + 7200; });
         QSignalSpy events(&later->auth(), &AuthClient::authStateChanged);
         QVERIFY_THROWS_EXCEPTION(AuthError, blockingWait(later->auth().refreshSession()));
         QVERIFY(!later->auth().currentSession());
@@ -230,13 +242,16 @@ private Q_SLOTS:
     void keychainStoreKeepsTheSession()
     {
         const QString fallback = m_home.filePath("keychain/session.json");
-        KeychainSessionStore store(QStringLiteral("Torvane AI tests"), QUuid::createUuid().toString(), fallback);
+        KeychainSessionStore store(QStringLiteral("Torvane AI tests"),
+                                   QUuid::createUuid().toString(), fallback);
         QVERIFY(blockingWait(store.save("secret-value")));
         QCOMPARE(blockingWait(store.load()), std::optional<QByteArray>("secret-value"));
         if (qEnvironmentVariableIsSet("TORV_TEST_KEYCHAIN"))
-            QVERIFY2(!QFile::exists(fallback), "a keychain was running, yet the secret went to the file");
+            QVERIFY2(!QFile::exists(fallback),
+                     "a keychain was running, yet the secret went to the file");
         else
-            QCOMPARE(QFile::permissions(fallback) & (QFile::ReadOther | QFile::ReadGroup), QFileDevice::Permissions());
+            QCOMPARE(QFile::permissions(fallback) & (QFile::ReadOther | QFile::ReadGroup),
+                     QFileDevice::Permissions());
         QVERIFY(blockingWait(store.remove()));
         QCOMPARE(blockingWait(store.load()), std::nullopt);
         QVERIFY(!QFile::exists(fallback));
@@ -247,12 +262,17 @@ private Q_SLOTS:
         QTest::addColumn<QString>("query");
         QTest::addColumn<QString>("rpcBody");
         QTest::addColumn<QString>("aiQuery");
-        QTest::newRow("iPhone 15 Pro!") << "  iPhone 15 Pro! " << R"({"q":"iPhone 15 Pro!","max_results":8})"
-                                         << "select=id,title,difficulty&title=ilike.%25iphone%2515%25pro%25&limit=8";
-        QTest::newRow("???") << "???" << R"({"q":"???","max_results":8})"
+        QTest::newRow("iPhone 15 Pro!")
+            << "  iPhone 15 Pro! "
+            << R"({"q":"iPhone 15 Pro!","max_results":8})"
+            << "select=id,title,difficulty&title=ilike.%25iphone%2515%25pro%25&limit=8";
+        QTest::newRow("???") << "???"
+                             << R"({"q":"???","max_results":8})"
                              << "select=id,title,difficulty&title=ilike.%25%25&limit=8";
-        QTest::newRow("Galaxy-S24 ultra") << "Galaxy-S24 ultra" << R"({"q":"Galaxy-S24 ultra","max_results":8})"
-                                          << "select=id,title,difficulty&title=ilike.%25galaxy%25s24%25ultra%25&limit=8";
+        QTest::newRow("Galaxy-S24 ultra")
+            << "Galaxy-S24 ultra"
+            << R"({"q":"Galaxy-S24 ultra","max_results":8})"
+            << "select=id,title,difficulty&title=ilike.%25galaxy%25s24%25ultra%25&limit=8";
     }
     void searchSendsThePatternAndKeepsOrder()
     {
@@ -264,8 +284,10 @@ private Q_SLOTS:
         DeviceRepository devices(*client);
         const QList<SearchResult> results = blockingWait(devices.search(query));
         QCOMPARE(log.encoded.size(), 2);
-        QVERIFY2(log.encoded[0].endsWith("/rest/v1/rpc/search_teardowns"), qPrintable(log.encoded[0]));
-        QVERIFY2(log.encoded[1].endsWith("/rest/v1/ai_guides?" + aiQuery), qPrintable(log.encoded[1]));
+        QVERIFY2(log.encoded[0].endsWith("/rest/v1/rpc/search_teardowns"),
+                 qPrintable(log.encoded[0]));
+        QVERIFY2(log.encoded[1].endsWith("/rest/v1/ai_guides?" + aiQuery),
+                 qPrintable(log.encoded[1]));
         QCOMPARE(DeviceRepository::aiTitlePattern(query.trimmed()).isEmpty(), false);
         Q_UNUSED(rpcBody);
         // Verified hits first, then AI guides; at most 8 of each.
@@ -310,12 +332,14 @@ private Q_SLOTS:
     {
         auto client = signedInClient();
         DeviceRepository devices(*client);
-        for (const auto& [table, source] : {std::pair{"teardowns", "verified"}, std::pair{"ai_guides", "ai"}}) {
+        for (const auto& [table, source] :
+             {std::pair{"teardowns", "verified"}, std::pair{"ai_guides", "ai"}}) {
             const QList<qint64> ids = guideIds(*client, table, 1);
             if (ids.isEmpty())
                 continue;
-            const Guide guide = blockingWait(source == QLatin1String("ai") ? devices.loadAi(ids.first())
-                                                                            : devices.loadVerified(ids.first()));
+            const Guide guide =
+                blockingWait(source == QLatin1String("ai") ? devices.loadAi(ids.first())
+                                                           : devices.loadVerified(ids.first()));
             QCOMPARE(guide.id, ids.first());
             QCOMPARE(guide.source, QString::fromLatin1(source));
         }
@@ -333,16 +357,18 @@ private Q_SLOTS:
         auto client = signedInClient();
         DeviceRepository devices(*client);
         SessionRepository sessions(*client);
-        const Guide guide = blockingWait(devices.loadVerified(guideIds(*client, "teardowns", 1).first()));
+        const Guide guide =
+            blockingWait(devices.loadVerified(guideIds(*client, "teardowns", 1).first()));
         RequestLog log(*client);
         const ChatSessionModel first = blockingWait(sessions.openForGuide(guide));
         QCOMPARE(first.teardownId, std::optional<qint64>(guide.id));
         QCOMPARE(first.currentStep, 0);
         QCOMPARE(first.status, QStringLiteral("active"));
         QCOMPARE(first.totalSteps, guide.content.steps.size());
-        QCOMPARE(log.lines.value(0), QStringLiteral("GET /rest/v1/chat_sessions?select=*&teardown_id=eq.%1"
-                                                    "&status=neq.archived&order=updated_at.desc.nullslast&limit=1")
-                                         .arg(guide.id));
+        QCOMPARE(log.lines.value(0),
+                 QStringLiteral("GET /rest/v1/chat_sessions?select=*&teardown_id=eq.%1"
+                                "&status=neq.archived&order=updated_at.desc.nullslast&limit=1")
+                     .arg(guide.id));
         QCOMPARE(log.lines.value(1), QStringLiteral("POST /rest/v1/chat_sessions?select=*"));
 
         blockingWait(sessions.updateStep(first.id, 3, false));
@@ -351,9 +377,9 @@ private Q_SLOTS:
         QCOMPARE(again.currentStep, 3);
 
         blockingWait(client->from("chat_sessions")
-                           .update(OrderedJsonObject().add("status", "archived"))
-                           .eq("id", first.id)
-                           .execute());
+                         .update(OrderedJsonObject().add("status", "archived"))
+                         .eq("id", first.id)
+                         .execute());
         const ChatSessionModel fresh = blockingWait(sessions.openForGuide(guide));
         QVERIFY(fresh.id != first.id);
         QCOMPARE(fresh.currentStep, 0);
@@ -368,10 +394,12 @@ private Q_SLOTS:
         QVERIFY2(ids.size() == 7, "the sample library needs at least 7 verified guides");
         QList<ChatSessionModel> opened;
         for (qint64 id : ids) {
-            opened.append(blockingWait(sessions.openForGuide(blockingWait(devices.loadVerified(id)))));
+            opened.append(
+                blockingWait(sessions.openForGuide(blockingWait(devices.loadVerified(id)))));
             QTest::qWait(5); // distinct updated_at values
         }
-        blockingWait(sessions.updateStep(opened.first().id, 1, true)); // completed, and now the newest
+        blockingWait(
+            sessions.updateStep(opened.first().id, 1, true)); // completed, and now the newest
         const QList<ChatSessionModel> recent = blockingWait(sessions.recent());
         QCOMPARE(recent.size(), 6);
         QCOMPARE(recent.first().id, opened.first().id);
@@ -380,7 +408,8 @@ private Q_SLOTS:
 
         const QString sid = opened.last().id;
         for (const char* text : {"first", "second", "third"})
-            blockingWait(sessions.addMessage(sid, text == QByteArray("second") ? "assistant" : "user", text));
+            blockingWait(sessions.addMessage(
+                sid, text == QByteArray("second") ? "assistant" : "user", text));
         const QList<ChatMessageModel> messages = blockingWait(sessions.messages(sid));
         QCOMPARE(messages.size(), 3);
         QCOMPARE(messages[0].content, QStringLiteral("first"));
@@ -406,7 +435,8 @@ private Q_SLOTS:
     {
         auto client = signedInClient();
         TorvApi api(*client);
-        const qint64 id = blockingWait(api.generateGuide(QStringLiteral("Google Pixel 8 Pro")), std::chrono::seconds(150));
+        const qint64 id = blockingWait(api.generateGuide(QStringLiteral("Google Pixel 8 Pro")),
+                                       std::chrono::seconds(150));
         const Guide guide = blockingWait(DeviceRepository(*client).loadAi(id));
         QCOMPARE(guide.id, id);
         QCOMPARE(guide.source, QStringLiteral("ai"));

@@ -20,7 +20,7 @@ public:
     };
     struct Request {
         QByteArray method;
-        QByteArray target; // path and query as sent
+        QByteArray target;                     // path and query as sent
         QHash<QByteArray, QByteArray> headers; // lower-cased names
         QByteArray body;
     };
@@ -39,7 +39,10 @@ public:
         });
     }
 
-    QUrl url() const { return QUrl(QStringLiteral("http://127.0.0.1:%1").arg(m_server.serverPort())); }
+    QUrl url() const
+    {
+        return QUrl(QStringLiteral("http://127.0.0.1:%1").arg(m_server.serverPort()));
+    }
     void enqueue(Reply reply) { m_replies.append(std::move(reply)); }
     const QList<Request>& requests() const { return m_requests; }
 
@@ -59,7 +62,8 @@ private:
         for (qsizetype i = 1; i < lines.size(); ++i) {
             const qsizetype colon = lines[i].indexOf(':');
             if (colon > 0)
-                request.headers.insert(lines[i].left(colon).trimmed().toLower(), lines[i].mid(colon + 1).trimmed());
+                request.headers.insert(lines[i].left(colon).trimmed().toLower(),
+                                       lines[i].mid(colon + 1).trimmed());
         }
         const qsizetype length = request.headers.value("content-length", "0").toLongLong();
         if (buffer.size() < end + 4 + length)
@@ -68,10 +72,12 @@ private:
         m_buffers.remove(socket);
         m_requests.append(request);
 
-        const Reply reply = m_replies.isEmpty() ? Reply{404, "text/plain", "no reply queued"} : m_replies.takeFirst();
+        const Reply reply = m_replies.isEmpty() ? Reply{404, "text/plain", "no reply queued"}
+                                                : m_replies.takeFirst();
         QByteArray out = "HTTP/1.1 " + QByteArray::number(reply.status) + " X\r\n";
         out += "Content-Type: " + reply.contentType + "\r\n";
-        out += "Content-Length: " + QByteArray::number(reply.body.size()) + "\r\nConnection: close\r\n\r\n";
+        out += "Content-Length: " + QByteArray::number(reply.body.size()) +
+               "\r\nConnection: close\r\n\r\n";
         out += reply.body;
         socket->write(out);
         socket->disconnectFromHost();

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QCoreApplication>
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
@@ -9,7 +10,6 @@
 #include <QTemporaryDir>
 #include <QThread>
 #include <QUrl>
-#include <QCoreApplication>
 
 // The real torvane-backend, started for a test on 127.0.0.1 with a temporary data folder.
 // The first start picks a free port; restarts reuse it so clients keep their URL.
@@ -30,9 +30,10 @@ public:
         m_extraArgs = extraArgs;
         QFile::remove(m_dir.filePath(QStringLiteral("server.json")));
         QStringList args{QStringLiteral("--data-dir"), m_dir.path(), QStringLiteral("--port"),
-                         QString::number(m_port), QStringLiteral("--seed"), QStringLiteral("sample"),
-                         QStringLiteral("--password-cost"), QStringLiteral("minimum"),
-                         QStringLiteral("--access-log"), QStringLiteral("off"),
+                         QString::number(m_port), QStringLiteral("--seed"),
+                         QStringLiteral("sample"), QStringLiteral("--password-cost"),
+                         QStringLiteral("minimum"), QStringLiteral("--access-log"),
+                         QStringLiteral("off"),
                          // enough verified guides for the list limits, whatever the sample holds
                          QStringLiteral("--synthetic-guides"), QStringLiteral("10")};
         args += extraArgs;
@@ -47,7 +48,8 @@ public:
             QFile file(serverJson);
             if (file.open(QIODevice::ReadOnly)) {
                 const QJsonObject info = QJsonDocument::fromJson(file.readAll()).object();
-                if (info.contains(QStringLiteral("url")) && info.contains(QStringLiteral("anon_key"))) {
+                if (info.contains(QStringLiteral("url")) &&
+                    info.contains(QStringLiteral("anon_key"))) {
                     m_url = QUrl(info.value(QStringLiteral("url")).toString());
                     m_anonKey = info.value(QStringLiteral("anon_key")).toString();
                     m_serviceKey = info.value(QStringLiteral("service_role_key")).toString();

@@ -23,9 +23,10 @@ QJsonObject obj(const char* json)
     return document.object();
 }
 
-const char* sessionRow = "{\"id\":\"s1\",\"teardown_id\":42,\"ai_guide_id\":null,\"source\":\"verified\","
-                         "\"title\":\"Pixel 8\",\"cover_img\":null,\"difficulty\":\"Moderate\",\"current_step\":3.0,"
-                         "\"total_steps\":12,\"status\":\"active\",\"updated_at\":\"2026-01-05T10:00:00.123456+00:00\"}";
+const char* sessionRow =
+    "{\"id\":\"s1\",\"teardown_id\":42,\"ai_guide_id\":null,\"source\":\"verified\","
+    "\"title\":\"Pixel 8\",\"cover_img\":null,\"difficulty\":\"Moderate\",\"current_step\":3.0,"
+    "\"total_steps\":12,\"status\":\"active\",\"updated_at\":\"2026-01-05T10:00:00.123456+00:00\"}";
 
 } // namespace
 
@@ -38,7 +39,8 @@ private Q_SLOTS:
         QVERIFY(content.steps.isEmpty());
         QCOMPARE(content.goal, QString());
         QCOMPARE(content.checkpoint, QString());
-        QVERIFY(content.warnings.isEmpty() && content.nextSteps.isEmpty() && content.toolsNeeded.isEmpty());
+        QVERIFY(content.warnings.isEmpty() && content.nextSteps.isEmpty() &&
+                content.toolsNeeded.isEmpty());
         QVERIFY(content.researchPreviews.isEmpty());
         QCOMPARE(content.confidenceTier, QStringLiteral("VERIFIED GUIDE"));
         // null reads like missing
@@ -49,7 +51,8 @@ private Q_SLOTS:
 
     void stepMediaAndLists()
     {
-        const GuideContent content = GuideContent::fromJson(obj(R"({ "tools_needed": ["Pentalobe P2", 5, 2.5, true], "steps": [{"text_clean":"Heat the edges","tools_used":["iOpener"], "media":[{"img_url":"img-1.jpg"},"img-bare.jpg",{"img_url":""},{}, {"img_url":null}, {"img_url":7}]}] })"));
+        const GuideContent content = GuideContent::fromJson(obj(
+            R"({ "tools_needed": ["Pentalobe P2", 5, 2.5, true], "steps": [{"text_clean":"Heat the edges","tools_used":["iOpener"], "media":[{"img_url":"img-1.jpg"},"img-bare.jpg",{"img_url":""},{}, {"img_url":null}, {"img_url":7}]}] })"));
         QCOMPARE(content.toolsNeeded, (QStringList{"Pentalobe P2", "5", "2.5", "true"}));
         QCOMPARE(content.steps.size(), 1);
         QCOMPARE(content.steps[0].text, QStringLiteral("Heat the edges"));
@@ -59,7 +62,8 @@ private Q_SLOTS:
 
     void researchPreviewsNeedLinkAndImage()
     {
-        const GuideContent content = GuideContent::fromJson(obj(R"({"research_previews":[ {"url":"link-a","image":"a-i.jpg","title":"A","site":"a.org"}, {"url":"link-b","image":""}, {"image":"c-i.jpg"}, "junk", 4, {"url":"link-d","image":"d-i.jpg"}]})"));
+        const GuideContent content = GuideContent::fromJson(obj(
+            R"({"research_previews":[ {"url":"link-a","image":"a-i.jpg","title":"A","site":"a.org"}, {"url":"link-b","image":""}, {"image":"c-i.jpg"}, "junk", 4, {"url":"link-d","image":"d-i.jpg"}]})"));
         QCOMPARE(content.researchPreviews.size(), 2);
         QCOMPARE(content.researchPreviews[0].title, std::optional<QString>("A"));
         QCOMPARE(content.researchPreviews[1].url, QStringLiteral("link-d"));
@@ -96,8 +100,8 @@ private Q_SLOTS:
         QCOMPARE(session.currentStep, 3);
         QCOMPARE(session.totalSteps, 12);
         QCOMPARE(session.status, QStringLiteral("active"));
-        const ChatSessionModel minimal
-            = ChatSessionModel::fromJson(obj(R"({"id":"s2","updated_at":"2026-01-05T10:00:00Z"})"));
+        const ChatSessionModel minimal =
+            ChatSessionModel::fromJson(obj(R"({"id":"s2","updated_at":"2026-01-05T10:00:00Z"})"));
         QCOMPARE(minimal.currentStep, 0);
         QCOMPARE(minimal.totalSteps, 0);
         QCOMPARE(minimal.status, QStringLiteral("active"));
@@ -149,29 +153,50 @@ private Q_SLOTS:
     {
         QTest::addColumn<QString>("reader");
         QTest::addColumn<QString>("json");
-        QTest::newRow("session without id") << "session" << R"({"updated_at":"2026-01-05T10:00:00Z"})";
-        QTest::newRow("session numeric id") << "session" << R"({"id":5,"updated_at":"2026-01-05T10:00:00Z"})";
-        QTest::newRow("session without updated_at") << "session" << R"({"id":"s"})";
-        QTest::newRow("session bad updated_at") << "session" << R"({"id":"s","updated_at":"soon"})";
-        QTest::newRow("session text step") << "session"
-                                           << R"({"id":"s","current_step":"3","updated_at":"2026-01-05T10:00:00Z"})";
-        QTest::newRow("session numeric source") << "session"
-                                                << R"({"id":"s","source":1,"updated_at":"2026-01-05T10:00:00Z"})";
-        QTest::newRow("session object difficulty") << "session"
-                                                   << R"({"id":"s","difficulty":{},"updated_at":"2026-01-05T10:00:00Z"})";
-        QTest::newRow("search without id") << "search" << R"({"title":"x"})";
-        QTest::newRow("search numeric title") << "search" << R"({"id":1,"title":3})";
-        QTest::newRow("search text score") << "search" << R"({"id":1,"score":"high"})";
-        QTest::newRow("message text id") << "message" << R"({"id":"1"})";
-        QTest::newRow("message numeric content") << "message" << R"({"content":12})";
-        QTest::newRow("content step not an object") << "content" << R"({"steps":["open it"]})";
-        QTest::newRow("content goal number") << "content" << R"({"goal":1})";
-        QTest::newRow("content warnings object") << "content" << R"({"warnings":{"a":1}})";
-        QTest::newRow("content media object") << "content" << R"({"steps":[{"media":{"img_url":"x"}}]})";
-        QTest::newRow("content preview numeric url") << "content" << R"({"research_previews":[{"url":1,"image":"i"}]})";
-        QTest::newRow("profile without id") << "profile" << R"({"email":"a@b.c"})";
-        QTest::newRow("profile numeric id") << "profile" << R"({"id":1})";
-        QTest::newRow("profile numeric email") << "profile" << R"({"id":"u","email":5})";
+        QTest::newRow("session without id") << "session"
+                                            << R"({"updated_at":"2026-01-05T10:00:00Z"})";
+        QTest::newRow("session numeric id") << "session"
+                                            << R"({"id":5,"updated_at":"2026-01-05T10:00:00Z"})";
+        QTest::newRow("session without updated_at") << "session"
+                                                    << R"({"id":"s"})";
+        QTest::newRow("session bad updated_at") << "session"
+                                                << R"({"id":"s","updated_at":"soon"})";
+        QTest::newRow("session text step")
+            << "session"
+            << R"({"id":"s","current_step":"3","updated_at":"2026-01-05T10:00:00Z"})";
+        QTest::newRow("session numeric source")
+            << "session"
+            << R"({"id":"s","source":1,"updated_at":"2026-01-05T10:00:00Z"})";
+        QTest::newRow("session object difficulty")
+            << "session"
+            << R"({"id":"s","difficulty":{},"updated_at":"2026-01-05T10:00:00Z"})";
+        QTest::newRow("search without id") << "search"
+                                           << R"({"title":"x"})";
+        QTest::newRow("search numeric title") << "search"
+                                              << R"({"id":1,"title":3})";
+        QTest::newRow("search text score") << "search"
+                                           << R"({"id":1,"score":"high"})";
+        QTest::newRow("message text id") << "message"
+                                         << R"({"id":"1"})";
+        QTest::newRow("message numeric content") << "message"
+                                                 << R"({"content":12})";
+        QTest::newRow("content step not an object") << "content"
+                                                    << R"({"steps":["open it"]})";
+        QTest::newRow("content goal number") << "content"
+                                             << R"({"goal":1})";
+        QTest::newRow("content warnings object") << "content"
+                                                 << R"({"warnings":{"a":1}})";
+        QTest::newRow("content media object") << "content"
+                                              << R"({"steps":[{"media":{"img_url":"x"}}]})";
+        QTest::newRow("content preview numeric url")
+            << "content"
+            << R"({"research_previews":[{"url":1,"image":"i"}]})";
+        QTest::newRow("profile without id") << "profile"
+                                            << R"({"email":"a@b.c"})";
+        QTest::newRow("profile numeric id") << "profile"
+                                            << R"({"id":1})";
+        QTest::newRow("profile numeric email") << "profile"
+                                               << R"({"id":"u","email":5})";
     }
     void wrongShapesFailTheRead()
     {
@@ -197,9 +222,12 @@ private Q_SLOTS:
         QTest::addColumn<QString>("json");
         QTest::addColumn<QString>("role");
         QTest::addColumn<bool>("isUser");
-        QTest::newRow("missing role is assistant") << R"({"id":1,"content":"hi"})" << "assistant" << false;
-        QTest::newRow("user") << R"({"role":"user"})" << "user" << true;
-        QTest::newRow("capital User is not a user") << R"({"role":"User"})" << "User" << false;
+        QTest::newRow("missing role is assistant") << R"({"id":1,"content":"hi"})"
+                                                   << "assistant" << false;
+        QTest::newRow("user") << R"({"role":"user"})"
+                              << "user" << true;
+        QTest::newRow("capital User is not a user") << R"({"role":"User"})"
+                                                    << "User" << false;
     }
     void messagesAndRoles()
     {
@@ -213,7 +241,8 @@ private Q_SLOTS:
 
     void searchResultAndProfile()
     {
-        const SearchResult hit = SearchResult::fromJson(obj(R"({"id":7.9,"title":null,"difficulty":"Easy","score":0.7})"));
+        const SearchResult hit = SearchResult::fromJson(
+            obj(R"({"id":7.9,"title":null,"difficulty":"Easy","score":0.7})"));
         QCOMPARE(hit.id, 7);
         QCOMPARE(hit.title, QString());
         QCOMPARE(hit.source, QStringLiteral("verified"));
@@ -226,10 +255,14 @@ private Q_SLOTS:
     {
         QTest::addColumn<QString>("title");
         QTest::addColumn<QString>("cleaned");
-        QTest::newRow("trailing word") << "Nintendo Switch Teardown" << "Nintendo Switch";
-        QTest::newRow("lower case and trailing spaces") << "nintendo switch teardown  " << "nintendo switch";
-        QTest::newRow("leading word stays") << "Teardown of a Switch" << "Teardown of a Switch";
-        QTest::newRow("only the word") << "Teardown" << "";
+        QTest::newRow("trailing word") << "Nintendo Switch Teardown"
+                                       << "Nintendo Switch";
+        QTest::newRow("lower case and trailing spaces") << "nintendo switch teardown  "
+                                                        << "nintendo switch";
+        QTest::newRow("leading word stays") << "Teardown of a Switch"
+                                            << "Teardown of a Switch";
+        QTest::newRow("only the word") << "Teardown"
+                                       << "";
     }
     void titleCleaning()
     {
@@ -242,10 +275,14 @@ private Q_SLOTS:
     {
         QTest::addColumn<QString>("query");
         QTest::addColumn<QString>("pattern");
-        QTest::newRow("punctuation dropped") << "iPhone 15 Pro!" << "%iphone%15%pro%";
-        QTest::newRow("only punctuation matches all") << "???" << "%%";
-        QTest::newRow("hyphen splits") << "Galaxy-S24 ultra" << "%galaxy%s24%ultra%";
-        QTest::newRow("non-ASCII letters split") << "Pixel Ünd 8" << "%pixel%nd%8%";
+        QTest::newRow("punctuation dropped") << "iPhone 15 Pro!"
+                                             << "%iphone%15%pro%";
+        QTest::newRow("only punctuation matches all") << "???"
+                                                      << "%%";
+        QTest::newRow("hyphen splits") << "Galaxy-S24 ultra"
+                                       << "%galaxy%s24%ultra%";
+        QTest::newRow("non-ASCII letters split") << "Pixel Ünd 8"
+                                                 << "%pixel%nd%8%";
     }
     void aiTitlePatterns()
     {

@@ -3,8 +3,8 @@
 #include "http_stub.h"
 
 #include "services/backend/backend_client.h"
-#include "services/backend/blocking_wait.h"
 #include "services/backend/backend_errors.h"
+#include "services/backend/blocking_wait.h"
 #include "services/backend/session_store.h"
 #include "services/torv_api.h"
 #include "services/torv_api_exception.h"
@@ -29,7 +29,8 @@ class TorvApiTest : public QObject {
         BackendSettings settings;
         settings.url = url;
         settings.anonKey = QStringLiteral("anon-key");
-        m_client = std::make_unique<BackendClient>(settings, std::make_unique<MemorySessionStore>(), &m_network);
+        m_client = std::make_unique<BackendClient>(settings, std::make_unique<MemorySessionStore>(),
+                                                   &m_network);
     }
 
 private Q_SLOTS:
@@ -52,22 +53,30 @@ private Q_SLOTS:
         QTest::addColumn<QString>("error");
         QTest::addColumn<QString>("bodyError"); // body["error"] as text, or empty for an empty body
         QTest::addColumn<bool>("needsModel");
-        QTest::newRow("400 needs_model") << 400 << QByteArray("application/json")
-                                         << QByteArray(R"({"error":"needs_model"})") << "needs_model" << "needs_model"
-                                         << true;
-        QTest::newRow("500 plain text") << 500 << QByteArray("text/plain") << QByteArray("upstream exploded")
-                                        << "unknown" << "" << false;
+        QTest::newRow("400 needs_model")
+            << 400 << QByteArray("application/json") << QByteArray(R"({"error":"needs_model"})")
+            << "needs_model"
+            << "needs_model" << true;
+        QTest::newRow("500 plain text")
+            << 500 << QByteArray("text/plain") << QByteArray("upstream exploded") << "unknown"
+            << "" << false;
         QTest::newRow("numeric error code") << 422 << QByteArray("application/json; charset=utf-8")
-                                            << QByteArray(R"({"error":42})") << "42" << "42" << false;
-        QTest::newRow("null error code") << 400 << QByteArray("application/json")
-                                         << QByteArray(R"({"error":null,"detail":"x"})") << "unknown" << "null" << false;
-        QTest::newRow("runtime refusal without error key") << 401 << QByteArray("application/json")
-                                                           << QByteArray(R"({"msg":"Invalid JWT"})") << "unknown"
-                                                           << "absent" << false;
-        QTest::newRow("JSON array body") << 400 << QByteArray("application/json") << QByteArray(R"(["x"])")
-                                         << "unknown" << "" << false;
-        QTest::newRow("JSON label, broken body") << 502 << QByteArray("application/json") << QByteArray("{oops")
-                                                 << "unknown" << "" << false;
+                                            << QByteArray(R"({"error":42})") << "42"
+                                            << "42" << false;
+        QTest::newRow("null error code")
+            << 400 << QByteArray("application/json") << QByteArray(R"({"error":null,"detail":"x"})")
+            << "unknown"
+            << "null" << false;
+        QTest::newRow("runtime refusal without error key")
+            << 401 << QByteArray("application/json") << QByteArray(R"({"msg":"Invalid JWT"})")
+            << "unknown"
+            << "absent" << false;
+        QTest::newRow("JSON array body")
+            << 400 << QByteArray("application/json") << QByteArray(R"(["x"])") << "unknown"
+            << "" << false;
+        QTest::newRow("JSON label, broken body")
+            << 502 << QByteArray("application/json") << QByteArray("{oops") << "unknown"
+            << "" << false;
     }
     void refusalsBecomeTorvApiExceptions()
     {
@@ -95,9 +104,11 @@ private Q_SLOTS:
             else
                 QCOMPARE(failure.body().value("error").toVariant().toString(), bodyError);
             QCOMPARE(failure.friendlyMessage(),
-                     needsModel ? QStringLiteral("Add the exact model so I can build the right guide — e.g. “iPhone 15 Pro”, not just “iPhone”.")
+                     needsModel ? QStringLiteral("Add the exact model so I can build the right "
+                                                 "guide — e.g. “iPhone 15 Pro”, not just “iPhone”.")
                                 : QStringLiteral("Something went wrong. Please try again."));
-            QCOMPARE(failure.toString(), QStringLiteral("TorvApiException(%1, %2)").arg(status).arg(error));
+            QCOMPARE(failure.toString(),
+                     QStringLiteral("TorvApiException(%1, %2)").arg(status).arg(error));
         }
     }
 
@@ -121,9 +132,12 @@ private Q_SLOTS:
     {
         QTest::addColumn<QByteArray>("contentType");
         QTest::addColumn<QByteArray>("body");
-        QTest::newRow("guide without id") << QByteArray("application/json") << QByteArray(R"({"ok":true})");
-        QTest::newRow("guide id as text") << QByteArray("application/json") << QByteArray(R"({"guide_id":"42"})");
-        QTest::newRow("success as text") << QByteArray("text/plain") << QByteArray(R"({"guide_id":1})");
+        QTest::newRow("guide without id")
+            << QByteArray("application/json") << QByteArray(R"({"ok":true})");
+        QTest::newRow("guide id as text")
+            << QByteArray("application/json") << QByteArray(R"({"guide_id":"42"})");
+        QTest::newRow("success as text")
+            << QByteArray("text/plain") << QByteArray(R"({"guide_id":1})");
         QTest::newRow("success as array") << QByteArray("application/json") << QByteArray(R"([1])");
     }
     void otherFailuresPassThrough()
@@ -132,7 +146,8 @@ private Q_SLOTS:
         QFETCH(QByteArray, body);
         m_stub->enqueue({200, contentType, body});
         TorvApi api(*m_client);
-        QVERIFY_THROWS_EXCEPTION(UnexpectedResponseError, blockingWait(api.generateGuide("Pixel 8")));
+        QVERIFY_THROWS_EXCEPTION(UnexpectedResponseError,
+                                 blockingWait(api.generateGuide("Pixel 8")));
     }
 
     void noNetworkIsATransportError()
@@ -167,12 +182,14 @@ private Q_SLOTS:
         QCOMPARE(sent.headers.value("apikey"), QByteArray("anon-key"));
         QCOMPARE(sent.headers.value("authorization"), QByteArray("Bearer anon-key"));
         QCOMPARE(sent.headers.value("content-type"), QByteArray("application/json"));
-        QCOMPARE(sent.body,
-                 QByteArray(R"({"type":"ask","question":"Which tool?","history":[{"role":"user","content":"hi"},)"
-                            R"({"role":"assistant","content":"hello"}],"guide":{"title":"Pixel 8","difficulty":"Moderate",)"
-                            R"("confidence_tier":"VERIFIED GUIDE","goal":"","current_step":2,"total_steps":9,)"
-                            R"("step_text":"Lift the screen","step_tools":["Suction cup"],"tools_needed":["Suction cup","Spudger"],)"
-                            R"("warnings":[]}})"));
+        QCOMPARE(
+            sent.body,
+            QByteArray(
+                R"({"type":"ask","question":"Which tool?","history":[{"role":"user","content":"hi"},)"
+                R"({"role":"assistant","content":"hello"}],"guide":{"title":"Pixel 8","difficulty":"Moderate",)"
+                R"("confidence_tier":"VERIFIED GUIDE","goal":"","current_step":2,"total_steps":9,)"
+                R"("step_text":"Lift the screen","step_tools":["Suction cup"],"tools_needed":["Suction cup","Spudger"],)"
+                R"("warnings":[]}})"));
         // Off a step, the two step keys are left out.
         guide.stepText.reset();
         guide.stepTools.reset();

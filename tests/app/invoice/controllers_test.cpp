@@ -82,12 +82,15 @@ private Q_SLOTS:
         QTest::addColumn<int>("favorites");
         QTest::addColumn<QString>("prefix");
         QTest::newRow("empty favourites get the defaults")
-            << QStringLiteral(R"({"invoicePrefix":"FX","favorites":[]})") << 6 << QStringLiteral("FX");
+            << QStringLiteral(R"({"invoicePrefix":"FX","favorites":[]})") << 6
+            << QStringLiteral("FX");
         QTest::newRow("own favourites kept")
-            << QStringLiteral(R"({"invoicePrefix":"FX","favorites":[{"id":"a","name":"Only"}]})") << 1 << QStringLiteral("FX");
+            << QStringLiteral(R"({"invoicePrefix":"FX","favorites":[{"id":"a","name":"Only"}]})")
+            << 1 << QStringLiteral("FX");
         QTest::newRow("unreadable settings give defaults")
             << QStringLiteral(R"({"invoicePrefix":5})") << 6 << QStringLiteral("INV");
-        QTest::newRow("garbage gives defaults") << QStringLiteral("not json") << 6 << QStringLiteral("INV");
+        QTest::newRow("garbage gives defaults")
+            << QStringLiteral("not json") << 6 << QStringLiteral("INV");
     }
     void storedSettingsLoad()
     {
@@ -147,7 +150,8 @@ private Q_SLOTS:
         QCOMPARE(invoice.termsText, QStringLiteral("net 14"));
         QCOMPARE(invoice.templateId, QStringLiteral("repairShop"));
         QVERIFY(!invoice.showDeviceSection);
-        QVERIFY(invoice.invoiceNumber.startsWith(QStringLiteral("RP-") + QDate::currentDate().toString(QStringLiteral("yyyyMMdd"))));
+        QVERIFY(invoice.invoiceNumber.startsWith(
+            QStringLiteral("RP-") + QDate::currentDate().toString(QStringLiteral("yyyyMMdd"))));
         QVERIFY(invoice.items.isEmpty());
     }
 
@@ -168,7 +172,7 @@ private Q_SLOTS:
         studio.storeDraft(stored);
         studio.start();
         if (meaningful) {
-            QCOMPARE(studio.draft->invoice(), stored); // same number and date
+            QCOMPARE(studio.draft->invoice(), stored);          // same number and date
             QCOMPARE(studio.storedSettings()->nextSequence, 1); // no number reserved
         } else {
             QVERIFY(studio.draft->invoice().invoiceNumber != QStringLiteral("OLD-1"));
@@ -238,13 +242,15 @@ private Q_SLOTS:
         studio.draft->setCustomerName(QStringLiteral("Ana"));
         studio.timer->fire();
         QVERIFY(!studio.storedDraft());
-        QCOMPARE(studio.draft->invoice().customer.name, QStringLiteral("Ana")); // nothing rolled back
+        QCOMPARE(studio.draft->invoice().customer.name,
+                 QStringLiteral("Ana")); // nothing rolled back
         QVERIFY(studio.draft->hasUnwrittenChanges());
 
         studio.preferences.failWrites = false;
         studio.draft->setCustomerPhone(QStringLiteral("555"));
         studio.timer->fire();
-        QCOMPARE(studio.storedDraft()->customer, (ContactInfo { QStringLiteral("Ana"), QStringLiteral("555"), {}, {} }));
+        QCOMPARE(studio.storedDraft()->customer,
+                 (ContactInfo{QStringLiteral("Ana"), QStringLiteral("555"), {}, {}}));
         QVERIFY(!studio.draft->hasUnwrittenChanges());
     }
 
@@ -301,8 +307,8 @@ private Q_SLOTS:
         const Invoice& after = d.invoice();
         QCOMPARE(after.templateId, QStringLiteral("thermal"));
         QCOMPARE(after.dueDate, std::optional(QDateTime(QDate(2027, 1, 1), QTime(0, 0))));
-        QCOMPARE(after.customer, (ContactInfo { "n", "p", "e", "a" }));
-        QCOMPARE(after.device, (DeviceInfo { "b", "m", "i", "pr", "t", "no" }));
+        QCOMPARE(after.customer, (ContactInfo{"n", "p", "e", "a"}));
+        QCOMPARE(after.device, (DeviceInfo{"b", "m", "i", "pr", "t", "no"}));
         QVERIFY(!after.showDeviceSection);
         QCOMPARE(after.invoiceDiscountKind, DiscountKind::percent);
         QCOMPARE(after.invoiceDiscountValue, 5.0);
@@ -369,7 +375,8 @@ private Q_SLOTS:
         QCOMPARE(fav.quantity, 1.0);
 
         QSignalSpy changed(&d, &InvoiceDraftController::changed);
-        d.updateLineItem(QStringLiteral("no-such-id"), [](const InvoiceLineItem& line) { return line; });
+        d.updateLineItem(QStringLiteral("no-such-id"),
+                         [](const InvoiceLineItem& line) { return line; });
         QCOMPARE(changed.count(), 1); // still published and saved
         QVERIFY(d.isSavePending());
 
@@ -383,13 +390,13 @@ private Q_SLOTS:
         QTest::addColumn<int>("from");
         QTest::addColumn<int>("to");
         QTest::addColumn<QStringList>("order");
-        QTest::newRow("first past the end") << 0 << 3 << QStringList { "B", "C", "A" };
-        QTest::newRow("last to the front") << 2 << 0 << QStringList { "C", "A", "B" };
-        QTest::newRow("down by one slot") << 0 << 2 << QStringList { "B", "A", "C" };
-        QTest::newRow("onto itself") << 1 << 1 << QStringList { "A", "B", "C" };
-        QTest::newRow("source out of range ignored") << 5 << 0 << QStringList { "A", "B", "C" };
-        QTest::newRow("negative target ignored") << 0 << -1 << QStringList { "A", "B", "C" };
-        QTest::newRow("far target goes to the end") << 0 << 99 << QStringList { "B", "C", "A" };
+        QTest::newRow("first past the end") << 0 << 3 << QStringList{"B", "C", "A"};
+        QTest::newRow("last to the front") << 2 << 0 << QStringList{"C", "A", "B"};
+        QTest::newRow("down by one slot") << 0 << 2 << QStringList{"B", "A", "C"};
+        QTest::newRow("onto itself") << 1 << 1 << QStringList{"A", "B", "C"};
+        QTest::newRow("source out of range ignored") << 5 << 0 << QStringList{"A", "B", "C"};
+        QTest::newRow("negative target ignored") << 0 << -1 << QStringList{"A", "B", "C"};
+        QTest::newRow("far target goes to the end") << 0 << 99 << QStringList{"B", "C", "A"};
     }
     void reorder()
     {
@@ -398,7 +405,7 @@ private Q_SLOTS:
         QFETCH(QStringList, order);
         Studio studio;
         studio.start();
-        for (const char* name : { "A", "B", "C" }) {
+        for (const char* name : {"A", "B", "C"}) {
             const QString id = studio.draft->addBlankLineItem();
             studio.draft->updateLineItem(id, [name](InvoiceLineItem line) {
                 line.description = QString::fromLatin1(name);
@@ -416,7 +423,8 @@ private Q_SLOTS:
         InvoiceSettingsController& s = *studio.settings;
         QSignalSpy changed(&s, &InvoiceSettingsController::changed);
 
-        const FavoriteService added = s.addFavorite(QStringLiteral("Water damage"), Money::fromMajor(45), 5, true);
+        const FavoriteService added =
+            s.addFavorite(QStringLiteral("Water damage"), Money::fromMajor(45), 5, true);
         QCOMPARE(added.sortOrder, 6);
         QVERIFY(added.isFavorite);
         QCOMPARE(QUuid(added.id).version(), QUuid::Random);

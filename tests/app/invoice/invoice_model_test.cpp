@@ -4,8 +4,8 @@
 #include "features/invoice/models/money_formatter.h"
 
 #include <QJsonDocument>
-#include <QUuid>
 #include <QTest>
+#include <QUuid>
 
 using namespace torv;
 
@@ -14,7 +14,7 @@ namespace {
 const QDateTime kDate(QDate(2026, 12, 14), QTime(9, 30));
 
 InvoiceLineItem line(const QString& description, double quantity, double unitPriceMajor,
-    DiscountKind kind = DiscountKind::none, double discount = 0, double tax = 0)
+                     DiscountKind kind = DiscountKind::none, double discount = 0, double tax = 0)
 {
     InvoiceLineItem item = InvoiceLineItem::blank();
     item.description = description;
@@ -81,7 +81,8 @@ private Q_SLOTS:
         QCOMPARE(t.total.minor, 4417);
         QCOMPARE(t.remainingBalance.minor, 1417);
         QCOMPARE(t.paymentStatus, PaymentStatus::partiallyPaid);
-        QCOMPARE(MoneyFormatter::format(invoice.total(), invoice.currencyCode), QStringLiteral("$ 44.17"));
+        QCOMPARE(MoneyFormatter::format(invoice.total(), invoice.currencyCode),
+                 QStringLiteral("$ 44.17"));
     }
 
     void paymentStatus_data()
@@ -90,13 +91,20 @@ private Q_SLOTS:
         QTest::addColumn<qint64>("paidMinor");
         QTest::addColumn<PaymentStatus>("status");
         QTest::addColumn<qint64>("balance");
-        QTest::newRow("nothing paid") << qint64(1000) << qint64(0) << PaymentStatus::unpaid << qint64(1000);
-        QTest::newRow("negative paid") << qint64(1000) << qint64(-5) << PaymentStatus::unpaid << qint64(1005);
-        QTest::newRow("part paid") << qint64(1000) << qint64(999) << PaymentStatus::partiallyPaid << qint64(1);
-        QTest::newRow("exactly paid") << qint64(1000) << qint64(1000) << PaymentStatus::paid << qint64(0);
-        QTest::newRow("overpaid") << qint64(1000) << qint64(1500) << PaymentStatus::paid << qint64(-500);
-        QTest::newRow("zero total, paid") << qint64(0) << qint64(1) << PaymentStatus::paid << qint64(-1);
-        QTest::newRow("zero total, unpaid") << qint64(0) << qint64(0) << PaymentStatus::unpaid << qint64(0);
+        QTest::newRow("nothing paid")
+            << qint64(1000) << qint64(0) << PaymentStatus::unpaid << qint64(1000);
+        QTest::newRow("negative paid")
+            << qint64(1000) << qint64(-5) << PaymentStatus::unpaid << qint64(1005);
+        QTest::newRow("part paid")
+            << qint64(1000) << qint64(999) << PaymentStatus::partiallyPaid << qint64(1);
+        QTest::newRow("exactly paid")
+            << qint64(1000) << qint64(1000) << PaymentStatus::paid << qint64(0);
+        QTest::newRow("overpaid") << qint64(1000) << qint64(1500) << PaymentStatus::paid
+                                  << qint64(-500);
+        QTest::newRow("zero total, paid")
+            << qint64(0) << qint64(1) << PaymentStatus::paid << qint64(-1);
+        QTest::newRow("zero total, unpaid")
+            << qint64(0) << qint64(0) << PaymentStatus::unpaid << qint64(0);
     }
     void paymentStatus()
     {
@@ -119,18 +127,26 @@ private Q_SLOTS:
         QTest::addColumn<qint64>("gross");
         QTest::addColumn<qint64>("net");
         QTest::addColumn<qint64>("tax");
-        QTest::newRow("half quantity rounds up") << line(QStringLiteral("x"), 0.5, 3.33) << true << qint64(167) << qint64(167) << qint64(0);
+        QTest::newRow("half quantity rounds up") << line(QStringLiteral("x"), 0.5, 3.33) << true
+                                                 << qint64(167) << qint64(167) << qint64(0);
         QTest::newRow("100% discount, no tax")
-            << line(QStringLiteral("x"), 1, 50, DiscountKind::percent, 100, 20) << true << qint64(5000) << qint64(0) << qint64(0);
+            << line(QStringLiteral("x"), 1, 50, DiscountKind::percent, 100, 20) << true
+            << qint64(5000) << qint64(0) << qint64(0);
         QTest::newRow("fixed discount above gross floors at 0")
-            << line(QStringLiteral("x"), 1, 5, DiscountKind::fixed, 8, 10) << true << qint64(500) << qint64(0) << qint64(0);
+            << line(QStringLiteral("x"), 1, 5, DiscountKind::fixed, 8, 10) << true << qint64(500)
+            << qint64(0) << qint64(0);
         QTest::newRow("discount value ignored for none")
-            << line(QStringLiteral("x"), 1, 5, DiscountKind::none, 8) << true << qint64(500) << qint64(500) << qint64(0);
-        QTest::newRow("blank description") << line(QStringLiteral("  "), 1, 5) << false << qint64(500) << qint64(500) << qint64(0);
-        QTest::newRow("zero quantity") << line(QStringLiteral("x"), 0, 5) << false << qint64(0) << qint64(0) << qint64(0);
-        QTest::newRow("negative quantity") << line(QStringLiteral("x"), -1, 5) << false << qint64(-500) << qint64(0) << qint64(0);
-        QTest::newRow("nan quantity") << line(QStringLiteral("x"), std::numeric_limits<double>::quiet_NaN(), 5)
-                                      << false << qint64(0) << qint64(0) << qint64(0);
+            << line(QStringLiteral("x"), 1, 5, DiscountKind::none, 8) << true << qint64(500)
+            << qint64(500) << qint64(0);
+        QTest::newRow("blank description")
+            << line(QStringLiteral("  "), 1, 5) << false << qint64(500) << qint64(500) << qint64(0);
+        QTest::newRow("zero quantity")
+            << line(QStringLiteral("x"), 0, 5) << false << qint64(0) << qint64(0) << qint64(0);
+        QTest::newRow("negative quantity")
+            << line(QStringLiteral("x"), -1, 5) << false << qint64(-500) << qint64(0) << qint64(0);
+        QTest::newRow("nan quantity")
+            << line(QStringLiteral("x"), std::numeric_limits<double>::quiet_NaN(), 5) << false
+            << qint64(0) << qint64(0) << qint64(0);
     }
     void lineEdgeCases()
     {
@@ -148,8 +164,8 @@ private Q_SLOTS:
     void invalidLinesCountNowhere()
     {
         Invoice invoice(QStringLiteral("X"), kDate);
-        invoice.items = { line(QStringLiteral(" "), 3, 10, DiscountKind::none, 0, 10), line(QStringLiteral("ok"), 1, 1),
-            line(QStringLiteral("zero"), 0, 99) };
+        invoice.items = {line(QStringLiteral(" "), 3, 10, DiscountKind::none, 0, 10),
+                         line(QStringLiteral("ok"), 1, 1), line(QStringLiteral("zero"), 0, 99)};
         QCOMPARE(invoice.validItems().size(), 1);
         QCOMPARE(invoice.validItems().first().description, QStringLiteral("ok"));
         QCOMPARE(invoice.itemsSubtotal().minor, 100);
@@ -166,7 +182,7 @@ private Q_SLOTS:
         QCOMPARE(empty.total().minor, 250);
 
         Invoice taxed(QStringLiteral("X"), kDate);
-        taxed.items = { line(QStringLiteral("a"), 1, 100, DiscountKind::none, 0, 10) };
+        taxed.items = {line(QStringLiteral("a"), 1, 100, DiscountKind::none, 0, 10)};
         taxed.taxEnabled = false;
         taxed.taxPercent = 15;
         QCOMPARE(taxed.invoiceTaxAmount(), Money::zero());
@@ -202,10 +218,10 @@ private Q_SLOTS:
         shownDevice.showDeviceSection = true;
         QTest::newRow("device block shown") << shownDevice << true;
         Invoice invalidLine = blank;
-        invalidLine.items = { InvoiceLineItem::blank() };
+        invalidLine.items = {InvoiceLineItem::blank()};
         QTest::newRow("blank line only") << invalidLine << false;
         Invoice validLine = blank;
-        validLine.items = { line(QStringLiteral("a"), 1, 0) };
+        validLine.items = {line(QStringLiteral("a"), 1, 0)};
         QTest::newRow("valid free line") << validLine << true;
         Invoice paid = blank;
         paid.amountPaid = Money::ofMinor(1);
@@ -256,11 +272,15 @@ private Q_SLOTS:
         Invoice invoice = workedExample();
         invoice.dueDate = QDateTime(QDate(2026, 12, 28), QTime(17, 0, 5, 250));
         invoice.referenceNumber = QStringLiteral("REF \"7\" \\ \n tab\t \x01\x1f\r\b\f /");
-        invoice.customer = ContactInfo { QStringLiteral("Ana"), QStringLiteral("+1 555"), QStringLiteral("a@b.c"), QStringLiteral("Main St\n2") };
+        invoice.customer = ContactInfo{QStringLiteral("Ana"), QStringLiteral("+1 555"),
+                                       QStringLiteral("a@b.c"), QStringLiteral("Main St\n2")};
         invoice.showDeviceSection = true;
-        invoice.device = DeviceInfo { QStringLiteral("Pixel"), QStringLiteral("8"), QStringLiteral("3512"), QStringLiteral("cracked"),
-            QStringLiteral("Bo"), QStringLiteral("\u00FC\u20AC\U0001F600") };
-        invoice.items.append(line(QStringLiteral("third"), 0.25, 1.5, DiscountKind::percent, 12.5, 7.25));
+        invoice.device =
+            DeviceInfo{QStringLiteral("Pixel"), QStringLiteral("8"),
+                       QStringLiteral("3512"),  QStringLiteral("cracked"),
+                       QStringLiteral("Bo"),    QStringLiteral("\u00FC\u20AC\U0001F600")};
+        invoice.items.append(
+            line(QStringLiteral("third"), 0.25, 1.5, DiscountKind::percent, 12.5, 7.25));
         invoice.paymentMethod = PaymentMethodKind::mobileWallet;
         invoice.paymentMethodCustom = QStringLiteral("custom");
         invoice.customerNote = QStringLiteral("thanks");
@@ -284,20 +304,44 @@ private Q_SLOTS:
     void jsonKeyOrder()
     {
         const OrderedJsonObject json = workedExample().toJson();
-        const QStringList expected {
-            "invoiceNumber", "invoiceDate", "dueDate", "referenceNumber", "customer", "showDeviceSection", "device",
-            "items", "invoiceDiscountKind", "invoiceDiscountValue", "taxEnabled", "taxPercent", "taxLabel",
-            "additionalChargeMinor", "amountPaidMinor", "paymentMethod", "paymentMethodCustom", "customerNote",
-            "warrantyText", "termsText", "showCustomerSignature", "showTechnicianSignature", "currencyCode",
-            "templateId", "showQrCode", "qrContent",
+        const QStringList expected{
+            "invoiceNumber",
+            "invoiceDate",
+            "dueDate",
+            "referenceNumber",
+            "customer",
+            "showDeviceSection",
+            "device",
+            "items",
+            "invoiceDiscountKind",
+            "invoiceDiscountValue",
+            "taxEnabled",
+            "taxPercent",
+            "taxLabel",
+            "additionalChargeMinor",
+            "amountPaidMinor",
+            "paymentMethod",
+            "paymentMethodCustom",
+            "customerNote",
+            "warrantyText",
+            "termsText",
+            "showCustomerSignature",
+            "showTechnicianSignature",
+            "currencyCode",
+            "templateId",
+            "showQrCode",
+            "qrContent",
         };
         QCOMPARE(json.keys(), expected);
         const QByteArray text = json.toCompactJson();
-        QVERIFY(text.startsWith("{\"invoiceNumber\":\"INV-0001\",\"invoiceDate\":\"2026-12-14T09:30:00.000\",\"dueDate\":null,"));
+        QVERIFY(text.startsWith("{\"invoiceNumber\":\"INV-0001\",\"invoiceDate\":\"2026-12-14T09:"
+                                "30:00.000\",\"dueDate\":null,"));
         QVERIFY(text.contains("\"items\":[{\"id\":\""));
-        QVERIFY(text.contains("\",\"description\":\"A\",\"quantity\":2,\"unitPriceMinor\":1500,\"discountKind\":\"percent\","
+        QVERIFY(text.contains("\",\"description\":\"A\",\"quantity\":2,\"unitPriceMinor\":1500,"
+                              "\"discountKind\":\"percent\","
                               "\"discountValue\":10,\"taxPercent\":5}"));
-        QVERIFY(text.contains("\"customer\":{\"name\":\"\",\"phone\":\"\",\"email\":\"\",\"address\":\"\"}"));
+        QVERIFY(text.contains(
+            "\"customer\":{\"name\":\"\",\"phone\":\"\",\"email\":\"\",\"address\":\"\"}"));
         QVERIFY(!text.contains(' ') || text.count(' ') == 0);
     }
 
@@ -327,19 +371,26 @@ private Q_SLOTS:
         QTest::addColumn<qint64>("paidMinor");
         QTest::addColumn<double>("quantity");
         QTest::newRow("unknown payment method is cash")
-            << QByteArray(R"({"paymentMethod":"cheque"})") << std::optional(PaymentMethodKind::cash) << qint64(0) << 0.0;
+            << QByteArray(R"({"paymentMethod":"cheque"})") << std::optional(PaymentMethodKind::cash)
+            << qint64(0) << 0.0;
         QTest::newRow("null payment method is absent")
-            << QByteArray(R"({"paymentMethod":null})") << std::optional<PaymentMethodKind>() << qint64(0) << 0.0;
+            << QByteArray(R"({"paymentMethod":null})") << std::optional<PaymentMethodKind>()
+            << qint64(0) << 0.0;
         QTest::newRow("named payment method")
-            << QByteArray(R"({"paymentMethod":"bankTransfer"})") << std::optional(PaymentMethodKind::bankTransfer) << qint64(0) << 0.0;
+            << QByteArray(R"({"paymentMethod":"bankTransfer"})")
+            << std::optional(PaymentMethodKind::bankTransfer) << qint64(0) << 0.0;
         QTest::newRow("real minor units drop the fraction")
-            << QByteArray(R"({"amountPaidMinor":1234.99})") << std::optional<PaymentMethodKind>() << qint64(1234) << 0.0;
+            << QByteArray(R"({"amountPaidMinor":1234.99})") << std::optional<PaymentMethodKind>()
+            << qint64(1234) << 0.0;
         QTest::newRow("negative real minor units drop the fraction")
-            << QByteArray(R"({"amountPaidMinor":-7.9})") << std::optional<PaymentMethodKind>() << qint64(-7) << 0.0;
+            << QByteArray(R"({"amountPaidMinor":-7.9})") << std::optional<PaymentMethodKind>()
+            << qint64(-7) << 0.0;
         QTest::newRow("item with defaults")
-            << QByteArray(R"({"items":[{"id":"a"}]})") << std::optional<PaymentMethodKind>() << qint64(0) << 1.0;
+            << QByteArray(R"({"items":[{"id":"a"}]})") << std::optional<PaymentMethodKind>()
+            << qint64(0) << 1.0;
         QTest::newRow("integer quantity accepted")
-            << QByteArray(R"({"items":[{"id":"a","quantity":3}]})") << std::optional<PaymentMethodKind>() << qint64(0) << 3.0;
+            << QByteArray(R"({"items":[{"id":"a","quantity":3}]})")
+            << std::optional<PaymentMethodKind>() << qint64(0) << 3.0;
     }
     void readValues()
     {
@@ -383,13 +434,18 @@ private Q_SLOTS:
     {
         QTest::addColumn<QString>("text");
         QTest::addColumn<QDateTime>("expected"); // invalid: reads as absent
-        QTest::newRow("milliseconds") << QStringLiteral("2026-12-14T09:30:00.000") << QDateTime(QDate(2026, 12, 14), QTime(9, 30));
+        QTest::newRow("milliseconds") << QStringLiteral("2026-12-14T09:30:00.000")
+                                      << QDateTime(QDate(2026, 12, 14), QTime(9, 30));
         QTest::newRow("microseconds") << QStringLiteral("2026-12-14T09:30:00.123456")
                                       << QDateTime(QDate(2026, 12, 14), QTime(9, 30, 0, 123));
-        QTest::newRow("no fraction") << QStringLiteral("2026-12-14T09:30:15") << QDateTime(QDate(2026, 12, 14), QTime(9, 30, 15));
-        QTest::newRow("no seconds") << QStringLiteral("2026-12-14T09:30") << QDateTime(QDate(2026, 12, 14), QTime(9, 30));
-        QTest::newRow("space separator") << QStringLiteral("2026-12-14 09:30:00") << QDateTime(QDate(2026, 12, 14), QTime(9, 30));
-        QTest::newRow("date only") << QStringLiteral("2026-12-14") << QDate(2026, 12, 14).startOfDay();
+        QTest::newRow("no fraction") << QStringLiteral("2026-12-14T09:30:15")
+                                     << QDateTime(QDate(2026, 12, 14), QTime(9, 30, 15));
+        QTest::newRow("no seconds")
+            << QStringLiteral("2026-12-14T09:30") << QDateTime(QDate(2026, 12, 14), QTime(9, 30));
+        QTest::newRow("space separator") << QStringLiteral("2026-12-14 09:30:00")
+                                         << QDateTime(QDate(2026, 12, 14), QTime(9, 30));
+        QTest::newRow("date only")
+            << QStringLiteral("2026-12-14") << QDate(2026, 12, 14).startOfDay();
         QTest::newRow("utc") << QStringLiteral("2026-12-14T09:30:00Z")
                              << QDateTime(QDate(2026, 12, 14), QTime(9, 30), Qt::UTC).toLocalTime();
         QTest::newRow("garbage") << QStringLiteral("next tuesday") << QDateTime();
@@ -409,7 +465,7 @@ private Q_SLOTS:
             QCOMPARE(*invoice->dueDate, expected);
         } else {
             QCOMPARE(invoice->invoiceDate, kDate); // unparsable date: now
-            QVERIFY(!invoice->dueDate);           // unparsable due date: absent
+            QVERIFY(!invoice->dueDate);            // unparsable due date: absent
         }
     }
 };

@@ -35,13 +35,9 @@ int main(int argc, char** argv)
     if (argc == 3 && QByteArray(argv[1]) == "--draft-writer")
         return runDraftWriter(QString::fromLocal8Bit(argv[2]));
 
-    const std::vector<std::function<std::unique_ptr<QObject>()>> suites {
-        makeMoneyTest,
-        makeInvoiceModelTest,
-        makeSettingsModelTest,
-        makeStorageTest,
-        makeControllersTest,
-        makeProvidersTest,
+    const std::vector<std::function<std::unique_ptr<QObject>()>> suites{
+        makeMoneyTest,   makeInvoiceModelTest, makeSettingsModelTest,
+        makeStorageTest, makeControllersTest,  makeProvidersTest,
     };
     int failures = 0;
     for (const auto& make : suites) {

@@ -42,8 +42,10 @@ private Q_SLOTS:
         QTest::newRow("-166.5 rounds down") << qint64(-333) << 0.5 << qint64(-167);
         QTest::newRow("whole quantity") << qint64(1500) << 2.0 << qint64(3000);
         QTest::newRow("zero quantity") << qint64(1500) << 0.0 << qint64(0);
-        QTest::newRow("nan factor counts as 0") << qint64(1500) << std::numeric_limits<double>::quiet_NaN() << qint64(0);
-        QTest::newRow("infinite factor counts as 0") << qint64(1500) << std::numeric_limits<double>::infinity() << qint64(0);
+        QTest::newRow("nan factor counts as 0")
+            << qint64(1500) << std::numeric_limits<double>::quiet_NaN() << qint64(0);
+        QTest::newRow("infinite factor counts as 0")
+            << qint64(1500) << std::numeric_limits<double>::infinity() << qint64(0);
     }
     void multiply()
     {
@@ -63,8 +65,10 @@ private Q_SLOTS:
         QTest::newRow("zero percent") << qint64(1005) << 0.0 << qint64(0);
         QTest::newRow("hundred percent unchanged") << qint64(1005) << 100.0 << qint64(1005);
         QTest::newRow("302.4 rounds down") << qint64(3780) << 8.0 << qint64(302);
-        QTest::newRow("nan percent counts as 0") << qint64(1005) << std::numeric_limits<double>::quiet_NaN() << qint64(0);
-        QTest::newRow("-inf percent counts as 0") << qint64(1005) << -std::numeric_limits<double>::infinity() << qint64(0);
+        QTest::newRow("nan percent counts as 0")
+            << qint64(1005) << std::numeric_limits<double>::quiet_NaN() << qint64(0);
+        QTest::newRow("-inf percent counts as 0")
+            << qint64(1005) << -std::numeric_limits<double>::infinity() << qint64(0);
     }
     void percentOf()
     {
@@ -76,8 +80,10 @@ private Q_SLOTS:
 
     void sumAndArithmetic()
     {
-        QCOMPARE(Money::sum(QList<Money> {}), Money::zero());
-        QCOMPARE(Money::sum(QList<Money> { Money::ofMinor(1), Money::ofMinor(-5), Money::ofMinor(10) }), Money::ofMinor(6));
+        QCOMPARE(Money::sum(QList<Money>{}), Money::zero());
+        QCOMPARE(
+            Money::sum(QList<Money>{Money::ofMinor(1), Money::ofMinor(-5), Money::ofMinor(10)}),
+            Money::ofMinor(6));
         QCOMPARE(Money::ofMinor(5) - Money::ofMinor(8), Money::ofMinor(-3));
         QVERIFY(Money::ofMinor(5) < Money::ofMinor(8));
         QCOMPARE(qHash(Money::ofMinor(42)), qHash(Money::ofMinor(42)));
@@ -126,7 +132,8 @@ private Q_SLOTS:
         QTest::addColumn<QString>("code");
         QTest::addColumn<QString>("found");
         QTest::newRow("exact") << QStringLiteral("EUR") << QStringLiteral("EUR");
-        QTest::newRow("lower case is not a match") << QStringLiteral("usd") << QStringLiteral("USD");
+        QTest::newRow("lower case is not a match")
+            << QStringLiteral("usd") << QStringLiteral("USD");
         QTest::newRow("last row") << QStringLiteral("SOS") << QStringLiteral("SOS");
         QTest::newRow("unknown") << QStringLiteral("XYZ") << QStringLiteral("USD");
         QTest::newRow("empty") << QString() << QStringLiteral("USD");
@@ -143,19 +150,28 @@ private Q_SLOTS:
         QTest::addColumn<qint64>("minor");
         QTest::addColumn<QString>("code");
         QTest::addColumn<QString>("text");
-        QTest::newRow("USD grouped") << qint64(123456) << QStringLiteral("USD") << QStringLiteral("$ 1,234.56");
-        QTest::newRow("USD three groups") << qint64(100000000) << QStringLiteral("USD") << QStringLiteral("$ 1,000,000.00");
-        QTest::newRow("EUR cents") << qint64(5) << QStringLiteral("EUR") << QStringLiteral("\u20AC 0.05");
-        QTest::newRow("GBP negative") << qint64(-250) << QStringLiteral("GBP") << QStringLiteral("-\u00A3 2.50");
-        QTest::newRow("JPY two decimals") << qint64(1000) << QStringLiteral("JPY") << QStringLiteral("\u00A5 10.00");
+        QTest::newRow("USD grouped")
+            << qint64(123456) << QStringLiteral("USD") << QStringLiteral("$ 1,234.56");
+        QTest::newRow("USD three groups")
+            << qint64(100000000) << QStringLiteral("USD") << QStringLiteral("$ 1,000,000.00");
+        QTest::newRow("EUR cents")
+            << qint64(5) << QStringLiteral("EUR") << QStringLiteral("\u20AC 0.05");
+        QTest::newRow("GBP negative")
+            << qint64(-250) << QStringLiteral("GBP") << QStringLiteral("-\u00A3 2.50");
+        QTest::newRow("JPY two decimals")
+            << qint64(1000) << QStringLiteral("JPY") << QStringLiteral("\u00A5 10.00");
         QTest::newRow("AED symbol first")
             << qint64(999999) << QStringLiteral("AED") << QStringLiteral("\u062F.\u0625 9,999.99");
         QTest::newRow("zero") << qint64(0) << QStringLiteral("CHF") << QStringLiteral("CHF 0.00");
-        QTest::newRow("unknown code uses $") << qint64(100) << QStringLiteral("ZZZ") << QStringLiteral("$ 1.00");
+        QTest::newRow("unknown code uses $")
+            << qint64(100) << QStringLiteral("ZZZ") << QStringLiteral("$ 1.00");
         QTest::newRow("empty code uses $") << qint64(100) << QString() << QStringLiteral("$ 1.00");
-        QTest::newRow("negative grouped") << qint64(-123456789) << QStringLiteral("USD") << QStringLiteral("-$ 1,234,567.89");
-        QTest::newRow("exactly 1,000") << qint64(100000) << QStringLiteral("USD") << QStringLiteral("$ 1,000.00");
-        QTest::newRow("999") << qint64(99900) << QStringLiteral("USD") << QStringLiteral("$ 999.00");
+        QTest::newRow("negative grouped")
+            << qint64(-123456789) << QStringLiteral("USD") << QStringLiteral("-$ 1,234,567.89");
+        QTest::newRow("exactly 1,000")
+            << qint64(100000) << QStringLiteral("USD") << QStringLiteral("$ 1,000.00");
+        QTest::newRow("999") << qint64(99900) << QStringLiteral("USD")
+                             << QStringLiteral("$ 999.00");
     }
     void format()
     {

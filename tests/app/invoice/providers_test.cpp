@@ -16,7 +16,7 @@ private Q_SLOTS:
     void holdersAreCreatedOnceAndShared()
     {
         MemoryPreferencesStore preferences;
-        AppState state(AppEnvironment { &preferences, nullptr });
+        AppState state(AppEnvironment{&preferences, nullptr});
         InvoiceDraftController& draft = state.invoiceDraft();
         QCOMPARE(&state.invoiceDraft(), &draft);
         QCOMPARE(&state.invoiceSettings(), &state.invoiceSettings());
@@ -31,11 +31,11 @@ private Q_SLOTS:
     {
         MemoryPreferencesStore preferences;
         {
-            AppState state(AppEnvironment { &preferences, nullptr });
+            AppState state(AppEnvironment{&preferences, nullptr});
             state.invoiceDraft().setCustomerName(QStringLiteral("Last keystroke"));
             QVERIFY(state.invoiceDraft().isSavePending());
         } // the container goes away before the save timer fires
-        AppState next(AppEnvironment { &preferences, nullptr });
+        AppState next(AppEnvironment{&preferences, nullptr});
         QCOMPARE(next.invoiceDraft().invoice().customer.name, QStringLiteral("Last keystroke"));
     }
 };

@@ -20,9 +20,10 @@ std::optional<InvoiceSettings> readSettings(const QByteArray& text)
 InvoiceSettings fullSettings()
 {
     InvoiceSettings s = InvoiceSettings::defaults();
-    s.shop = ShopProfile { QStringLiteral("/tmp/logo.png"), QStringLiteral("Fix It"), QStringLiteral("1 Main St"),
-        QStringLiteral("555"), QStringLiteral("556"), QStringLiteral("shop@x.test"), QStringLiteral("x.test"),
-        QStringLiteral("TAX-1"), QStringLiteral("REG-2") };
+    s.shop = ShopProfile{
+        QStringLiteral("/tmp/logo.png"), QStringLiteral("Fix It"), QStringLiteral("1 Main St"),
+        QStringLiteral("555"),           QStringLiteral("556"),    QStringLiteral("shop@x.test"),
+        QStringLiteral("x.test"),        QStringLiteral("TAX-1"),  QStringLiteral("REG-2")};
     s.templateConfig = s.templateConfig.copyWith([](InvoiceTemplateConfig& c) {
         c.templateId = InvoiceTemplateId::thermal;
         c.accentColorValue = 0xFF112233;
@@ -31,7 +32,8 @@ InvoiceSettings fullSettings()
         c.invoiceTitle = QStringLiteral("RECEIPT");
         c.footerText = QStringLiteral("Bye");
         c.fontScale = InvoiceFontScale::large;
-        c.paper = PaperSizeConfig { PaperPresetKind::custom, 100.5, 150.25, PaperOrientation::landscape, 5 };
+        c.paper =
+            PaperSizeConfig{PaperPresetKind::custom, 100.5, 150.25, PaperOrientation::landscape, 5};
     });
     s.currencyCode = QStringLiteral("EGP");
     s.defaultTaxEnabled = true;
@@ -59,10 +61,12 @@ private Q_SLOTS:
         const std::optional<InvoiceSettings> s = readSettings("{}");
         QVERIFY(s);
         QCOMPARE(*s, InvoiceSettings::initial());
-        QVERIFY(s->favorites.isEmpty()); // the controller adds the default favourites, not the reader
+        QVERIFY(
+            s->favorites.isEmpty()); // the controller adds the default favourites, not the reader
         QCOMPARE(s->templateConfig.accentColorValue, 4294288676u);
         QCOMPARE(s->templateConfig.paper.marginMm, 14.0);
-        QCOMPARE(s->defaultWarrantyText, QStringLiteral("30-day warranty on installed replacement parts."));
+        QCOMPARE(s->defaultWarrantyText,
+                 QStringLiteral("30-day warranty on installed replacement parts."));
         QCOMPARE(s->invoicePrefix, QStringLiteral("INV"));
         QVERIFY(s->includeDateInNumber);
         QCOMPARE(s->nextSequence, 1);
@@ -82,17 +86,23 @@ private Q_SLOTS:
     void keyOrder()
     {
         const OrderedJsonObject json = fullSettings().toJson();
-        QCOMPARE(json.keys(),
-            QStringList({ "shop", "template", "currencyCode", "defaultTaxEnabled", "defaultTaxPercent", "defaultTaxLabel",
-                "defaultWarrantyText", "defaultTermsText", "invoicePrefix", "includeDateInNumber", "nextSequence",
-                "defaultCopies", "preferredPrinterName", "favorites" }));
+        QCOMPARE(json.keys(), QStringList({"shop", "template", "currencyCode", "defaultTaxEnabled",
+                                           "defaultTaxPercent", "defaultTaxLabel",
+                                           "defaultWarrantyText", "defaultTermsText",
+                                           "invoicePrefix", "includeDateInNumber", "nextSequence",
+                                           "defaultCopies", "preferredPrinterName", "favorites"}));
         const QByteArray text = json.toCompactJson();
-        QVERIFY(text.startsWith("{\"shop\":{\"logoPath\":\"/tmp/logo.png\",\"businessName\":\"Fix It\","));
-        QVERIFY(text.contains("\"template\":{\"templateId\":\"thermal\",\"accentColorValue\":4279312947,\"showLogo\":false,"));
-        QVERIFY(text.contains("\"fontScale\":\"large\",\"paper\":{\"kind\":\"custom\",\"customWidthMm\":100.5,"
-                              "\"customHeightMm\":150.25,\"orientation\":\"landscape\",\"marginMm\":5}}"));
-        QVERIFY(text.contains("\"favorites\":[{\"id\":\"svc_screen\",\"name\":\"Screen Replacement\","
-                              "\"defaultPriceMinor\":12000,\"defaultTaxPercent\":0,\"isFavorite\":true,\"sortOrder\":0},"));
+        QVERIFY(text.startsWith(
+            "{\"shop\":{\"logoPath\":\"/tmp/logo.png\",\"businessName\":\"Fix It\","));
+        QVERIFY(text.contains("\"template\":{\"templateId\":\"thermal\",\"accentColorValue\":"
+                              "4279312947,\"showLogo\":false,"));
+        QVERIFY(text.contains(
+            "\"fontScale\":\"large\",\"paper\":{\"kind\":\"custom\",\"customWidthMm\":100.5,"
+            "\"customHeightMm\":150.25,\"orientation\":\"landscape\",\"marginMm\":5}}"));
+        QVERIFY(
+            text.contains("\"favorites\":[{\"id\":\"svc_screen\",\"name\":\"Screen Replacement\","
+                          "\"defaultPriceMinor\":12000,\"defaultTaxPercent\":0,\"isFavorite\":true,"
+                          "\"sortOrder\":0},"));
     }
 
     void lenientAndUnknownValues()
@@ -123,7 +133,8 @@ private Q_SLOTS:
         QTest::newRow("numeric business name") << QByteArray(R"({"shop":{"businessName":3}})");
         QTest::newRow("numeric logo path") << QByteArray(R"({"shop":{"logoPath":3}})");
         QTest::newRow("text sequence") << QByteArray(R"({"nextSequence":"7"})");
-        QTest::newRow("text boolean in template") << QByteArray(R"({"template":{"showLogo":"yes"}})");
+        QTest::newRow("text boolean in template")
+            << QByteArray(R"({"template":{"showLogo":"yes"}})");
         QTest::newRow("paper is an array") << QByteArray(R"({"template":{"paper":[]}})");
         QTest::newRow("text margin") << QByteArray(R"({"template":{"paper":{"marginMm":"14"}}})");
         QTest::newRow("array at top level") << QByteArray(R"([])");
@@ -138,8 +149,9 @@ private Q_SLOTS:
     {
         const QList<FavoriteService>& favs = defaultFavoriteServices();
         QCOMPARE(favs.size(), 6);
-        const QStringList ids { "svc_screen", "svc_battery", "svc_charging_port", "svc_diagnostic", "svc_labor", "svc_back_glass" };
-        const QList<qint64> prices { 12000, 6000, 8000, 2000, 3000, 10000 };
+        const QStringList ids{"svc_screen",     "svc_battery", "svc_charging_port",
+                              "svc_diagnostic", "svc_labor",   "svc_back_glass"};
+        const QList<qint64> prices{12000, 6000, 8000, 2000, 3000, 10000};
         for (int i = 0; i < favs.size(); ++i) {
             QCOMPARE(favs[i].id, ids[i]);
             QCOMPARE(favs[i].defaultPrice.minor, prices[i]);
@@ -157,7 +169,8 @@ private Q_SLOTS:
         shop.logoPath = QStringLiteral("/old.png");
         shop.businessName = QStringLiteral("Shop");
         QVERIFY(!shop.copyWith(QStringLiteral("/new.png"), true).logoPath);
-        QCOMPARE(shop.copyWith(QStringLiteral("/new.png")).logoPath, std::optional<QString>(QStringLiteral("/new.png")));
+        QCOMPARE(shop.copyWith(QStringLiteral("/new.png")).logoPath,
+                 std::optional<QString>(QStringLiteral("/new.png")));
         QCOMPARE(shop.copyWith().logoPath, shop.logoPath);
         QCOMPARE(shop.copyWith({}, true).businessName, QStringLiteral("Shop"));
 
@@ -184,9 +197,11 @@ private Q_SLOTS:
         QCOMPARE(InvoiceTemplateMeta::fromId(u"RepairShop"), InvoiceTemplateId::modern);
         QCOMPARE(InvoiceTemplateMeta::fromId(u""), InvoiceTemplateId::modern);
         QCOMPARE(InvoiceTemplateMeta::all().size(), 5);
-        QCOMPARE(InvoiceTemplateMeta::of(InvoiceTemplateId::repairShop).label, QStringLiteral("Repair Shop"));
+        QCOMPARE(InvoiceTemplateMeta::of(InvoiceTemplateId::repairShop).label,
+                 QStringLiteral("Repair Shop"));
         QCOMPARE(InvoiceTemplateMeta::of(InvoiceTemplateId::modern).description,
-            QStringLiteral("Contemporary, premium, professional \u2014 a bold header band and clear hierarchy."));
+                 QStringLiteral("Contemporary, premium, professional \u2014 a bold header band and "
+                                "clear hierarchy."));
         for (const InvoiceTemplateMeta& meta : InvoiceTemplateMeta::all())
             QCOMPARE(InvoiceTemplateMeta::fromId(enumName(meta.id)), meta.id);
         QCOMPARE(fontScaleLabel(InvoiceFontScale::large), QStringLiteral("Large"));
@@ -202,19 +217,24 @@ private Q_SLOTS:
         QTest::addColumn<double>("marginMm");
         const PaperSizeConfig a4;
         QTest::newRow("A4 portrait") << a4 << -1.0 << 210.0 << 297.0 << 14.0;
-        QTest::newRow("A5 landscape") << a4.copyWith(PaperPresetKind::a5, {}, {}, PaperOrientation::landscape, 10.0)
-                                      << -1.0 << 210.0 << 148.0 << 10.0;
-        QTest::newRow("letter landscape") << a4.copyWith(PaperPresetKind::letter, {}, {}, PaperOrientation::landscape)
-                                          << -1.0 << 279.4 << 215.9 << 14.0;
-        QTest::newRow("custom") << a4.copyWith(PaperPresetKind::custom, 100.0, 50.0) << -1.0 << 100.0 << 50.0 << 14.0;
-        QTest::newRow("custom out of range is not clamped") << a4.copyWith(PaperPresetKind::custom, 5.0, 9000.0)
-                                                            << -1.0 << 5.0 << 9000.0 << 14.0;
-        const PaperSizeConfig thermal = a4.copyWith(PaperPresetKind::thermal80, {}, {}, PaperOrientation::landscape, 20.0);
+        QTest::newRow("A5 landscape")
+            << a4.copyWith(PaperPresetKind::a5, {}, {}, PaperOrientation::landscape, 10.0) << -1.0
+            << 210.0 << 148.0 << 10.0;
+        QTest::newRow("letter landscape")
+            << a4.copyWith(PaperPresetKind::letter, {}, {}, PaperOrientation::landscape) << -1.0
+            << 279.4 << 215.9 << 14.0;
+        QTest::newRow("custom") << a4.copyWith(PaperPresetKind::custom, 100.0, 50.0) << -1.0
+                                << 100.0 << 50.0 << 14.0;
+        QTest::newRow("custom out of range is not clamped")
+            << a4.copyWith(PaperPresetKind::custom, 5.0, 9000.0) << -1.0 << 5.0 << 9000.0 << 14.0;
+        const PaperSizeConfig thermal =
+            a4.copyWith(PaperPresetKind::thermal80, {}, {}, PaperOrientation::landscape, 20.0);
         QTest::newRow("thermal 80 with estimate") << thermal << 150.0 << 80.0 << 150.0 << 4.0;
         QTest::newRow("thermal clamps low") << thermal << 30.0 << 80.0 << 60.0 << 4.0;
         QTest::newRow("thermal clamps high") << thermal << 3000.0 << 80.0 << 2000.0 << 4.0;
         QTest::newRow("thermal without estimate") << thermal << -1.0 << 80.0 << 200.0 << 4.0;
-        QTest::newRow("thermal 58") << a4.copyWith(PaperPresetKind::thermal58) << 100.0 << 58.0 << 100.0 << 4.0;
+        QTest::newRow("thermal 58")
+            << a4.copyWith(PaperPresetKind::thermal58) << 100.0 << 58.0 << 100.0 << 4.0;
     }
     void pageFormat()
     {
@@ -223,7 +243,8 @@ private Q_SLOTS:
         QFETCH(double, widthMm);
         QFETCH(double, heightMm);
         QFETCH(double, marginMm);
-        const PdfPageFormat f = paper.toPdfPageFormat(estimateMm < 0 ? std::nullopt : std::optional(estimateMm));
+        const PdfPageFormat f =
+            paper.toPdfPageFormat(estimateMm < 0 ? std::nullopt : std::optional(estimateMm));
         const double k = 72.0 / 25.4;
         QCOMPARE(f.width, widthMm * k);
         QCOMPARE(f.height, heightMm * k);
@@ -235,11 +256,12 @@ private Q_SLOTS:
 
     void pageFormatExactPoints()
     {
-        const PdfPageFormat a4 = PaperSizeConfig {}.toPdfPageFormat();
+        const PdfPageFormat a4 = PaperSizeConfig{}.toPdfPageFormat();
         QCOMPARE(a4.width, 595.2755905511812);
         QCOMPARE(a4.height, 841.8897637795277);
         QCOMPARE(a4.marginLeft, 39.68503937007874);
-        const PdfPageFormat thermal = PaperSizeConfig {}.copyWith(PaperPresetKind::thermal80).toPdfPageFormat(150);
+        const PdfPageFormat thermal =
+            PaperSizeConfig{}.copyWith(PaperPresetKind::thermal80).toPdfPageFormat(150);
         QCOMPARE(thermal.width, 226.7716535433071);
         QCOMPARE(thermal.height, 425.19685039370086);
         QCOMPARE(thermal.marginLeft, 11.338582677165356);
@@ -247,7 +269,8 @@ private Q_SLOTS:
 
     void paperJsonFromLetterLandscape()
     {
-        const QJsonObject json = QJsonDocument::fromJson(R"({"kind":"letter","orientation":"landscape"})").object();
+        const QJsonObject json =
+            QJsonDocument::fromJson(R"({"kind":"letter","orientation":"landscape"})").object();
         const std::optional<PaperSizeConfig> paper = PaperSizeConfig::fromJson(json);
         QVERIFY(paper);
         const PdfPageFormat f = paper->toPdfPageFormat();

@@ -30,7 +30,8 @@ QByteArray readFile(const QString& path)
 
 Invoice bigInvoice(int lines, int stamp)
 {
-    Invoice invoice(QStringLiteral("INV-%1").arg(stamp), QDateTime(QDate(2026, 12, 14), QTime(9, 30)));
+    Invoice invoice(QStringLiteral("INV-%1").arg(stamp),
+                    QDateTime(QDate(2026, 12, 14), QTime(9, 30)));
     invoice.customer.name = QStringLiteral("Customer %1").arg(stamp);
     for (int i = 0; i < lines; ++i) {
         InvoiceLineItem line = InvoiceLineItem::blank();
@@ -75,11 +76,16 @@ private Q_SLOTS:
         QTest::addColumn<bool>("withDate");
         QTest::addColumn<int>("sequence");
         QTest::addColumn<QString>("number");
-        QTest::newRow("date part") << QStringLiteral("INV") << true << 1 << QStringLiteral("INV-20270305-0001");
-        QTest::newRow("no date part") << QStringLiteral("INV") << false << 7 << QStringLiteral("INV-0007");
-        QTest::newRow("long sequence kept") << QStringLiteral("INV") << false << 12345 << QStringLiteral("INV-12345");
-        QTest::newRow("trimmed upper prefix") << QStringLiteral(" shop ") << false << 7 << QStringLiteral("SHOP-0007");
-        QTest::newRow("blank prefix") << QStringLiteral("   ") << true << 7 << QStringLiteral("INV-20270305-0007");
+        QTest::newRow("date part")
+            << QStringLiteral("INV") << true << 1 << QStringLiteral("INV-20270305-0001");
+        QTest::newRow("no date part")
+            << QStringLiteral("INV") << false << 7 << QStringLiteral("INV-0007");
+        QTest::newRow("long sequence kept")
+            << QStringLiteral("INV") << false << 12345 << QStringLiteral("INV-12345");
+        QTest::newRow("trimmed upper prefix")
+            << QStringLiteral(" shop ") << false << 7 << QStringLiteral("SHOP-0007");
+        QTest::newRow("blank prefix")
+            << QStringLiteral("   ") << true << 7 << QStringLiteral("INV-20270305-0007");
         QTest::newRow("empty prefix") << QString() << false << 7 << QStringLiteral("INV-0007");
     }
     void numbers()
@@ -92,19 +98,24 @@ private Q_SLOTS:
         settings.invoicePrefix = prefix;
         settings.includeDateInNumber = withDate;
         settings.nextSequence = sequence;
-        QCOMPARE(InvoiceNumberService::generate(settings, QDateTime(QDate(2027, 3, 5), QTime(23, 59))), number);
+        QCOMPARE(
+            InvoiceNumberService::generate(settings, QDateTime(QDate(2027, 3, 5), QTime(23, 59))),
+            number);
     }
 
     void sanitizeFilename_data()
     {
         QTest::addColumn<QString>("name");
         QTest::addColumn<QString>("cleaned");
-        QTest::newRow("separators") << QStringLiteral("Invoice_A/B:C") << QStringLiteral("Invoice_A_B_C");
-        QTest::newRow("every forbidden character") << QStringLiteral("a\\b/c:d*e?f\"g<h>i|j") << QStringLiteral("a_b_c_d_e_f_g_h_i_j");
+        QTest::newRow("separators")
+            << QStringLiteral("Invoice_A/B:C") << QStringLiteral("Invoice_A_B_C");
+        QTest::newRow("every forbidden character")
+            << QStringLiteral("a\\b/c:d*e?f\"g<h>i|j") << QStringLiteral("a_b_c_d_e_f_g_h_i_j");
         QTest::newRow("trimmed") << QStringLiteral("  Invoice_1 ") << QStringLiteral("Invoice_1");
         QTest::newRow("two spaces") << QStringLiteral("  ") << QStringLiteral("invoice");
         QTest::newRow("empty") << QString() << QStringLiteral("invoice");
-        QTest::newRow("only forbidden stays as underscores") << QStringLiteral("//") << QStringLiteral("__");
+        QTest::newRow("only forbidden stays as underscores")
+            << QStringLiteral("//") << QStringLiteral("__");
     }
     void sanitizeFilename()
     {
@@ -118,14 +129,21 @@ private Q_SLOTS:
         QTest::addColumn<QString>("fileName");
         QTest::addColumn<qint64>("size");
         QTest::addColumn<QString>("storedAs"); // empty: refused
-        QTest::newRow("largest accepted") << QStringLiteral("logo.png") << qint64(8388608) << QStringLiteral("shop_logo.png");
-        QTest::newRow("one byte too many") << QStringLiteral("logo.png") << qint64(8388609) << QString();
+        QTest::newRow("largest accepted")
+            << QStringLiteral("logo.png") << qint64(8388608) << QStringLiteral("shop_logo.png");
+        QTest::newRow("one byte too many")
+            << QStringLiteral("logo.png") << qint64(8388609) << QString();
         QTest::newRow("empty file") << QStringLiteral("logo.png") << qint64(0) << QString();
-        QTest::newRow("one byte") << QStringLiteral("logo.jpg") << qint64(1) << QStringLiteral("shop_logo.jpg");
-        QTest::newRow("upper-case extension") << QStringLiteral("Logo.PNG") << qint64(10) << QStringLiteral("shop_logo.png");
-        QTest::newRow("jpeg") << QStringLiteral("a.b.jpeg") << qint64(10) << QStringLiteral("shop_logo.jpeg");
-        QTest::newRow("webp") << QStringLiteral("logo.webp") << qint64(10) << QStringLiteral("shop_logo.webp");
-        QTest::newRow("unsupported extension") << QStringLiteral("logo.gif") << qint64(10) << QString();
+        QTest::newRow("one byte") << QStringLiteral("logo.jpg") << qint64(1)
+                                  << QStringLiteral("shop_logo.jpg");
+        QTest::newRow("upper-case extension")
+            << QStringLiteral("Logo.PNG") << qint64(10) << QStringLiteral("shop_logo.png");
+        QTest::newRow("jpeg") << QStringLiteral("a.b.jpeg") << qint64(10)
+                              << QStringLiteral("shop_logo.jpeg");
+        QTest::newRow("webp") << QStringLiteral("logo.webp") << qint64(10)
+                              << QStringLiteral("shop_logo.webp");
+        QTest::newRow("unsupported extension")
+            << QStringLiteral("logo.gif") << qint64(10) << QString();
         QTest::newRow("no full stop") << QStringLiteral("logo") << qint64(10) << QString();
     }
     void importLogo()
@@ -218,7 +236,8 @@ private Q_SLOTS:
         InvoiceSettings settings = InvoiceSettings::defaults();
         settings.nextSequence = 12;
         QVERIFY(storage.saveSettings(settings));
-        QVERIFY(preferences.values.value(QStringLiteral("invoice_studio_settings_v1")).startsWith(QStringLiteral("{\"shop\":{")));
+        QVERIFY(preferences.values.value(QStringLiteral("invoice_studio_settings_v1"))
+                    .startsWith(QStringLiteral("{\"shop\":{")));
         QCOMPARE(storage.loadSettings(), std::optional(settings));
 
         preferences.failWrites = true;
@@ -233,8 +252,10 @@ private Q_SLOTS:
         QTest::newRow("malformed") << QStringLiteral("{\"invoiceNumber\":");
         QTest::newRow("empty") << QString();
         QTest::newRow("scalar") << QStringLiteral("42");
-        QTest::newRow("wrong type") << QStringLiteral("{\"nextSequence\":\"x\",\"invoiceNumber\":1}");
-        QTest::newRow("line or favourite without id") << QStringLiteral("{\"items\":[{}],\"favorites\":[{}]}");
+        QTest::newRow("wrong type")
+            << QStringLiteral("{\"nextSequence\":\"x\",\"invoiceNumber\":1}");
+        QTest::newRow("line or favourite without id")
+            << QStringLiteral("{\"items\":[{}],\"favorites\":[{}]}");
     }
     void unreadableStoredTexts()
     {
@@ -253,7 +274,9 @@ private Q_SLOTS:
         const QString path = dir.filePath(QStringLiteral("preferences.ini"));
         QFile file(path);
         QVERIFY(file.open(QIODevice::WriteOnly));
-        file.write("\x00\x01[broken\n=== garbage \xff\xfe\ninvoice_studio_draft_v1=\"{\\\"items\\\":[{}]}\"\n", 70);
+        file.write("\x00\x01[broken\n=== garbage "
+                   "\xff\xfe\ninvoice_studio_draft_v1=\"{\\\"items\\\":[{}]}\"\n",
+                   70);
         file.close();
 
         SettingsPreferencesStore preferences(path);
@@ -274,7 +297,8 @@ private Q_SLOTS:
         const QString path = dir.filePath(QStringLiteral("preferences.ini"));
         for (int round = 0; round < 12; ++round) {
             QProcess writer;
-            writer.start(QCoreApplication::applicationFilePath(), { QStringLiteral("--draft-writer"), path });
+            writer.start(QCoreApplication::applicationFilePath(),
+                         {QStringLiteral("--draft-writer"), path});
             QVERIFY(writer.waitForStarted());
             QVERIFY2(writer.waitForReadyRead(10000), qPrintable(writer.readAllStandardError()));
             QTest::qWait(static_cast<int>(QRandomGenerator::global()->bounded(5, 60)));
@@ -285,7 +309,8 @@ private Q_SLOTS:
             QFile::remove(path + QStringLiteral(".lock"));
 
             SettingsPreferencesStore preferences(path);
-            const std::optional<Invoice> draft = InvoiceStorage(preferences, dir.path()).loadDraft();
+            const std::optional<Invoice> draft =
+                InvoiceStorage(preferences, dir.path()).loadDraft();
             QVERIFY2(draft, qPrintable(QStringLiteral("round %1: unreadable draft").arg(round)));
             QCOMPARE(draft->items.size(), 200);
             QVERIFY(draft->invoiceNumber.startsWith(QStringLiteral("INV-")));

@@ -2,7 +2,7 @@
 
 namespace torv::test {
 
-InvoiceLineItem line(const QString &description, double quantity, qint64 unitPriceMinor)
+InvoiceLineItem line(const QString& description, double quantity, qint64 unitPriceMinor)
 {
     InvoiceLineItem item = InvoiceLineItem::blank();
     item.description = description;
@@ -13,13 +13,18 @@ InvoiceLineItem line(const QString &description, double quantity, qint64 unitPri
 
 Invoice workedExample()
 {
-    Invoice invoice(QStringLiteral("INV-20261214-0001"), QDateTime(QDate(2026, 12, 14), QTime(9, 30)));
+    Invoice invoice(QStringLiteral("INV-20261214-0001"),
+                    QDateTime(QDate(2026, 12, 14), QTime(9, 30)));
     invoice.dueDate = QDateTime(QDate(2026, 12, 28), QTime(0, 0));
     invoice.customer = ContactInfo{QStringLiteral("Jane Doe"), QStringLiteral("+1 555 0100"),
-                                   QStringLiteral("jane@example.com"), QStringLiteral("12 Harbor Road, Springfield")};
+                                   QStringLiteral("jane@example.com"),
+                                   QStringLiteral("12 Harbor Road, Springfield")};
     invoice.showDeviceSection = true;
-    invoice.device = DeviceInfo{QStringLiteral("Google"), QStringLiteral("Pixel 8"), QStringLiteral("356938035643809"),
-                                QStringLiteral("Cracked screen"), QStringLiteral("Sam"),
+    invoice.device = DeviceInfo{QStringLiteral("Google"),
+                                QStringLiteral("Pixel 8"),
+                                QStringLiteral("356938035643809"),
+                                QStringLiteral("Cracked screen"),
+                                QStringLiteral("Sam"),
                                 QStringLiteral("Frame slightly bent")};
     InvoiceLineItem a = line(QStringLiteral("Screen Replacement"), 2, 1500);
     a.discountKind = DiscountKind::percent;
@@ -45,7 +50,8 @@ Invoice workedExample()
 
 Invoice invoiceWithLines(int count)
 {
-    Invoice invoice(QStringLiteral("INV-20261214-0002"), QDateTime(QDate(2026, 12, 14), QTime(9, 30)));
+    Invoice invoice(QStringLiteral("INV-20261214-0002"),
+                    QDateTime(QDate(2026, 12, 14), QTime(9, 30)));
     for (int i = 0; i < count; ++i)
         invoice.items.append(line(QStringLiteral("Service %1").arg(i + 1), 1, 1000 + i));
     return invoice;
@@ -61,9 +67,6 @@ ShopProfile sampleShop()
     return shop;
 }
 
-InvoiceTemplateConfig defaultConfig()
-{
-    return InvoiceTemplateConfig{};
-}
+InvoiceTemplateConfig defaultConfig() { return InvoiceTemplateConfig{}; }
 
 } // namespace torv::test

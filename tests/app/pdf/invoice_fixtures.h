@@ -9,7 +9,7 @@
 // Sample documents for the invoice rendering tests.
 namespace torv::test {
 
-InvoiceLineItem line(const QString &description, double quantity, qint64 unitPriceMinor);
+InvoiceLineItem line(const QString& description, double quantity, qint64 unitPriceMinor);
 // The worked example of the totals (USD, total $ 44.17, partly paid by card) with a
 // customer, a device, notes and signatures.
 Invoice workedExample();

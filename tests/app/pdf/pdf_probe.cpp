@@ -7,7 +7,7 @@
 namespace torv::test {
 namespace {
 
-QString run(const QString &program, QStringList args, const QByteArray &pdf)
+QString run(const QString& program, QStringList args, const QByteArray& pdf)
 {
     QTemporaryFile file;
     if (!file.open())
@@ -25,24 +25,27 @@ QString run(const QString &program, QStringList args, const QByteArray &pdf)
 
 } // namespace
 
-QString pdfText(const QByteArray &pdf, bool layout)
+QString pdfText(const QByteArray& pdf, bool layout)
 {
-    return run(QStringLiteral("pdftotext"), layout ? QStringList{QStringLiteral("-layout")} : QStringList{}, pdf);
+    return run(QStringLiteral("pdftotext"),
+               layout ? QStringList{QStringLiteral("-layout")} : QStringList{}, pdf);
 }
 
-QSizeF pdfPageSize(const QByteArray &pdf, int page)
+QSizeF pdfPageSize(const QByteArray& pdf, int page)
 {
-    const QString info = run(QStringLiteral("pdfinfo"),
-                             {QStringLiteral("-f"), QString::number(page), QStringLiteral("-l"), QString::number(page)},
-                             pdf);
-    static const QRegularExpression re(QStringLiteral("Page\\s+\\d+ size:\\s+([\\d.]+) x ([\\d.]+) pts"));
+    const QString info = run(
+        QStringLiteral("pdfinfo"),
+        {QStringLiteral("-f"), QString::number(page), QStringLiteral("-l"), QString::number(page)},
+        pdf);
+    static const QRegularExpression re(
+        QStringLiteral("Page\\s+\\d+ size:\\s+([\\d.]+) x ([\\d.]+) pts"));
     const QRegularExpressionMatch m = re.match(info);
     if (!m.hasMatch())
         return {};
     return {m.captured(1).toDouble(), m.captured(2).toDouble()};
 }
 
-int pdfPageCount(const QByteArray &pdf)
+int pdfPageCount(const QByteArray& pdf)
 {
     const QString info = run(QStringLiteral("pdfinfo"), {}, pdf);
     static const QRegularExpression re(QStringLiteral("Pages:\\s+(\\d+)"));
@@ -50,19 +53,13 @@ int pdfPageCount(const QByteArray &pdf)
     return m.hasMatch() ? m.captured(1).toInt() : 0;
 }
 
-QString pdfFonts(const QByteArray &pdf)
-{
-    return run(QStringLiteral("pdffonts"), {}, pdf);
-}
+QString pdfFonts(const QByteArray& pdf) { return run(QStringLiteral("pdffonts"), {}, pdf); }
 
-int countOf(const QString &haystack, const QString &needle)
+int countOf(const QString& haystack, const QString& needle)
 {
     return needle.isEmpty() ? 0 : int(haystack.count(needle));
 }
 
-QString squeezed(const QString &text)
-{
-    return text.simplified();
-}
+QString squeezed(const QString& text) { return text.simplified(); }
 
 } // namespace torv::test

@@ -16,20 +16,20 @@ namespace {
 
 constexpr double kMm = 72.0 / 25.4;
 
-int countOps(const pdf::PdfLayout &layout, pdf::DrawOp::Kind kind)
+int countOps(const pdf::PdfLayout& layout, pdf::DrawOp::Kind kind)
 {
     int n = 0;
-    for (const pdf::PdfPage &page : layout.pages) {
-        for (const pdf::DrawOp &op : page.ops)
+    for (const pdf::PdfPage& page : layout.pages) {
+        for (const pdf::DrawOp& op : page.ops)
             n += op.kind == kind ? 1 : 0;
     }
     return n;
 }
 
-const pdf::DrawOp *findText(const pdf::PdfLayout &layout, const QString &text)
+const pdf::DrawOp* findText(const pdf::PdfLayout& layout, const QString& text)
 {
-    for (const pdf::PdfPage &page : layout.pages) {
-        for (const pdf::DrawOp &op : page.ops) {
+    for (const pdf::PdfPage& page : layout.pages) {
+        for (const pdf::DrawOp& op : page.ops) {
             if (op.kind == pdf::DrawOp::Kind::Text && op.text == text)
                 return &op;
         }
@@ -55,9 +55,13 @@ void TestInvoiceBuilder::thermalEstimate_data()
     QTest::newRow("default config, three lines, no texts") << QStringLiteral("default") << 167.0;
     QTest::newRow("every flag off, 150 lines") << QStringLiteral("off150") << 1730.0;
     QTest::newRow("every flag off, 200 lines") << QStringLiteral("off200") << 2280.0;
-    QTest::newRow("everything shown") << QStringLiteral("full") << 44.0 + 16 + 5 + 5 + 10 + 20 + 6 + 22 + 8 + 30 + 10 + 30 + 28 + 30 + 10;
-    QTest::newRow("logo flag counts without a logo file") << QStringLiteral("logo only") << 44.0 + 6 + 8 + 30 + 10;
-    QTest::newRow("device section off on the invoice") << QStringLiteral("device off") << 26.0 + 6 + 8 + 30 + 10;
+    QTest::newRow("everything shown")
+        << QStringLiteral("full")
+        << 44.0 + 16 + 5 + 5 + 10 + 20 + 6 + 22 + 8 + 30 + 10 + 30 + 28 + 30 + 10;
+    QTest::newRow("logo flag counts without a logo file")
+        << QStringLiteral("logo only") << 44.0 + 6 + 8 + 30 + 10;
+    QTest::newRow("device section off on the invoice")
+        << QStringLiteral("device off") << 26.0 + 6 + 8 + 30 + 10;
 }
 
 void TestInvoiceBuilder::thermalEstimate()
@@ -99,7 +103,8 @@ void TestInvoiceBuilder::longReceiptIsCutAt2000mm()
     // 200 lines are estimated at 2280 mm: the page is cut to 2000 mm.
     Invoice invoice = test::invoiceWithLines(200);
     invoice.templateId = QStringLiteral("thermal");
-    const QSizeF size = test::pdfPageSize(InvoicePdfBuilder::build(config, invoice, ShopProfile{}), 1);
+    const QSizeF size =
+        test::pdfPageSize(InvoicePdfBuilder::build(config, invoice, ShopProfile{}), 1);
     QVERIFY(qAbs(size.width() - 80 * kMm) <= 0.5);
     QVERIFY(qAbs(size.height() - 2000 * kMm) <= 0.5);
     // Our lines take about 8 of the 11 estimated millimetres; 300 lines need a second page.
@@ -109,11 +114,13 @@ void TestInvoiceBuilder::longReceiptIsCutAt2000mm()
     QCOMPARE(test::pdfPageCount(pdf), 2);
     QVERIFY(qAbs(test::pdfPageSize(pdf, 2).height() - 2000 * kMm) <= 0.5);
     QStringList lines = test::pdfText(pdf).split(u'\n');
-    for (QString &line : lines)
+    for (QString& line : lines)
         line = line.simplified();
-    for (const char *label : {"Service 1", "Service 150", "Service 299", "Service 300"})
+    for (const char* label : {"Service 1", "Service 150", "Service 299", "Service 300"})
         QCOMPARE(int(lines.count(QLatin1String(label))), 1);
-    const auto total = std::find_if(lines.begin(), lines.end(), [](const QString &l) { return l.startsWith(QLatin1String("TOTAL")); });
+    const auto total = std::find_if(lines.begin(), lines.end(), [](const QString& l) {
+        return l.startsWith(QLatin1String("TOTAL"));
+    });
     QVERIFY(lines.indexOf(QLatin1String("Service 300")) < int(total - lines.begin()));
 }
 
@@ -122,14 +129,18 @@ void TestInvoiceBuilder::invoiceTemplateIdDecides_data()
     QTest::addColumn<QString>("invoiceTemplate");
     QTest::addColumn<int>("configTemplate");
     QTest::addColumn<QString>("marker");
-    QTest::newRow("thermal invoice, modern config") << QStringLiteral("thermal") << int(InvoiceTemplateId::modern)
-                                                    << QStringLiteral("No. INV-");
-    QTest::newRow("modern invoice, thermal config") << QStringLiteral("modern") << int(InvoiceTemplateId::thermal)
-                                                    << QStringLiteral("Balance due");
-    QTest::newRow("unknown name renders modern") << QStringLiteral("fancy") << int(InvoiceTemplateId::compact)
-                                                 << QStringLiteral("Balance due");
-    QTest::newRow("names are case-sensitive") << QStringLiteral("RepairShop") << int(InvoiceTemplateId::repairShop)
-                                              << QStringLiteral("Balance due");
+    QTest::newRow("thermal invoice, modern config")
+        << QStringLiteral("thermal") << int(InvoiceTemplateId::modern)
+        << QStringLiteral("No. INV-");
+    QTest::newRow("modern invoice, thermal config")
+        << QStringLiteral("modern") << int(InvoiceTemplateId::thermal)
+        << QStringLiteral("Balance due");
+    QTest::newRow("unknown name renders modern")
+        << QStringLiteral("fancy") << int(InvoiceTemplateId::compact)
+        << QStringLiteral("Balance due");
+    QTest::newRow("names are case-sensitive")
+        << QStringLiteral("RepairShop") << int(InvoiceTemplateId::repairShop)
+        << QStringLiteral("Balance due");
     QTest::newRow("repair shop") << QStringLiteral("repairShop") << int(InvoiceTemplateId::modern)
                                  << QStringLiteral("TOTAL DUE");
 }
@@ -158,19 +169,24 @@ void TestInvoiceBuilder::pageSizeFollowsPaper_data()
     QTest::addColumn<double>("heightMm");
     const int portrait = int(PaperOrientation::portrait);
     const int landscape = int(PaperOrientation::landscape);
-    for (const char *t : {"modern", "minimal", "compact", "repairShop", "thermal"}) {
+    for (const char* t : {"modern", "minimal", "compact", "repairShop", "thermal"}) {
         const QString id = QString::fromLatin1(t);
-        QTest::addRow("%s on A4", t) << id << int(PaperPresetKind::a4) << portrait << 210.0 << 297.0;
-        QTest::addRow("%s on Letter", t) << id << int(PaperPresetKind::letter) << portrait << 215.9 << 279.4;
-        QTest::addRow("%s on A5 landscape", t) << id << int(PaperPresetKind::a5) << landscape << 210.0 << 148.0;
+        QTest::addRow("%s on A4", t)
+            << id << int(PaperPresetKind::a4) << portrait << 210.0 << 297.0;
+        QTest::addRow("%s on Letter", t)
+            << id << int(PaperPresetKind::letter) << portrait << 215.9 << 279.4;
+        QTest::addRow("%s on A5 landscape", t)
+            << id << int(PaperPresetKind::a5) << landscape << 210.0 << 148.0;
     }
     // Worked example on a receipt: 44 + 16 + 5 + 5 + 10 + 20 + 6 + 22 + 8 + 30 + 10 + 30 + 10 mm.
-    QTest::newRow("thermal on 80 mm") << QStringLiteral("thermal") << int(PaperPresetKind::thermal80) << landscape
-                                      << 80.0 << 216.0;
-    QTest::newRow("thermal on 58 mm") << QStringLiteral("thermal") << int(PaperPresetKind::thermal58) << portrait
-                                      << 58.0 << 216.0;
-    QTest::newRow("modern on 80 mm") << QStringLiteral("modern") << int(PaperPresetKind::thermal80) << portrait
-                                     << 80.0 << 216.0;
+    QTest::newRow("thermal on 80 mm")
+        << QStringLiteral("thermal") << int(PaperPresetKind::thermal80) << landscape << 80.0
+        << 216.0;
+    QTest::newRow("thermal on 58 mm")
+        << QStringLiteral("thermal") << int(PaperPresetKind::thermal58) << portrait << 58.0
+        << 216.0;
+    QTest::newRow("modern on 80 mm")
+        << QStringLiteral("modern") << int(PaperPresetKind::thermal80) << portrait << 80.0 << 216.0;
 }
 
 void TestInvoiceBuilder::pageSizeFollowsPaper()
@@ -187,7 +203,8 @@ void TestInvoiceBuilder::pageSizeFollowsPaper()
     config.paper.orientation = PaperOrientation(orientation);
     const QByteArray pdf = InvoicePdfBuilder::build(config, invoice, test::sampleShop());
     const QSizeF size = test::pdfPageSize(pdf);
-    QVERIFY2(qAbs(size.width() - widthMm * kMm) <= 0.5 && qAbs(size.height() - heightMm * kMm) <= 0.5,
+    QVERIFY2(qAbs(size.width() - widthMm * kMm) <= 0.5 &&
+                 qAbs(size.height() - heightMm * kMm) <= 0.5,
              qPrintable(QStringLiteral("%1 x %2 pt").arg(size.width()).arg(size.height())));
     QVERIFY(test::pdfText(pdf).contains(QLatin1String("44.17")));
 }
@@ -195,14 +212,17 @@ void TestInvoiceBuilder::pageSizeFollowsPaper()
 void TestInvoiceBuilder::embedsInterAndMono()
 {
     Invoice invoice = test::workedExample();
-    const QString modern = test::pdfFonts(InvoicePdfBuilder::build(InvoiceTemplateConfig{}, invoice, test::sampleShop()));
+    const QString modern = test::pdfFonts(
+        InvoicePdfBuilder::build(InvoiceTemplateConfig{}, invoice, test::sampleShop()));
     QVERIFY2(modern.contains(QLatin1String("Inter")), qPrintable(modern));
     QVERIFY(!modern.contains(QLatin1String("JetBrainsMono")));
     invoice.templateId = QStringLiteral("thermal");
-    const QString thermal = test::pdfFonts(InvoicePdfBuilder::build(InvoiceTemplateConfig{}, invoice, test::sampleShop()));
-    QVERIFY2(thermal.contains(QLatin1String("JetBrainsMono")) && thermal.contains(QLatin1String("Inter")),
+    const QString thermal = test::pdfFonts(
+        InvoicePdfBuilder::build(InvoiceTemplateConfig{}, invoice, test::sampleShop()));
+    QVERIFY2(thermal.contains(QLatin1String("JetBrainsMono")) &&
+                 thermal.contains(QLatin1String("Inter")),
              qPrintable(thermal));
-    for (const QString &line : QString(modern + thermal).split(u'\n')) {
+    for (const QString& line : QString(modern + thermal).split(u'\n')) {
         if (line.startsWith(QLatin1String("Inter")) || line.startsWith(QLatin1String("JetBrains")))
             QVERIFY2(line.contains(QLatin1String(" yes ")), qPrintable(line)); // embedded
     }
@@ -218,12 +238,15 @@ void TestInvoiceBuilder::fontsThatFailToLoadFallBackToStandard()
     QVERIFY(InvoiceFonts::load(InvoiceFonts::assetPaths()).isLoaded());
 
     Invoice invoice = test::workedExample();
-    for (const char *t : {"modern", "thermal"}) {
+    for (const char* t : {"modern", "thermal"}) {
         invoice.templateId = QString::fromLatin1(t);
-        const InvoicePdfContext context(invoice, InvoiceTemplateConfig{}, test::sampleShop(), std::nullopt, failed);
+        const InvoicePdfContext context(invoice, InvoiceTemplateConfig{}, test::sampleShop(),
+                                        std::nullopt, failed);
         const QByteArray pdf = pdf::writePdf(InvoicePdfBuilder::layout(context));
         const QString fonts = test::pdfFonts(pdf);
-        QVERIFY2(!fonts.contains(QLatin1String("Inter")) && !fonts.contains(QLatin1String("JetBrains")), qPrintable(fonts));
+        QVERIFY2(!fonts.contains(QLatin1String("Inter")) &&
+                     !fonts.contains(QLatin1String("JetBrains")),
+                 qPrintable(fonts));
         QVERIFY(test::pdfText(pdf).contains(QLatin1String("44.17")));
     }
 }
@@ -245,9 +268,12 @@ void TestInvoiceBuilder::fontScaleMultipliesTextSizes()
     QFETCH(double, cellPt);
     InvoiceTemplateConfig config;
     config.fontScale = InvoiceFontScale(scale);
-    const pdf::PdfLayout layout = InvoicePdfBuilder::layout(config, test::workedExample(), test::sampleShop());
-    const pdf::DrawOp *subtotal = findText(layout, QStringLiteral("Subtotal")); // a 10-point totals row
-    const pdf::DrawOp *cell = findText(layout, QStringLiteral("Diagnostic Fee")); // a 9.5-point table cell
+    const pdf::PdfLayout layout =
+        InvoicePdfBuilder::layout(config, test::workedExample(), test::sampleShop());
+    const pdf::DrawOp* subtotal =
+        findText(layout, QStringLiteral("Subtotal")); // a 10-point totals row
+    const pdf::DrawOp* cell =
+        findText(layout, QStringLiteral("Diagnostic Fee")); // a 9.5-point table cell
     QVERIFY(subtotal && cell);
     QVERIFY(qAbs(subtotal->font.pointSizeF() - subtotalPt) < 1e-9);
     QVERIFY(qAbs(cell->font.pointSizeF() - cellPt) < 1e-9);
@@ -272,7 +298,8 @@ void TestInvoiceBuilder::qrCodeNeedsFlagAndContent_data()
     QTest::addColumn<bool>("flag");
     QTest::addColumn<QString>("content");
     QTest::addColumn<bool>("printed");
-    QTest::newRow("flag and content") << true << QStringLiteral("  https://torvane.example/i/1  ") << true;
+    QTest::newRow("flag and content")
+        << true << QStringLiteral("  https://torvane.example/i/1  ") << true;
     QTest::newRow("only spaces") << true << QStringLiteral("   ") << false;
     QTest::newRow("empty") << true << QString() << false;
     QTest::newRow("flag off") << false << QStringLiteral("https://torvane.example/i/1") << false;
@@ -287,9 +314,10 @@ void TestInvoiceBuilder::qrCodeNeedsFlagAndContent()
     invoice.qrContent = content;
     InvoiceTemplateConfig config;
     config.showQrCode = flag;
-    for (const char *t : {"modern", "minimal", "compact", "repairShop", "thermal"}) {
+    for (const char* t : {"modern", "minimal", "compact", "repairShop", "thermal"}) {
         invoice.templateId = QString::fromLatin1(t);
-        const pdf::PdfLayout layout = InvoicePdfBuilder::layout(config, invoice, test::sampleShop());
+        const pdf::PdfLayout layout =
+            InvoicePdfBuilder::layout(config, invoice, test::sampleShop());
         QCOMPARE(countOps(layout, pdf::DrawOp::Kind::Rects), printed ? 1 : 0);
     }
 }
@@ -326,7 +354,7 @@ void TestInvoiceBuilder::logoIsLoadedOnlyWhenShownAndReadable()
     InvoiceTemplateConfig config;
     config.showLogo = showLogo;
     Invoice invoice = test::workedExample();
-    for (const char *t : {"modern", "minimal", "compact", "repairShop", "thermal"}) {
+    for (const char* t : {"modern", "minimal", "compact", "repairShop", "thermal"}) {
         invoice.templateId = QString::fromLatin1(t);
         const pdf::PdfLayout layout = InvoicePdfBuilder::layout(config, invoice, shop);
         QCOMPARE(countOps(layout, pdf::DrawOp::Kind::Image), printed ? 1 : 0);

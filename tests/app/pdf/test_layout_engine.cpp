@@ -16,21 +16,22 @@ using torv::test::pdfText;
 
 namespace {
 
-const PdfPageFormat kA4 = PdfPageFormat::withMargin(595.2755905511812, 841.8897637795277, 39.68503937007874);
+const PdfPageFormat kA4 =
+    PdfPageFormat::withMargin(595.2755905511812, 841.8897637795277, 39.68503937007874);
 
-std::vector<const DrawOp *> textOps(const std::vector<DrawOp> &ops)
+std::vector<const DrawOp*> textOps(const std::vector<DrawOp>& ops)
 {
-    std::vector<const DrawOp *> out;
-    for (const DrawOp &op : ops) {
+    std::vector<const DrawOp*> out;
+    for (const DrawOp& op : ops) {
         if (op.kind == DrawOp::Kind::Text)
             out.push_back(&op);
     }
     return out;
 }
 
-const DrawOp *findText(const std::vector<DrawOp> &ops, const QString &t)
+const DrawOp* findText(const std::vector<DrawOp>& ops, const QString& t)
 {
-    for (const DrawOp &op : ops) {
+    for (const DrawOp& op : ops) {
         if (op.kind == DrawOp::Kind::Text && op.text == t)
             return &op;
     }
@@ -50,9 +51,12 @@ BlockPtr fixedBox(double w, double h)
 
 void TestLayoutEngine::initTestCase()
 {
-    const int inter = QFontDatabase::addApplicationFont(QStringLiteral(":/assets/fonts/Inter-Regular.otf"));
-    const int mono = QFontDatabase::addApplicationFont(QStringLiteral(":/assets/fonts/JetBrainsMono-Regular.ttf"));
-    const int interTrueType = QFontDatabase::addApplicationFont(QStringLiteral(":/assets/fonts/pdf/Inter-Regular.ttf"));
+    const int inter =
+        QFontDatabase::addApplicationFont(QStringLiteral(":/assets/fonts/Inter-Regular.otf"));
+    const int mono = QFontDatabase::addApplicationFont(
+        QStringLiteral(":/assets/fonts/JetBrainsMono-Regular.ttf"));
+    const int interTrueType =
+        QFontDatabase::addApplicationFont(QStringLiteral(":/assets/fonts/pdf/Inter-Regular.ttf"));
     QVERIFY(inter >= 0 && mono >= 0 && interTrueType >= 0);
     m_inter = QFontDatabase::applicationFontFamilies(inter).value(0);
     m_interTrueType = QFontDatabase::applicationFontFamilies(interTrueType).value(0);
@@ -65,13 +69,15 @@ void TestLayoutEngine::copiedTextMatchesPrintedText_data()
     QTest::addColumn<QString>("line");
     // Inter substitutes contextual alternates around these; JetBrains Mono has ligatures.
     // The CFF font goes through Qt's PDF engine, the TrueType fonts through our writer.
-    const QStringList lines{QStringLiteral("+1 555 0100"), QStringLiteral("12:30 and 09:05"),
+    const QStringList lines{QStringLiteral("+1 555 0100"),
+                            QStringLiteral("12:30 and 09:05"),
                             QStringLiteral("a@b.c [x] <=> :: x–y x—y"),
                             QStringLiteral("--------------------------------------------"),
-                            QStringLiteral("-> != == <= >= || www"), QStringLiteral("12/14/26 09:30 € £ ¥")};
-    const char *fonts[] = {"Inter CFF", "Inter TrueType", "JetBrains Mono"};
+                            QStringLiteral("-> != == <= >= || www"),
+                            QStringLiteral("12/14/26 09:30 € £ ¥")};
+    const char* fonts[] = {"Inter CFF", "Inter TrueType", "JetBrains Mono"};
     for (int f = 0; f < 3; ++f) {
-        for (const QString &line : lines)
+        for (const QString& line : lines)
             QTest::addRow("%s: %s", fonts[f], qPrintable(line)) << f << line;
     }
 }
@@ -87,13 +93,15 @@ void TestLayoutEngine::copiedTextMatchesPrintedText()
 
 void TestLayoutEngine::embedsTheFontsItUses()
 {
-    const QByteArray pdf = renderPdf(kA4, {text(QStringLiteral("Inter"), PdfTextStyle(QFont(m_interTrueType), 10)),
-                                           text(QStringLiteral("Mono"), PdfTextStyle(QFont(m_mono), 10))});
+    const QByteArray pdf =
+        renderPdf(kA4, {text(QStringLiteral("Inter"), PdfTextStyle(QFont(m_interTrueType), 10)),
+                        text(QStringLiteral("Mono"), PdfTextStyle(QFont(m_mono), 10))});
     const QStringList lines = torv::test::pdfFonts(pdf).split(u'\n');
     int subsets = 0;
-    for (const QString &l : lines) {
+    for (const QString& l : lines) {
         // "ABCDEF+Inter-Regular  CID TrueType  Identity-H  yes yes yes" (embedded, subset, mapped)
-        static const QRegularExpression row(QStringLiteral("^[A-Z]{6}\\+(Inter|JetBrainsMono)-Regular .*yes\\s+yes\\s+yes"));
+        static const QRegularExpression row(
+            QStringLiteral("^[A-Z]{6}\\+(Inter|JetBrainsMono)-Regular .*yes\\s+yes\\s+yes"));
         subsets += row.match(l).hasMatch() ? 1 : 0;
     }
     QCOMPARE(subsets, 2);
@@ -148,13 +156,14 @@ void TestLayoutEngine::wrapsAndAlignsText()
 {
     QFETCH(int, align);
     const PdfTextStyle style(QFont(m_inter), 10);
-    const QString words = QStringLiteral("Screen replacement with a genuine part and a new adhesive gasket");
+    const QString words =
+        QStringLiteral("Screen replacement with a genuine part and a new adhesive gasket");
     const Frame frame = text(words, style, TextAlign(align))->layout(Constraints::tight(120));
     const auto lines = textOps(frame.ops);
     QVERIFY(lines.size() >= 3);
     QStringList joined;
     double y = -1;
-    for (const DrawOp *op : lines) {
+    for (const DrawOp* op : lines) {
         QVERIFY(op->bounds.left() >= -0.01 && op->bounds.right() <= 120.01);
         QVERIFY(op->bounds.top() > y);
         y = op->bounds.top();
@@ -170,9 +179,10 @@ void TestLayoutEngine::wrapsAndAlignsText()
     QCOMPARE(frame.height, style.lineHeight() * double(lines.size()));
 
     // A single word wider than the line is cut inside the word.
-    const Frame narrow = text(QStringLiteral("INV-20261214-0001"), style)->layout(Constraints::loose(30));
+    const Frame narrow =
+        text(QStringLiteral("INV-20261214-0001"), style)->layout(Constraints::loose(30));
     QVERIFY(textOps(narrow.ops).size() > 1);
-    for (const DrawOp *op : textOps(narrow.ops))
+    for (const DrawOp* op : textOps(narrow.ops))
         QVERIFY(op->bounds.width() <= 30.01);
 }
 
@@ -184,8 +194,10 @@ void TestLayoutEngine::rowPlacesChildren_data()
     QTest::newRow("start") << int(MainAxis::Start) << 2 << QList<double>{0, 50};
     QTest::newRow("end") << int(MainAxis::End) << 2 << QList<double>{200, 250};
     QTest::newRow("center") << int(MainAxis::Center) << 2 << QList<double>{100, 150};
-    QTest::newRow("space-between") << int(MainAxis::SpaceBetween) << 3 << QList<double>{0, 125, 250};
-    QTest::newRow("space-between, one child at the left") << int(MainAxis::SpaceBetween) << 1 << QList<double>{0};
+    QTest::newRow("space-between")
+        << int(MainAxis::SpaceBetween) << 3 << QList<double>{0, 125, 250};
+    QTest::newRow("space-between, one child at the left")
+        << int(MainAxis::SpaceBetween) << 1 << QList<double>{0};
 }
 
 void TestLayoutEngine::rowPlacesChildren()
@@ -224,8 +236,9 @@ void TestLayoutEngine::columnStacksAndAligns()
     QCOMPARE(end.ops[1].bounds, QRectF(0, 14, 80, 6));
     QCOMPARE(end.breaks, (std::vector<double>{10, 14}));
 
-    const Frame padded = padding(EdgeInsets{26, 22, 26, 22}, column({fixedBox(50, 10)}, CrossAxis::Stretch))
-                             ->layout(Constraints::tight(300));
+    const Frame padded =
+        padding(EdgeInsets{26, 22, 26, 22}, column({fixedBox(50, 10)}, CrossAxis::Stretch))
+            ->layout(Constraints::tight(300));
     QCOMPARE(padded.height, 54.0);
     QCOMPARE(padded.ops[0].bounds, QRectF(26, 22, 50, 10));
 }
@@ -239,11 +252,12 @@ void TestLayoutEngine::boxKeepsFillAlphaBorderAndRadius()
     style.radius = 3;
     style.padding = EdgeInsets::symmetric(8, 3);
     const PdfTextStyle textStyle(QFont(m_inter), 8);
-    const Frame frame = box(style, text(QStringLiteral("UNPAID"), textStyle))->layout(Constraints::loose(300));
+    const Frame frame =
+        box(style, text(QStringLiteral("UNPAID"), textStyle))->layout(Constraints::loose(300));
     QCOMPARE(int(frame.ops.size()), 3);
-    const DrawOp &fill = frame.ops[0];
-    const DrawOp &label = frame.ops[1];
-    const DrawOp &border = frame.ops[2];
+    const DrawOp& fill = frame.ops[0];
+    const DrawOp& label = frame.ops[1];
+    const DrawOp& border = frame.ops[2];
     QCOMPARE(fill.kind, DrawOp::Kind::Fill);
     QCOMPARE(fill.color.alpha(), 31);
     QCOMPARE(fill.radius, 3.0);
@@ -260,13 +274,15 @@ void TestLayoutEngine::tableSharesWidthByFlex()
     TableStyle ts;
     ts.cellPadding = EdgeInsets::all(6);
     const Frame frame = table({4, 1.2, 1.2}, std::nullopt,
-                              {{text(QStringLiteral("A"), style), text(QStringLiteral("B"), style, TextAlign::Center),
+                              {{text(QStringLiteral("A"), style),
+                                text(QStringLiteral("B"), style, TextAlign::Center),
                                 text(QStringLiteral("C"), style, TextAlign::Right)}},
                               ts)
                             ->layout(Constraints::tight(640));
     const double unit = 640 / 6.4;
     QCOMPARE(findText(frame.ops, QStringLiteral("A"))->bounds.left(), 6.0);
-    QVERIFY(qAbs(findText(frame.ops, QStringLiteral("B"))->bounds.center().x() - (4 * unit + 0.6 * unit)) < 0.01);
+    QVERIFY(qAbs(findText(frame.ops, QStringLiteral("B"))->bounds.center().x() -
+                 (4 * unit + 0.6 * unit)) < 0.01);
     QVERIFY(qAbs(findText(frame.ops, QStringLiteral("C"))->bounds.right() - (640 - 6)) < 0.01);
 }
 
@@ -283,14 +299,16 @@ void TestLayoutEngine::tableFillsRulesAndPadding()
     ts.betweenRows = {0.5, Qt::blue};
     std::vector<std::vector<BlockPtr>> rows;
     for (int i = 0; i < 3; ++i)
-        rows.push_back({text(QStringLiteral("row %1").arg(i), style), text(QStringLiteral("q%1").arg(i), style)});
-    const Frame frame = table({1, 1}, std::vector<BlockPtr>{text(QStringLiteral("H"), style), empty()}, rows, ts)
-                            ->layout(Constraints::tight(200));
+        rows.push_back({text(QStringLiteral("row %1").arg(i), style),
+                        text(QStringLiteral("q%1").arg(i), style)});
+    const Frame frame =
+        table({1, 1}, std::vector<BlockPtr>{text(QStringLiteral("H"), style), empty()}, rows, ts)
+            ->layout(Constraints::tight(200));
     const double rowHeight = style.lineHeight() + 12;
     QCOMPARE(frame.height, rowHeight * 4);
     QList<QColor> fills;
     int blue = 0;
-    for (const DrawOp &op : frame.ops) {
+    for (const DrawOp& op : frame.ops) {
         if (op.kind != DrawOp::Kind::Fill)
             continue;
         if (op.color == Qt::blue)
@@ -303,7 +321,8 @@ void TestLayoutEngine::tableFillsRulesAndPadding()
             fills << op.color;
     }
     QCOMPARE(blue, 3);
-    QCOMPARE(fills, (QList<QColor>{QColor(0xF5, 0xA5, 0x24), Qt::white, QColor(0xF5, 0xF5, 0xF5), Qt::white}));
+    QCOMPARE(fills, (QList<QColor>{QColor(0xF5, 0xA5, 0x24), Qt::white, QColor(0xF5, 0xF5, 0xF5),
+                                   Qt::white}));
     QCOMPARE(findText(frame.ops, QStringLiteral("q0"))->bounds.top(), rowHeight + 5);
     QCOMPARE(frame.breaks.size(), size_t(3));
 }
@@ -313,7 +332,8 @@ void TestLayoutEngine::longTableFlowsRowByRow()
     const PdfTextStyle style(QFont(m_inter), 9.5);
     std::vector<std::vector<BlockPtr>> rows;
     for (int i = 0; i < 200; ++i)
-        rows.push_back({text(QStringLiteral("Line item %1").arg(i, 3, 10, QLatin1Char('0')), style)});
+        rows.push_back(
+            {text(QStringLiteral("Line item %1").arg(i, 3, 10, QLatin1Char('0')), style)});
     TableStyle ts;
     ts.cellPadding = EdgeInsets::all(6);
     const std::vector<BlockPtr> blocks{
@@ -322,8 +342,8 @@ void TestLayoutEngine::longTableFlowsRowByRow()
         text(QStringLiteral("After the table"), style)};
     const PdfLayout layout = layoutDocument(kA4, blocks);
     QVERIFY(layout.pages.size() >= 5);
-    for (const PdfPage &page : layout.pages) {
-        for (const DrawOp &op : page.ops) {
+    for (const PdfPage& page : layout.pages) {
+        for (const DrawOp& op : page.ops) {
             QVERIFY(op.bounds.top() >= kA4.marginTop - 0.01);
             QVERIFY(op.bounds.bottom() <= kA4.height - kA4.marginBottom + 0.01);
         }
@@ -351,8 +371,10 @@ void TestLayoutEngine::blockThatDoesNotFitMovesToNextPage()
     QCOMPARE(layout.pages[1].ops.front().bounds.top(), 10.0);
 
     // A column may be cut between its children, but an aligned or sized group stays whole.
-    const BlockPtr totals = align(TextAlign::Right, sized(100, std::nullopt, column({fixedBox(100, 40), fixedBox(100, 40)})));
-    const PdfLayout kept = layoutDocument(small, {padding(EdgeInsets{}, column({fixedBox(50, 120), totals}))});
+    const BlockPtr totals = align(
+        TextAlign::Right, sized(100, std::nullopt, column({fixedBox(100, 40), fixedBox(100, 40)})));
+    const PdfLayout kept =
+        layoutDocument(small, {padding(EdgeInsets{}, column({fixedBox(50, 120), totals}))});
     QCOMPARE(kept.pages.size(), size_t(2));
     QCOMPARE(kept.pages[0].ops.size(), size_t(1));
     QCOMPARE(kept.pages[1].ops.size(), size_t(2));
@@ -363,7 +385,7 @@ void TestLayoutEngine::blockTallerThanPageIsCut()
     const PdfPageFormat small = PdfPageFormat::withMargin(200, 200, 10);
     const PdfLayout layout = layoutDocument(small, {fixedBox(50, 400)});
     QCOMPARE(layout.pages.size(), size_t(3));
-    for (const PdfPage &page : layout.pages) {
+    for (const PdfPage& page : layout.pages) {
         QCOMPARE(page.ops.size(), size_t(1));
         QVERIFY(page.ops.front().clip.has_value());
         QVERIFY(page.ops.front().clip->top() >= 10 && page.ops.front().clip->bottom() <= 190);
@@ -384,12 +406,13 @@ void TestLayoutEngine::imageFitsHeight()
 
 void TestLayoutEngine::qrCodeDrawsModules()
 {
-    const Frame frame = qrCode(QStringLiteral("https://torvane.example/i/INV-1"), 60)->layout(Constraints::loose(300));
+    const Frame frame = qrCode(QStringLiteral("https://torvane.example/i/INV-1"), 60)
+                            ->layout(Constraints::loose(300));
     QCOMPARE(frame.width, 60.0);
     QCOMPARE(frame.height, 60.0);
     QCOMPARE(frame.ops.size(), size_t(1));
     QVERIFY(frame.ops[0].rects.size() > 20);
-    for (const QRectF &r : frame.ops[0].rects)
+    for (const QRectF& r : frame.ops[0].rects)
         QVERIFY(QRectF(0, 0, 60.001, 60.001).contains(r));
     QCOMPARE(qrCode(QString(), 60)->layout(Constraints::loose(300)).height, 0.0);
 }
@@ -407,14 +430,16 @@ void TestLayoutEngine::rasterizesOnWhite()
     QCOMPARE(pages[0].width(), 400);
     QCOMPARE(pages[0].height(), qRound(400 * 841.8897637795277 / 595.2755905511812));
     QCOMPARE(QColor(pages[0].pixel(399, 500)), QColor(Qt::white));
-    QCOMPARE(QColor(pages[0].pixel(int(40 * 400 / 595.0 + 20), int(40 * 400 / 595.0 + 20))), QColor(Qt::black));
+    QCOMPARE(QColor(pages[0].pixel(int(40 * 400 / 595.0 + 20), int(40 * 400 / 595.0 + 20))),
+             QColor(Qt::black));
     const QImage page = PdfRasterizer::renderPage(pdf, 0, PdfRasterizer::Target::resolution(96));
     QCOMPARE(page.width(), qRound(595.2755905511812 * 96 / 72));
 }
 
 void TestLayoutEngine::rasterizerRejectsGarbage()
 {
-    QVERIFY(PdfRasterizer::renderAll(QByteArray("not a pdf"), PdfRasterizer::Target::width(100)).isEmpty());
+    QVERIFY(PdfRasterizer::renderAll(QByteArray("not a pdf"), PdfRasterizer::Target::width(100))
+                .isEmpty());
     QVERIFY(PdfRasterizer::renderPage(QByteArray(), 0, PdfRasterizer::Target::width(100)).isNull());
     const QByteArray pdf = renderPdf(kA4, {vspace(10)});
     QVERIFY(PdfRasterizer::renderPage(pdf, 5, PdfRasterizer::Target::width(100)).isNull());

@@ -7,7 +7,7 @@
 #include <QtTest>
 
 // One program for the PDF area; each class covers one part of it.
-int main(int argc, char **argv)
+int main(int argc, char** argv)
 {
     QGuiApplication app(argc, argv);
     int failures = 0;

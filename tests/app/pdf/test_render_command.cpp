@@ -15,7 +15,7 @@ struct Result {
     QString errors;
 };
 
-Result runCommand(const QStringList &args)
+Result runCommand(const QStringList& args)
 {
     QProcess process;
     process.start(QStringLiteral(TORV_RENDER_INVOICE_BIN), args);
@@ -30,9 +30,11 @@ void TestRenderCommand::rendersPdfAndPageImages()
 {
     QTemporaryDir dir;
     const QString out = dir.filePath(QStringLiteral("invoice.pdf"));
-    const Result r = runCommand({QStringLiteral("--invoice"), kSamples + QStringLiteral("/invoice_worked_example.json"),
-                                 QStringLiteral("--settings"), kSamples + QStringLiteral("/settings_shop.json"),
-                                 QStringLiteral("--out"), out, QStringLiteral("--png-dir"), dir.filePath(QStringLiteral("pages"))});
+    const Result r = runCommand(
+        {QStringLiteral("--invoice"), kSamples + QStringLiteral("/invoice_worked_example.json"),
+         QStringLiteral("--settings"), kSamples + QStringLiteral("/settings_shop.json"),
+         QStringLiteral("--out"), out, QStringLiteral("--png-dir"),
+         dir.filePath(QStringLiteral("pages"))});
     QCOMPARE(r.exitCode, 0);
     QFile pdf(out);
     QVERIFY(pdf.open(QIODevice::ReadOnly));
@@ -53,17 +55,23 @@ void TestRenderCommand::badInputFailsClearly_data()
     QTest::addColumn<QString>("message");
     const QString settings = QStringLiteral("{}");
     const QString invoice = QStringLiteral(R"({"invoiceNumber":"INV-1","items":[]})");
-    QTest::newRow("missing invoice file") << invoice << settings << true << 2 << QStringLiteral("cannot open invoice file");
-    QTest::newRow("invoice not JSON") << QStringLiteral("{oops") << settings << false << 2 << QStringLiteral("not valid JSON");
+    QTest::newRow("missing invoice file")
+        << invoice << settings << true << 2 << QStringLiteral("cannot open invoice file");
+    QTest::newRow("invoice not JSON")
+        << QStringLiteral("{oops") << settings << false << 2 << QStringLiteral("not valid JSON");
     QTest::newRow("invoice is an array") << QStringLiteral("[]") << settings << false << 2
                                          << QStringLiteral("does not hold a JSON object");
-    QTest::newRow("invoice value of the wrong type") << QStringLiteral(R"({"invoiceNumber":7})") << settings << false << 2
-                                                     << QStringLiteral("is not a stored invoice");
-    QTest::newRow("line without id") << QStringLiteral(R"({"items":[{"description":"x"}]})") << settings << false << 2
-                                     << QStringLiteral("is not a stored invoice");
-    QTest::newRow("settings of the wrong type") << invoice << QStringLiteral(R"({"template":{"showLogo":"yes"}})") << false
-                                                << 2 << QStringLiteral("is not studio settings");
-    QTest::newRow("empty settings file") << invoice << QString() << false << 2 << QStringLiteral("not valid JSON");
+    QTest::newRow("invoice value of the wrong type")
+        << QStringLiteral(R"({"invoiceNumber":7})") << settings << false << 2
+        << QStringLiteral("is not a stored invoice");
+    QTest::newRow("line without id")
+        << QStringLiteral(R"({"items":[{"description":"x"}]})") << settings << false << 2
+        << QStringLiteral("is not a stored invoice");
+    QTest::newRow("settings of the wrong type")
+        << invoice << QStringLiteral(R"({"template":{"showLogo":"yes"}})") << false << 2
+        << QStringLiteral("is not studio settings");
+    QTest::newRow("empty settings file")
+        << invoice << QString() << false << 2 << QStringLiteral("not valid JSON");
 }
 
 void TestRenderCommand::badInputFailsClearly()
@@ -74,7 +82,7 @@ void TestRenderCommand::badInputFailsClearly()
     QFETCH(int, exitCode);
     QFETCH(QString, message);
     QTemporaryDir dir;
-    auto write = [&](const QString &name, const QString &content) {
+    auto write = [&](const QString& name, const QString& content) {
         QFile f(dir.filePath(name));
         QVERIFY(f.open(QIODevice::WriteOnly));
         f.write(content.toUtf8());
@@ -83,14 +91,16 @@ void TestRenderCommand::badInputFailsClearly()
         write(QStringLiteral("invoice.json"), invoiceText);
     write(QStringLiteral("settings.json"), settingsText);
     const QString out = dir.filePath(QStringLiteral("out.pdf"));
-    const Result r = runCommand({QStringLiteral("--invoice"), dir.filePath(QStringLiteral("invoice.json")),
-                                 QStringLiteral("--settings"), dir.filePath(QStringLiteral("settings.json")),
-                                 QStringLiteral("--out"), out});
+    const Result r =
+        runCommand({QStringLiteral("--invoice"), dir.filePath(QStringLiteral("invoice.json")),
+                    QStringLiteral("--settings"), dir.filePath(QStringLiteral("settings.json")),
+                    QStringLiteral("--out"), out});
     QCOMPARE(r.exitCode, exitCode);
     QVERIFY2(r.errors.contains(message), qPrintable(r.errors));
     QVERIFY(!QFile::exists(out));
 
-    const Result usage = runCommand({QStringLiteral("--invoice"), dir.filePath(QStringLiteral("invoice.json"))});
+    const Result usage =
+        runCommand({QStringLiteral("--invoice"), dir.filePath(QStringLiteral("invoice.json"))});
     QCOMPARE(usage.exitCode, 1);
     QVERIFY(usage.errors.contains(QLatin1String("required")));
 }

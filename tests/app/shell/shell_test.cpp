@@ -38,7 +38,8 @@ namespace {
 
 QString freshEmail()
 {
-    return QStringLiteral("shell-%1@example.org").arg(QUuid::createUuid().toString(QUuid::Id128).left(12));
+    return QStringLiteral("shell-%1@example.org")
+        .arg(QUuid::createUuid().toString(QUuid::Id128).left(12));
 }
 
 const QString password = QStringLiteral("correct horse 8");
@@ -81,8 +82,14 @@ bool waitForGate(GateController& gate, Gate stage, int ms = 15000)
     return QTest::qWaitFor([&] { return gate.state().gate == stage; }, ms);
 }
 
-QLineEdit* field(QWidget& screen, const char* name) { return screen.findChild<QLineEdit*>(QLatin1String(name)); }
-QPushButton* button(QWidget& screen, const char* name) { return screen.findChild<QPushButton*>(QLatin1String(name)); }
+QLineEdit* field(QWidget& screen, const char* name)
+{
+    return screen.findChild<QLineEdit*>(QLatin1String(name));
+}
+QPushButton* button(QWidget& screen, const char* name)
+{
+    return screen.findChild<QPushButton*>(QLatin1String(name));
+}
 
 } // namespace
 
@@ -99,7 +106,8 @@ class ShellTest : public QObject {
     {
         if (!store)
             store = std::make_unique<MemorySessionStore>();
-        return std::make_unique<App>(m_server.url(), m_server.anonKey(), m_network, std::move(store), m_preferences);
+        return std::make_unique<App>(m_server.url(), m_server.anonKey(), m_network,
+                                     std::move(store), m_preferences);
     }
 
     // A stored session of a new user, in a file store at `path`.
@@ -138,10 +146,13 @@ private Q_SLOTS:
     {
         QTest::addColumn<QString>("message");
         QTest::addColumn<QString>("shown");
-        QTest::newRow("invalid login, any case") << "INVALID Login credentials" << "Wrong email or password.";
+        QTest::newRow("invalid login, any case") << "INVALID Login credentials"
+                                                 << "Wrong email or password.";
         QTest::newRow("already registered")
-            << "User already registered" << "This email already has an account — try signing in instead.";
-        QTest::newRow("other text unchanged") << "Email not confirmed" << "Email not confirmed";
+            << "User already registered"
+            << "This email already has an account — try signing in instead.";
+        QTest::newRow("other text unchanged") << "Email not confirmed"
+                                              << "Email not confirmed";
     }
     void friendlyMessages()
     {
@@ -157,12 +168,22 @@ private Q_SLOTS:
         QTest::addColumn<QString>("secret");
         QTest::addColumn<QString>("error");
         QTest::addColumn<int>("requests");
-        QTest::newRow("empty e-mail") << "" << "long enough" << "Enter a valid email address." << 0;
-        QTest::newRow("spaces only") << "   " << "long enough" << "Enter a valid email address." << 0;
-        QTest::newRow("no at sign") << "ana.example.org" << "long enough" << "Enter a valid email address." << 0;
-        QTest::newRow("7 characters") << "ana@example.org" << "1234567" << "Password must be at least 8 characters." << 0;
+        QTest::newRow("empty e-mail") << ""
+                                      << "long enough"
+                                      << "Enter a valid email address." << 0;
+        QTest::newRow("spaces only") << "   "
+                                     << "long enough"
+                                     << "Enter a valid email address." << 0;
+        QTest::newRow("no at sign") << "ana.example.org"
+                                    << "long enough"
+                                    << "Enter a valid email address." << 0;
+        QTest::newRow("7 characters") << "ana@example.org"
+                                      << "1234567"
+                                      << "Password must be at least 8 characters." << 0;
         QTest::newRow("8 spaces are sent, server down")
-            << " ana@example.org " << "        " << "Could not reach Torvane AI. Check your connection." << 1;
+            << " ana@example.org "
+            << "        "
+            << "Could not reach Torvane AI. Check your connection." << 1;
     }
     void signInValidation()
     {
@@ -170,7 +191,8 @@ private Q_SLOTS:
         QFETCH(QString, secret);
         QFETCH(QString, error);
         QFETCH(int, requests);
-        App offline(deadUrl(), QStringLiteral("anon"), m_network, std::make_unique<MemorySessionStore>(), m_preferences);
+        App offline(deadUrl(), QStringLiteral("anon"), m_network,
+                    std::make_unique<MemorySessionStore>(), m_preferences);
         AuthScreen screen(offline.client->auth());
         QSignalSpy finished(&screen, &AuthScreen::submitFinished);
         field(screen, "email")->setText(email);
@@ -190,7 +212,8 @@ private Q_SLOTS:
 
     void modeSwitchAndEye()
     {
-        App offline(deadUrl(), QStringLiteral("anon"), m_network, std::make_unique<MemorySessionStore>(), m_preferences);
+        App offline(deadUrl(), QStringLiteral("anon"), m_network,
+                    std::make_unique<MemorySessionStore>(), m_preferences);
         AuthScreen screen(offline.client->auth());
         QVERIFY(screen.isCreateMode());
         QCOMPARE(button(screen, "submit")->text(), QStringLiteral("Create account"));
@@ -234,7 +257,8 @@ private Q_SLOTS:
         field(*screen, "password")->setText(password);
         screen->_submit();
         QVERIFY(finished.wait(10000));
-        QCOMPARE(screen->error(), QStringLiteral("This email already has an account — try signing in instead."));
+        QCOMPARE(screen->error(),
+                 QStringLiteral("This email already has an account — try signing in instead."));
 
         // Enter while a request runs starts nothing more.
         screen->setCreateMode(false);
@@ -253,8 +277,8 @@ private Q_SLOTS:
         requireServer();
         LocalBackend confirming;
         QVERIFY(confirming.start({QStringLiteral("--require-email-confirmation")}));
-        App running(confirming.url(), confirming.anonKey(), m_network, std::make_unique<MemorySessionStore>(),
-                    m_preferences);
+        App running(confirming.url(), confirming.anonKey(), m_network,
+                    std::make_unique<MemorySessionStore>(), m_preferences);
         AuthScreen screen(running.client->auth());
         QSignalSpy finished(&screen, &AuthScreen::submitFinished);
         field(screen, "email")->setText(freshEmail());
@@ -269,7 +293,8 @@ private Q_SLOTS:
 
     void gateWithoutStoredSessionSendsNothing()
     {
-        App offline(deadUrl(), QStringLiteral("anon"), m_network, std::make_unique<MemorySessionStore>(), m_preferences);
+        App offline(deadUrl(), QStringLiteral("anon"), m_network,
+                    std::make_unique<MemorySessionStore>(), m_preferences);
         QCOMPARE(offline.gate().state().gate, Gate::signedOut);
         QVERIFY(offline.requests.isEmpty());
         auto recent = offline.state->recentSessions();
@@ -305,7 +330,8 @@ private Q_SLOTS:
     {
         requireServer();
         auto running = app();
-        const QString uid = blockingWait(running->client->auth().signUp(freshEmail(), password)).user.id;
+        const QString uid =
+            blockingWait(running->client->auth().signUp(freshEmail(), password)).user.id;
         // Remove the profile row the way an operator would, with the service key.
         QNetworkRequest remove(QUrl(m_server.url().toString() + "/rest/v1/profiles?id=eq." + uid));
         remove.setRawHeader("apikey", m_server.serviceRoleKey().toUtf8());
@@ -375,7 +401,8 @@ private Q_SLOTS:
         SettingsPreferencesStore preferences(prefsPath);
         preferences.setValue("theme", "dark");
         App running(m_server.url(), m_server.anonKey(), m_network,
-                    std::make_unique<FileSessionStore>(m_home.filePath("prefs/session.json")), preferences);
+                    std::make_unique<FileSessionStore>(m_home.filePath("prefs/session.json")),
+                    preferences);
         AuthScreen screen(running.client->auth());
         QSignalSpy finished(&screen, &AuthScreen::submitFinished);
         field(screen, "email")->setText(freshEmail());
@@ -395,7 +422,8 @@ private Q_SLOTS:
 
     void titleBarFollowsTheMaximisedWindow()
     {
-        App offline(deadUrl(), QStringLiteral("anon"), m_network, std::make_unique<MemorySessionStore>(), m_preferences);
+        App offline(deadUrl(), QStringLiteral("anon"), m_network,
+                    std::make_unique<MemorySessionStore>(), m_preferences);
         QWidget window;
         window.resize(800, 500);
         auto* bar = new TitleBar(offline.gate(), window, {}, &window);

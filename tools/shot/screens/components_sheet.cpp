@@ -30,10 +30,9 @@
 
 #include <QApplication>
 #include <QBuffer>
-#include <QLabel>
-#include <QToolTip>
 #include <QGridLayout>
 #include <QHBoxLayout>
+#include <QLabel>
 #include <QLineEdit>
 #include <QLinearGradient>
 #include <QNetworkAccessManager>
@@ -42,6 +41,7 @@
 #include <QScrollArea>
 #include <QTcpServer>
 #include <QTemporaryDir>
+#include <QToolTip>
 #include <QVBoxLayout>
 
 namespace torv {
@@ -109,7 +109,8 @@ QWidget* cardContent()
     column->setContentsMargins(0, 0, 0, 0);
     column->setSpacing(6);
     column->addWidget(new ThemedLabel(QStringLiteral("iPhone 13 battery"), TextStyle::TitleMedium));
-    column->addWidget(new ThemedLabel(QStringLiteral("12 steps · about 40 minutes"), TextStyle::BodySmall));
+    column->addWidget(
+        new ThemedLabel(QStringLiteral("12 steps · about 40 minutes"), TextStyle::BodySmall));
     return w;
 }
 
@@ -166,18 +167,26 @@ QWidget* buildSheet(ShotContext&)
     whiteMarkBox->setPalette(tile);
     auto* whiteMark = new TorvaneMark(40, true, whiteMarkBox);
     whiteMark->move(8, 8);
-    add(0, QStringLiteral("TorvaneMark 48 · white 40 · 20"), row({new TorvaneMark(48), whiteMarkBox, new TorvaneMark(20)}));
+    add(0, QStringLiteral("TorvaneMark 48 · white 40 · 20"),
+        row({new TorvaneMark(48), whiteMarkBox, new TorvaneMark(20)}));
     add(1, QStringLiteral("TorvaneWordmark 20/14 · 0/20 · 36/24"),
-        row({new TorvaneWordmark(20, 14), new TorvaneWordmark(0, 20), new TorvaneWordmark(36, 24)}, 24));
+        row({new TorvaneWordmark(20, 14), new TorvaneWordmark(0, 20), new TorvaneWordmark(36, 24)},
+            24));
     ++r;
     add(0, QStringLiteral("DifficultyBadge"),
-        row({new DifficultyBadge(QStringLiteral("Very easy")), new DifficultyBadge(QStringLiteral("easy")),
-             new DifficultyBadge(QStringLiteral("Moderate")), new DifficultyBadge(QStringLiteral("Difficult")),
-             new DifficultyBadge(QStringLiteral("Very difficult")), new DifficultyBadge(QStringLiteral(" easy ")),
-             new DifficultyBadge(std::nullopt)}, 8));
+        row({new DifficultyBadge(QStringLiteral("Very easy")),
+             new DifficultyBadge(QStringLiteral("easy")),
+             new DifficultyBadge(QStringLiteral("Moderate")),
+             new DifficultyBadge(QStringLiteral("Difficult")),
+             new DifficultyBadge(QStringLiteral("Very difficult")),
+             new DifficultyBadge(QStringLiteral(" easy ")), new DifficultyBadge(std::nullopt)},
+            8));
     add(1, QStringLiteral("DifficultyBadge compact · TierBadge"),
-        row({new DifficultyBadge(QStringLiteral("Hard"), true), new DifficultyBadge(QStringLiteral("false"), true),
-             new TierBadge(QStringLiteral("Verified teardown")), new TierBadge(QStringLiteral("AI researched"))}, 8));
+        row({new DifficultyBadge(QStringLiteral("Hard"), true),
+             new DifficultyBadge(QStringLiteral("false"), true),
+             new TierBadge(QStringLiteral("Verified teardown")),
+             new TierBadge(QStringLiteral("AI researched"))},
+            8));
     ++r;
     auto* darkStrip = new QWidget;
     darkStrip->setAutoFillBackground(true);
@@ -189,11 +198,13 @@ QWidget* buildSheet(ShotContext&)
         row({new ModelBadge(true), new ModelBadge(false), darkStrip}, 10));
     add(1, QStringLiteral("ToolChip"),
         row({new ToolChip(QStringLiteral("Spudger")), new ToolChip(QStringLiteral("iOpener")),
-             new ToolChip(QStringLiteral("P2 Pentalobe screwdriver"))}, 8));
+             new ToolChip(QStringLiteral("P2 Pentalobe screwdriver"))},
+            8));
     ++r;
-    auto* banner = new WarningBanner(QStringLiteral(
-        "Disconnect the battery before touching the display cable. A swollen battery must not be pried: "
-        "stop and dispose of it safely."));
+    auto* banner =
+        new WarningBanner(QStringLiteral("Disconnect the battery before touching the display "
+                                         "cable. A swollen battery must not be pried: "
+                                         "stop and dispose of it safely."));
     banner->setFixedWidth(560);
     add(0, QStringLiteral("WarningBanner"), banner);
     auto* titles = new QWidget;
@@ -202,7 +213,8 @@ QWidget* buildSheet(ShotContext&)
     titleColumn->setSpacing(12);
     titleColumn->addWidget(row({new StepCounter(3, 12), new StepCounter(104, 120)}, 24));
     titleColumn->addWidget(new SectionTitle(QStringLiteral("Account")));
-    titleColumn->addWidget(new SectionTitle(QStringLiteral("Recent teardowns"), makeTextButton(QStringLiteral("Clear all"))));
+    titleColumn->addWidget(new SectionTitle(QStringLiteral("Recent teardowns"),
+                                            makeTextButton(QStringLiteral("Clear all"))));
     titles->setFixedWidth(520);
     add(1, QStringLiteral("StepCounter · SectionTitle"), titles);
     ++r;
@@ -211,13 +223,16 @@ QWidget* buildSheet(ShotContext&)
     auto* tapCard = new TorvCard(cardContent(), 18, [] {});
     tapCard->setFixedWidth(300);
     add(0, QStringLiteral("TorvCard · with tap action"), row({card, tapCard}, 16));
-    auto* controls = row({new TypingIndicator, new RoundIconButton(QStringLiteral("arrow_back"), QStringLiteral("Back")),
-                          new RoundIconButton(QStringLiteral("refresh"), QStringLiteral("Refresh")), new Spinner(22, 2),
-                          new GlyphIcon(QStringLiteral("settings"), 18, ColorRole::Muted),
-                          new GlyphIcon(QStringLiteral("receipt_long"), 18, TorvColors::amber()), switchSample(true),
-                          switchSample(false)},
-                         18);
-    add(1, QStringLiteral("TypingIndicator · RoundIconButton · spinner · icons · switch"), controls);
+    auto* controls =
+        row({new TypingIndicator,
+             new RoundIconButton(QStringLiteral("arrow_back"), QStringLiteral("Back")),
+             new RoundIconButton(QStringLiteral("refresh"), QStringLiteral("Refresh")),
+             new Spinner(22, 2), new GlyphIcon(QStringLiteral("settings"), 18, ColorRole::Muted),
+             new GlyphIcon(QStringLiteral("receipt_long"), 18, TorvColors::amber()),
+             switchSample(true), switchSample(false)},
+            18);
+    add(1, QStringLiteral("TypingIndicator · RoundIconButton · spinner · icons · switch"),
+        controls);
     ++r;
 
     // Photos: loaded, still loading (a server that never answers), failed.
@@ -228,11 +243,13 @@ QWidget* buildSheet(ShotContext&)
     static QNetworkAccessManager network;
     static ImageCache cache(&network, cacheDir.path());
     auto* loaded = new BrandedPhoto(samplePhotoUrl(), cache);
-    auto* loading = new BrandedPhoto(QUrl(QStringLiteral("http://127.0.0.1:%1/photo.jpg").arg(silent.serverPort())), cache);
+    auto* loading = new BrandedPhoto(
+        QUrl(QStringLiteral("http://127.0.0.1:%1/photo.jpg").arg(silent.serverPort())), cache);
     auto* failed = new BrandedPhoto(QUrl(QStringLiteral("data:image/png;base64,AAAA")), cache);
     for (BrandedPhoto* photo : {loaded, loading, failed})
         photo->setFixedSize(260, 170);
-    add(0, QStringLiteral("BrandedPhoto loaded · loading · failed"), row({loaded, loading, failed}, 12), 2);
+    add(0, QStringLiteral("BrandedPhoto loaded · loading · failed"),
+        row({loaded, loading, failed}, 12), 2);
     ++r;
 
     auto* input = new QLineEdit;
@@ -244,8 +261,10 @@ QWidget* buildSheet(ShotContext&)
     add(0, QStringLiteral("Buttons: filled · outlined · text"),
         row({makeFilledButton(QStringLiteral("Try again"), QStringLiteral("refresh")),
              makeOutlinedButton(QStringLiteral("Check for updates"), QStringLiteral("update")),
-             makeTextButton(QStringLiteral("Forgot password?")), signOutButton()}, 12));
-    add(1, QStringLiteral("Inputs: hint · error · tooltip"), row({input, errorInput, tooltipSample(sheet)}, 12));
+             makeTextButton(QStringLiteral("Forgot password?")), signOutButton()},
+            12));
+    add(1, QStringLiteral("Inputs: hint · error · tooltip"),
+        row({input, errorInput, tooltipSample(sheet)}, 12));
     ++r;
     auto* progress = new QProgressBar;
     progress->setRange(0, 100);
@@ -265,13 +284,17 @@ QWidget* buildSheet(ShotContext&)
     ambient->setFixedSize(520, 200);
     add(1, QStringLiteral("AmbientBackground (still frame)"), ambient);
 
-    waitUntil([&] { return loaded->state() != BrandedPhoto::State::Loading && failed->state() != BrandedPhoto::State::Loading; });
+    waitUntil([&] {
+        return loaded->state() != BrandedPhoto::State::Loading &&
+               failed->state() != BrandedPhoto::State::Loading;
+    });
     sheet->resize(sheet->sizeHint());
     FloatingNotice::show(sheet, QStringLiteral("You're on the latest version of Torvane AI."));
     return sheet;
 }
 
-const ShotRegistration componentsSheet(ShotKind::Sheet, "components", "every shared component", buildSheet);
+const ShotRegistration componentsSheet(ShotKind::Sheet, "components", "every shared component",
+                                       buildSheet);
 
 } // namespace
 } // namespace torv

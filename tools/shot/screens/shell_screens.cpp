@@ -44,13 +44,17 @@ struct SilentBackend {
         settings.anonKey = QStringLiteral("preview");
         auto store = std::make_unique<MemorySessionStore>();
         if (signedIn) {
-            const QByteArray payload = QByteArrayLiteral(R"({"sub":"preview","exp":4102444800})")
-                                           .toBase64(QByteArray::Base64UrlEncoding | QByteArray::OmitTrailingEquals);
-            store->value = QJsonDocument(QJsonObject{{"access_token", QString::fromLatin1("e30." + payload + ".sig")},
-                                                     {"token_type", "bearer"},
-                                                     {"refresh_token", "preview"},
-                                                     {"user", QJsonObject{{"id", "preview"}, {"email", "ana@example.org"}}}})
-                               .toJson();
+            const QByteArray payload =
+                QByteArrayLiteral(R"({"sub":"preview","exp":4102444800})")
+                    .toBase64(QByteArray::Base64UrlEncoding | QByteArray::OmitTrailingEquals);
+            store->value =
+                QJsonDocument(
+                    QJsonObject{
+                        {"access_token", QString::fromLatin1("e30." + payload + ".sig")},
+                        {"token_type", "bearer"},
+                        {"refresh_token", "preview"},
+                        {"user", QJsonObject{{"id", "preview"}, {"email", "ana@example.org"}}}})
+                    .toJson();
         }
         client = new BackendClient(settings, std::move(store), network);
         blockingWait(client->initialize());
@@ -69,7 +73,8 @@ struct SilentBackend {
     }
 };
 
-QWidget* signIn(ShotContext& context, bool createMode, const QString& email, const QString& password)
+QWidget* signIn(ShotContext& context, bool createMode, const QString& email,
+                const QString& password)
 {
     SilentBackend backend(context, false);
     auto* screen = new AuthScreen(backend.client->auth());
@@ -97,20 +102,23 @@ QWidget* titleBar(ShotContext& context, const GateState& state, bool maximised)
     return backend.adopt(page);
 }
 
-const ShotRegistration splash(ShotKind::Screen, "splash", "the booting stage: pulsing mark and tag line",
+const ShotRegistration splash(ShotKind::Screen, "splash",
+                              "the booting stage: pulsing mark and tag line",
                               [](ShotContext&) -> QWidget* { return new _SplashView; });
 
 const ShotRegistration signInCreate(ShotKind::Screen, "signin-create",
                                     "sign-in page, create mode, with a validation error",
                                     [](ShotContext& context) {
-                                        return signIn(context, true, QStringLiteral("ana.example.org"),
+                                        return signIn(context, true,
+                                                      QStringLiteral("ana.example.org"),
                                                       QStringLiteral("secret-pass"));
                                     });
 
 const ShotRegistration signInExisting(ShotKind::Screen, "signin-signin",
                                       "sign-in page, sign-in mode, with a validation error",
                                       [](ShotContext& context) {
-                                          return signIn(context, false, QStringLiteral("ana@example.org"),
+                                          return signIn(context, false,
+                                                        QStringLiteral("ana@example.org"),
                                                         QStringLiteral("short"));
                                       });
 
@@ -120,7 +128,8 @@ const ShotRegistration offline(ShotKind::Screen, "offline", "the offline stage, 
                                    return backend.adopt(new OfflineScreen(backend.state->gate()));
                                });
 
-const ShotRegistration offlineBusy(ShotKind::Screen, "offline-busy", "the offline stage while reconnecting",
+const ShotRegistration offlineBusy(ShotKind::Screen, "offline-busy",
+                                   "the offline stage while reconnecting",
                                    [](ShotContext& context) -> QWidget* {
                                        SilentBackend backend(context, true);
                                        auto* screen = new OfflineScreen(backend.state->gate());
@@ -128,32 +137,32 @@ const ShotRegistration offlineBusy(ShotKind::Screen, "offline-busy", "the offlin
                                        return backend.adopt(screen);
                                    });
 
-const ShotRegistration titleSignedOut(ShotKind::Screen, "titlebar-signedout",
-                                      "title bar while signed out: wordmark and window buttons",
-                                      [](ShotContext& context) {
-                                          return titleBar(context, {Gate::signedOut, std::nullopt}, false);
-                                      });
+const ShotRegistration
+    titleSignedOut(ShotKind::Screen, "titlebar-signedout",
+                   "title bar while signed out: wordmark and window buttons",
+                   [](ShotContext& context) {
+                       return titleBar(context, {Gate::signedOut, std::nullopt}, false);
+                   });
 
-const ShotRegistration titleReady(ShotKind::Screen, "titlebar-ready",
-                                  "title bar when ready with a profile: Invoice Studio and settings",
-                                  [](ShotContext& context) {
-                                      return titleBar(context, {Gate::ready, Profile{QStringLiteral("ana@example.org")}},
-                                                      false);
-                                  });
+const ShotRegistration titleReady(
+    ShotKind::Screen, "titlebar-ready",
+    "title bar when ready with a profile: Invoice Studio and settings", [](ShotContext& context) {
+        return titleBar(context, {Gate::ready, Profile{QStringLiteral("ana@example.org")}}, false);
+    });
 
-const ShotRegistration titleMaximised(ShotKind::Screen, "titlebar-maximized",
-                                      "title bar of a maximised window: the restore button",
-                                      [](ShotContext& context) {
-                                          return titleBar(context, {Gate::ready, Profile{QStringLiteral("ana@example.org")}},
-                                                          true);
-                                      });
+const ShotRegistration titleMaximised(
+    ShotKind::Screen, "titlebar-maximized", "title bar of a maximised window: the restore button",
+    [](ShotContext& context) {
+        return titleBar(context, {Gate::ready, Profile{QStringLiteral("ana@example.org")}}, true);
+    });
 
-const ShotRegistration appSignedOut(ShotKind::Screen, "app-signedout",
-                                    "the whole window as the app opens signed out: title bar and sign-in",
-                                    [](ShotContext& context) -> QWidget* {
-                                        SilentBackend backend(context, false);
-                                        return backend.adopt(new TorvaneApp(*backend.state, appRootParts()));
-                                    });
+const ShotRegistration
+    appSignedOut(ShotKind::Screen, "app-signedout",
+                 "the whole window as the app opens signed out: title bar and sign-in",
+                 [](ShotContext& context) -> QWidget* {
+                     SilentBackend backend(context, false);
+                     return backend.adopt(new TorvaneApp(*backend.state, appRootParts()));
+                 });
 
 } // namespace
 } // namespace torv

@@ -6,14 +6,15 @@ namespace torv {
 
 bool ContactInfo::isEmpty() const
 {
-    return name.trimmed().isEmpty() && phone.trimmed().isEmpty() && email.trimmed().isEmpty()
-        && address.trimmed().isEmpty();
+    return name.trimmed().isEmpty() && phone.trimmed().isEmpty() && email.trimmed().isEmpty() &&
+           address.trimmed().isEmpty();
 }
 
 ContactInfo ContactInfo::copyWith(std::optional<QString> newName, std::optional<QString> newPhone,
-    std::optional<QString> newEmail, std::optional<QString> newAddress) const
+                                  std::optional<QString> newEmail,
+                                  std::optional<QString> newAddress) const
 {
-    return ContactInfo {
+    return ContactInfo{
         newName.value_or(name),
         newPhone.value_or(phone),
         newEmail.value_or(email),
@@ -31,7 +32,7 @@ OrderedJsonObject ContactInfo::toJson() const
 std::optional<ContactInfo> ContactInfo::fromJson(const QJsonObject& json)
 {
     JsonReader r(json);
-    ContactInfo info {
+    ContactInfo info{
         r.string(u"name"),
         r.string(u"phone"),
         r.string(u"email"),

@@ -19,7 +19,8 @@ struct ContactInfo {
     // Every field is empty after trimming white space.
     bool isEmpty() const;
     ContactInfo copyWith(std::optional<QString> newName = {}, std::optional<QString> newPhone = {},
-        std::optional<QString> newEmail = {}, std::optional<QString> newAddress = {}) const;
+                         std::optional<QString> newEmail = {},
+                         std::optional<QString> newAddress = {}) const;
 
     OrderedJsonObject toJson() const;
     // Missing keys read as ""; nothing when a value has the wrong type.

@@ -21,8 +21,9 @@ struct DeviceInfo {
     // All six fields are empty after trimming white space.
     bool isEmpty() const;
     DeviceInfo copyWith(std::optional<QString> newBrand = {}, std::optional<QString> newModel = {},
-        std::optional<QString> newImei = {}, std::optional<QString> newProblem = {},
-        std::optional<QString> newTechnician = {}, std::optional<QString> newNotes = {}) const;
+                        std::optional<QString> newImei = {}, std::optional<QString> newProblem = {},
+                        std::optional<QString> newTechnician = {},
+                        std::optional<QString> newNotes = {}) const;
 
     OrderedJsonObject toJson() const;
     // Missing keys read as ""; nothing when a value has the wrong type.

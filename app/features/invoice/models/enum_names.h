@@ -11,11 +11,9 @@ namespace torv {
 
 // Each stored enumeration specialises EnumNames with its member names, in declaration order.
 // The names are the stored form of the members (the JSON documents store enums by name).
-template <class E>
-struct EnumNames;
+template <class E> struct EnumNames;
 
-template <class E>
-QString enumName(E value)
+template <class E> QString enumName(E value)
 {
     const auto& names = EnumNames<E>::names;
     const auto index = static_cast<std::size_t>(value);
@@ -23,8 +21,7 @@ QString enumName(E value)
 }
 
 // The member whose name equals `name` exactly (case-sensitive), or nothing.
-template <class E>
-std::optional<E> enumFromName(QStringView name)
+template <class E> std::optional<E> enumFromName(QStringView name)
 {
     const auto& names = EnumNames<E>::names;
     for (std::size_t i = 0; i < names.size(); ++i) {
@@ -35,10 +32,9 @@ std::optional<E> enumFromName(QStringView name)
 }
 
 // Every member, in declaration order.
-template <class E>
-constexpr auto enumMembers()
+template <class E> constexpr auto enumMembers()
 {
-    std::array<E, EnumNames<E>::names.size()> members {};
+    std::array<E, EnumNames<E>::names.size()> members{};
     for (std::size_t i = 0; i < members.size(); ++i)
         members[i] = static_cast<E>(i);
     return members;

@@ -7,10 +7,12 @@
 
 namespace torv {
 
-FavoriteService FavoriteService::copyWith(std::optional<QString> newName, std::optional<Money> newDefaultPrice,
-    std::optional<double> newDefaultTaxPercent, std::optional<bool> newIsFavorite) const
+FavoriteService FavoriteService::copyWith(std::optional<QString> newName,
+                                          std::optional<Money> newDefaultPrice,
+                                          std::optional<double> newDefaultTaxPercent,
+                                          std::optional<bool> newIsFavorite) const
 {
-    return FavoriteService {
+    return FavoriteService{
         id,
         newName.value_or(name),
         newDefaultPrice.value_or(defaultPrice),
@@ -42,7 +44,8 @@ std::optional<FavoriteService> FavoriteService::fromJson(const QJsonObject& json
     service.defaultTaxPercent = r.number(u"defaultTaxPercent", 0);
     service.isFavorite = r.boolean(u"isFavorite", false);
     service.sortOrder = static_cast<int>(std::clamp<qint64>(r.integer(u"sortOrder", 0),
-        std::numeric_limits<int>::min(), std::numeric_limits<int>::max()));
+                                                            std::numeric_limits<int>::min(),
+                                                            std::numeric_limits<int>::max()));
     if (!id || !r.ok())
         return std::nullopt;
     service.id = *id;
@@ -51,13 +54,19 @@ std::optional<FavoriteService> FavoriteService::fromJson(const QJsonObject& json
 
 const QList<FavoriteService>& defaultFavoriteServices()
 {
-    static const QList<FavoriteService> services {
-        { QStringLiteral("svc_screen"), QStringLiteral("Screen Replacement"), Money::fromMajor(120.00), 0, true, 0 },
-        { QStringLiteral("svc_battery"), QStringLiteral("Battery Replacement"), Money::fromMajor(60.00), 0, true, 1 },
-        { QStringLiteral("svc_charging_port"), QStringLiteral("Charging Port Repair"), Money::fromMajor(80.00), 0, true, 2 },
-        { QStringLiteral("svc_diagnostic"), QStringLiteral("Diagnostic Fee"), Money::fromMajor(20.00), 0, true, 3 },
-        { QStringLiteral("svc_labor"), QStringLiteral("Labor"), Money::fromMajor(30.00), 0, false, 4 },
-        { QStringLiteral("svc_back_glass"), QStringLiteral("Back Glass Replacement"), Money::fromMajor(100.00), 0, false, 5 },
+    static const QList<FavoriteService> services{
+        {QStringLiteral("svc_screen"), QStringLiteral("Screen Replacement"),
+         Money::fromMajor(120.00), 0, true, 0},
+        {QStringLiteral("svc_battery"), QStringLiteral("Battery Replacement"),
+         Money::fromMajor(60.00), 0, true, 1},
+        {QStringLiteral("svc_charging_port"), QStringLiteral("Charging Port Repair"),
+         Money::fromMajor(80.00), 0, true, 2},
+        {QStringLiteral("svc_diagnostic"), QStringLiteral("Diagnostic Fee"),
+         Money::fromMajor(20.00), 0, true, 3},
+        {QStringLiteral("svc_labor"), QStringLiteral("Labor"), Money::fromMajor(30.00), 0, false,
+         4},
+        {QStringLiteral("svc_back_glass"), QStringLiteral("Back Glass Replacement"),
+         Money::fromMajor(100.00), 0, false, 5},
     };
     return services;
 }

@@ -21,8 +21,10 @@ struct FavoriteService {
     int sortOrder = 0;
 
     // Keeps id and sortOrder.
-    FavoriteService copyWith(std::optional<QString> newName = {}, std::optional<Money> newDefaultPrice = {},
-        std::optional<double> newDefaultTaxPercent = {}, std::optional<bool> newIsFavorite = {}) const;
+    FavoriteService copyWith(std::optional<QString> newName = {},
+                             std::optional<Money> newDefaultPrice = {},
+                             std::optional<double> newDefaultTaxPercent = {},
+                             std::optional<bool> newIsFavorite = {}) const;
 
     OrderedJsonObject toJson() const;
     // Nothing when "id" is not a string or a value has the wrong type.

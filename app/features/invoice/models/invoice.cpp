@@ -56,8 +56,12 @@ InvoiceTotals Invoice::totals() const
     }
     switch (invoiceDiscountKind) {
     case DiscountKind::none: t.invoiceDiscountAmount = Money::zero(); break;
-    case DiscountKind::fixed: t.invoiceDiscountAmount = Money::fromMajor(invoiceDiscountValue); break;
-    case DiscountKind::percent: t.invoiceDiscountAmount = t.itemsSubtotal.percentOf(invoiceDiscountValue); break;
+    case DiscountKind::fixed:
+        t.invoiceDiscountAmount = Money::fromMajor(invoiceDiscountValue);
+        break;
+    case DiscountKind::percent:
+        t.invoiceDiscountAmount = t.itemsSubtotal.percentOf(invoiceDiscountValue);
+        break;
     }
     t.afterDiscount = t.itemsSubtotal - t.invoiceDiscountAmount;
     if (t.afterDiscount.isNegative())
@@ -111,7 +115,8 @@ OrderedJsonObject Invoice::toJson() const
         .add(u"taxLabel", taxLabel)
         .add(u"additionalChargeMinor", additionalCharge.minor)
         .add(u"amountPaidMinor", amountPaid.minor)
-        .add(u"paymentMethod", paymentMethod ? std::optional(enumName(*paymentMethod)) : std::nullopt)
+        .add(u"paymentMethod",
+             paymentMethod ? std::optional(enumName(*paymentMethod)) : std::nullopt)
         .add(u"paymentMethodCustom", paymentMethodCustom)
         .add(u"customerNote", customerNote)
         .add(u"warrantyText", warrantyText)
@@ -166,7 +171,8 @@ std::optional<Invoice> Invoice::fromJson(const QJsonObject& json, const QDateTim
     invoice.additionalCharge = Money::ofMinor(r.integer(u"additionalChargeMinor", 0));
     invoice.amountPaid = Money::ofMinor(r.integer(u"amountPaidMinor", 0));
     if (const auto method = r.optionalString(u"paymentMethod"))
-        invoice.paymentMethod = enumFromName<PaymentMethodKind>(*method).value_or(PaymentMethodKind::cash);
+        invoice.paymentMethod =
+            enumFromName<PaymentMethodKind>(*method).value_or(PaymentMethodKind::cash);
     invoice.paymentMethodCustom = r.string(u"paymentMethodCustom");
     invoice.customerNote = r.string(u"customerNote");
     invoice.warrantyText = r.string(u"warrantyText");

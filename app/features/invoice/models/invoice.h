@@ -67,7 +67,8 @@ struct Invoice {
     // Copies every field; the lines are copied with InvoiceLineItem::copy().
     Invoice clone() const;
     // A copy with a new number, dated now, without due date and with nothing paid.
-    Invoice duplicateWithNewNumber(const QString& number, const QDateTime& now = QDateTime::currentDateTime()) const;
+    Invoice duplicateWithNewNumber(const QString& number,
+                                   const QDateTime& now = QDateTime::currentDateTime()) const;
 
     // Only these lines count in totals and are printed; the others stay for the editor.
     QList<InvoiceLineItem> validItems() const;
@@ -87,7 +88,8 @@ struct Invoice {
     OrderedJsonObject toJson() const;
     // Nothing when the document cannot be read (a value of the wrong type, a line without id).
     // A missing or unreadable invoice date reads as `now`.
-    static std::optional<Invoice> fromJson(const QJsonObject& json, const QDateTime& now = QDateTime::currentDateTime());
+    static std::optional<Invoice> fromJson(const QJsonObject& json,
+                                           const QDateTime& now = QDateTime::currentDateTime());
 
     friend bool operator==(const Invoice&, const Invoice&) = default;
 };

@@ -6,10 +6,7 @@
 
 namespace torv {
 
-QString InvoiceLineItem::newId()
-{
-    return QUuid::createUuid().toString(QUuid::WithoutBraces);
-}
+QString InvoiceLineItem::newId() { return QUuid::createUuid().toString(QUuid::WithoutBraces); }
 
 InvoiceLineItem InvoiceLineItem::blank()
 {
@@ -18,15 +15,9 @@ InvoiceLineItem InvoiceLineItem::blank()
     return line;
 }
 
-bool InvoiceLineItem::isValid() const
-{
-    return !description.trimmed().isEmpty() && quantity > 0;
-}
+bool InvoiceLineItem::isValid() const { return !description.trimmed().isEmpty() && quantity > 0; }
 
-Money InvoiceLineItem::lineGross() const
-{
-    return unitPrice * quantity;
-}
+Money InvoiceLineItem::lineGross() const { return unitPrice * quantity; }
 
 Money InvoiceLineItem::lineDiscountAmount() const
 {
@@ -44,10 +35,7 @@ Money InvoiceLineItem::lineNet() const
     return net.isNegative() ? Money::zero() : net;
 }
 
-Money InvoiceLineItem::lineTaxAmount() const
-{
-    return lineNet().percentOf(taxPercent);
-}
+Money InvoiceLineItem::lineTaxAmount() const { return lineNet().percentOf(taxPercent); }
 
 Money InvoiceLineItem::lineTotal() const
 {

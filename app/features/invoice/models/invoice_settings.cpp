@@ -11,7 +11,8 @@ namespace {
 
 int toInt(qint64 value)
 {
-    return static_cast<int>(std::clamp<qint64>(value, std::numeric_limits<int>::min(), std::numeric_limits<int>::max()));
+    return static_cast<int>(std::clamp<qint64>(value, std::numeric_limits<int>::min(),
+                                               std::numeric_limits<int>::max()));
 }
 
 } // namespace
@@ -24,8 +25,9 @@ InvoiceSettings InvoiceSettings::defaults()
 }
 
 InvoiceSettings InvoiceSettings::copyWith(std::optional<ShopProfile> newShop,
-    std::optional<InvoiceTemplateConfig> newTemplateConfig, std::optional<int> newNextSequence,
-    std::optional<QList<FavoriteService>> newFavorites) const
+                                          std::optional<InvoiceTemplateConfig> newTemplateConfig,
+                                          std::optional<int> newNextSequence,
+                                          std::optional<QList<FavoriteService>> newFavorites) const
 {
     InvoiceSettings copy = *this;
     if (newShop)
@@ -74,7 +76,8 @@ std::optional<InvoiceSettings> InvoiceSettings::fromJson(const QJsonObject& json
         s.shop = *shop; // a copy: moving trips a false maybe-uninitialized warning in GCC 12
     else
         r.fail();
-    if (std::optional<InvoiceTemplateConfig> config = InvoiceTemplateConfig::fromJson(r.object(u"template")))
+    if (std::optional<InvoiceTemplateConfig> config =
+            InvoiceTemplateConfig::fromJson(r.object(u"template")))
         s.templateConfig = std::move(*config);
     else
         r.fail();

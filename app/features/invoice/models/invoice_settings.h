@@ -31,13 +31,14 @@ struct InvoiceSettings {
     QList<FavoriteService> favorites;
 
     // The value before anything is loaded: defaults and no favourites.
-    static InvoiceSettings initial() { return InvoiceSettings {}; }
+    static InvoiceSettings initial() { return InvoiceSettings{}; }
     // The value when nothing readable is stored: defaults and the six default favourites.
     static InvoiceSettings defaults();
 
     InvoiceSettings copyWith(std::optional<ShopProfile> newShop = {},
-        std::optional<InvoiceTemplateConfig> newTemplateConfig = {}, std::optional<int> newNextSequence = {},
-        std::optional<QList<FavoriteService>> newFavorites = {}) const;
+                             std::optional<InvoiceTemplateConfig> newTemplateConfig = {},
+                             std::optional<int> newNextSequence = {},
+                             std::optional<QList<FavoriteService>> newFavorites = {}) const;
 
     OrderedJsonObject toJson() const;
     // Missing keys take the defaults (favourites: an empty list); nothing when a value has the

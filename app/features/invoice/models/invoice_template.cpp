@@ -4,17 +4,18 @@ namespace torv {
 
 const QList<InvoiceTemplateMeta>& InvoiceTemplateMeta::all()
 {
-    static const QList<InvoiceTemplateMeta> metas {
-        { InvoiceTemplateId::modern, QStringLiteral("Modern"),
-            QStringLiteral("Contemporary, premium, professional \u2014 a bold header band and clear hierarchy.") },
-        { InvoiceTemplateId::minimal, QStringLiteral("Minimal"),
-            QStringLiteral("Clean, elegant, low ink \u2014 pure typography, no color blocks.") },
-        { InvoiceTemplateId::compact, QStringLiteral("Compact"),
-            QStringLiteral("More information in less vertical space \u2014 tight rows, small type.") },
-        { InvoiceTemplateId::repairShop, QStringLiteral("Repair Shop"),
-            QStringLiteral("Leads with customer, device and repair details before charges.") },
-        { InvoiceTemplateId::thermal, QStringLiteral("Thermal"),
-            QStringLiteral("Single-column receipt layout sized for 80mm/58mm roll printers.") },
+    static const QList<InvoiceTemplateMeta> metas{
+        {InvoiceTemplateId::modern, QStringLiteral("Modern"),
+         QStringLiteral(
+             "Contemporary, premium, professional \u2014 a bold header band and clear hierarchy.")},
+        {InvoiceTemplateId::minimal, QStringLiteral("Minimal"),
+         QStringLiteral("Clean, elegant, low ink \u2014 pure typography, no color blocks.")},
+        {InvoiceTemplateId::compact, QStringLiteral("Compact"),
+         QStringLiteral("More information in less vertical space \u2014 tight rows, small type.")},
+        {InvoiceTemplateId::repairShop, QStringLiteral("Repair Shop"),
+         QStringLiteral("Leads with customer, device and repair details before charges.")},
+        {InvoiceTemplateId::thermal, QStringLiteral("Thermal"),
+         QStringLiteral("Single-column receipt layout sized for 80mm/58mm roll printers.")},
     };
     return metas;
 }

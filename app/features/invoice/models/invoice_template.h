@@ -10,9 +10,9 @@ namespace torv {
 // The five invoice layouts, in the order of the template picker.
 enum class InvoiceTemplateId { modern, minimal, compact, repairShop, thermal };
 
-template <>
-struct EnumNames<InvoiceTemplateId> {
-    static constexpr std::array<const char*, 5> names { "modern", "minimal", "compact", "repairShop", "thermal" };
+template <> struct EnumNames<InvoiceTemplateId> {
+    static constexpr std::array<const char*, 5> names{"modern", "minimal", "compact", "repairShop",
+                                                      "thermal"};
 };
 
 // Display metadata of a template.
@@ -30,9 +30,8 @@ struct InvoiceTemplateMeta {
 
 enum class InvoiceFontScale { small, medium, large };
 
-template <>
-struct EnumNames<InvoiceFontScale> {
-    static constexpr std::array<const char*, 3> names { "small", "medium", "large" };
+template <> struct EnumNames<InvoiceFontScale> {
+    static constexpr std::array<const char*, 3> names{"small", "medium", "large"};
 };
 
 // "Small", "Medium", "Large".

@@ -8,7 +8,7 @@ OrderedJsonObject InvoiceTemplateConfig::toJson() const
 {
     OrderedJsonObject json;
     json.add(u"templateId", enumName(templateId))
-        .add(u"accentColorValue", qint64 { accentColorValue })
+        .add(u"accentColorValue", qint64{accentColorValue})
         .add(u"showLogo", showLogo)
         .add(u"showBusinessInfo", showBusinessInfo)
         .add(u"showCustomerFields", showCustomerFields)

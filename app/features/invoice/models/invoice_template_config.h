@@ -41,8 +41,7 @@ struct InvoiceTemplateConfig {
 
     // A copy with the fields that `change` sets replaced, e.g.
     //   config.copyWith([](InvoiceTemplateConfig& c) { c.showLogo = false; })
-    template <class Change>
-    InvoiceTemplateConfig copyWith(Change&& change) const
+    template <class Change> InvoiceTemplateConfig copyWith(Change&& change) const
     {
         InvoiceTemplateConfig copy = *this;
         change(copy);

@@ -29,8 +29,7 @@ public:
     QJsonArray array(QStringView key);
 
     // A member name; missing, null or an unknown name gives `fallback`.
-    template <class E>
-    E enumValue(QStringView key, E fallback)
+    template <class E> E enumValue(QStringView key, E fallback)
     {
         const std::optional<QString> name = optionalString(key);
         if (!name)

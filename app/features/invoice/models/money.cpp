@@ -18,30 +18,28 @@ qint64 roundHalfAwayFromZero(double value)
     return static_cast<qint64>(rounded);
 }
 
-Money Money::fromMajor(double major)
-{
-    return Money { roundHalfAwayFromZero(major * 100.0) };
-}
+Money Money::fromMajor(double major) { return Money{roundHalfAwayFromZero(major * 100.0)}; }
 
 Money operator*(Money a, double factor)
 {
     if (!std::isfinite(factor))
         return Money::zero();
-    return Money { roundHalfAwayFromZero(static_cast<double>(a.minor) * factor) };
+    return Money{roundHalfAwayFromZero(static_cast<double>(a.minor) * factor)};
 }
 
 Money Money::percentOf(double percent) const
 {
     if (!std::isfinite(percent))
         return Money::zero();
-    return Money { roundHalfAwayFromZero((static_cast<double>(minor) * percent) / 100.0) };
+    return Money{roundHalfAwayFromZero((static_cast<double>(minor) * percent) / 100.0)};
 }
 
 QString Money::toString() const
 {
     // Integer arithmetic keeps every 64-bit amount exact (also the most negative one).
     const bool negative = minor < 0;
-    const quint64 magnitude = negative ? 0 - static_cast<quint64>(minor) : static_cast<quint64>(minor);
+    const quint64 magnitude =
+        negative ? 0 - static_cast<quint64>(minor) : static_cast<quint64>(minor);
     const quint64 cents = magnitude % 100;
     QString text;
     if (negative)

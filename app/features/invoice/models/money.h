@@ -16,13 +16,12 @@ namespace torv {
 struct Money {
     qint64 minor = 0;
 
-    static constexpr Money zero() { return Money {}; }
-    static constexpr Money ofMinor(qint64 minorUnits) { return Money { minorUnits }; }
+    static constexpr Money zero() { return Money{}; }
+    static constexpr Money ofMinor(qint64 minorUnits) { return Money{minorUnits}; }
     // round(major × 100), the product in double precision (19.99 gives 1999).
     static Money fromMajor(double major);
     // Left fold with + from zero.
-    template <class Range>
-    static Money sum(const Range& amounts)
+    template <class Range> static Money sum(const Range& amounts)
     {
         Money total;
         for (const Money& amount : amounts)
@@ -38,8 +37,8 @@ struct Money {
 
     constexpr bool isNegative() const { return minor < 0; }
 
-    friend constexpr Money operator+(Money a, Money b) { return Money { a.minor + b.minor }; }
-    friend constexpr Money operator-(Money a, Money b) { return Money { a.minor - b.minor }; }
+    friend constexpr Money operator+(Money a, Money b) { return Money{a.minor + b.minor}; }
+    friend constexpr Money operator-(Money a, Money b) { return Money{a.minor - b.minor}; }
     friend Money operator*(Money a, double factor);
     friend constexpr bool operator==(Money a, Money b) = default;
     friend constexpr auto operator<=>(Money a, Money b) = default;
@@ -52,7 +51,9 @@ inline size_t qHash(Money money, size_t seed = 0) noexcept { return ::qHash(mone
 
 } // namespace torv
 
-template <>
-struct std::hash<torv::Money> {
-    std::size_t operator()(torv::Money money) const noexcept { return std::hash<qint64> {}(money.minor); }
+template <> struct std::hash<torv::Money> {
+    std::size_t operator()(torv::Money money) const noexcept
+    {
+        return std::hash<qint64>{}(money.minor);
+    }
 };

@@ -27,7 +27,8 @@ QString MoneyFormatter::format(Money money, QStringView currencyCode)
     // Integer arithmetic: exact for every amount, with the same digits as the en-US number
     // format of minor ÷ 100.
     const bool negative = money.minor < 0;
-    const quint64 magnitude = negative ? 0 - static_cast<quint64>(money.minor) : static_cast<quint64>(money.minor);
+    const quint64 magnitude =
+        negative ? 0 - static_cast<quint64>(money.minor) : static_cast<quint64>(money.minor);
     QString text;
     if (negative)
         text.append(QLatin1Char('-'));

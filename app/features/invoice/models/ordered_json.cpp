@@ -8,10 +8,7 @@
 namespace torv {
 namespace {
 
-bool needsNoEscape(char16_t c)
-{
-    return c >= 0x20 && c < 0x80 && c != u'"' && c != u'\\';
-}
+bool needsNoEscape(char16_t c) { return c >= 0x20 && c < 0x80 && c != u'"' && c != u'\\'; }
 
 void writeString(QByteArray& out, QStringView text)
 {
@@ -116,21 +113,22 @@ OrderedJsonObject& OrderedJsonObject::addScalar(QStringView key, JsonScalar valu
 {
     if (m_entries.empty())
         m_entries.reserve(8); // most objects have at least this many keys
-    m_entries.push_back(Entry { key, Kind::Scalar, std::move(value), {} });
+    m_entries.push_back(Entry{key, Kind::Scalar, std::move(value), {}});
     return *this;
 }
 
 OrderedJsonObject& OrderedJsonObject::addObject(QStringView key, OrderedJsonObject object)
 {
-    Entry entry { key, Kind::Object, nullptr, {} };
+    Entry entry{key, Kind::Object, nullptr, {}};
     entry.children.push_back(std::move(object));
     m_entries.push_back(std::move(entry));
     return *this;
 }
 
-OrderedJsonObject& OrderedJsonObject::addArray(QStringView key, std::vector<OrderedJsonObject> arrayOfObjects)
+OrderedJsonObject& OrderedJsonObject::addArray(QStringView key,
+                                               std::vector<OrderedJsonObject> arrayOfObjects)
 {
-    m_entries.push_back(Entry { key, Kind::Array, nullptr, std::move(arrayOfObjects) });
+    m_entries.push_back(Entry{key, Kind::Array, nullptr, std::move(arrayOfObjects)});
     return *this;
 }
 

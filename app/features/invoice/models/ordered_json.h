@@ -21,13 +21,11 @@ using JsonScalar = std::variant<std::nullptr_t, bool, qint64, double, QString>;
 // by reference, which keeps encoding a large invoice cheap.
 class OrderedJsonObject {
 public:
-    template <std::size_t N>
-    OrderedJsonObject& add(const char16_t (&key)[N], JsonScalar value)
+    template <std::size_t N> OrderedJsonObject& add(const char16_t (&key)[N], JsonScalar value)
     {
         return addScalar(QStringView(key), std::move(value));
     }
-    template <std::size_t N>
-    OrderedJsonObject& add(const char16_t (&key)[N], const QString& text)
+    template <std::size_t N> OrderedJsonObject& add(const char16_t (&key)[N], const QString& text)
     {
         return addScalar(QStringView(key), JsonScalar(text));
     }

@@ -23,7 +23,8 @@ QString paperPresetLabel(PaperPresetKind kind)
 
 QString paperOrientationLabel(PaperOrientation orientation)
 {
-    return orientation == PaperOrientation::landscape ? QStringLiteral("Landscape") : QStringLiteral("Portrait");
+    return orientation == PaperOrientation::landscape ? QStringLiteral("Landscape")
+                                                      : QStringLiteral("Portrait");
 }
 
 bool isThermalPreset(PaperPresetKind kind)
@@ -31,11 +32,13 @@ bool isThermalPreset(PaperPresetKind kind)
     return kind == PaperPresetKind::thermal80 || kind == PaperPresetKind::thermal58;
 }
 
-PaperSizeConfig PaperSizeConfig::copyWith(std::optional<PaperPresetKind> newKind, std::optional<double> newCustomWidthMm,
-    std::optional<double> newCustomHeightMm, std::optional<PaperOrientation> newOrientation,
-    std::optional<double> newMarginMm) const
+PaperSizeConfig PaperSizeConfig::copyWith(std::optional<PaperPresetKind> newKind,
+                                          std::optional<double> newCustomWidthMm,
+                                          std::optional<double> newCustomHeightMm,
+                                          std::optional<PaperOrientation> newOrientation,
+                                          std::optional<double> newMarginMm) const
 {
-    return PaperSizeConfig {
+    return PaperSizeConfig{
         newKind.value_or(kind),
         newCustomWidthMm.value_or(customWidthMm),
         newCustomHeightMm.value_or(customHeightMm),
@@ -46,7 +49,8 @@ PaperSizeConfig PaperSizeConfig::copyWith(std::optional<PaperPresetKind> newKind
 
 bool PaperSizeConfig::isValidCustomSize() const
 {
-    return customWidthMm >= 20 && customWidthMm <= 2000 && customHeightMm >= 20 && customHeightMm <= 5000;
+    return customWidthMm >= 20 && customWidthMm <= 2000 && customHeightMm >= 20 &&
+           customHeightMm <= 5000;
 }
 
 PdfPageFormat PaperSizeConfig::toPdfPageFormat(std::optional<double> estimatedContentHeightMm) const
@@ -63,16 +67,28 @@ PdfPageFormat PaperSizeConfig::toPdfPageFormat(std::optional<double> estimatedCo
         margin = 4;
     } else {
         switch (kind) {
-        case PaperPresetKind::a4: widthMm = 210; heightMm = 297; break;
-        case PaperPresetKind::a5: widthMm = 148; heightMm = 210; break;
-        case PaperPresetKind::letter: widthMm = 215.9; heightMm = 279.4; break;
-        default: widthMm = customWidthMm; heightMm = customHeightMm; break;
+        case PaperPresetKind::a4:
+            widthMm = 210;
+            heightMm = 297;
+            break;
+        case PaperPresetKind::a5:
+            widthMm = 148;
+            heightMm = 210;
+            break;
+        case PaperPresetKind::letter:
+            widthMm = 215.9;
+            heightMm = 279.4;
+            break;
+        default:
+            widthMm = customWidthMm;
+            heightMm = customHeightMm;
+            break;
         }
         if (orientation == PaperOrientation::landscape)
             std::swap(widthMm, heightMm);
     }
     const double marginPt = margin * pointsPerMillimetre;
-    return PdfPageFormat {
+    return PdfPageFormat{
         widthMm * pointsPerMillimetre,
         heightMm * pointsPerMillimetre,
         marginPt,
@@ -96,7 +112,7 @@ OrderedJsonObject PaperSizeConfig::toJson() const
 std::optional<PaperSizeConfig> PaperSizeConfig::fromJson(const QJsonObject& json)
 {
     JsonReader r(json);
-    PaperSizeConfig paper {
+    PaperSizeConfig paper{
         r.enumValue(u"kind", PaperPresetKind::a4),
         r.number(u"customWidthMm", 210),
         r.number(u"customHeightMm", 297),

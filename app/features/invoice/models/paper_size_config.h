@@ -13,16 +13,15 @@ namespace torv {
 enum class PaperPresetKind { a4, a5, letter, thermal80, thermal58, custom };
 enum class PaperOrientation { portrait, landscape };
 
-template <>
-struct EnumNames<PaperPresetKind> {
-    static constexpr std::array<const char*, 6> names { "a4", "a5", "letter", "thermal80", "thermal58", "custom" };
+template <> struct EnumNames<PaperPresetKind> {
+    static constexpr std::array<const char*, 6> names{"a4",        "a5",        "letter",
+                                                      "thermal80", "thermal58", "custom"};
 };
-template <>
-struct EnumNames<PaperOrientation> {
-    static constexpr std::array<const char*, 2> names { "portrait", "landscape" };
+template <> struct EnumNames<PaperOrientation> {
+    static constexpr std::array<const char*, 2> names{"portrait", "landscape"};
 };
 
-QString paperPresetLabel(PaperPresetKind kind);      // "A4", "80 mm Thermal", ...
+QString paperPresetLabel(PaperPresetKind kind);              // "A4", "80 mm Thermal", ...
 QString paperOrientationLabel(PaperOrientation orientation); // "Portrait", "Landscape"
 bool isThermalPreset(PaperPresetKind kind);
 
@@ -50,9 +49,11 @@ struct PaperSizeConfig {
     PaperOrientation orientation = PaperOrientation::portrait;
     double marginMm = 14; // the same on all four sides
 
-    PaperSizeConfig copyWith(std::optional<PaperPresetKind> newKind = {}, std::optional<double> newCustomWidthMm = {},
-        std::optional<double> newCustomHeightMm = {}, std::optional<PaperOrientation> newOrientation = {},
-        std::optional<double> newMarginMm = {}) const;
+    PaperSizeConfig copyWith(std::optional<PaperPresetKind> newKind = {},
+                             std::optional<double> newCustomWidthMm = {},
+                             std::optional<double> newCustomHeightMm = {},
+                             std::optional<PaperOrientation> newOrientation = {},
+                             std::optional<double> newMarginMm = {}) const;
 
     // 20 to 2000 mm wide and 20 to 5000 mm high.
     bool isValidCustomSize() const;
@@ -60,7 +61,8 @@ struct PaperSizeConfig {
     // Thermal presets: 80 or 58 mm wide, the estimate (200 mm when absent) clamped to 60..2000 mm
     // high, 4 mm margins, orientation ignored. Others: the preset (or custom) size, swapped in
     // landscape, with marginMm on every side.
-    PdfPageFormat toPdfPageFormat(std::optional<double> estimatedContentHeightMm = std::nullopt) const;
+    PdfPageFormat
+    toPdfPageFormat(std::optional<double> estimatedContentHeightMm = std::nullopt) const;
 
     OrderedJsonObject toJson() const;
     // Missing or unknown names give a4 / portrait; nothing when a value has the wrong type.

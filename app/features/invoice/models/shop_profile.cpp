@@ -32,7 +32,7 @@ OrderedJsonObject ShopProfile::toJson() const
 std::optional<ShopProfile> ShopProfile::fromJson(const QJsonObject& json)
 {
     JsonReader r(json);
-    ShopProfile shop {
+    ShopProfile shop{
         r.optionalString(u"logoPath"),
         r.string(u"businessName"),
         r.string(u"address"),

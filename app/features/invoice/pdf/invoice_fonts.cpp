@@ -5,7 +5,7 @@
 namespace torv {
 namespace {
 
-std::optional<QFont> addFont(const QString &path, QFont::Weight weight)
+std::optional<QFont> addFont(const QString& path, QFont::Weight weight)
 {
     const int id = QFontDatabase::addApplicationFont(path);
     if (id < 0)
@@ -24,11 +24,13 @@ QStringList InvoiceFonts::assetPaths()
 {
     // TrueType builds of the shipped fonts without glyph substitutions (see
     // assets/fonts/pdf/make_pdf_fonts.py), so they embed as subsets and copy back as text.
-    return {QStringLiteral(":/assets/fonts/pdf/Inter-Regular.ttf"), QStringLiteral(":/assets/fonts/pdf/Inter-Medium.ttf"),
-            QStringLiteral(":/assets/fonts/pdf/Inter-Bold.ttf"), QStringLiteral(":/assets/fonts/pdf/JetBrainsMono-Regular.ttf")};
+    return {QStringLiteral(":/assets/fonts/pdf/Inter-Regular.ttf"),
+            QStringLiteral(":/assets/fonts/pdf/Inter-Medium.ttf"),
+            QStringLiteral(":/assets/fonts/pdf/Inter-Bold.ttf"),
+            QStringLiteral(":/assets/fonts/pdf/JetBrainsMono-Regular.ttf")};
 }
 
-InvoiceFonts InvoiceFonts::load(const QStringList &paths)
+InvoiceFonts InvoiceFonts::load(const QStringList& paths)
 {
     InvoiceFonts fonts;
     if (paths.size() != 4)
@@ -42,16 +44,13 @@ InvoiceFonts InvoiceFonts::load(const QStringList &paths)
     return fonts;
 }
 
-const InvoiceFonts &InvoiceFonts::ensureLoaded()
+const InvoiceFonts& InvoiceFonts::ensureLoaded()
 {
     // Loaded once for the run; a failure leaves the set empty for good.
     static const InvoiceFonts fonts = load(assetPaths());
     return fonts;
 }
 
-QFont InvoiceFonts::standardFont()
-{
-    return QFont(QStringLiteral("Helvetica"));
-}
+QFont InvoiceFonts::standardFont() { return QFont(QStringLiteral("Helvetica")); }
 
 } // namespace torv

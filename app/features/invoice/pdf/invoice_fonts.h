@@ -13,11 +13,11 @@ class InvoiceFonts {
 public:
     // Loads the fonts from the application's assets on the first call; later calls return
     // the same set at once. A failed load is not retried during the run.
-    static const InvoiceFonts &ensureLoaded();
+    static const InvoiceFonts& ensureLoaded();
 
     // Loads the four font files (regular, medium, bold, monospace) in this order; any
     // failure gives an empty set.
-    static InvoiceFonts load(const QStringList &assetPaths);
+    static InvoiceFonts load(const QStringList& assetPaths);
     static QStringList assetPaths();
 
     std::optional<QFont> regular;

@@ -15,7 +15,7 @@ namespace torv {
 
 using invoice_text::isBlank;
 
-std::optional<QImage> InvoicePdfBuilder::loadLogo(const std::optional<QString> &path)
+std::optional<QImage> InvoicePdfBuilder::loadLogo(const std::optional<QString>& path)
 {
     if (!path || isBlank(*path))
         return std::nullopt;
@@ -31,7 +31,8 @@ std::optional<QImage> InvoicePdfBuilder::loadLogo(const std::optional<QString> &
     return image;
 }
 
-double InvoicePdfBuilder::estimateThermalHeightMm(const Invoice &invoice, const InvoiceTemplateConfig &config)
+double InvoicePdfBuilder::estimateThermalHeightMm(const Invoice& invoice,
+                                                  const InvoiceTemplateConfig& config)
 {
     double mm = config.showLogo ? 44 : 26;
     if (config.showBusinessInfo)
@@ -60,47 +61,45 @@ double InvoicePdfBuilder::estimateThermalHeightMm(const Invoice &invoice, const 
     return mm;
 }
 
-pdf::PdfPageFormat InvoicePdfBuilder::pageFormat(const InvoiceTemplateConfig &config, const Invoice &invoice)
+pdf::PdfPageFormat InvoicePdfBuilder::pageFormat(const InvoiceTemplateConfig& config,
+                                                 const Invoice& invoice)
 {
     std::optional<double> estimate;
-    if (config.paper.kind == PaperPresetKind::thermal80 || config.paper.kind == PaperPresetKind::thermal58)
+    if (config.paper.kind == PaperPresetKind::thermal80 ||
+        config.paper.kind == PaperPresetKind::thermal58)
         estimate = estimateThermalHeightMm(invoice, config);
     const PdfPageFormat f = config.paper.toPdfPageFormat(estimate);
     return {f.width, f.height, f.marginLeft, f.marginTop, f.marginRight, f.marginBottom};
 }
 
-std::vector<pdf::BlockPtr> InvoicePdfBuilder::templateBlocks(const InvoicePdfContext &context)
+std::vector<pdf::BlockPtr> InvoicePdfBuilder::templateBlocks(const InvoicePdfContext& context)
 {
     switch (InvoiceTemplateMeta::fromId(context.invoice().templateId)) {
-    case InvoiceTemplateId::modern:
-        return ModernInvoiceTemplate::build(context);
-    case InvoiceTemplateId::minimal:
-        return MinimalInvoiceTemplate::build(context);
-    case InvoiceTemplateId::compact:
-        return CompactInvoiceTemplate::build(context);
-    case InvoiceTemplateId::repairShop:
-        return RepairShopInvoiceTemplate::build(context);
-    case InvoiceTemplateId::thermal:
-        return ThermalInvoiceTemplate::build(context);
+    case InvoiceTemplateId::modern: return ModernInvoiceTemplate::build(context);
+    case InvoiceTemplateId::minimal: return MinimalInvoiceTemplate::build(context);
+    case InvoiceTemplateId::compact: return CompactInvoiceTemplate::build(context);
+    case InvoiceTemplateId::repairShop: return RepairShopInvoiceTemplate::build(context);
+    case InvoiceTemplateId::thermal: return ThermalInvoiceTemplate::build(context);
     }
     return ModernInvoiceTemplate::build(context);
 }
 
-pdf::PdfLayout InvoicePdfBuilder::layout(const InvoicePdfContext &context)
+pdf::PdfLayout InvoicePdfBuilder::layout(const InvoicePdfContext& context)
 {
-    return pdf::layoutDocument(pageFormat(context.config(), context.invoice()), templateBlocks(context));
+    return pdf::layoutDocument(pageFormat(context.config(), context.invoice()),
+                               templateBlocks(context));
 }
 
-pdf::PdfLayout InvoicePdfBuilder::layout(const InvoiceTemplateConfig &config, const Invoice &invoice,
-                                         const ShopProfile &shop)
+pdf::PdfLayout InvoicePdfBuilder::layout(const InvoiceTemplateConfig& config,
+                                         const Invoice& invoice, const ShopProfile& shop)
 {
-    const InvoiceFonts &fonts = InvoiceFonts::ensureLoaded();
+    const InvoiceFonts& fonts = InvoiceFonts::ensureLoaded();
     std::optional<QImage> logo = config.showLogo ? loadLogo(shop.logoPath) : std::nullopt;
     return layout(InvoicePdfContext(invoice, config, shop, std::move(logo), fonts));
 }
 
-QByteArray InvoicePdfBuilder::build(const InvoiceTemplateConfig &config, const Invoice &invoice,
-                                    const ShopProfile &shop)
+QByteArray InvoicePdfBuilder::build(const InvoiceTemplateConfig& config, const Invoice& invoice,
+                                    const ShopProfile& shop)
 {
     return pdf::writePdf(layout(config, invoice, shop), invoice.invoiceNumber);
 }

@@ -21,19 +21,23 @@ class InvoicePdfBuilder {
 public:
     // The PDF bytes. Never fails: a missing logo is left out, unknown templates render as
     // modern, fonts that cannot be loaded fall back to the standard font.
-    static QByteArray build(const InvoiceTemplateConfig &config, const Invoice &invoice, const ShopProfile &shop);
+    static QByteArray build(const InvoiceTemplateConfig& config, const Invoice& invoice,
+                            const ShopProfile& shop);
     // The same document laid out into pages, before it is written.
-    static pdf::PdfLayout layout(const InvoiceTemplateConfig &config, const Invoice &invoice, const ShopProfile &shop);
-    static pdf::PdfLayout layout(const InvoicePdfContext &context);
+    static pdf::PdfLayout layout(const InvoiceTemplateConfig& config, const Invoice& invoice,
+                                 const ShopProfile& shop);
+    static pdf::PdfLayout layout(const InvoicePdfContext& context);
 
     // The template's blocks for a context.
-    static std::vector<pdf::BlockPtr> templateBlocks(const InvoicePdfContext &context);
+    static std::vector<pdf::BlockPtr> templateBlocks(const InvoicePdfContext& context);
     // The page format of the configured paper; thermal rolls get the estimated height.
-    static pdf::PdfPageFormat pageFormat(const InvoiceTemplateConfig &config, const Invoice &invoice);
+    static pdf::PdfPageFormat pageFormat(const InvoiceTemplateConfig& config,
+                                         const Invoice& invoice);
     // Millimetres of roll a receipt needs, before the page format clamps it.
-    static double estimateThermalHeightMm(const Invoice &invoice, const InvoiceTemplateConfig &config);
+    static double estimateThermalHeightMm(const Invoice& invoice,
+                                          const InvoiceTemplateConfig& config);
     // The logo image, or nothing when the path is absent, blank, not a file or not an image.
-    static std::optional<QImage> loadLogo(const std::optional<QString> &path);
+    static std::optional<QImage> loadLogo(const std::optional<QString>& path);
 };
 
 } // namespace torv

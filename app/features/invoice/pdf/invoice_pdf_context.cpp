@@ -4,8 +4,9 @@
 
 namespace torv {
 
-InvoicePdfContext::InvoicePdfContext(Invoice invoice, InvoiceTemplateConfig config, ShopProfile shop,
-                                     std::optional<QImage> logo, const InvoiceFonts &fonts)
+InvoicePdfContext::InvoicePdfContext(Invoice invoice, InvoiceTemplateConfig config,
+                                     ShopProfile shop, std::optional<QImage> logo,
+                                     const InvoiceFonts& fonts)
     : m_invoice(std::move(invoice))
     , m_config(std::move(config))
     , m_shop(std::move(shop))
@@ -19,12 +20,9 @@ InvoicePdfContext::InvoicePdfContext(Invoice invoice, InvoiceTemplateConfig conf
 double InvoicePdfContext::scale() const
 {
     switch (m_config.fontScale) {
-    case InvoiceFontScale::small:
-        return 0.9;
-    case InvoiceFontScale::medium:
-        return 1.0;
-    case InvoiceFontScale::large:
-        return 1.12;
+    case InvoiceFontScale::small: return 0.9;
+    case InvoiceFontScale::medium: return 1.0;
+    case InvoiceFontScale::large: return 1.12;
     }
     return 1.0;
 }
@@ -32,8 +30,9 @@ double InvoicePdfContext::scale() const
 QColor InvoicePdfContext::accent() const
 {
     const quint32 argb = m_config.accentColorValue;
-    return QColor::fromRgbF(float(((argb >> 16) & 0xFF) / 255.0), float(((argb >> 8) & 0xFF) / 255.0),
-                            float((argb & 0xFF) / 255.0), float(((argb >> 24) & 0xFF) / 255.0));
+    return QColor::fromRgbF(float(((argb >> 16) & 0xFF) / 255.0),
+                            float(((argb >> 8) & 0xFF) / 255.0), float((argb & 0xFF) / 255.0),
+                            float(((argb >> 24) & 0xFF) / 255.0));
 }
 
 QString InvoicePdfContext::money(Money amount) const
@@ -56,9 +55,6 @@ bool InvoicePdfContext::printsDevice() const
     return deviceSectionOn() && !m_invoice.device.isEmpty();
 }
 
-bool InvoicePdfContext::hasLogo() const
-{
-    return m_config.showLogo && m_logo && !m_logo->isNull();
-}
+bool InvoicePdfContext::hasLogo() const { return m_config.showLogo && m_logo && !m_logo->isNull(); }
 
 } // namespace torv

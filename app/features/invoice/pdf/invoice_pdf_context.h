@@ -15,17 +15,18 @@ namespace torv {
 // Everything one build of an invoice document reads; made per build and not kept.
 class InvoicePdfContext {
 public:
-    InvoicePdfContext(Invoice invoice, InvoiceTemplateConfig config, ShopProfile shop, std::optional<QImage> logo,
-                      const InvoiceFonts &fonts = InvoiceFonts::ensureLoaded());
+    InvoicePdfContext(Invoice invoice, InvoiceTemplateConfig config, ShopProfile shop,
+                      std::optional<QImage> logo,
+                      const InvoiceFonts& fonts = InvoiceFonts::ensureLoaded());
 
-    const Invoice &invoice() const { return m_invoice; }
-    const InvoiceTemplateConfig &config() const { return m_config; }
-    const ShopProfile &shop() const { return m_shop; }
-    const std::optional<QImage> &logo() const { return m_logo; }
-    const InvoiceFonts &fonts() const { return *m_fonts; }
+    const Invoice& invoice() const { return m_invoice; }
+    const InvoiceTemplateConfig& config() const { return m_config; }
+    const ShopProfile& shop() const { return m_shop; }
+    const std::optional<QImage>& logo() const { return m_logo; }
+    const InvoiceFonts& fonts() const { return *m_fonts; }
     // The invoice's derived amounts, computed once per build.
-    const InvoiceTotals &totals() const { return m_totals; }
-    const QList<InvoiceLineItem> &validItems() const { return m_validItems; }
+    const InvoiceTotals& totals() const { return m_totals; }
+    const QList<InvoiceLineItem>& validItems() const { return m_validItems; }
 
     // Text size factor of the font scale: 0.9, 1.0 or 1.12.
     double scale() const;
@@ -45,7 +46,7 @@ private:
     InvoiceTemplateConfig m_config;
     ShopProfile m_shop;
     std::optional<QImage> m_logo;
-    const InvoiceFonts *m_fonts;
+    const InvoiceFonts* m_fonts;
     InvoiceTotals m_totals;
     QList<InvoiceLineItem> m_validItems;
 };

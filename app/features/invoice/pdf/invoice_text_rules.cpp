@@ -6,7 +6,7 @@
 
 namespace torv::invoice_text {
 
-bool isBlank(const QString &text)
+bool isBlank(const QString& text)
 {
     for (const QChar c : text) {
         if (!c.isSpace())
@@ -15,10 +15,10 @@ bool isBlank(const QString &text)
     return true;
 }
 
-QString joinNonBlank(const QStringList &texts, const QString &separator)
+QString joinNonBlank(const QStringList& texts, const QString& separator)
 {
     QStringList kept;
-    for (const QString &t : texts) {
+    for (const QString& t : texts) {
         if (!isBlank(t))
             kept.append(t);
     }
@@ -32,29 +32,25 @@ QString quantityText(double quantity)
     return QString::number(quantity, 'g', QLocale::FloatingPointShortest);
 }
 
-QString formatDate(const QDateTime &date, const QString &pattern)
+QString formatDate(const QDateTime& date, const QString& pattern)
 {
     static const QLocale english(QLocale::English, QLocale::UnitedStates);
     return english.toString(date, pattern);
 }
 
-QString paymentMethodLabel(const Invoice &invoice)
+QString paymentMethodLabel(const Invoice& invoice)
 {
     if (!invoice.paymentMethod)
         return {};
     switch (*invoice.paymentMethod) {
-    case PaymentMethodKind::cash:
-        return QStringLiteral("Cash");
-    case PaymentMethodKind::card:
-        return QStringLiteral("Card");
-    case PaymentMethodKind::bankTransfer:
-        return QStringLiteral("Bank Transfer");
-    case PaymentMethodKind::mobileWallet:
-        return QStringLiteral("Mobile Wallet");
-    case PaymentMethodKind::paypal:
-        return QStringLiteral("PayPal");
+    case PaymentMethodKind::cash: return QStringLiteral("Cash");
+    case PaymentMethodKind::card: return QStringLiteral("Card");
+    case PaymentMethodKind::bankTransfer: return QStringLiteral("Bank Transfer");
+    case PaymentMethodKind::mobileWallet: return QStringLiteral("Mobile Wallet");
+    case PaymentMethodKind::paypal: return QStringLiteral("PayPal");
     case PaymentMethodKind::other:
-        return isBlank(invoice.paymentMethodCustom) ? QStringLiteral("Other") : invoice.paymentMethodCustom;
+        return isBlank(invoice.paymentMethodCustom) ? QStringLiteral("Other")
+                                                    : invoice.paymentMethodCustom;
     }
     return {};
 }
@@ -62,12 +58,9 @@ QString paymentMethodLabel(const Invoice &invoice)
 QString paymentStatusLabel(PaymentStatus status)
 {
     switch (status) {
-    case PaymentStatus::unpaid:
-        return QStringLiteral("Unpaid");
-    case PaymentStatus::partiallyPaid:
-        return QStringLiteral("Partially Paid");
-    case PaymentStatus::paid:
-        return QStringLiteral("Paid");
+    case PaymentStatus::unpaid: return QStringLiteral("Unpaid");
+    case PaymentStatus::partiallyPaid: return QStringLiteral("Partially Paid");
+    case PaymentStatus::paid: return QStringLiteral("Paid");
     }
     return {};
 }

@@ -6,10 +6,11 @@ namespace torv {
 
 using namespace pdf;
 
-PdfTextStyle PdfKit::text(const InvoicePdfContext &context, double size, bool bold, const QColor &color, bool medium,
-                          const std::optional<QFont> &explicitFont)
+PdfTextStyle PdfKit::text(const InvoicePdfContext& context, double size, bool bold,
+                          const QColor& color, bool medium,
+                          const std::optional<QFont>& explicitFont)
 {
-    const InvoiceFonts &fonts = context.fonts();
+    const InvoiceFonts& fonts = context.fonts();
     std::optional<QFont> font = explicitFont;
     if (!font)
         font = bold ? fonts.bold : medium ? fonts.medium : fonts.regular;
@@ -21,33 +22,28 @@ PdfTextStyle PdfKit::text(const InvoicePdfContext &context, double size, bool bo
     return PdfTextStyle(chosen, size * context.scale(), color);
 }
 
-BlockPtr PdfKit::divider(const QColor &color)
-{
-    return rule(0.75, color);
-}
+BlockPtr PdfKit::divider(const QColor& color) { return rule(0.75, color); }
 
-BlockPtr PdfKit::totalsRow(const InvoicePdfContext &context, const QString &label, const QString &value, bool bold,
-                           const QColor &color, double size)
+BlockPtr PdfKit::totalsRow(const InvoicePdfContext& context, const QString& label,
+                           const QString& value, bool bold, const QColor& color, double size)
 {
     const PdfTextStyle style = text(context, size, bold, color);
     return padding(EdgeInsets{0, 2, 0, 2},
-                   row({pdf::text(label, style), pdf::text(value, style, TextAlign::Right)}, MainAxis::SpaceBetween));
+                   row({pdf::text(label, style), pdf::text(value, style, TextAlign::Right)},
+                       MainAxis::SpaceBetween));
 }
 
 QColor PdfKit::statusColor(PaymentStatus status)
 {
     switch (status) {
-    case PaymentStatus::unpaid:
-        return QColor(0xD3, 0x2F, 0x2F);
-    case PaymentStatus::partiallyPaid:
-        return QColor(0xF5, 0x7C, 0x00);
-    case PaymentStatus::paid:
-        return QColor(0x38, 0x8E, 0x3C);
+    case PaymentStatus::unpaid: return QColor(0xD3, 0x2F, 0x2F);
+    case PaymentStatus::partiallyPaid: return QColor(0xF5, 0x7C, 0x00);
+    case PaymentStatus::paid: return QColor(0x38, 0x8E, 0x3C);
     }
     return Qt::black;
 }
 
-BlockPtr PdfKit::paymentStatusBadge(const InvoicePdfContext &context)
+BlockPtr PdfKit::paymentStatusBadge(const InvoicePdfContext& context)
 {
     const PaymentStatus status = context.totals().paymentStatus;
     const QColor color = statusColor(status);
@@ -63,7 +59,7 @@ BlockPtr PdfKit::paymentStatusBadge(const InvoicePdfContext &context)
                                 text(context, 8, true, color)));
 }
 
-BlockPtr PdfKit::signaturesRow(const InvoicePdfContext &context)
+BlockPtr PdfKit::signaturesRow(const InvoicePdfContext& context)
 {
     if (!context.config().showSignatures)
         return empty();
@@ -77,7 +73,7 @@ BlockPtr PdfKit::signaturesRow(const InvoicePdfContext &context)
     return padding(EdgeInsets{0, 18, 0, 0}, row(std::move(lines), MainAxis::SpaceBetween));
 }
 
-BlockPtr PdfKit::signatureLine(const InvoicePdfContext &context, const QString &label)
+BlockPtr PdfKit::signatureLine(const InvoicePdfContext& context, const QString& label)
 {
     BoxStyle line;
     line.width = 140;
@@ -85,10 +81,11 @@ BlockPtr PdfKit::signatureLine(const InvoicePdfContext &context, const QString &
     line.borderColor = QColor(0x9E, 0x9E, 0x9E);
     line.borderWidth = 0.75;
     line.bottomBorderOnly = true;
-    return column({box(line), vspace(3), pdf::text(label, text(context, 8, false, QColor(0x61, 0x61, 0x61)))});
+    return column({box(line), vspace(3),
+                   pdf::text(label, text(context, 8, false, QColor(0x61, 0x61, 0x61)))});
 }
 
-BlockPtr PdfKit::qrBlock(const InvoicePdfContext &context, double size)
+BlockPtr PdfKit::qrBlock(const InvoicePdfContext& context, double size)
 {
     const QString content = context.invoice().qrContent.trimmed();
     if (!context.config().showQrCode || content.isEmpty())

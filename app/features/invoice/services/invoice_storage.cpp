@@ -19,7 +19,7 @@ std::optional<QJsonObject> storedObject(const PreferencesStore& preferences, con
     const std::optional<QString> text = preferences.value(QString::fromLatin1(key));
     if (!text || text->isEmpty())
         return std::nullopt;
-    QJsonParseError error {};
+    QJsonParseError error{};
     const QJsonDocument document = QJsonDocument::fromJson(text->toUtf8(), &error);
     if (error.error != QJsonParseError::NoError || !document.isObject())
         return std::nullopt;
@@ -41,7 +41,8 @@ QString InvoiceStorage::defaultDataDirectory()
 
 bool InvoiceStorage::saveSettings(const InvoiceSettings& settings)
 {
-    return m_preferences.setValue(QString::fromLatin1(settingsKey), QString::fromUtf8(settings.toJson().toCompactJson()));
+    return m_preferences.setValue(QString::fromLatin1(settingsKey),
+                                  QString::fromUtf8(settings.toJson().toCompactJson()));
 }
 
 std::optional<InvoiceSettings> InvoiceStorage::loadSettings() const
@@ -54,7 +55,8 @@ std::optional<InvoiceSettings> InvoiceStorage::loadSettings() const
 
 bool InvoiceStorage::saveDraft(const Invoice& invoice)
 {
-    return m_preferences.setValue(QString::fromLatin1(draftKey), QString::fromUtf8(invoice.toJson().toCompactJson()));
+    return m_preferences.setValue(QString::fromLatin1(draftKey),
+                                  QString::fromUtf8(invoice.toJson().toCompactJson()));
 }
 
 std::optional<Invoice> InvoiceStorage::loadDraft() const
@@ -65,10 +67,7 @@ std::optional<Invoice> InvoiceStorage::loadDraft() const
     return Invoice::fromJson(*object);
 }
 
-QString InvoiceStorage::logoFolder() const
-{
-    return m_dataDirectory + QStringLiteral("/invoice");
-}
+QString InvoiceStorage::logoFolder() const { return m_dataDirectory + QStringLiteral("/invoice"); }
 
 std::optional<QString> InvoiceStorage::importLogo(const QString& path) const
 {
@@ -81,8 +80,8 @@ std::optional<QString> InvoiceStorage::importLogo(const QString& path) const
 
     // The text after the last "." of the whole path; a path without one fails the check.
     const QString extension = path.mid(path.lastIndexOf(QLatin1Char('.')) + 1).toLower();
-    static const QStringList allowed { QStringLiteral("png"), QStringLiteral("jpg"), QStringLiteral("jpeg"),
-        QStringLiteral("webp") };
+    static const QStringList allowed{QStringLiteral("png"), QStringLiteral("jpg"),
+                                     QStringLiteral("jpeg"), QStringLiteral("webp")};
     if (!allowed.contains(extension))
         return std::nullopt;
 
@@ -101,7 +100,8 @@ std::optional<QString> InvoiceStorage::importLogo(const QString& path) const
     // failed copy whole.
     const QString destination = folder + QStringLiteral("/shop_logo.") + extension;
     QSaveFile output(destination);
-    if (!output.open(QIODevice::WriteOnly) || output.write(bytes) != bytes.size() || !output.commit())
+    if (!output.open(QIODevice::WriteOnly) || output.write(bytes) != bytes.size() ||
+        !output.commit())
         return std::nullopt;
     return destination;
 }

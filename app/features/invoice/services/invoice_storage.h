@@ -22,7 +22,8 @@ public:
     static constexpr qint64 maxLogoBytes = 8 * 1024 * 1024;
 
     // `dataDirectory` is the per-application data folder; the logo goes to its "invoice" folder.
-    explicit InvoiceStorage(PreferencesStore& preferences, QString dataDirectory = defaultDataDirectory());
+    explicit InvoiceStorage(PreferencesStore& preferences,
+                            QString dataDirectory = defaultDataDirectory());
 
     static QString defaultDataDirectory();
 

@@ -17,15 +17,9 @@ void QtDebounceTimer::start(std::chrono::milliseconds delay, std::function<void(
     m_timer.start(delay);
 }
 
-void QtDebounceTimer::cancel()
-{
-    m_timer.stop();
-}
+void QtDebounceTimer::cancel() { m_timer.stop(); }
 
-bool QtDebounceTimer::isPending() const
-{
-    return m_timer.isActive();
-}
+bool QtDebounceTimer::isPending() const { return m_timer.isActive(); }
 
 void ManualDebounceTimer::start(std::chrono::milliseconds delay, std::function<void()> onTimeout)
 {
@@ -35,10 +29,7 @@ void ManualDebounceTimer::start(std::chrono::milliseconds delay, std::function<v
     m_onTimeout = std::move(onTimeout);
 }
 
-void ManualDebounceTimer::cancel()
-{
-    m_pending = false;
-}
+void ManualDebounceTimer::cancel() { m_pending = false; }
 
 void ManualDebounceTimer::fire()
 {

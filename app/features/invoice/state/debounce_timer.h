@@ -41,7 +41,7 @@ public:
     // Runs the pending timeout, if any.
     void fire();
 
-    std::chrono::milliseconds lastDelay { 0 };
+    std::chrono::milliseconds lastDelay{0};
     int startCount = 0;
 
 private:

@@ -9,8 +9,10 @@
 
 namespace torv {
 
-InvoiceDraftController::InvoiceDraftController(InvoiceStorage& storage, InvoiceSettingsController& settings,
-    std::unique_ptr<DebounceTimer> saveTimer, QObject* parent)
+InvoiceDraftController::InvoiceDraftController(InvoiceStorage& storage,
+                                               InvoiceSettingsController& settings,
+                                               std::unique_ptr<DebounceTimer> saveTimer,
+                                               QObject* parent)
     : QObject(parent)
     , m_storage(storage)
     , m_settings(settings)
@@ -102,7 +104,8 @@ void InvoiceDraftController::duplicateCurrentInvoice()
 {
     const int reserved = m_settings.reserveNextSequence();
     const QDateTime now = QDateTime::currentDateTime();
-    const QString number = InvoiceNumberService::generate(m_settings.settings().copyWith({}, {}, reserved), now);
+    const QString number =
+        InvoiceNumberService::generate(m_settings.settings().copyWith({}, {}, reserved), now);
     m_saveTimer->cancel();
     publish(m_invoice.duplicateWithNewNumber(number, now));
     saveNow();
@@ -191,7 +194,8 @@ void InvoiceDraftController::setInvoiceDiscount(DiscountKind kind, double value)
     });
 }
 
-void InvoiceDraftController::setInvoiceTax(bool enabled, std::optional<double> percent, std::optional<QString> label)
+void InvoiceDraftController::setInvoiceTax(bool enabled, std::optional<double> percent,
+                                           std::optional<QString> label)
 {
     edit([&](Invoice& i) {
         i.taxEnabled = enabled;
@@ -264,8 +268,8 @@ QString InvoiceDraftController::addFavoriteAsLineItem(const FavoriteService& ser
     return line.id;
 }
 
-void InvoiceDraftController::updateLineItem(const QString& id,
-    const std::function<InvoiceLineItem(const InvoiceLineItem&)>& change)
+void InvoiceDraftController::updateLineItem(
+    const QString& id, const std::function<InvoiceLineItem(const InvoiceLineItem&)>& change)
 {
     edit([&](Invoice& i) {
         for (InvoiceLineItem& line : i.items) {
@@ -279,7 +283,9 @@ void InvoiceDraftController::updateLineItem(const QString& id,
 
 void InvoiceDraftController::removeLineItem(const QString& id)
 {
-    edit([&](Invoice& i) { i.items.removeIf([&](const InvoiceLineItem& line) { return line.id == id; }); });
+    edit([&](Invoice& i) {
+        i.items.removeIf([&](const InvoiceLineItem& line) { return line.id == id; });
+    });
 }
 
 void InvoiceDraftController::reorderLineItem(int oldIndex, int newIndex)

@@ -23,11 +23,12 @@ class InvoiceStorage;
 class InvoiceDraftController : public QObject {
     Q_OBJECT
 public:
-    static constexpr std::chrono::milliseconds saveDelay { 500 };
+    static constexpr std::chrono::milliseconds saveDelay{500};
 
     // Without a timer a QTimer-based one is used.
     InvoiceDraftController(InvoiceStorage& storage, InvoiceSettingsController& settings,
-        std::unique_ptr<DebounceTimer> saveTimer = nullptr, QObject* parent = nullptr);
+                           std::unique_ptr<DebounceTimer> saveTimer = nullptr,
+                           QObject* parent = nullptr);
     // Writes an edit whose save is still pending (or whose last write failed).
     ~InvoiceDraftController() override;
 
@@ -63,7 +64,7 @@ public:
     void setInvoiceDiscount(DiscountKind kind, double value);
     // `percent` and `label` change only when given.
     void setInvoiceTax(bool enabled, std::optional<double> percent = std::nullopt,
-        std::optional<QString> label = std::nullopt);
+                       std::optional<QString> label = std::nullopt);
     void setAdditionalCharge(Money amount);
     void setAmountPaid(Money amount);
     void setPaymentMethod(std::optional<PaymentMethodKind> kind);
@@ -78,7 +79,8 @@ public:
     QString addBlankLineItem();
     QString addFavoriteAsLineItem(const FavoriteService& service);
     // Replaces the first line with `id` by change(line); no line has it: nothing changes.
-    void updateLineItem(const QString& id, const std::function<InvoiceLineItem(const InvoiceLineItem&)>& change);
+    void updateLineItem(const QString& id,
+                        const std::function<InvoiceLineItem(const InvoiceLineItem&)>& change);
     void removeLineItem(const QString& id);
     // Moves a line as a drag-to-reorder list reports it: a move downwards names the position
     // before which the line is dropped. Positions outside the list are ignored.

@@ -80,9 +80,9 @@ void InvoiceSettingsController::updateTemplate(const InvoiceTemplateConfig& conf
 }
 
 FavoriteService InvoiceSettingsController::addFavorite(const QString& name, Money defaultPrice,
-    double defaultTaxPercent, bool isFavorite)
+                                                       double defaultTaxPercent, bool isFavorite)
 {
-    const FavoriteService service {
+    const FavoriteService service{
         QUuid::createUuid().toString(QUuid::WithoutBraces),
         name,
         defaultPrice,

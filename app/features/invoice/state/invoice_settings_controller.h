@@ -33,7 +33,8 @@ public:
     void clearLogo();
     void updateTemplate(const InvoiceTemplateConfig& config);
     // Appends a service with a new UUID and the next sort order; gives the new service.
-    FavoriteService addFavorite(const QString& name, Money defaultPrice, double defaultTaxPercent, bool isFavorite);
+    FavoriteService addFavorite(const QString& name, Money defaultPrice, double defaultTaxPercent,
+                                bool isFavorite);
     // Replaces every favourite with the same id, in place.
     void updateFavorite(const FavoriteService& service);
     void deleteFavorite(const QString& id);

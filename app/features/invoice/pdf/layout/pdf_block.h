@@ -38,7 +38,7 @@ struct EdgeInsets {
 class Block {
 public:
     virtual ~Block() = default;
-    virtual Frame layout(const Constraints &constraints) const = 0;
+    virtual Frame layout(const Constraints& constraints) const = 0;
     // Share of the free width in a row; 0 for blocks of their own width.
     virtual double flex() const { return 0; }
 };

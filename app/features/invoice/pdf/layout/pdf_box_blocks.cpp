@@ -7,7 +7,7 @@ namespace {
 
 class EmptyBlock final : public Block {
 public:
-    Frame layout(const Constraints &c) const override
+    Frame layout(const Constraints& c) const override
     {
         Frame frame;
         frame.width = c.minWidth;
@@ -17,12 +17,12 @@ public:
 
 class PaddingBlock final : public Block {
 public:
-    PaddingBlock(const EdgeInsets &insets, BlockPtr child)
+    PaddingBlock(const EdgeInsets& insets, BlockPtr child)
         : m_insets(insets)
         , m_child(std::move(child))
     {
     }
-    Frame layout(const Constraints &c) const override
+    Frame layout(const Constraints& c) const override
     {
         Frame child = m_child->layout(c.deflated(m_insets.horizontal()));
         Frame frame;
@@ -45,18 +45,18 @@ public:
         , m_child(std::move(child))
     {
     }
-    Frame layout(const Constraints &c) const override
+    Frame layout(const Constraints& c) const override
     {
         Frame frame;
         if (m_child) {
-            const Constraints inner = m_width ? Constraints::tight(std::min(*m_width, c.maxWidth)) : c;
+            const Constraints inner =
+                m_width ? Constraints::tight(std::min(*m_width, c.maxWidth)) : c;
             frame = m_child->layout(inner);
         }
         if (m_width) {
             frame.width = std::min(*m_width, c.maxWidth);
             frame.breaks.clear(); // a sized box stays on one page
-        }
-        else if (!m_child)
+        } else if (!m_child)
             frame.width = c.minWidth;
         if (m_height) {
             frame.height = *m_height;
@@ -78,7 +78,7 @@ public:
         , m_child(std::move(child))
     {
     }
-    Frame layout(const Constraints &c) const override
+    Frame layout(const Constraints& c) const override
     {
         Frame child = m_child->layout(Constraints::loose(c.maxWidth));
         Frame frame;
@@ -100,14 +100,14 @@ private:
 
 class BoxBlock final : public Block {
 public:
-    BoxBlock(const BoxStyle &style, BlockPtr child)
+    BoxBlock(const BoxStyle& style, BlockPtr child)
         : m_style(style)
         , m_child(std::move(child))
     {
     }
-    Frame layout(const Constraints &c) const override
+    Frame layout(const Constraints& c) const override
     {
-        const EdgeInsets &pad = m_style.padding;
+        const EdgeInsets& pad = m_style.padding;
         const double outerMax = m_style.width ? std::min(*m_style.width, c.maxWidth) : c.maxWidth;
         const Constraints outer = m_style.width ? Constraints::tight(outerMax) : c;
         Frame child;
@@ -151,12 +151,12 @@ private:
 
 class RuleBlock final : public Block {
 public:
-    RuleBlock(double thickness, const QColor &color)
+    RuleBlock(double thickness, const QColor& color)
         : m_thickness(thickness)
         , m_color(color)
     {
     }
-    Frame layout(const Constraints &c) const override
+    Frame layout(const Constraints& c) const override
     {
         Frame frame;
         frame.width = c.maxWidth;
@@ -182,7 +182,7 @@ BlockPtr empty()
     return instance;
 }
 
-BlockPtr padding(const EdgeInsets &insets, BlockPtr child)
+BlockPtr padding(const EdgeInsets& insets, BlockPtr child)
 {
     return std::make_shared<PaddingBlock>(insets, child ? std::move(child) : empty());
 }
@@ -192,10 +192,7 @@ BlockPtr vspace(double height)
     return std::make_shared<SizedBlock>(std::nullopt, height, nullptr);
 }
 
-BlockPtr hspace(double width)
-{
-    return std::make_shared<SizedBlock>(width, 0.0, nullptr);
-}
+BlockPtr hspace(double width) { return std::make_shared<SizedBlock>(width, 0.0, nullptr); }
 
 BlockPtr sized(std::optional<double> width, std::optional<double> height, BlockPtr child)
 {
@@ -207,12 +204,12 @@ BlockPtr align(TextAlign where, BlockPtr child)
     return std::make_shared<AlignBlock>(where, child ? std::move(child) : empty());
 }
 
-BlockPtr box(const BoxStyle &style, BlockPtr child)
+BlockPtr box(const BoxStyle& style, BlockPtr child)
 {
     return std::make_shared<BoxBlock>(style, std::move(child));
 }
 
-BlockPtr rule(double thickness, const QColor &color)
+BlockPtr rule(double thickness, const QColor& color)
 {
     return std::make_shared<RuleBlock>(thickness, color);
 }

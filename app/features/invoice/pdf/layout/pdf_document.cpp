@@ -18,13 +18,13 @@ constexpr double kEpsilon = 1e-6;
 
 class PageFlow {
 public:
-    explicit PageFlow(const PdfPageFormat &format)
+    explicit PageFlow(const PdfPageFormat& format)
     {
         m_layout.format = format;
         m_layout.pages.emplace_back();
     }
 
-    void place(Frame &&frame)
+    void place(Frame&& frame)
     {
         const double pageHeight = std::max(1.0, m_layout.format.contentHeight());
         double start = 0;
@@ -63,14 +63,14 @@ private:
     }
 
     // Copies the operations of frame rows [from, to) onto the current page.
-    void emit(const Frame &frame, double from, double to, bool hardCut)
+    void emit(const Frame& frame, double from, double to, bool hardCut)
     {
-        const PdfPageFormat &f = m_layout.format;
+        const PdfPageFormat& f = m_layout.format;
         const double dx = f.marginLeft;
         const double dy = f.marginTop + m_cursor - from;
         const QRectF slice(0, from, frame.width, to - from);
-        std::vector<DrawOp> &out = m_layout.pages.back().ops;
-        for (const DrawOp &op : frame.ops) {
+        std::vector<DrawOp>& out = m_layout.pages.back().ops;
+        for (const DrawOp& op : frame.ops) {
             const double top = op.bounds.top();
             const double bottom = op.bounds.bottom();
             const bool isText = op.kind == DrawOp::Kind::Text;
@@ -105,7 +105,7 @@ bool isRightToLeft(QChar c)
 // Lines are left to right. A right-to-left run (a currency sign such as the dirham's, a
 // name) is wrapped in a directional isolate, so it keeps its own order inside but cannot
 // pull the digits beside it into its direction: "د.إ 4.20" must not print as "4.20 د.إ".
-QString isolateRightToLeftRuns(const QString &text)
+QString isolateRightToLeftRuns(const QString& text)
 {
     if (std::none_of(text.begin(), text.end(), isRightToLeft))
         return text;
@@ -134,7 +134,7 @@ QString isolateRightToLeftRuns(const QString &text)
     return out;
 }
 
-void drawOp(QPainter &p, const DrawOp &op)
+void drawOp(QPainter& p, const DrawOp& op)
 {
     if (op.clip) {
         p.save();
@@ -144,7 +144,8 @@ void drawOp(QPainter &p, const DrawOp &op)
     case DrawOp::Kind::Text:
         p.setFont(op.font);
         p.setPen(op.color);
-        p.drawText(QPointF(op.bounds.left(), op.bounds.top() + op.ascent), isolateRightToLeftRuns(op.text));
+        p.drawText(QPointF(op.bounds.left(), op.bounds.top() + op.ascent),
+                   isolateRightToLeftRuns(op.text));
         break;
     case DrawOp::Kind::Fill:
         p.setPen(Qt::NoPen);
@@ -169,14 +170,12 @@ void drawOp(QPainter &p, const DrawOp &op)
             p.drawRect(r);
         break;
     }
-    case DrawOp::Kind::Image:
-        p.drawImage(op.bounds, op.image);
-        break;
+    case DrawOp::Kind::Image: p.drawImage(op.bounds, op.image); break;
     case DrawOp::Kind::Rects: {
         p.setPen(Qt::NoPen);
         p.setBrush(op.color);
         QPainterPath path;
-        for (const QRectF &r : op.rects)
+        for (const QRectF& r : op.rects)
             path.addRect(r.translated(op.bounds.topLeft()));
         p.drawPath(path);
         break;
@@ -188,18 +187,18 @@ void drawOp(QPainter &p, const DrawOp &op)
 
 } // namespace
 
-PdfLayout layoutDocument(const PdfPageFormat &format, const std::vector<BlockPtr> &blocks)
+PdfLayout layoutDocument(const PdfPageFormat& format, const std::vector<BlockPtr>& blocks)
 {
     PageFlow flow(format);
     const Constraints width = Constraints::tight(std::max(0.0, format.contentWidth()));
-    for (const BlockPtr &block : blocks) {
+    for (const BlockPtr& block : blocks) {
         if (block)
             flow.place(block->layout(width));
     }
     return flow.take();
 }
 
-QByteArray writePdf(const PdfLayout &layout, const QString &title)
+QByteArray writePdf(const PdfLayout& layout, const QString& title)
 {
     QByteArray direct = writePdfObjects(layout, title);
     if (!direct.isEmpty())
@@ -214,18 +213,19 @@ QByteArray writePdf(const PdfLayout &layout, const QString &title)
         writer.setCreator(QStringLiteral("Torvane AI"));
         if (!title.isEmpty())
             writer.setTitle(title);
-        const QPageSize size(QSizeF(layout.format.width, layout.format.height), QPageSize::Point, QString(),
-                             QPageSize::ExactMatch);
-        writer.setPageLayout(QPageLayout(size, QPageLayout::Portrait, QMarginsF(0, 0, 0, 0), QPageLayout::Point));
+        const QPageSize size(QSizeF(layout.format.width, layout.format.height), QPageSize::Point,
+                             QString(), QPageSize::ExactMatch);
+        writer.setPageLayout(
+            QPageLayout(size, QPageLayout::Portrait, QMarginsF(0, 0, 0, 0), QPageLayout::Point));
         QPainter painter(&writer);
         painter.setRenderHint(QPainter::Antialiasing);
         painter.setLayoutDirection(Qt::LeftToRight); // lines are laid out left to right
         bool first = true;
-        for (const PdfPage &page : layout.pages) {
+        for (const PdfPage& page : layout.pages) {
             if (!first)
                 writer.newPage();
             first = false;
-            for (const DrawOp &op : page.ops)
+            for (const DrawOp& op : page.ops)
                 drawOp(painter, op);
         }
         painter.end();

@@ -24,13 +24,13 @@ struct PdfLayout {
 // page is cut at its lowest clean break that fits (between stacked children or
 // table rows); a block without one moves to a new page, and a block taller than
 // a whole page without a break is cut at the page edge.
-PdfLayout layoutDocument(const PdfPageFormat &format, const std::vector<BlockPtr> &blocks);
+PdfLayout layoutDocument(const PdfPageFormat& format, const std::vector<BlockPtr>& blocks);
 
 // Serialises a laid-out document (fonts embedded as subsets).
-QByteArray writePdf(const PdfLayout &layout, const QString &title = QString());
+QByteArray writePdf(const PdfLayout& layout, const QString& title = QString());
 
-inline QByteArray renderPdf(const PdfPageFormat &format, const std::vector<BlockPtr> &blocks,
-                            const QString &title = QString())
+inline QByteArray renderPdf(const PdfPageFormat& format, const std::vector<BlockPtr>& blocks,
+                            const QString& title = QString())
 {
     return writePdf(layoutDocument(format, blocks), title);
 }

@@ -13,21 +13,22 @@ public:
     {
     }
 
-    Frame layout(const Constraints &c) const override
+    Frame layout(const Constraints& c) const override
     {
-        const Constraints childConstraints =
-            m_cross == CrossAxis::Stretch ? Constraints::tight(c.maxWidth) : Constraints::loose(c.maxWidth);
+        const Constraints childConstraints = m_cross == CrossAxis::Stretch
+                                                 ? Constraints::tight(c.maxWidth)
+                                                 : Constraints::loose(c.maxWidth);
         std::vector<Frame> frames;
         frames.reserve(m_children.size());
         double width = 0;
-        for (const BlockPtr &child : m_children) {
+        for (const BlockPtr& child : m_children) {
             frames.push_back(child->layout(childConstraints));
             width = std::max(width, frames.back().width);
         }
         Frame frame;
         frame.width = m_cross == CrossAxis::Stretch ? c.maxWidth : c.constrain(width);
         double y = 0;
-        for (Frame &child : frames) {
+        for (Frame& child : frames) {
             double x = 0;
             if (m_cross == CrossAxis::Center)
                 x = (frame.width - child.width) / 2;
@@ -58,7 +59,7 @@ public:
     {
     }
 
-    Frame layout(const Constraints &c) const override
+    Frame layout(const Constraints& c) const override
     {
         std::vector<Frame> frames(m_children.size());
         double used = 0;
@@ -84,27 +85,22 @@ public:
         }
         Frame frame;
         frame.width = (m_shrink && totalFlex == 0) ? c.constrain(used) : c.maxWidth;
-        for (const Frame &f : frames)
+        for (const Frame& f : frames)
             frame.height = std::max(frame.height, f.height);
 
         const double free = std::max(0.0, frame.width - used);
         double x = 0;
         double gap = 0;
         switch (m_main) {
-        case MainAxis::Start:
-            break;
-        case MainAxis::End:
-            x = free;
-            break;
-        case MainAxis::Center:
-            x = free / 2;
-            break;
+        case MainAxis::Start: break;
+        case MainAxis::End: x = free; break;
+        case MainAxis::Center: x = free / 2; break;
         case MainAxis::SpaceBetween:
             if (frames.size() > 1)
                 gap = free / double(frames.size() - 1);
             break;
         }
-        for (Frame &child : frames) {
+        for (Frame& child : frames) {
             double y = 0;
             if (m_cross == CrossAxis::Center)
                 y = (frame.height - child.height) / 2;
@@ -131,7 +127,7 @@ public:
         , m_flex(flex)
     {
     }
-    Frame layout(const Constraints &c) const override
+    Frame layout(const Constraints& c) const override
     {
         Frame frame = m_child->layout(Constraints::tight(c.maxWidth));
         frame.width = c.maxWidth;

@@ -9,18 +9,15 @@
 namespace torv::pdf {
 namespace {
 
-quint16 u16(const QByteArray &t, qsizetype at)
+quint16 u16(const QByteArray& t, qsizetype at)
 {
     return at + 2 <= t.size() ? qFromBigEndian<quint16>(t.constData() + at) : 0;
 }
 
-qint16 s16(const QByteArray &t, qsizetype at)
-{
-    return qint16(u16(t, at));
-}
+qint16 s16(const QByteArray& t, qsizetype at) { return qint16(u16(t, at)); }
 
 // A 72 dpi device: one unit is one point.
-QPaintDevice *pointDevice()
+QPaintDevice* pointDevice()
 {
     static QImage device = [] {
         QImage image(1, 1, QImage::Format_ARGB32_Premultiplied);
@@ -32,7 +29,7 @@ QPaintDevice *pointDevice()
     return &device;
 }
 
-QString postScriptNameOf(const QRawFont &raw, const QFont &font)
+QString postScriptNameOf(const QRawFont& raw, const QFont& font)
 {
     // The name table's PostScript name (id 6), Windows Unicode or Mac Roman record.
     const QByteArray name = raw.fontTable("name");
@@ -46,7 +43,7 @@ QString postScriptNameOf(const QRawFont &raw, const QFont &font)
         const int offset = u16(name, r + 10);
         if (id != 6 || strings + offset + length > name.size())
             continue;
-        const char *data = name.constData() + strings + offset;
+        const char* data = name.constData() + strings + offset;
         QString text;
         if (platform == 3 || platform == 0) {
             for (int k = 0; k + 1 < length; k += 2)
@@ -66,7 +63,7 @@ QString postScriptNameOf(const QRawFont &raw, const QFont &font)
 
 namespace {
 
-QFont referenceFont(const QFont &font)
+QFont referenceFont(const QFont& font)
 {
     QFont reference = font;
     reference.setPointSizeF(1000);
@@ -75,7 +72,7 @@ QFont referenceFont(const QFont &font)
 
 } // namespace
 
-PdfFontFace::PdfFontFace(const QFont &font)
+PdfFontFace::PdfFontFace(const QFont& font)
     : m_merged(referenceFont(font), pointDevice())
 {
     QFont sized = font;
@@ -118,17 +115,19 @@ PdfFontFace::PdfFontFace(const QFont &font)
         chars[size_t(c)] = QChar(c >= 0xD800 && c < 0xE000 ? 0 : c);
     std::vector<quint32> glyphs(0x10000);
     int produced = 0x10000;
-    if (m_raw.glyphIndexesForChars(chars.data(), 0x10000, glyphs.data(), &produced) && produced == 0x10000) {
+    if (m_raw.glyphIndexesForChars(chars.data(), 0x10000, glyphs.data(), &produced) &&
+        produced == 0x10000) {
         m_bmpGlyphs.resize(0x10000);
         for (int c = 0; c < 0x10000; ++c)
-            m_bmpGlyphs[size_t(c)] = glyphs[size_t(c)] < quint32(numGlyphs) ? quint16(glyphs[size_t(c)]) : 0;
+            m_bmpGlyphs[size_t(c)] =
+                glyphs[size_t(c)] < quint32(numGlyphs) ? quint16(glyphs[size_t(c)]) : 0;
     }
 
     m_embeddable = !m_raw.fontTable("glyf").isEmpty() && !m_raw.fontTable("loca").isEmpty();
     m_postScriptName = postScriptNameOf(m_raw, font);
 }
 
-std::shared_ptr<const PdfFontFace> PdfFontFace::of(const QFont &font)
+std::shared_ptr<const PdfFontFace> PdfFontFace::of(const QFont& font)
 {
     static QMutex mutex;
     static QHash<QString, std::shared_ptr<const PdfFontFace>> faces;
@@ -151,7 +150,8 @@ quint32 PdfFontFace::glyph(char32_t c) const
     const QChar pair[2] = {QChar::highSurrogate(c), QChar::lowSurrogate(c)};
     quint32 glyphs[2] = {0, 0};
     int n = 2;
-    if (!m_raw.glyphIndexesForChars(pair, QChar::requiresSurrogates(c) ? 2 : 1, glyphs, &n) || n < 1)
+    if (!m_raw.glyphIndexesForChars(pair, QChar::requiresSurrogates(c) ? 2 : 1, glyphs, &n) ||
+        n < 1)
         return 0;
     return glyphs[0] < m_advances.size() ? glyphs[0] : 0;
 }

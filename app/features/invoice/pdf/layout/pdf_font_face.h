@@ -18,7 +18,7 @@ namespace torv::pdf {
 // what is measured is what prints. Faces are shared for the whole process.
 class PdfFontFace {
 public:
-    static std::shared_ptr<const PdfFontFace> of(const QFont &font);
+    static std::shared_ptr<const PdfFontFace> of(const QFont& font);
 
     // 0 (the missing glyph) when the font has no glyph for the character.
     quint32 glyph(char32_t c) const;
@@ -34,18 +34,18 @@ public:
     // Whether the writer can embed it (TrueType outlines); otherwise documents using
     // it are written through Qt's PDF engine.
     bool isEmbeddable() const { return m_embeddable; }
-    const QString &postScriptName() const { return m_postScriptName; }
+    const QString& postScriptName() const { return m_postScriptName; }
     int unitsPerEm() const { return m_unitsPerEm; }
     QByteArray table(const char tag[4]) const;
     // Font bounding box in ems: xMin, yMin, xMax, yMax.
-    const double *boundingBox() const { return m_bbox; }
+    const double* boundingBox() const { return m_bbox; }
 
-    explicit PdfFontFace(const QFont &font);
+    explicit PdfFontFace(const QFont& font);
 
 private:
     QRawFont m_raw;
     std::optional<QFontMetricsF> m_fallback; // when the font file cannot be read as a raw font
-    QFontMetricsF m_merged;                   // Qt's metrics, with its fallback fonts, at 1000 pt
+    QFontMetricsF m_merged;                  // Qt's metrics, with its fallback fonts, at 1000 pt
     std::vector<quint16> m_bmpGlyphs;
     std::vector<double> m_advances; // per glyph, ems
     double m_ascent = 0.8;

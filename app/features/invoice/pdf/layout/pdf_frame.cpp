@@ -11,13 +11,13 @@ void DrawOp::translate(double dx, double dy)
         clip->translate(dx, dy);
 }
 
-void Frame::append(Frame &&child, double dx, double dy, bool keepBreaks)
+void Frame::append(Frame&& child, double dx, double dy, bool keepBreaks)
 {
     if (ops.empty() && dx == 0 && dy == 0) {
         ops = std::move(child.ops);
     } else {
         ops.reserve(ops.size() + child.ops.size());
-        for (DrawOp &op : child.ops) {
+        for (DrawOp& op : child.ops) {
             op.translate(dx, dy);
             ops.push_back(std::move(op));
         }

@@ -52,7 +52,7 @@ struct Frame {
 
     // Moves the child's drawing into this frame at (dx, dy); keeps its breaks
     // only when `keepBreaks` (a column stacks children, a row does not).
-    void append(Frame &&child, double dx, double dy, bool keepBreaks);
+    void append(Frame&& child, double dx, double dy, bool keepBreaks);
     void addBreak(double y);
 };
 

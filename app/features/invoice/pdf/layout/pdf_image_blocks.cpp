@@ -10,12 +10,12 @@ namespace {
 
 class ImageBlock final : public Block {
 public:
-    ImageBlock(const QImage &image, double height)
+    ImageBlock(const QImage& image, double height)
         : m_image(image)
         , m_height(height)
     {
     }
-    Frame layout(const Constraints &c) const override
+    Frame layout(const Constraints& c) const override
     {
         Frame frame;
         if (m_image.isNull() || m_image.height() <= 0 || m_height <= 0) {
@@ -46,13 +46,13 @@ private:
 
 class QrBlock final : public Block {
 public:
-    QrBlock(QList<QRectF> modules, double size, const QColor &color)
+    QrBlock(QList<QRectF> modules, double size, const QColor& color)
         : m_modules(std::move(modules))
         , m_size(size)
         , m_color(color)
     {
     }
-    Frame layout(const Constraints &c) const override
+    Frame layout(const Constraints& c) const override
     {
         Frame frame;
         const double size = std::min(m_size, c.maxWidth);
@@ -65,7 +65,7 @@ public:
         op.color = m_color;
         op.rects = m_modules;
         if (scale != 1.0) {
-            for (QRectF &r : op.rects)
+            for (QRectF& r : op.rects)
                 r = QRectF(r.x() * scale, r.y() * scale, r.width() * scale, r.height() * scale);
         }
         frame.ops.push_back(std::move(op));
@@ -80,11 +80,12 @@ private:
 
 // Dark modules of the code as rectangles in a size x size square; each horizontal
 // run of dark modules becomes one rectangle.
-QList<QRectF> qrModules(const QString &data, double size)
+QList<QRectF> qrModules(const QString& data, double size)
 {
     const QByteArray utf8 = data.toUtf8();
     std::unique_ptr<QRcode, decltype(&QRcode_free)> code(
-        QRcode_encodeData(int(utf8.size()), reinterpret_cast<const unsigned char *>(utf8.constData()), 0,
+        QRcode_encodeData(int(utf8.size()),
+                          reinterpret_cast<const unsigned char*>(utf8.constData()), 0,
                           QR_ECLEVEL_M),
         &QRcode_free);
     QList<QRectF> rects;
@@ -111,12 +112,12 @@ QList<QRectF> qrModules(const QString &data, double size)
 
 } // namespace
 
-BlockPtr image(const QImage &img, double height)
+BlockPtr image(const QImage& img, double height)
 {
     return std::make_shared<ImageBlock>(img, height);
 }
 
-BlockPtr qrCode(const QString &data, double size, const QColor &color)
+BlockPtr qrCode(const QString& data, double size, const QColor& color)
 {
     QList<QRectF> modules = qrModules(data, size);
     if (modules.isEmpty())

@@ -15,7 +15,7 @@ namespace {
 
 // A number with at most three decimals and no trailing zeros (page content is
 // mostly numbers, so this avoids printf).
-void num(QByteArray &out, double v)
+void num(QByteArray& out, double v)
 {
     if (!std::isfinite(v))
         v = 0;
@@ -49,7 +49,7 @@ void num(QByteArray &out, double v)
     out.append(buf, n);
 }
 
-void nums(QByteArray &out, std::initializer_list<double> values)
+void nums(QByteArray& out, std::initializer_list<double> values)
 {
     for (double v : values) {
         num(out, v);
@@ -57,12 +57,12 @@ void nums(QByteArray &out, std::initializer_list<double> values)
     }
 }
 
-QByteArray flate(const QByteArray &data)
+QByteArray flate(const QByteArray& data)
 {
     return qCompress(data, 6).mid(4); // zlib stream without Qt's length prefix
 }
 
-QByteArray pdfString(const QString &text)
+QByteArray pdfString(const QString& text)
 {
     QByteArray out("<FEFF");
     for (QChar c : text)
@@ -86,7 +86,7 @@ struct AlphaState {
 
 class Writer {
 public:
-    QByteArray write(const PdfLayout &layout, const QString &title)
+    QByteArray write(const PdfLayout& layout, const QString& title)
     {
         m_out.reserve(64 * 1024);
         m_out.append("%PDF-1.4\n%\xE2\xE3\xCF\xD3\n");
@@ -94,13 +94,13 @@ public:
         const int pages = reserve();
         const int info = reserve();
         std::vector<int> pageIds;
-        for (const PdfPage &page : layout.pages) {
+        for (const PdfPage& page : layout.pages) {
             m_content.clear();
             m_pageFonts.clear();
             m_pageAlphas.clear();
             m_pageImages.clear();
             m_pageHeight = layout.format.height;
-            for (const DrawOp &op : page.ops) {
+            for (const DrawOp& op : page.ops) {
                 if (!draw(op))
                     return {};
             }
@@ -112,7 +112,7 @@ public:
             for (int a : m_pageAlphas)
                 resources += ' ' + m_alphas[size_t(a)].resource + ' ' + ref(alphaObject(a));
             resources += " >> /XObject <<";
-            for (const auto &[name, id] : m_pageImages)
+            for (const auto& [name, id] : m_pageImages)
                 resources += " /" + name + ' ' + ref(id);
             resources += " >> >>";
             QByteArray dict("<< /Type /Page /Parent " + ref(pages) + " /MediaBox [0 0 ");
@@ -127,20 +127,23 @@ public:
         QByteArray kids;
         for (int id : pageIds)
             kids += ref(id) + ' ';
-        setObject(pages, "<< /Type /Pages /Kids [" + kids + "] /Count " + QByteArray::number(int(pageIds.size())) + " >>");
+        setObject(pages, "<< /Type /Pages /Kids [" + kids + "] /Count " +
+                             QByteArray::number(int(pageIds.size())) + " >>");
         setObject(catalog, "<< /Type /Catalog /Pages " + ref(pages) + " >>");
-        QByteArray infoDict("<< /Creator " + pdfString(QStringLiteral("Torvane AI")) + " /Producer " +
-                            pdfString(QStringLiteral("Torvane AI")));
+        QByteArray infoDict("<< /Creator " + pdfString(QStringLiteral("Torvane AI")) +
+                            " /Producer " + pdfString(QStringLiteral("Torvane AI")));
         if (!title.isEmpty())
             infoDict += " /Title " + pdfString(title);
         setObject(info, infoDict + " >>");
 
         const qsizetype xref = m_out.size();
-        m_out += "xref\n0 " + QByteArray::number(int(m_offsets.size()) + 1) + "\n0000000000 65535 f \n";
+        m_out +=
+            "xref\n0 " + QByteArray::number(int(m_offsets.size()) + 1) + "\n0000000000 65535 f \n";
         for (qsizetype offset : m_offsets)
             m_out += QByteArray::number(offset).rightJustified(10, '0') + " 00000 n \n";
-        m_out += "trailer\n<< /Size " + QByteArray::number(int(m_offsets.size()) + 1) + " /Root " + ref(catalog) +
-                 " /Info " + ref(info) + " >>\nstartxref\n" + QByteArray::number(xref) + "\n%%EOF\n";
+        m_out += "trailer\n<< /Size " + QByteArray::number(int(m_offsets.size()) + 1) + " /Root " +
+                 ref(catalog) + " /Info " + ref(info) + " >>\nstartxref\n" +
+                 QByteArray::number(xref) + "\n%%EOF\n";
         return m_out;
     }
 
@@ -153,20 +156,20 @@ private:
         return int(m_offsets.size());
     }
 
-    void setObject(int id, const QByteArray &body)
+    void setObject(int id, const QByteArray& body)
     {
         m_offsets[size_t(id - 1)] = m_out.size();
         m_out += QByteArray::number(id) + " 0 obj\n" + body + "\nendobj\n";
     }
 
-    int addObject(const QByteArray &body)
+    int addObject(const QByteArray& body)
     {
         const int id = reserve();
         setObject(id, body);
         return id;
     }
 
-    int addStream(const QByteArray &data, const QByteArray &extra, bool compress = true)
+    int addStream(const QByteArray& data, const QByteArray& extra, bool compress = true)
     {
         const QByteArray body = compress ? flate(data) : data;
         const int id = reserve();
@@ -218,7 +221,7 @@ private:
         m_content += m_alphas[size_t(index)].resource + " gs\n";
     }
 
-    void color(const QColor &c, const char *op)
+    void color(const QColor& c, const char* op)
     {
         nums(m_content, {c.redF(), c.greenF(), c.blueF()});
         m_content += op;
@@ -227,7 +230,7 @@ private:
 
     double y(double top) const { return m_pageHeight - top; }
 
-    void rectPath(const QRectF &r, double radius)
+    void rectPath(const QRectF& r, double radius)
     {
         if (radius <= 0) {
             nums(m_content, {r.left(), y(r.bottom()), r.width(), r.height()});
@@ -237,8 +240,14 @@ private:
         const double rr = std::min({radius, r.width() / 2, r.height() / 2});
         const double k = rr * 0.5522847498;
         const double l = r.left(), t = r.top(), ri = r.right(), b = r.bottom();
-        auto move = [&](double px, double py) { nums(m_content, {px, y(py)}); m_content += "m\n"; };
-        auto line = [&](double px, double py) { nums(m_content, {px, y(py)}); m_content += "l\n"; };
+        auto move = [&](double px, double py) {
+            nums(m_content, {px, y(py)});
+            m_content += "m\n";
+        };
+        auto line = [&](double px, double py) {
+            nums(m_content, {px, y(py)});
+            m_content += "l\n";
+        };
         auto curve = [&](double x1, double y1, double x2, double y2, double x3, double y3) {
             nums(m_content, {x1, y(y1), x2, y(y2), x3, y(y3)});
             m_content += "c\n";
@@ -255,7 +264,7 @@ private:
         m_content += "h\n";
     }
 
-    int fontIndex(const std::shared_ptr<const PdfFontFace> &face)
+    int fontIndex(const std::shared_ptr<const PdfFontFace>& face)
     {
         for (size_t i = 0; i < m_fonts.size(); ++i) {
             if (m_fonts[i].face == face)
@@ -265,14 +274,14 @@ private:
         return int(m_fonts.size()) - 1;
     }
 
-    bool drawText(const DrawOp &op)
+    bool drawText(const DrawOp& op)
     {
         // Characters the font lacks need Qt's font fallback: the document goes through Qt's engine.
         if (!op.face || !op.face->isEmbeddable() || !op.face->covers(op.text))
             return false;
         const int f = fontIndex(op.face);
         m_pageFonts.insert(f);
-        FontUse &use = m_fonts[size_t(f)];
+        FontUse& use = m_fonts[size_t(f)];
         useAlpha(op.color.alpha(), 255);
         color(op.color, "rg");
         m_content += "BT " + use.resource + ' ';
@@ -281,7 +290,7 @@ private:
         nums(m_content, {op.bounds.left(), y(op.bounds.top() + op.ascent)});
         m_content += "Tm <";
         static const char hex[] = "0123456789ABCDEF";
-        const QString &t = op.text;
+        const QString& t = op.text;
         for (qsizetype i = 0; i < t.size(); ++i) {
             char32_t c = t[i].unicode();
             QString chars(t[i]);
@@ -292,14 +301,15 @@ private:
             }
             const quint32 g = op.face->glyph(c);
             use.glyphText.try_emplace(g, chars);
-            const char code[4] = {hex[(g >> 12) & 15], hex[(g >> 8) & 15], hex[(g >> 4) & 15], hex[g & 15]};
+            const char code[4] = {hex[(g >> 12) & 15], hex[(g >> 8) & 15], hex[(g >> 4) & 15],
+                                  hex[g & 15]};
             m_content.append(code, 4);
         }
         m_content += "> Tj ET\n";
         return true;
     }
 
-    void drawImage(const DrawOp &op)
+    void drawImage(const DrawOp& op)
     {
         const qint64 key = op.image.cacheKey();
         auto it = m_images.find(key);
@@ -308,30 +318,39 @@ private:
             QByteArray pixels;
             pixels.reserve(qsizetype(rgb.width()) * rgb.height() * 3);
             for (int row = 0; row < rgb.height(); ++row)
-                pixels.append(reinterpret_cast<const char *>(rgb.constScanLine(row)), qsizetype(rgb.width()) * 3);
-            QByteArray extra = " /Type /XObject /Subtype /Image /Width " + QByteArray::number(rgb.width()) +
-                               " /Height " + QByteArray::number(rgb.height()) +
+                pixels.append(reinterpret_cast<const char*>(rgb.constScanLine(row)),
+                              qsizetype(rgb.width()) * 3);
+            QByteArray extra = " /Type /XObject /Subtype /Image /Width " +
+                               QByteArray::number(rgb.width()) + " /Height " +
+                               QByteArray::number(rgb.height()) +
                                " /ColorSpace /DeviceRGB /BitsPerComponent 8";
             if (op.image.hasAlphaChannel()) {
                 const QImage alpha = op.image.convertToFormat(QImage::Format_Alpha8);
                 QByteArray mask;
                 for (int row = 0; row < alpha.height(); ++row)
-                    mask.append(reinterpret_cast<const char *>(alpha.constScanLine(row)), alpha.width());
-                const int smask = addStream(mask, " /Type /XObject /Subtype /Image /Width " + QByteArray::number(alpha.width()) +
-                                                      " /Height " + QByteArray::number(alpha.height()) +
-                                                      " /ColorSpace /DeviceGray /BitsPerComponent 8");
+                    mask.append(reinterpret_cast<const char*>(alpha.constScanLine(row)),
+                                alpha.width());
+                const int smask =
+                    addStream(mask, " /Type /XObject /Subtype /Image /Width " +
+                                        QByteArray::number(alpha.width()) + " /Height " +
+                                        QByteArray::number(alpha.height()) +
+                                        " /ColorSpace /DeviceGray /BitsPerComponent 8");
                 extra += " /SMask " + ref(smask);
             }
             const int id = addStream(pixels, extra);
-            it = m_images.emplace(key, std::make_pair("Im" + QByteArray::number(int(m_images.size()) + 1), id)).first;
+            it = m_images
+                     .emplace(key, std::make_pair(
+                                       "Im" + QByteArray::number(int(m_images.size()) + 1), id))
+                     .first;
         }
         m_pageImages[it->second.first] = it->second.second;
         m_content += "q ";
-        nums(m_content, {op.bounds.width(), 0, 0, op.bounds.height(), op.bounds.left(), y(op.bounds.bottom())});
+        nums(m_content, {op.bounds.width(), 0, 0, op.bounds.height(), op.bounds.left(),
+                         y(op.bounds.bottom())});
         m_content += "cm /" + it->second.first + " Do Q\n";
     }
 
-    bool draw(const DrawOp &op)
+    bool draw(const DrawOp& op)
     {
         m_content += "q\n";
         if (op.clip) {
@@ -340,9 +359,7 @@ private:
         }
         bool ok = true;
         switch (op.kind) {
-        case DrawOp::Kind::Text:
-            ok = drawText(op);
-            break;
+        case DrawOp::Kind::Text: ok = drawText(op); break;
         case DrawOp::Kind::Fill:
             useAlpha(op.color.alpha(), 255);
             color(op.color, "rg");
@@ -355,17 +372,16 @@ private:
             num(m_content, op.penWidth);
             m_content += " w\n";
             const double inset = op.penWidth / 2;
-            rectPath(op.bounds.adjusted(inset, inset, -inset, -inset), std::max(0.0, op.radius - inset));
+            rectPath(op.bounds.adjusted(inset, inset, -inset, -inset),
+                     std::max(0.0, op.radius - inset));
             m_content += "S\n";
             break;
         }
-        case DrawOp::Kind::Image:
-            drawImage(op);
-            break;
+        case DrawOp::Kind::Image: drawImage(op); break;
         case DrawOp::Kind::Rects:
             useAlpha(op.color.alpha(), 255);
             color(op.color, "rg");
-            for (const QRectF &r : op.rects)
+            for (const QRectF& r : op.rects)
                 rectPath(r.translated(op.bounds.topLeft()), 0);
             m_content += "f\n";
             break;
@@ -376,10 +392,10 @@ private:
 
     bool writeFont(size_t f)
     {
-        const FontUse &use = m_fonts[f];
-        const PdfFontFace &face = *use.face;
+        const FontUse& use = m_fonts[f];
+        const PdfFontFace& face = *use.face;
         std::set<quint32> glyphs;
-        for (const auto &[g, text] : use.glyphText)
+        for (const auto& [g, text] : use.glyphText)
             glyphs.insert(g);
         const QByteArray program = trueTypeSubset(face, glyphs);
         if (program.isEmpty())
@@ -398,8 +414,9 @@ private:
         const QByteArray baseName = tag + '+' + name;
 
         const int file = addStream(program, " /Length1 " + QByteArray::number(program.size()));
-        const double *bbox = face.boundingBox();
-        QByteArray descriptor("<< /Type /FontDescriptor /FontName /" + baseName + " /Flags 4 /FontBBox [");
+        const double* bbox = face.boundingBox();
+        QByteArray descriptor("<< /Type /FontDescriptor /FontName /" + baseName +
+                              " /Flags 4 /FontBBox [");
         nums(descriptor, {bbox[0] * 1000, bbox[1] * 1000, bbox[2] * 1000, bbox[3] * 1000});
         descriptor += "] /ItalicAngle 0 /Ascent ";
         num(descriptor, face.ascent() * 1000);
@@ -416,21 +433,25 @@ private:
             num(widths, face.glyphAdvance(g) * 1000);
             widths += "] ";
         }
-        const int cidFont = addObject("<< /Type /Font /Subtype /CIDFontType2 /BaseFont /" + baseName +
-                                      " /CIDSystemInfo << /Registry (Adobe) /Ordering (Identity) /Supplement 0 >>"
-                                      " /FontDescriptor " + ref(descriptorId) + " /DW 1000 /W [" + widths +
-                                      "] /CIDToGIDMap /Identity >>");
+        const int cidFont = addObject(
+            "<< /Type /Font /Subtype /CIDFontType2 /BaseFont /" + baseName +
+            " /CIDSystemInfo << /Registry (Adobe) /Ordering (Identity) /Supplement 0 >>"
+            " /FontDescriptor " +
+            ref(descriptorId) + " /DW 1000 /W [" + widths + "] /CIDToGIDMap /Identity >>");
 
         QByteArray cmap("/CIDInit /ProcSet findresource begin\n12 dict begin\nbegincmap\n"
                         "/CIDSystemInfo << /Registry (Adobe) /Ordering (UCS) /Supplement 0 >> def\n"
                         "/CMapName /Adobe-Identity-UCS def\n/CMapType 2 def\n"
                         "1 begincodespacerange\n<0000> <FFFF>\nendcodespacerange\n");
-        std::vector<std::pair<quint32, QString>> entries(use.glyphText.begin(), use.glyphText.end());
+        std::vector<std::pair<quint32, QString>> entries(use.glyphText.begin(),
+                                                         use.glyphText.end());
         for (size_t start = 0; start < entries.size(); start += 100) {
             const size_t end = std::min(entries.size(), start + 100);
             cmap += QByteArray::number(int(end - start)) + " beginbfchar\n";
             for (size_t i = start; i < end; ++i) {
-                cmap += '<' + QByteArray::number(entries[i].first, 16).rightJustified(4, '0').toUpper() + "> <";
+                cmap += '<' +
+                        QByteArray::number(entries[i].first, 16).rightJustified(4, '0').toUpper() +
+                        "> <";
                 for (QChar c : entries[i].second)
                     cmap += QByteArray::number(c.unicode(), 16).rightJustified(4, '0').toUpper();
                 cmap += ">\n";
@@ -441,8 +462,9 @@ private:
         const int toUnicode = addStream(cmap, "");
 
         setObject(m_fontIds.at(int(f)), "<< /Type /Font /Subtype /Type0 /BaseFont /" + baseName +
-                                            " /Encoding /Identity-H /DescendantFonts [" + ref(cidFont) +
-                                            "] /ToUnicode " + ref(toUnicode) + " >>");
+                                            " /Encoding /Identity-H /DescendantFonts [" +
+                                            ref(cidFont) + "] /ToUnicode " + ref(toUnicode) +
+                                            " >>");
         return true;
     }
 
@@ -462,7 +484,7 @@ private:
 
 } // namespace
 
-QByteArray writePdfObjects(const PdfLayout &layout, const QString &title)
+QByteArray writePdfObjects(const PdfLayout& layout, const QString& title)
 {
     return Writer().write(layout, title);
 }

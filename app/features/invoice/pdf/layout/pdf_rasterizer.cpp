@@ -15,17 +15,20 @@ struct OpenDocument {
     QBuffer buffer;
     QPdfDocument document;
 
-    explicit OpenDocument(const QByteArray &pdf)
+    explicit OpenDocument(const QByteArray& pdf)
         : bytes(pdf)
     {
         buffer.setBuffer(&bytes);
         buffer.open(QIODevice::ReadOnly);
         document.load(&buffer);
     }
-    bool isReady() const { return document.status() == QPdfDocument::Status::Ready && document.pageCount() > 0; }
+    bool isReady() const
+    {
+        return document.status() == QPdfDocument::Status::Ready && document.pageCount() > 0;
+    }
 };
 
-QSize pixelSize(const QSizeF &points, PdfRasterizer::Target target)
+QSize pixelSize(const QSizeF& points, PdfRasterizer::Target target)
 {
     if (points.width() <= 0 || points.height() <= 0)
         return {};
@@ -38,7 +41,7 @@ QSize pixelSize(const QSizeF &points, PdfRasterizer::Target target)
             std::max(1, int(std::lround(points.height() * dpi / 72)))};
 }
 
-QImage renderOn(QPdfDocument &document, int page, PdfRasterizer::Target target)
+QImage renderOn(QPdfDocument& document, int page, PdfRasterizer::Target target)
 {
     const QSize size = pixelSize(document.pagePointSize(page), target);
     if (size.isEmpty())
@@ -47,7 +50,8 @@ QImage renderOn(QPdfDocument &document, int page, PdfRasterizer::Target target)
     if (rendered.isNull())
         return {};
     // Pages come back with a transparent background: paint white behind, in place.
-    if (rendered.format() != QImage::Format_ARGB32_Premultiplied && rendered.format() != QImage::Format_ARGB32)
+    if (rendered.format() != QImage::Format_ARGB32_Premultiplied &&
+        rendered.format() != QImage::Format_ARGB32)
         rendered.convertTo(QImage::Format_ARGB32_Premultiplied);
     {
         QPainter painter(&rendered);
@@ -61,7 +65,7 @@ QImage renderOn(QPdfDocument &document, int page, PdfRasterizer::Target target)
 
 } // namespace
 
-QList<QImage> PdfRasterizer::renderAll(const QByteArray &pdf, Target target)
+QList<QImage> PdfRasterizer::renderAll(const QByteArray& pdf, Target target)
 {
     OpenDocument open(pdf);
     QList<QImage> pages;
@@ -72,7 +76,7 @@ QList<QImage> PdfRasterizer::renderAll(const QByteArray &pdf, Target target)
     return pages;
 }
 
-QImage PdfRasterizer::renderPage(const QByteArray &pdf, int page, Target target)
+QImage PdfRasterizer::renderPage(const QByteArray& pdf, int page, Target target)
 {
     OpenDocument open(pdf);
     if (!open.isReady() || page < 0 || page >= open.document.pageCount())
@@ -80,7 +84,7 @@ QImage PdfRasterizer::renderPage(const QByteArray &pdf, int page, Target target)
     return renderOn(open.document, page, target);
 }
 
-int PdfRasterizer::pageCount(const QByteArray &pdf)
+int PdfRasterizer::pageCount(const QByteArray& pdf)
 {
     OpenDocument open(pdf);
     return open.isReady() ? open.document.pageCount() : 0;

@@ -20,10 +20,10 @@ public:
     };
 
     // All pages, or an empty list when the bytes are not a readable PDF.
-    static QList<QImage> renderAll(const QByteArray &pdf, Target target);
+    static QList<QImage> renderAll(const QByteArray& pdf, Target target);
     // One page (0-based); a null image when the page or the document is not readable.
-    static QImage renderPage(const QByteArray &pdf, int page, Target target);
-    static int pageCount(const QByteArray &pdf);
+    static QImage renderPage(const QByteArray& pdf, int page, Target target);
+    static int pageCount(const QByteArray& pdf);
 };
 
 } // namespace torv::pdf

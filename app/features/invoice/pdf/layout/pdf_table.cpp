@@ -17,7 +17,7 @@ public:
     {
     }
 
-    Frame layout(const Constraints &c) const override
+    Frame layout(const Constraints& c) const override
     {
         Frame frame;
         frame.width = c.maxWidth;
@@ -28,14 +28,15 @@ public:
 
         std::vector<double> boundaries; // y where one row ends and the next begins
         double y = 0;
-        auto layRow = [&](const std::vector<BlockPtr> &cells, const QColor &fill) {
+        auto layRow = [&](const std::vector<BlockPtr>& cells, const QColor& fill) {
             std::vector<Frame> frames;
             double h = 0;
             for (size_t i = 0; i < widths.size(); ++i) {
                 const EdgeInsets pad = paddingFor(int(i));
                 Frame cell;
                 if (i < cells.size() && cells[i])
-                    cell = cells[i]->layout(Constraints::tight(std::max(0.0, widths[i] - pad.horizontal())));
+                    cell = cells[i]->layout(
+                        Constraints::tight(std::max(0.0, widths[i] - pad.horizontal())));
                 h = std::max(h, cell.height + pad.vertical());
                 frames.push_back(std::move(cell));
             }
@@ -86,7 +87,7 @@ private:
         return it != m_style.columnPadding.end() ? it->second : m_style.cellPadding;
     }
 
-    static void addRule(Frame &frame, double y, const TableRule &rule)
+    static void addRule(Frame& frame, double y, const TableRule& rule)
     {
         DrawOp op;
         op.kind = DrawOp::Kind::Fill;

@@ -22,7 +22,7 @@ struct Line {
     double fullWidth = 0; // with them (a left-aligned "Title " keeps its space in a row)
 };
 
-QString trimmedEnd(const QString &s)
+QString trimmedEnd(const QString& s)
 {
     qsizetype n = s.size();
     while (n > 0 && s.at(n - 1).isSpace())
@@ -39,21 +39,22 @@ public:
     {
     }
 
-    Frame layout(const Constraints &c) const override
+    Frame layout(const Constraints& c) const override
     {
-        std::vector<Line> lines = breakLines(m_softWrap ? c.maxWidth : std::numeric_limits<double>::infinity());
+        std::vector<Line> lines =
+            breakLines(m_softWrap ? c.maxWidth : std::numeric_limits<double>::infinity());
         Frame frame;
         double longest = 0;
-        for (const Line &line : lines)
+        for (const Line& line : lines)
             longest = std::max(longest, m_align == TextAlign::Left ? line.fullWidth : line.width);
         frame.width = c.constrain(std::min(longest, c.maxWidth));
         // An unwrapped line longer than the box runs over its right edge.
         double y = 0;
-        for (const Line &line : lines) {
+        for (const Line& line : lines) {
             double ascent = 0;
             double descent = 0;
-            for (const Piece &p : line.pieces) {
-                const PdfTextStyle &style = m_spans[size_t(p.span)].style;
+            for (const Piece& p : line.pieces) {
+                const PdfTextStyle& style = m_spans[size_t(p.span)].style;
                 ascent = std::max(ascent, style.ascent());
                 descent = std::max(descent, style.descent());
             }
@@ -76,7 +77,8 @@ public:
     }
 
 private:
-    void emitLine(Frame &frame, const Line &line, double x, double y, double ascent, double height) const
+    void emitLine(Frame& frame, const Line& line, double x, double y, double ascent,
+                  double height) const
     {
         // Consecutive pieces in one style become one text run.
         size_t i = 0;
@@ -94,7 +96,7 @@ private:
             const bool lastRun = j == line.pieces.size();
             const QString drawn = lastRun ? trimmedEnd(run) : run;
             if (!drawn.isEmpty()) {
-                const PdfTextStyle &style = m_spans[size_t(span)].style;
+                const PdfTextStyle& style = m_spans[size_t(span)].style;
                 DrawOp op;
                 op.kind = DrawOp::Kind::Text;
                 op.text = drawn;
@@ -115,8 +117,8 @@ private:
     {
         std::vector<Piece> out;
         for (size_t s = 0; s < m_spans.size(); ++s) {
-            const QString &t = m_spans[s].text;
-            const PdfTextStyle &m = m_spans[s].style;
+            const QString& t = m_spans[s].text;
+            const PdfTextStyle& m = m_spans[s].style;
             int start = 0;
             const int n = int(t.size());
             while (start < n) {
@@ -143,9 +145,9 @@ private:
     }
 
     // Splits a word that is wider than a line into pieces that fit.
-    std::vector<Piece> splitWord(const Piece &word, double maxWidth) const
+    std::vector<Piece> splitWord(const Piece& word, double maxWidth) const
     {
-        const PdfTextStyle &m = m_spans[size_t(word.span)].style;
+        const PdfTextStyle& m = m_spans[size_t(word.span)].style;
         std::vector<Piece> parts;
         QString rest = word.text;
         while (!rest.isEmpty()) {
@@ -169,7 +171,7 @@ private:
         std::vector<Line> lines(1);
         // Fast path: one span without line breaks that fits.
         if (m_spans.size() == 1 && !m_spans[0].text.contains(u'\n')) {
-            const PdfTextStyle &m = m_spans[0].style;
+            const PdfTextStyle& m = m_spans[0].style;
             const double w = m.advance(m_spans[0].text);
             if (w <= maxWidth) {
                 Piece p{0, m_spans[0].text, w, m.advance(trimmedEnd(m_spans[0].text)), false};
@@ -180,8 +182,8 @@ private:
             }
         }
         double x = 0;
-        auto place = [&](Piece &&p) {
-            Line *line = &lines.back();
+        auto place = [&](Piece&& p) {
+            Line* line = &lines.back();
             if (!line->pieces.empty() && x + p.trimmedWidth > maxWidth) {
                 lines.emplace_back();
                 line = &lines.back();
@@ -197,9 +199,9 @@ private:
                 x = 0;
             }
         };
-        for (Piece &p : pieces()) {
+        for (Piece& p : pieces()) {
             if (p.trimmedWidth > maxWidth && maxWidth > 0 && std::isfinite(maxWidth)) {
-                for (Piece &part : splitWord(p, maxWidth))
+                for (Piece& part : splitWord(p, maxWidth))
                     place(std::move(part));
             } else {
                 place(std::move(p));
@@ -215,12 +217,12 @@ private:
 
 } // namespace
 
-BlockPtr text(const QString &t, const PdfTextStyle &style, TextAlign align)
+BlockPtr text(const QString& t, const PdfTextStyle& style, TextAlign align)
 {
     return std::make_shared<RichTextBlock>(std::vector<TextSpan>{{t, style}}, align, true);
 }
 
-BlockPtr textLine(const QString &t, const PdfTextStyle &style, TextAlign align)
+BlockPtr textLine(const QString& t, const PdfTextStyle& style, TextAlign align)
 {
     return std::make_shared<RichTextBlock>(std::vector<TextSpan>{{t, style}}, align, false);
 }

@@ -16,7 +16,7 @@ PdfTextStyle::PdfTextStyle()
 {
 }
 
-PdfTextStyle::PdfTextStyle(const QFont &font, double sizePt, const QColor &color)
+PdfTextStyle::PdfTextStyle(const QFont& font, double sizePt, const QColor& color)
     : m_font(preparedPdfFont(font, sizePt))
     , m_size(sizePt)
     , m_color(color)
@@ -24,7 +24,7 @@ PdfTextStyle::PdfTextStyle(const QFont &font, double sizePt, const QColor &color
 {
 }
 
-PdfTextStyle PdfTextStyle::withColor(const QColor &color) const
+PdfTextStyle PdfTextStyle::withColor(const QColor& color) const
 {
     PdfTextStyle copy = *this;
     copy.m_color = color;

@@ -16,13 +16,13 @@ namespace torv::pdf {
 class PdfTextStyle {
 public:
     PdfTextStyle();
-    PdfTextStyle(const QFont &font, double sizePt, const QColor &color = Qt::black);
+    PdfTextStyle(const QFont& font, double sizePt, const QColor& color = Qt::black);
 
-    const QFont &font() const { return m_font; }
+    const QFont& font() const { return m_font; }
     double size() const { return m_size; }
-    const QColor &color() const { return m_color; }
-    const std::shared_ptr<const PdfFontFace> &face() const { return m_face; }
-    PdfTextStyle withColor(const QColor &color) const;
+    const QColor& color() const { return m_color; }
+    const std::shared_ptr<const PdfFontFace>& face() const { return m_face; }
+    PdfTextStyle withColor(const QColor& color) const;
 
     // In points.
     double advance(QStringView text) const { return m_face->advance(text) * m_size; }

@@ -8,29 +8,29 @@
 namespace torv::pdf {
 namespace {
 
-quint16 u16(const QByteArray &t, qsizetype at)
+quint16 u16(const QByteArray& t, qsizetype at)
 {
     return at >= 0 && at + 2 <= t.size() ? qFromBigEndian<quint16>(t.constData() + at) : 0;
 }
 
-quint32 u32(const QByteArray &t, qsizetype at)
+quint32 u32(const QByteArray& t, qsizetype at)
 {
     return at >= 0 && at + 4 <= t.size() ? qFromBigEndian<quint32>(t.constData() + at) : 0;
 }
 
-void put16(QByteArray &out, quint16 v)
+void put16(QByteArray& out, quint16 v)
 {
     const char b[2] = {char(v >> 8), char(v)};
     out.append(b, 2);
 }
 
-void put32(QByteArray &out, quint32 v)
+void put32(QByteArray& out, quint32 v)
 {
     const char b[4] = {char(v >> 24), char(v >> 16), char(v >> 8), char(v)};
     out.append(b, 4);
 }
 
-quint32 checksum(const QByteArray &data)
+quint32 checksum(const QByteArray& data)
 {
     quint32 sum = 0;
     for (qsizetype i = 0; i < data.size(); i += 4) {
@@ -53,7 +53,8 @@ struct GlyphTable {
         if (int(g) >= count)
             return {};
         const quint32 from = longOffsets ? u32(loca, g * 4) : quint32(u16(loca, g * 2)) * 2;
-        const quint32 to = longOffsets ? u32(loca, (g + 1) * 4) : quint32(u16(loca, (g + 1) * 2)) * 2;
+        const quint32 to =
+            longOffsets ? u32(loca, (g + 1) * 4) : quint32(u16(loca, (g + 1) * 2)) * 2;
         if (to <= from || to > quint32(glyf.size()))
             return {};
         return glyf.mid(from, to - from);
@@ -61,7 +62,7 @@ struct GlyphTable {
 };
 
 // Adds the components of composite glyphs.
-void addComponents(const GlyphTable &table, std::set<quint32> &glyphs)
+void addComponents(const GlyphTable& table, std::set<quint32>& glyphs)
 {
     std::vector<quint32> pending(glyphs.begin(), glyphs.end());
     while (!pending.empty()) {
@@ -91,7 +92,7 @@ void addComponents(const GlyphTable &table, std::set<quint32> &glyphs)
 
 } // namespace
 
-QByteArray trueTypeSubset(const PdfFontFace &face, const std::set<quint32> &used)
+QByteArray trueTypeSubset(const PdfFontFace& face, const std::set<quint32>& used)
 {
     GlyphTable table;
     table.glyf = face.table("glyf");
@@ -123,9 +124,13 @@ QByteArray trueTypeSubset(const PdfFontFace &face, const std::set<quint32> &used
     head[51] = 1;
     head[8] = head[9] = head[10] = head[11] = 0;
 
-    std::map<QByteArray, QByteArray> tables{{"glyf", glyf}, {"head", head}, {"loca", loca}, {"maxp", maxp},
-                                            {"hhea", face.table("hhea")}, {"hmtx", face.table("hmtx")}};
-    for (const char *optional : {"cvt ", "fpgm", "prep"}) {
+    std::map<QByteArray, QByteArray> tables{{"glyf", glyf},
+                                            {"head", head},
+                                            {"loca", loca},
+                                            {"maxp", maxp},
+                                            {"hhea", face.table("hhea")},
+                                            {"hmtx", face.table("hmtx")}};
+    for (const char* optional : {"cvt ", "fpgm", "prep"}) {
         const QByteArray t = face.table(optional);
         if (!t.isEmpty())
             tables.emplace(QByteArray(optional), t);
@@ -146,7 +151,7 @@ QByteArray trueTypeSubset(const PdfFontFace &face, const std::set<quint32> &used
     put16(out, quint16(numTables * 16 - power * 16));
     quint32 offset = 12 + 16 * numTables;
     qsizetype headOffset = 0;
-    for (const auto &[tag, data] : tables) {
+    for (const auto& [tag, data] : tables) {
         out.append(tag.constData(), 4);
         put32(out, checksum(data));
         put32(out, offset);
@@ -155,7 +160,7 @@ QByteArray trueTypeSubset(const PdfFontFace &face, const std::set<quint32> &used
             headOffset = offset;
         offset += quint32((data.size() + 3) & ~qsizetype(3));
     }
-    for (const auto &[tag, data] : tables) {
+    for (const auto& [tag, data] : tables) {
         out.append(data);
         while (out.size() % 4)
             out.append('\0');

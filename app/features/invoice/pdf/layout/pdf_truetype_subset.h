@@ -12,6 +12,6 @@ namespace torv::pdf {
 // glyphs they are composed of); every other glyph keeps its number but is empty, so
 // glyph numbers stay valid as character identifiers. Empty when the face has no
 // TrueType outlines.
-QByteArray trueTypeSubset(const PdfFontFace &face, const std::set<quint32> &glyphs);
+QByteArray trueTypeSubset(const PdfFontFace& face, const std::set<quint32>& glyphs);
 
 } // namespace torv::pdf

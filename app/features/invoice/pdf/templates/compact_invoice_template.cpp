@@ -17,19 +17,20 @@ using invoice_text::joinNonBlank;
 
 namespace {
 
-constexpr const char *kDatePattern = "MM/dd/yy";
+constexpr const char* kDatePattern = "MM/dd/yy";
 
-BlockPtr labelledItem(const InvoicePdfContext &ctx, const QString &label, const QString &value)
+BlockPtr labelledItem(const InvoicePdfContext& ctx, const QString& label, const QString& value)
 {
-    return flexible(richText({{label + QStringLiteral(": "), PdfKit::text(ctx, 8, true, palette::muted)},
-                              {value, PdfKit::text(ctx, 8.5)}}));
+    return flexible(
+        richText({{label + QStringLiteral(": "), PdfKit::text(ctx, 8, true, palette::muted)},
+                  {value, PdfKit::text(ctx, 8.5)}}));
 }
 
-BlockPtr header(const InvoicePdfContext &ctx)
+BlockPtr header(const InvoicePdfContext& ctx)
 {
-    const InvoiceTemplateConfig &config = ctx.config();
-    const Invoice &invoice = ctx.invoice();
-    const ShopProfile &shop = ctx.shop();
+    const InvoiceTemplateConfig& config = ctx.config();
+    const Invoice& invoice = ctx.invoice();
+    const ShopProfile& shop = ctx.shop();
 
     std::vector<BlockPtr> left;
     if (ctx.hasLogo()) {
@@ -43,8 +44,10 @@ BlockPtr header(const InvoicePdfContext &ctx)
     if (config.showInvoiceNumber)
         right.push_back(text(invoice.invoiceNumber, PdfKit::text(ctx, 10, true)));
     if (config.showDates)
-        right.push_back(text(QStringLiteral("   ") + invoice_text::formatDate(invoice.invoiceDate, QLatin1String(kDatePattern)),
-                             PdfKit::text(ctx, 9, false, palette::muted)));
+        right.push_back(
+            text(QStringLiteral("   ") +
+                     invoice_text::formatDate(invoice.invoiceDate, QLatin1String(kDatePattern)),
+                 PdfKit::text(ctx, 9, false, palette::muted)));
 
     std::vector<BlockPtr> children{
         row({flexible(row(std::move(left), MainAxis::Start, CrossAxis::Center)),
@@ -52,32 +55,35 @@ BlockPtr header(const InvoicePdfContext &ctx)
             MainAxis::SpaceBetween, CrossAxis::Center),
         vspace(3), rule(1, ctx.accent()), vspace(8)};
     if (config.showBusinessInfo)
-        children.push_back(text(joinNonBlank({shop.address, shop.phone, shop.email}, QStringLiteral("  |  ")),
-                                PdfKit::text(ctx, 7.5, false, palette::muted)));
+        children.push_back(
+            text(joinNonBlank({shop.address, shop.phone, shop.email}, QStringLiteral("  |  ")),
+                 PdfKit::text(ctx, 7.5, false, palette::muted)));
     children.push_back(vspace(8));
 
     std::vector<BlockPtr> items;
     if (ctx.printsCustomer()) {
-        const QString value = joinNonBlank({invoice.customer.name, invoice.customer.phone}, QStringLiteral(" · "));
+        const QString value =
+            joinNonBlank({invoice.customer.name, invoice.customer.phone}, QStringLiteral(" · "));
         if (!isBlank(value))
             items.push_back(labelledItem(ctx, QStringLiteral("Customer"), value));
     }
     if (ctx.printsDevice()) {
-        const DeviceInfo &d = invoice.device;
+        const DeviceInfo& d = invoice.device;
         const QString value = joinNonBlank({d.brand, d.model, d.imei}, QStringLiteral(" · "));
         if (!isBlank(value))
             items.push_back(labelledItem(ctx, QStringLiteral("Device"), value));
     }
     if (invoice.dueDate && config.showDates)
-        items.push_back(labelledItem(ctx, QStringLiteral("Due"),
-                                     invoice_text::formatDate(*invoice.dueDate, QLatin1String(kDatePattern))));
+        items.push_back(
+            labelledItem(ctx, QStringLiteral("Due"),
+                         invoice_text::formatDate(*invoice.dueDate, QLatin1String(kDatePattern))));
     if (!items.empty())
         children.push_back(row(std::move(items)));
     children.push_back(vspace(10));
     return padding(EdgeInsets{20, 18, 20, 0}, column(std::move(children), CrossAxis::Stretch));
 }
 
-BlockPtr itemsTable(const InvoicePdfContext &ctx)
+BlockPtr itemsTable(const InvoicePdfContext& ctx)
 {
     const std::vector<InvoiceItemColumn> columns = invoiceItemColumns(ctx.config());
     const PdfTextStyle headingStyle = PdfKit::text(ctx, 7, true, palette::muted);
@@ -87,34 +93,39 @@ BlockPtr itemsTable(const InvoicePdfContext &ctx)
     style.cellPadding = EdgeInsets::symmetric(4, 3);
     style.betweenRows = {0.5, palette::faint};
     return padding(EdgeInsets{20, 0, 20, 0},
-                   table(invoiceItemFlex(columns, 4, 1.2), invoiceItemHeadings(columns, headingStyle),
+                   table(invoiceItemFlex(columns, 4, 1.2),
+                         invoiceItemHeadings(columns, headingStyle),
                          invoiceItemRows(ctx, columns, cellStyle, totalStyle), style));
 }
 
-BlockPtr closing(const InvoicePdfContext &ctx)
+BlockPtr closing(const InvoicePdfContext& ctx)
 {
-    const InvoiceTemplateConfig &config = ctx.config();
-    const Invoice &invoice = ctx.invoice();
+    const InvoiceTemplateConfig& config = ctx.config();
+    const Invoice& invoice = ctx.invoice();
     std::vector<BlockPtr> totals;
-    for (const InvoiceAmountRow &r : invoiceAmountRows(ctx, QStringLiteral("Add'l")))
+    for (const InvoiceAmountRow& r : invoiceAmountRows(ctx, QStringLiteral("Add'l")))
         totals.push_back(PdfKit::totalsRow(ctx, r.label, r.value, false, Qt::black, 8.5));
     totals.push_back(PdfKit::totalsRow(ctx, QStringLiteral("TOTAL"), ctx.money(ctx.totals().total),
                                        true, ctx.accent(), 10.5));
     if (config.showPaymentInfo) {
-        totals.push_back(PdfKit::totalsRow(ctx, QStringLiteral("Paid"), ctx.money(invoice.amountPaid), false, Qt::black, 8.5));
+        totals.push_back(PdfKit::totalsRow(ctx, QStringLiteral("Paid"),
+                                           ctx.money(invoice.amountPaid), false, Qt::black, 8.5));
         if (config.showBalance)
-            totals.push_back(PdfKit::totalsRow(ctx, QStringLiteral("Balance"), ctx.money(ctx.totals().remainingBalance),
-                                               true, Qt::black, 8.5));
+            totals.push_back(PdfKit::totalsRow(ctx, QStringLiteral("Balance"),
+                                               ctx.money(ctx.totals().remainingBalance), true,
+                                               Qt::black, 8.5));
     }
     std::vector<BlockPtr> children{
-        vspace(8), align(TextAlign::Right, sized(190, std::nullopt, column(std::move(totals), CrossAxis::Stretch)))};
+        vspace(8), align(TextAlign::Right,
+                         sized(190, std::nullopt, column(std::move(totals), CrossAxis::Stretch)))};
     const PdfTextStyle small = PdfKit::text(ctx, 7.5, false, palette::muted);
     if (config.showPaymentInfo && invoice.paymentMethod) {
         children.push_back(vspace(4));
-        children.push_back(text(QStringLiteral("Paid via ") + invoice_text::paymentMethodLabel(invoice), small));
+        children.push_back(
+            text(QStringLiteral("Paid via ") + invoice_text::paymentMethodLabel(invoice), small));
     }
     QStringList notes;
-    for (const InvoiceNote &n : invoiceShownNotes(ctx))
+    for (const InvoiceNote& n : invoiceShownNotes(ctx))
         notes << n.text;
     if (!notes.isEmpty()) {
         children.push_back(vspace(8));
@@ -134,7 +145,7 @@ BlockPtr closing(const InvoicePdfContext &ctx)
 
 } // namespace
 
-std::vector<BlockPtr> CompactInvoiceTemplate::build(const InvoicePdfContext &context)
+std::vector<BlockPtr> CompactInvoiceTemplate::build(const InvoicePdfContext& context)
 {
     return {header(context), itemsTable(context), closing(context)};
 }

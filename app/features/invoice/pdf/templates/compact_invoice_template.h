@@ -10,7 +10,7 @@ namespace torv {
 // "Compact": more information in less vertical space, tight rows, small type.
 class CompactInvoiceTemplate {
 public:
-    static std::vector<pdf::BlockPtr> build(const InvoicePdfContext &context);
+    static std::vector<pdf::BlockPtr> build(const InvoicePdfContext& context);
 };
 
 } // namespace torv

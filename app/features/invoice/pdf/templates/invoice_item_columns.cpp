@@ -8,7 +8,7 @@ using pdf::BlockPtr;
 using pdf::PdfTextStyle;
 using pdf::TextAlign;
 
-std::vector<InvoiceItemColumn> invoiceItemColumns(const InvoiceTemplateConfig &config)
+std::vector<InvoiceItemColumn> invoiceItemColumns(const InvoiceTemplateConfig& config)
 {
     using Kind = InvoiceItemColumn::Kind;
     std::vector<InvoiceItemColumn> columns{
@@ -24,62 +24,64 @@ std::vector<InvoiceItemColumn> invoiceItemColumns(const InvoiceTemplateConfig &c
     return columns;
 }
 
-QString invoiceItemCellText(const InvoicePdfContext &context, const InvoiceLineItem &item,
+QString invoiceItemCellText(const InvoicePdfContext& context, const InvoiceLineItem& item,
                             InvoiceItemColumn::Kind kind)
 {
     static const QString none = QStringLiteral("—");
     switch (kind) {
-    case InvoiceItemColumn::Kind::description:
-        return item.description;
-    case InvoiceItemColumn::Kind::quantity:
-        return invoice_text::quantityText(item.quantity);
-    case InvoiceItemColumn::Kind::price:
-        return context.money(item.unitPrice);
+    case InvoiceItemColumn::Kind::description: return item.description;
+    case InvoiceItemColumn::Kind::quantity: return invoice_text::quantityText(item.quantity);
+    case InvoiceItemColumn::Kind::price: return context.money(item.unitPrice);
     case InvoiceItemColumn::Kind::discount:
-        return item.discountKind == DiscountKind::none ? none : context.money(item.lineDiscountAmount());
+        return item.discountKind == DiscountKind::none ? none
+                                                       : context.money(item.lineDiscountAmount());
     case InvoiceItemColumn::Kind::tax:
         return item.taxPercent > 0 ? context.money(item.lineTaxAmount()) : none;
-    case InvoiceItemColumn::Kind::total:
-        return context.money(item.lineTotal());
+    case InvoiceItemColumn::Kind::total: return context.money(item.lineTotal());
     }
     return {};
 }
 
-std::vector<double> invoiceItemFlex(const std::vector<InvoiceItemColumn> &columns, double first, double others)
+std::vector<double> invoiceItemFlex(const std::vector<InvoiceItemColumn>& columns, double first,
+                                    double others)
 {
     std::vector<double> flex;
-    for (const InvoiceItemColumn &c : columns)
+    for (const InvoiceItemColumn& c : columns)
         flex.push_back(c.kind == InvoiceItemColumn::Kind::description ? first : others);
     return flex;
 }
 
-std::vector<BlockPtr> invoiceItemHeadings(const std::vector<InvoiceItemColumn> &columns, const PdfTextStyle &style)
+std::vector<BlockPtr> invoiceItemHeadings(const std::vector<InvoiceItemColumn>& columns,
+                                          const PdfTextStyle& style)
 {
     std::vector<BlockPtr> headings;
-    for (const InvoiceItemColumn &c : columns)
+    for (const InvoiceItemColumn& c : columns)
         headings.push_back(pdf::text(c.heading, style, c.align));
     return headings;
 }
 
-std::vector<BlockPtr> invoiceItemCells(const InvoicePdfContext &context, const InvoiceLineItem &item,
-                                       const std::vector<InvoiceItemColumn> &columns, const PdfTextStyle &cellStyle,
-                                       const PdfTextStyle &totalStyle)
+std::vector<BlockPtr> invoiceItemCells(const InvoicePdfContext& context,
+                                       const InvoiceLineItem& item,
+                                       const std::vector<InvoiceItemColumn>& columns,
+                                       const PdfTextStyle& cellStyle,
+                                       const PdfTextStyle& totalStyle)
 {
     std::vector<BlockPtr> cells;
-    for (const InvoiceItemColumn &c : columns) {
+    for (const InvoiceItemColumn& c : columns) {
         const bool isTotal = c.kind == InvoiceItemColumn::Kind::total;
-        cells.push_back(pdf::text(invoiceItemCellText(context, item, c.kind), isTotal ? totalStyle : cellStyle,
-                                  c.align));
+        cells.push_back(pdf::text(invoiceItemCellText(context, item, c.kind),
+                                  isTotal ? totalStyle : cellStyle, c.align));
     }
     return cells;
 }
 
-std::vector<std::vector<BlockPtr>> invoiceItemRows(const InvoicePdfContext &context,
-                                                   const std::vector<InvoiceItemColumn> &columns,
-                                                   const PdfTextStyle &cellStyle, const PdfTextStyle &totalStyle)
+std::vector<std::vector<BlockPtr>> invoiceItemRows(const InvoicePdfContext& context,
+                                                   const std::vector<InvoiceItemColumn>& columns,
+                                                   const PdfTextStyle& cellStyle,
+                                                   const PdfTextStyle& totalStyle)
 {
     std::vector<std::vector<BlockPtr>> rows;
-    for (const InvoiceLineItem &item : context.validItems())
+    for (const InvoiceLineItem& item : context.validItems())
         rows.push_back(invoiceItemCells(context, item, columns, cellStyle, totalStyle));
     return rows;
 }

@@ -4,16 +4,16 @@
 
 namespace torv {
 
-std::vector<InvoiceNote> invoiceShownNotes(const InvoicePdfContext &context)
+std::vector<InvoiceNote> invoiceShownNotes(const InvoicePdfContext& context)
 {
-    const InvoiceTemplateConfig &config = context.config();
-    const Invoice &invoice = context.invoice();
+    const InvoiceTemplateConfig& config = context.config();
+    const Invoice& invoice = context.invoice();
     const std::pair<bool, InvoiceNote> candidates[] = {
         {config.showNotes, {QStringLiteral("Note"), invoice.customerNote}},
         {config.showWarranty, {QStringLiteral("Warranty"), invoice.warrantyText}},
         {config.showTerms, {QStringLiteral("Terms"), invoice.termsText}}};
     std::vector<InvoiceNote> notes;
-    for (const auto &[shown, note] : candidates) {
+    for (const auto& [shown, note] : candidates) {
         if (shown && !invoice_text::isBlank(note.text))
             notes.push_back(note);
     }

@@ -13,6 +13,6 @@ struct InvoiceNote {
 
 // The customer note, warranty and terms, in that order, each only when the configuration
 // shows it and it is not blank.
-std::vector<InvoiceNote> invoiceShownNotes(const InvoicePdfContext &context);
+std::vector<InvoiceNote> invoiceShownNotes(const InvoicePdfContext& context);
 
 } // namespace torv

@@ -4,13 +4,16 @@
 
 namespace torv {
 
-std::vector<InvoiceAmountRow> invoiceAmountRows(const InvoicePdfContext &context, const QString &additionalLabel)
+std::vector<InvoiceAmountRow> invoiceAmountRows(const InvoicePdfContext& context,
+                                                const QString& additionalLabel)
 {
-    const InvoiceTotals &totals = context.totals();
-    const InvoiceTemplateConfig &config = context.config();
-    std::vector<InvoiceAmountRow> rows{{QStringLiteral("Subtotal"), context.money(totals.itemsSubtotal)}};
+    const InvoiceTotals& totals = context.totals();
+    const InvoiceTemplateConfig& config = context.config();
+    std::vector<InvoiceAmountRow> rows{
+        {QStringLiteral("Subtotal"), context.money(totals.itemsSubtotal)}};
     if (config.showDiscount && totals.invoiceDiscountAmount > Money::zero())
-        rows.push_back({QStringLiteral("Discount"), QStringLiteral("-") + context.money(totals.invoiceDiscountAmount)});
+        rows.push_back({QStringLiteral("Discount"),
+                        QStringLiteral("-") + context.money(totals.invoiceDiscountAmount)});
     if (config.showTax && totals.taxTotal > Money::zero())
         rows.push_back({context.invoice().taxLabel, context.money(totals.taxTotal)});
     if (context.invoice().additionalCharge != Money::zero())
@@ -18,28 +21,31 @@ std::vector<InvoiceAmountRow> invoiceAmountRows(const InvoicePdfContext &context
     return rows;
 }
 
-pdf::BlockPtr invoiceTotalsBox(const InvoicePdfContext &context, const QString &totalLabel,
-                               const QString &balanceLabel, double width)
+pdf::BlockPtr invoiceTotalsBox(const InvoicePdfContext& context, const QString& totalLabel,
+                               const QString& balanceLabel, double width)
 {
     using namespace pdf;
-    const InvoiceTemplateConfig &config = context.config();
-    const InvoiceTotals &totals = context.totals();
+    const InvoiceTemplateConfig& config = context.config();
+    const InvoiceTotals& totals = context.totals();
     std::vector<BlockPtr> rows;
-    for (const InvoiceAmountRow &r : invoiceAmountRows(context))
+    for (const InvoiceAmountRow& r : invoiceAmountRows(context))
         rows.push_back(PdfKit::totalsRow(context, r.label, r.value));
     rows.push_back(vspace(4));
     rows.push_back(PdfKit::divider());
     rows.push_back(vspace(4));
-    rows.push_back(PdfKit::totalsRow(context, totalLabel, context.money(totals.total), true, context.accent(), 12.5));
+    rows.push_back(PdfKit::totalsRow(context, totalLabel, context.money(totals.total), true,
+                                     context.accent(), 12.5));
     if (config.showPaymentInfo) {
         const QString paid = context.money(context.invoice().amountPaid);
         rows.push_back(PdfKit::totalsRow(context, QStringLiteral("Amount paid"), paid));
         if (config.showBalance)
-            rows.push_back(PdfKit::totalsRow(context, balanceLabel, context.money(totals.remainingBalance), true));
+            rows.push_back(PdfKit::totalsRow(context, balanceLabel,
+                                             context.money(totals.remainingBalance), true));
     }
     rows.push_back(vspace(6));
     rows.push_back(align(TextAlign::Right, PdfKit::paymentStatusBadge(context)));
-    return align(TextAlign::Right, sized(width, std::nullopt, column(std::move(rows), CrossAxis::Stretch)));
+    return align(TextAlign::Right,
+                 sized(width, std::nullopt, column(std::move(rows), CrossAxis::Stretch)));
 }
 
 } // namespace torv

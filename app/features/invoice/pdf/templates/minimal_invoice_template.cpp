@@ -15,25 +15,25 @@ using invoice_text::isBlank;
 
 namespace {
 
-constexpr const char *kDatePattern = "MMM d, yyyy";
+constexpr const char* kDatePattern = "MMM d, yyyy";
 
-BlockPtr partyBlock(const InvoicePdfContext &ctx, const QString &label, const QStringList &lines)
+BlockPtr partyBlock(const InvoicePdfContext& ctx, const QString& label, const QStringList& lines)
 {
     std::vector<BlockPtr> children{
         text(label.toUpper(), PdfKit::text(ctx, 7.5, true, palette::light)), vspace(3)};
     const PdfTextStyle lineStyle = PdfKit::text(ctx, 9.5);
-    for (const QString &line : lines) {
+    for (const QString& line : lines) {
         if (!isBlank(line))
             children.push_back(text(line, lineStyle));
     }
     return flexible(column(std::move(children)));
 }
 
-BlockPtr header(const InvoicePdfContext &ctx)
+BlockPtr header(const InvoicePdfContext& ctx)
 {
-    const InvoiceTemplateConfig &config = ctx.config();
-    const Invoice &invoice = ctx.invoice();
-    const ShopProfile &shop = ctx.shop();
+    const InvoiceTemplateConfig& config = ctx.config();
+    const Invoice& invoice = ctx.invoice();
+    const ShopProfile& shop = ctx.shop();
     const PdfTextStyle grey = PdfKit::text(ctx, 8.5, false, palette::secondary);
     const PdfTextStyle muted = PdfKit::text(ctx, 8.5, false, palette::muted);
 
@@ -46,37 +46,45 @@ BlockPtr header(const InvoicePdfContext &ctx)
         left.push_back(text(shop.businessName, PdfKit::text(ctx, 13, true)));
         if (!isBlank(shop.address))
             left.push_back(text(shop.address, grey));
-        const QString contact = invoice_text::joinNonBlank({shop.phone, shop.email}, QStringLiteral("   "));
+        const QString contact =
+            invoice_text::joinNonBlank({shop.phone, shop.email}, QStringLiteral("   "));
         if (!contact.isEmpty())
             left.push_back(text(contact, grey));
     }
     std::vector<BlockPtr> right{
         text(config.invoiceTitle, PdfKit::text(ctx, 20, true, ctx.accent()), TextAlign::Right)};
     if (config.showInvoiceNumber)
-        right.push_back(text(invoice.invoiceNumber, PdfKit::text(ctx, 9, false, palette::secondary), TextAlign::Right));
+        right.push_back(text(invoice.invoiceNumber, PdfKit::text(ctx, 9, false, palette::secondary),
+                             TextAlign::Right));
     if (config.showDates) {
         right.push_back(vspace(3));
-        right.push_back(text(invoice_text::formatDate(invoice.invoiceDate, QLatin1String(kDatePattern)), muted,
-                             TextAlign::Right));
+        right.push_back(
+            text(invoice_text::formatDate(invoice.invoiceDate, QLatin1String(kDatePattern)), muted,
+                 TextAlign::Right));
         if (invoice.dueDate)
-            right.push_back(text(QStringLiteral("Due ") + invoice_text::formatDate(*invoice.dueDate, QLatin1String(kDatePattern)),
-                                 muted, TextAlign::Right));
+            right.push_back(
+                text(QStringLiteral("Due ") +
+                         invoice_text::formatDate(*invoice.dueDate, QLatin1String(kDatePattern)),
+                     muted, TextAlign::Right));
     }
 
     std::vector<BlockPtr> children{
-        row({flexible(column(std::move(left))), column(std::move(right), CrossAxis::End)}, MainAxis::SpaceBetween),
+        row({flexible(column(std::move(left))), column(std::move(right), CrossAxis::End)},
+            MainAxis::SpaceBetween),
         vspace(10), rule(1.4, ctx.accent()), vspace(18)};
 
     std::vector<BlockPtr> parties;
     if (ctx.printsCustomer()) {
-        const ContactInfo &c = invoice.customer;
-        parties.push_back(partyBlock(ctx, QStringLiteral("Bill To"), {c.name, c.address, c.phone, c.email}));
+        const ContactInfo& c = invoice.customer;
+        parties.push_back(
+            partyBlock(ctx, QStringLiteral("Bill To"), {c.name, c.address, c.phone, c.email}));
     }
     if (ctx.printsDevice()) {
-        const DeviceInfo &d = invoice.device;
-        parties.push_back(partyBlock(ctx, QStringLiteral("Device"),
-                                     {invoice_text::joinNonBlank({d.brand, d.model}, QStringLiteral(" ")),
-                                      isBlank(d.imei) ? QString() : QStringLiteral("IMEI/SN ") + d.imei, d.problem}));
+        const DeviceInfo& d = invoice.device;
+        parties.push_back(partyBlock(
+            ctx, QStringLiteral("Device"),
+            {invoice_text::joinNonBlank({d.brand, d.model}, QStringLiteral(" ")),
+             isBlank(d.imei) ? QString() : QStringLiteral("IMEI/SN ") + d.imei, d.problem}));
     }
     if (!parties.empty()) {
         children.push_back(row(std::move(parties)));
@@ -85,7 +93,7 @@ BlockPtr header(const InvoicePdfContext &ctx)
     return padding(EdgeInsets{30, 30, 30, 0}, column(std::move(children), CrossAxis::Stretch));
 }
 
-BlockPtr itemsList(const InvoicePdfContext &ctx)
+BlockPtr itemsList(const InvoicePdfContext& ctx)
 {
     const std::vector<InvoiceItemColumn> columns = invoiceItemColumns(ctx.config());
     const std::vector<double> flex = invoiceItemFlex(columns, 4, 1);
@@ -93,7 +101,7 @@ BlockPtr itemsList(const InvoicePdfContext &ctx)
     const PdfTextStyle cellStyle = PdfKit::text(ctx, 9.5);
     const PdfTextStyle totalStyle = PdfKit::text(ctx, 9.5, false, Qt::black, true);
 
-    auto line = [&](const std::vector<BlockPtr> &cells) {
+    auto line = [&](const std::vector<BlockPtr>& cells) {
         std::vector<BlockPtr> kids;
         for (size_t i = 0; i < cells.size(); ++i)
             kids.push_back(flexible(cells[i], flex[i]));
@@ -101,33 +109,38 @@ BlockPtr itemsList(const InvoicePdfContext &ctx)
     };
     std::vector<BlockPtr> children{line(invoiceItemHeadings(columns, headingStyle)), vspace(4),
                                    rule(0.75, palette::hairline)};
-    for (const InvoiceLineItem &item : ctx.validItems()) {
-        const std::vector<BlockPtr> cells = invoiceItemCells(ctx, item, columns, cellStyle, totalStyle);
+    for (const InvoiceLineItem& item : ctx.validItems()) {
+        const std::vector<BlockPtr> cells =
+            invoiceItemCells(ctx, item, columns, cellStyle, totalStyle);
         children.push_back(padding(EdgeInsets{0, 6, 0, 6}, line(cells)));
     }
     return padding(EdgeInsets{30, 0, 30, 0}, column(std::move(children), CrossAxis::Stretch));
 }
 
-BlockPtr closing(const InvoicePdfContext &ctx)
+BlockPtr closing(const InvoicePdfContext& ctx)
 {
-    const InvoiceTemplateConfig &config = ctx.config();
-    const Invoice &invoice = ctx.invoice();
+    const InvoiceTemplateConfig& config = ctx.config();
+    const Invoice& invoice = ctx.invoice();
     std::vector<BlockPtr> totals;
-    for (const InvoiceAmountRow &r : invoiceAmountRows(ctx, QStringLiteral("Additional")))
+    for (const InvoiceAmountRow& r : invoiceAmountRows(ctx, QStringLiteral("Additional")))
         totals.push_back(PdfKit::totalsRow(ctx, r.label, r.value, false, Qt::black, 9.5));
     totals.push_back(vspace(6));
     totals.push_back(PdfKit::totalsRow(ctx, QStringLiteral("Total"), ctx.money(ctx.totals().total),
                                        true, ctx.accent(), 13));
     if (config.showPaymentInfo) {
         totals.push_back(vspace(4));
-        totals.push_back(PdfKit::totalsRow(ctx, QStringLiteral("Paid"), ctx.money(invoice.amountPaid),
-                                           false, palette::secondary, 9.5));
+        totals.push_back(PdfKit::totalsRow(ctx, QStringLiteral("Paid"),
+                                           ctx.money(invoice.amountPaid), false, palette::secondary,
+                                           9.5));
         if (config.showBalance)
-            totals.push_back(PdfKit::totalsRow(ctx, QStringLiteral("Balance"), ctx.money(ctx.totals().remainingBalance),
-                                               true, Qt::black, 9.5));
+            totals.push_back(PdfKit::totalsRow(ctx, QStringLiteral("Balance"),
+                                               ctx.money(ctx.totals().remainingBalance), true,
+                                               Qt::black, 9.5));
     }
-    std::vector<BlockPtr> children{vspace(8), PdfKit::divider(), vspace(10),
-                                   align(TextAlign::Right, sized(210, std::nullopt, column(std::move(totals), CrossAxis::Stretch)))};
+    std::vector<BlockPtr> children{
+        vspace(8), PdfKit::divider(), vspace(10),
+        align(TextAlign::Right,
+              sized(210, std::nullopt, column(std::move(totals), CrossAxis::Stretch)))};
 
     const std::vector<InvoiceNote> notes = invoiceShownNotes(ctx);
     if (!notes.empty()) {
@@ -135,7 +148,7 @@ BlockPtr closing(const InvoicePdfContext &ctx)
         children.push_back(rule(0.75, palette::faint));
         children.push_back(vspace(8));
     }
-    for (const InvoiceNote &n : notes) {
+    for (const InvoiceNote& n : notes) {
         children.push_back(text(n.text, PdfKit::text(ctx, 8.5, false, palette::muted)));
         children.push_back(vspace(5));
     }
@@ -146,15 +159,16 @@ BlockPtr closing(const InvoicePdfContext &ctx)
     }
     if (config.showFooter && !isBlank(config.footerText)) {
         children.push_back(vspace(22));
-        children.push_back(align(TextAlign::Center, text(config.footerText, PdfKit::text(ctx, 8, false, palette::light),
-                                                         TextAlign::Center)));
+        children.push_back(align(
+            TextAlign::Center, text(config.footerText, PdfKit::text(ctx, 8, false, palette::light),
+                                    TextAlign::Center)));
     }
     return padding(EdgeInsets{30, 0, 30, 30}, column(std::move(children)));
 }
 
 } // namespace
 
-std::vector<BlockPtr> MinimalInvoiceTemplate::build(const InvoicePdfContext &context)
+std::vector<BlockPtr> MinimalInvoiceTemplate::build(const InvoicePdfContext& context)
 {
     return {header(context), itemsList(context), closing(context)};
 }

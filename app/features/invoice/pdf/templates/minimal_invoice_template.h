@@ -10,7 +10,7 @@ namespace torv {
 // "Minimal": clean, low ink, pure typography, no colour blocks.
 class MinimalInvoiceTemplate {
 public:
-    static std::vector<pdf::BlockPtr> build(const InvoicePdfContext &context);
+    static std::vector<pdf::BlockPtr> build(const InvoicePdfContext& context);
 };
 
 } // namespace torv

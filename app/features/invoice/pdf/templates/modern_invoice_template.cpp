@@ -16,13 +16,13 @@ using invoice_text::isBlank;
 
 namespace {
 
-constexpr const char *kDatePattern = "MMM d, yyyy";
+constexpr const char* kDatePattern = "MMM d, yyyy";
 
-BlockPtr headerBand(const InvoicePdfContext &ctx)
+BlockPtr headerBand(const InvoicePdfContext& ctx)
 {
-    const InvoiceTemplateConfig &config = ctx.config();
-    const Invoice &invoice = ctx.invoice();
-    const ShopProfile &shop = ctx.shop();
+    const InvoiceTemplateConfig& config = ctx.config();
+    const Invoice& invoice = ctx.invoice();
+    const ShopProfile& shop = ctx.shop();
     const PdfTextStyle small = PdfKit::text(ctx, 8.5, false, palette::white);
 
     std::vector<BlockPtr> left;
@@ -35,7 +35,8 @@ BlockPtr headerBand(const InvoicePdfContext &ctx)
         left.push_back(text(name, PdfKit::text(ctx, 16, true, palette::white)));
         if (!isBlank(shop.address))
             left.push_back(text(shop.address, small));
-        const QString contact = invoice_text::joinNonBlank({shop.phone, shop.email}, QStringLiteral("  •  "));
+        const QString contact =
+            invoice_text::joinNonBlank({shop.phone, shop.email}, QStringLiteral("  •  "));
         if (!contact.isEmpty())
             left.push_back(text(contact, small));
     }
@@ -43,45 +44,52 @@ BlockPtr headerBand(const InvoicePdfContext &ctx)
     std::vector<BlockPtr> right{
         text(config.invoiceTitle, PdfKit::text(ctx, 22, true, palette::white), TextAlign::Right)};
     if (config.showInvoiceNumber)
-        right.push_back(text(invoice.invoiceNumber, PdfKit::text(ctx, 10, false, palette::white), TextAlign::Right));
+        right.push_back(text(invoice.invoiceNumber, PdfKit::text(ctx, 10, false, palette::white),
+                             TextAlign::Right));
     if (config.showDates) {
         right.push_back(vspace(4));
-        right.push_back(text(QStringLiteral("Date: ") + invoice_text::formatDate(invoice.invoiceDate, QLatin1String(kDatePattern)),
-                             small, TextAlign::Right));
+        right.push_back(
+            text(QStringLiteral("Date: ") +
+                     invoice_text::formatDate(invoice.invoiceDate, QLatin1String(kDatePattern)),
+                 small, TextAlign::Right));
         if (invoice.dueDate)
-            right.push_back(text(QStringLiteral("Due: ") + invoice_text::formatDate(*invoice.dueDate, QLatin1String(kDatePattern)),
-                                 small, TextAlign::Right));
+            right.push_back(
+                text(QStringLiteral("Due: ") +
+                         invoice_text::formatDate(*invoice.dueDate, QLatin1String(kDatePattern)),
+                     small, TextAlign::Right));
     }
 
     BoxStyle band;
     band.fill = ctx.accent();
     band.padding = EdgeInsets{26, 22, 26, 22};
-    return box(band, row({flexible(column(std::move(left))), column(std::move(right), CrossAxis::End)},
-                         MainAxis::SpaceBetween));
+    return box(band,
+               row({flexible(column(std::move(left))), column(std::move(right), CrossAxis::End)},
+                   MainAxis::SpaceBetween));
 }
 
-BlockPtr partyBlock(const InvoicePdfContext &ctx, const QString &heading, const QStringList &lines)
+BlockPtr partyBlock(const InvoicePdfContext& ctx, const QString& heading, const QStringList& lines)
 {
     std::vector<BlockPtr> children{text(heading, PdfKit::text(ctx, 8, true, ctx.accent())),
                                    vspace(3)};
     const PdfTextStyle lineStyle = PdfKit::text(ctx, 9.5, false, palette::body);
-    for (const QString &line : lines) {
+    for (const QString& line : lines) {
         if (!isBlank(line))
             children.push_back(text(line, lineStyle));
     }
     return flexible(padding(EdgeInsets{0, 0, 16, 0}, column(std::move(children))));
 }
 
-BlockPtr partiesRow(const InvoicePdfContext &ctx)
+BlockPtr partiesRow(const InvoicePdfContext& ctx)
 {
-    const Invoice &invoice = ctx.invoice();
+    const Invoice& invoice = ctx.invoice();
     std::vector<BlockPtr> blocks;
     if (ctx.printsCustomer()) {
-        const ContactInfo &c = invoice.customer;
-        blocks.push_back(partyBlock(ctx, QStringLiteral("BILL TO"), {c.name, c.address, c.phone, c.email}));
+        const ContactInfo& c = invoice.customer;
+        blocks.push_back(
+            partyBlock(ctx, QStringLiteral("BILL TO"), {c.name, c.address, c.phone, c.email}));
     }
     if (ctx.printsDevice()) {
-        const DeviceInfo &d = invoice.device;
+        const DeviceInfo& d = invoice.device;
         QStringList lines{invoice_text::joinNonBlank({d.brand, d.model}, QStringLiteral(" "))};
         if (!isBlank(d.imei))
             lines << QStringLiteral("IMEI/SN: ") + d.imei;
@@ -96,7 +104,7 @@ BlockPtr partiesRow(const InvoicePdfContext &ctx)
     return padding(EdgeInsets{26, 18, 26, 0}, row(std::move(blocks)));
 }
 
-BlockPtr itemsTable(const InvoicePdfContext &ctx)
+BlockPtr itemsTable(const InvoicePdfContext& ctx)
 {
     const std::vector<InvoiceItemColumn> columns = invoiceItemColumns(ctx.config());
     const PdfTextStyle headingStyle = PdfKit::text(ctx, 8.5, true, palette::white);
@@ -107,15 +115,17 @@ BlockPtr itemsTable(const InvoicePdfContext &ctx)
     style.headerFill = ctx.accent();
     style.rowFills = {palette::white, palette::stripe};
     return padding(EdgeInsets{26, 0, 26, 0},
-                   table(invoiceItemFlex(columns, 4, 1.2), invoiceItemHeadings(columns, headingStyle),
+                   table(invoiceItemFlex(columns, 4, 1.2),
+                         invoiceItemHeadings(columns, headingStyle),
                          invoiceItemRows(ctx, columns, cellStyle, totalStyle), style));
 }
 
-BlockPtr closing(const InvoicePdfContext &ctx)
+BlockPtr closing(const InvoicePdfContext& ctx)
 {
-    const InvoiceTemplateConfig &config = ctx.config();
-    const Invoice &invoice = ctx.invoice();
-    std::vector<BlockPtr> children{invoiceTotalsBox(ctx, QStringLiteral("TOTAL"), QStringLiteral("Balance due"), 220)};
+    const InvoiceTemplateConfig& config = ctx.config();
+    const Invoice& invoice = ctx.invoice();
+    std::vector<BlockPtr> children{
+        invoiceTotalsBox(ctx, QStringLiteral("TOTAL"), QStringLiteral("Balance due"), 220)};
     const QString method = invoice_text::paymentMethodLabel(invoice);
     if (config.showPaymentInfo && invoice.paymentMethod) {
         children.push_back(vspace(10));
@@ -125,7 +135,7 @@ BlockPtr closing(const InvoicePdfContext &ctx)
     const std::vector<InvoiceNote> notes = invoiceShownNotes(ctx);
     if (!notes.empty())
         children.push_back(vspace(14));
-    for (const InvoiceNote &n : notes) {
+    for (const InvoiceNote& n : notes) {
         children.push_back(text(n.label, PdfKit::text(ctx, 8, true, palette::secondary)));
         children.push_back(text(n.text, PdfKit::text(ctx, 9, false, palette::note)));
         children.push_back(vspace(6));
@@ -139,17 +149,20 @@ BlockPtr closing(const InvoicePdfContext &ctx)
         children.push_back(vspace(18));
         children.push_back(PdfKit::divider());
         children.push_back(vspace(6));
-        children.push_back(align(TextAlign::Center, text(config.footerText, PdfKit::text(ctx, 8.5, false, palette::muted),
-                                                         TextAlign::Center)));
+        children.push_back(
+            align(TextAlign::Center,
+                  text(config.footerText, PdfKit::text(ctx, 8.5, false, palette::muted),
+                       TextAlign::Center)));
     }
     return padding(EdgeInsets{26, 12, 26, 26}, column(std::move(children)));
 }
 
 } // namespace
 
-std::vector<BlockPtr> ModernInvoiceTemplate::build(const InvoicePdfContext &context)
+std::vector<BlockPtr> ModernInvoiceTemplate::build(const InvoicePdfContext& context)
 {
-    return {headerBand(context), partiesRow(context), vspace(16), itemsTable(context), closing(context)};
+    return {headerBand(context), partiesRow(context), vspace(16), itemsTable(context),
+            closing(context)};
 }
 
 } // namespace torv

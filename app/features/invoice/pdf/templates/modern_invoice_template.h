@@ -10,7 +10,7 @@ namespace torv {
 // "Modern": an accent header band and a clear hierarchy; the default layout.
 class ModernInvoiceTemplate {
 public:
-    static std::vector<pdf::BlockPtr> build(const InvoicePdfContext &context);
+    static std::vector<pdf::BlockPtr> build(const InvoicePdfContext& context);
 };
 
 } // namespace torv

@@ -16,15 +16,16 @@ using invoice_text::joinNonBlank;
 
 namespace {
 
-constexpr const char *kDatePattern = "MMM d, yyyy";
+constexpr const char* kDatePattern = "MMM d, yyyy";
 
-BlockPtr card(const InvoicePdfContext &ctx, const QString &heading, const std::vector<std::pair<QString, QString>> &lines)
+BlockPtr card(const InvoicePdfContext& ctx, const QString& heading,
+              const std::vector<std::pair<QString, QString>>& lines)
 {
     std::vector<BlockPtr> children{text(heading, PdfKit::text(ctx, 7.5, true, ctx.accent())),
                                    vspace(4)};
     const PdfTextStyle lineStyle = PdfKit::text(ctx, 9);
     bool any = false;
-    for (const auto &[label, value] : lines) {
+    for (const auto& [label, value] : lines) {
         if (isBlank(value))
             continue;
         any = true;
@@ -40,11 +41,11 @@ BlockPtr card(const InvoicePdfContext &ctx, const QString &heading, const std::v
     return box(style, column(std::move(children)));
 }
 
-BlockPtr details(const InvoicePdfContext &ctx)
+BlockPtr details(const InvoicePdfContext& ctx)
 {
-    const InvoiceTemplateConfig &config = ctx.config();
-    const Invoice &invoice = ctx.invoice();
-    const ShopProfile &shop = ctx.shop();
+    const InvoiceTemplateConfig& config = ctx.config();
+    const Invoice& invoice = ctx.invoice();
+    const ShopProfile& shop = ctx.shop();
 
     std::vector<BlockPtr> left;
     if (ctx.hasLogo()) {
@@ -52,45 +53,49 @@ BlockPtr details(const InvoicePdfContext &ctx)
         left.push_back(hspace(10));
     }
     if (config.showBusinessInfo) {
-        left.push_back(flexible(column({text(shop.businessName, PdfKit::text(ctx, 14, true)),
-                                        text(joinNonBlank({shop.address, shop.phone}, QStringLiteral(" · ")),
-                                             PdfKit::text(ctx, 8, false, palette::secondary))})));
+        left.push_back(
+            flexible(column({text(shop.businessName, PdfKit::text(ctx, 14, true)),
+                             text(joinNonBlank({shop.address, shop.phone}, QStringLiteral(" · ")),
+                                  PdfKit::text(ctx, 8, false, palette::secondary))})));
     }
     BoxStyle tag;
     tag.fill = ctx.accent();
     tag.padding = EdgeInsets::symmetric(10, 4);
     tag.radius = 3;
-    std::vector<BlockPtr> right{
-        box(tag, text(QStringLiteral("REPAIR ") + config.invoiceTitle,
-                      PdfKit::text(ctx, 11, true, palette::white))),
-        vspace(4)};
+    std::vector<BlockPtr> right{box(tag, text(QStringLiteral("REPAIR ") + config.invoiceTitle,
+                                              PdfKit::text(ctx, 11, true, palette::white))),
+                                vspace(4)};
     if (config.showInvoiceNumber)
         right.push_back(text(invoice.invoiceNumber, PdfKit::text(ctx, 9, true), TextAlign::Right));
     if (config.showDates)
-        right.push_back(text(invoice_text::formatDate(invoice.invoiceDate, QLatin1String(kDatePattern)),
-                             PdfKit::text(ctx, 8, false, palette::muted), TextAlign::Right));
+        right.push_back(
+            text(invoice_text::formatDate(invoice.invoiceDate, QLatin1String(kDatePattern)),
+                 PdfKit::text(ctx, 8, false, palette::muted), TextAlign::Right));
 
     std::vector<BlockPtr> children{
-        row({flexible(row(std::move(left), MainAxis::Start, CrossAxis::Center)), column(std::move(right), CrossAxis::End)},
+        row({flexible(row(std::move(left), MainAxis::Start, CrossAxis::Center)),
+             column(std::move(right), CrossAxis::End)},
             MainAxis::SpaceBetween),
         vspace(14)};
 
     std::vector<BlockPtr> cards;
     if (ctx.printsCustomer()) {
-        const ContactInfo &c = invoice.customer;
+        const ContactInfo& c = invoice.customer;
         cards.push_back(flexible(card(ctx, QStringLiteral("CUSTOMER"),
-                                      {{QStringLiteral("Name"), c.name}, {QStringLiteral("Phone"), c.phone},
+                                      {{QStringLiteral("Name"), c.name},
+                                       {QStringLiteral("Phone"), c.phone},
                                        {QStringLiteral("Email"), c.email}})));
     }
     if (ctx.deviceSectionOn()) {
-        const DeviceInfo &d = invoice.device;
+        const DeviceInfo& d = invoice.device;
         if (!cards.empty())
             cards.push_back(hspace(10));
-        cards.push_back(flexible(card(ctx, QStringLiteral("DEVICE & REPAIR"),
-                                      {{QStringLiteral("Device"), joinNonBlank({d.brand, d.model}, QStringLiteral(" "))},
-                                       {QStringLiteral("IMEI/SN"), d.imei},
-                                       {QStringLiteral("Issue"), d.problem},
-                                       {QStringLiteral("Technician"), d.technician}})));
+        cards.push_back(flexible(
+            card(ctx, QStringLiteral("DEVICE & REPAIR"),
+                 {{QStringLiteral("Device"), joinNonBlank({d.brand, d.model}, QStringLiteral(" "))},
+                  {QStringLiteral("IMEI/SN"), d.imei},
+                  {QStringLiteral("Issue"), d.problem},
+                  {QStringLiteral("Technician"), d.technician}})));
     }
     if (!cards.empty())
         children.push_back(row(std::move(cards)));
@@ -105,7 +110,7 @@ BlockPtr details(const InvoicePdfContext &ctx)
     return padding(EdgeInsets{26, 24, 26, 0}, column(std::move(children), CrossAxis::Stretch));
 }
 
-BlockPtr itemsTable(const InvoicePdfContext &ctx)
+BlockPtr itemsTable(const InvoicePdfContext& ctx)
 {
     std::vector<InvoiceItemColumn> columns = invoiceItemColumns(ctx.config());
     columns.front().heading = QStringLiteral("SERVICE / PART");
@@ -119,19 +124,22 @@ BlockPtr itemsTable(const InvoicePdfContext &ctx)
     style.bottom = {0.75, palette::border};
     style.betweenRows = {0.5, palette::faint};
     return padding(EdgeInsets{26, 0, 26, 0},
-                   table(invoiceItemFlex(columns, 4, 1.3), invoiceItemHeadings(columns, headingStyle),
+                   table(invoiceItemFlex(columns, 4, 1.3),
+                         invoiceItemHeadings(columns, headingStyle),
                          invoiceItemRows(ctx, columns, cellStyle, totalStyle), style));
 }
 
-BlockPtr closing(const InvoicePdfContext &ctx)
+BlockPtr closing(const InvoicePdfContext& ctx)
 {
-    const InvoiceTemplateConfig &config = ctx.config();
-    const Invoice &invoice = ctx.invoice();
-    std::vector<BlockPtr> children{invoiceTotalsBox(ctx, QStringLiteral("TOTAL DUE"), QStringLiteral("Balance"), 210)};
+    const InvoiceTemplateConfig& config = ctx.config();
+    const Invoice& invoice = ctx.invoice();
+    std::vector<BlockPtr> children{
+        invoiceTotalsBox(ctx, QStringLiteral("TOTAL DUE"), QStringLiteral("Balance"), 210)};
     if (config.showPaymentInfo && invoice.paymentMethod) {
         children.push_back(vspace(6));
-        children.push_back(text(QStringLiteral("Paid via ") + invoice_text::paymentMethodLabel(invoice),
-                                PdfKit::text(ctx, 8.5, false, palette::secondary)));
+        children.push_back(
+            text(QStringLiteral("Paid via ") + invoice_text::paymentMethodLabel(invoice),
+                 PdfKit::text(ctx, 8.5, false, palette::secondary)));
     }
     const bool warranty = config.showWarranty && !isBlank(invoice.warrantyText);
     const bool note = config.showNotes && !isBlank(invoice.customerNote);
@@ -146,7 +154,8 @@ BlockPtr closing(const InvoicePdfContext &ctx)
         style.radius = 3;
         style.padding = EdgeInsets::all(8);
         children.push_back(vspace(4));
-        children.push_back(box(style, text(QStringLiteral("Warranty: ") + invoice.warrantyText, PdfKit::text(ctx, 8.5))));
+        children.push_back(box(style, text(QStringLiteral("Warranty: ") + invoice.warrantyText,
+                                           PdfKit::text(ctx, 8.5))));
         children.push_back(vspace(6));
     }
     if (note)
@@ -154,7 +163,8 @@ BlockPtr closing(const InvoicePdfContext &ctx)
                                 PdfKit::text(ctx, 8.5, false, palette::secondary)));
     if (terms) {
         children.push_back(vspace(4));
-        children.push_back(text(QStringLiteral("Terms: ") + invoice.termsText, PdfKit::text(ctx, 8, false, palette::muted)));
+        children.push_back(text(QStringLiteral("Terms: ") + invoice.termsText,
+                                PdfKit::text(ctx, 8, false, palette::muted)));
     }
     children.push_back(PdfKit::signaturesRow(ctx));
     if (config.showQrCode) {
@@ -165,15 +175,16 @@ BlockPtr closing(const InvoicePdfContext &ctx)
         children.push_back(vspace(16));
         children.push_back(PdfKit::divider());
         children.push_back(vspace(6));
-        children.push_back(align(TextAlign::Center, text(config.footerText, PdfKit::text(ctx, 8, false, palette::muted),
-                                                         TextAlign::Center)));
+        children.push_back(align(
+            TextAlign::Center, text(config.footerText, PdfKit::text(ctx, 8, false, palette::muted),
+                                    TextAlign::Center)));
     }
     return padding(EdgeInsets{26, 10, 26, 24}, column(std::move(children), CrossAxis::Stretch));
 }
 
 } // namespace
 
-std::vector<BlockPtr> RepairShopInvoiceTemplate::build(const InvoicePdfContext &context)
+std::vector<BlockPtr> RepairShopInvoiceTemplate::build(const InvoicePdfContext& context)
 {
     return {details(context), itemsTable(context), closing(context)};
 }

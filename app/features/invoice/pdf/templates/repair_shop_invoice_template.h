@@ -10,7 +10,7 @@ namespace torv {
 // "Repair Shop": customer, device and repair details before the charges.
 class RepairShopInvoiceTemplate {
 public:
-    static std::vector<pdf::BlockPtr> build(const InvoicePdfContext &context);
+    static std::vector<pdf::BlockPtr> build(const InvoicePdfContext& context);
 };
 
 } // namespace torv

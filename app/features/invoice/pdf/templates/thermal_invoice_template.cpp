@@ -17,43 +17,39 @@ using invoice_text::isBlank;
 
 namespace {
 
-constexpr const char *kDateTimePattern = "MM/dd/yy HH:mm";
+constexpr const char* kDateTimePattern = "MM/dd/yy HH:mm";
 
 // Receipt styles: the monospace font, its bold variant in the bold font.
-PdfTextStyle receipt(const InvoicePdfContext &ctx, double size, bool bold = false, const QColor &color = Qt::black)
+PdfTextStyle receipt(const InvoicePdfContext& ctx, double size, bool bold = false,
+                     const QColor& color = Qt::black)
 {
-    const InvoiceFonts &fonts = ctx.fonts();
-    std::optional<QFont> font = bold ? (fonts.bold ? fonts.bold : fonts.mono) : (fonts.mono ? fonts.mono : fonts.regular);
+    const InvoiceFonts& fonts = ctx.fonts();
+    std::optional<QFont> font =
+        bold ? (fonts.bold ? fonts.bold : fonts.mono) : (fonts.mono ? fonts.mono : fonts.regular);
     return PdfKit::text(ctx, size, bold, color, false, font);
 }
 
-double paperWidthMm(const PaperSizeConfig &paper)
+double paperWidthMm(const PaperSizeConfig& paper)
 {
     switch (paper.kind) {
-    case PaperPresetKind::a4:
-        return 210;
-    case PaperPresetKind::a5:
-        return 148;
-    case PaperPresetKind::letter:
-        return 215.9;
-    case PaperPresetKind::thermal80:
-        return 80;
-    case PaperPresetKind::thermal58:
-        return 58;
-    case PaperPresetKind::custom:
-        return paper.customWidthMm;
+    case PaperPresetKind::a4: return 210;
+    case PaperPresetKind::a5: return 148;
+    case PaperPresetKind::letter: return 215.9;
+    case PaperPresetKind::thermal80: return 80;
+    case PaperPresetKind::thermal58: return 58;
+    case PaperPresetKind::custom: return paper.customWidthMm;
     }
     return 80;
 }
 
-BlockPtr separator(const InvoicePdfContext &ctx)
+BlockPtr separator(const InvoicePdfContext& ctx)
 {
     const int count = thermalSeparatorLength(ctx.config().paper);
     return padding(EdgeInsets{0, 3, 0, 3},
                    textLine(QString(count, u'-'), receipt(ctx, 7, false, palette::light)));
 }
 
-BlockPtr keyValue(const InvoicePdfContext &ctx, const QString &key, const QString &value)
+BlockPtr keyValue(const InvoicePdfContext& ctx, const QString& key, const QString& value)
 {
     if (isBlank(value))
         return empty();
@@ -62,24 +58,24 @@ BlockPtr keyValue(const InvoicePdfContext &ctx, const QString &key, const QStrin
                         flexible(text(value, receipt(ctx, 7.5, true), TextAlign::Right))}));
 }
 
-BlockPtr centred(const QString &line, const PdfTextStyle &style)
+BlockPtr centred(const QString& line, const PdfTextStyle& style)
 {
     return text(line, style, TextAlign::Center);
 }
 
-BlockPtr totalsRow(const InvoicePdfContext &ctx, const QString &label, const QString &amount, double size = 7.5,
-                   bool bold = false)
+BlockPtr totalsRow(const InvoicePdfContext& ctx, const QString& label, const QString& amount,
+                   double size = 7.5, bool bold = false)
 {
     const PdfTextStyle style = receipt(ctx, size, bold);
-    return padding(EdgeInsets{0, 1, 0, 1},
-                   row({text(label, style), hspace(6), flexible(text(amount, style, TextAlign::Right))}));
+    return padding(EdgeInsets{0, 1, 0, 1}, row({text(label, style), hspace(6),
+                                                flexible(text(amount, style, TextAlign::Right))}));
 }
 
-BlockPtr head(const InvoicePdfContext &ctx)
+BlockPtr head(const InvoicePdfContext& ctx)
 {
-    const InvoiceTemplateConfig &config = ctx.config();
-    const Invoice &invoice = ctx.invoice();
-    const ShopProfile &shop = ctx.shop();
+    const InvoiceTemplateConfig& config = ctx.config();
+    const Invoice& invoice = ctx.invoice();
+    const ShopProfile& shop = ctx.shop();
     std::vector<BlockPtr> children;
     if (ctx.hasLogo()) {
         children.push_back(align(TextAlign::Center, image(*ctx.logo(), 32)));
@@ -99,16 +95,19 @@ BlockPtr head(const InvoicePdfContext &ctx)
     if (config.showInvoiceNumber)
         children.push_back(keyValue(ctx, QStringLiteral("No."), invoice.invoiceNumber));
     if (config.showDates)
-        children.push_back(keyValue(ctx, QStringLiteral("Date"),
-                                    invoice_text::formatDate(invoice.invoiceDate, QLatin1String(kDateTimePattern))));
+        children.push_back(keyValue(
+            ctx, QStringLiteral("Date"),
+            invoice_text::formatDate(invoice.invoiceDate, QLatin1String(kDateTimePattern))));
     if (config.showCustomerFields) {
         children.push_back(keyValue(ctx, QStringLiteral("Customer"), invoice.customer.name));
         children.push_back(keyValue(ctx, QStringLiteral("Phone"), invoice.customer.phone));
     }
     if (ctx.printsDevice()) {
-        const DeviceInfo &d = invoice.device;
+        const DeviceInfo& d = invoice.device;
         children.push_back(separator(ctx));
-        children.push_back(keyValue(ctx, QStringLiteral("Device"), invoice_text::joinNonBlank({d.brand, d.model}, QStringLiteral(" "))));
+        children.push_back(
+            keyValue(ctx, QStringLiteral("Device"),
+                     invoice_text::joinNonBlank({d.brand, d.model}, QStringLiteral(" "))));
         children.push_back(keyValue(ctx, QStringLiteral("IMEI"), d.imei));
         children.push_back(keyValue(ctx, QStringLiteral("Issue"), d.problem));
     }
@@ -116,27 +115,32 @@ BlockPtr head(const InvoicePdfContext &ctx)
     return padding(EdgeInsets{8, 10, 8, 0}, column(std::move(children), CrossAxis::Stretch));
 }
 
-BlockPtr items(const InvoicePdfContext &ctx)
+BlockPtr items(const InvoicePdfContext& ctx)
 {
-    const InvoiceTemplateConfig &config = ctx.config();
+    const InvoiceTemplateConfig& config = ctx.config();
     std::vector<BlockPtr> children;
-    for (const InvoiceLineItem &item : ctx.validItems()) {
+    for (const InvoiceLineItem& item : ctx.validItems()) {
         children.push_back(vspace(3));
         children.push_back(text(item.description, receipt(ctx, 8, true)));
-        children.push_back(row({text(invoice_text::quantityText(item.quantity) + QStringLiteral(" x ") + ctx.money(item.unitPrice),
-                                     receipt(ctx, 7.5)),
-                                hspace(6),
-                                flexible(text(ctx.money(item.lineTotal()), receipt(ctx, 8, true), TextAlign::Right))},
-                               MainAxis::Start, CrossAxis::End));
+        children.push_back(row(
+            {text(invoice_text::quantityText(item.quantity) + QStringLiteral(" x ") +
+                      ctx.money(item.unitPrice),
+                  receipt(ctx, 7.5)),
+             hspace(6),
+             flexible(text(ctx.money(item.lineTotal()), receipt(ctx, 8, true), TextAlign::Right))},
+            MainAxis::Start, CrossAxis::End));
         if (config.showLineDiscountColumn && item.discountKind != DiscountKind::none)
-            children.push_back(text(QStringLiteral("  Disc: -") + ctx.money(item.lineDiscountAmount()), receipt(ctx, 7)));
+            children.push_back(
+                text(QStringLiteral("  Disc: -") + ctx.money(item.lineDiscountAmount()),
+                     receipt(ctx, 7)));
         if (config.showLineTaxColumn && item.taxPercent > 0)
-            children.push_back(text(QStringLiteral("  Tax: ") + ctx.money(item.lineTaxAmount()), receipt(ctx, 7)));
+            children.push_back(
+                text(QStringLiteral("  Tax: ") + ctx.money(item.lineTaxAmount()), receipt(ctx, 7)));
     }
     return padding(EdgeInsets{8, 0, 8, 0}, column(std::move(children), CrossAxis::Stretch));
 }
 
-BlockPtr signatureSpace(const InvoicePdfContext &ctx, const QString &caption)
+BlockPtr signatureSpace(const InvoicePdfContext& ctx, const QString& caption)
 {
     BoxStyle line;
     line.height = 20;
@@ -146,33 +150,38 @@ BlockPtr signatureSpace(const InvoicePdfContext &ctx, const QString &caption)
     return column({box(line), text(caption, receipt(ctx, 7))}, CrossAxis::Stretch);
 }
 
-BlockPtr closing(const InvoicePdfContext &ctx)
+BlockPtr closing(const InvoicePdfContext& ctx)
 {
-    const InvoiceTemplateConfig &config = ctx.config();
-    const Invoice &invoice = ctx.invoice();
+    const InvoiceTemplateConfig& config = ctx.config();
+    const Invoice& invoice = ctx.invoice();
     std::vector<BlockPtr> children{separator(ctx)};
-    for (const InvoiceAmountRow &r : invoiceAmountRows(ctx, QStringLiteral("Additional")))
+    for (const InvoiceAmountRow& r : invoiceAmountRows(ctx, QStringLiteral("Additional")))
         children.push_back(totalsRow(ctx, r.label, r.value));
-    children.push_back(totalsRow(ctx, QStringLiteral("TOTAL"), ctx.money(ctx.totals().total), 10, true));
+    children.push_back(
+        totalsRow(ctx, QStringLiteral("TOTAL"), ctx.money(ctx.totals().total), 10, true));
     if (config.showPaymentInfo) {
         children.push_back(totalsRow(ctx, QStringLiteral("Paid"), ctx.money(invoice.amountPaid)));
         if (config.showBalance)
-            children.push_back(totalsRow(ctx, QStringLiteral("Balance"), ctx.money(ctx.totals().remainingBalance), 7.5, true));
+            children.push_back(totalsRow(ctx, QStringLiteral("Balance"),
+                                         ctx.money(ctx.totals().remainingBalance), 7.5, true));
         if (invoice.paymentMethod)
-            children.push_back(keyValue(ctx, QStringLiteral("Paid via"), invoice_text::paymentMethodLabel(invoice)));
+            children.push_back(keyValue(ctx, QStringLiteral("Paid via"),
+                                        invoice_text::paymentMethodLabel(invoice)));
     }
     children.push_back(vspace(4));
-    children.push_back(centred(invoice_text::paymentStatusLabel(ctx.totals().paymentStatus).toUpper(),
-                               receipt(ctx, 8.5, true)));
+    children.push_back(
+        centred(invoice_text::paymentStatusLabel(ctx.totals().paymentStatus).toUpper(),
+                receipt(ctx, 8.5, true)));
 
     const std::vector<InvoiceNote> notes = invoiceShownNotes(ctx);
     if (!notes.empty())
         children.push_back(vspace(6));
-    for (const InvoiceNote &n : notes) {
+    for (const InvoiceNote& n : notes) {
         children.push_back(centred(n.text, receipt(ctx, 7)));
         children.push_back(vspace(3));
     }
-    if (config.showSignatures && (invoice.showCustomerSignature || invoice.showTechnicianSignature)) {
+    if (config.showSignatures &&
+        (invoice.showCustomerSignature || invoice.showTechnicianSignature)) {
         children.push_back(vspace(14));
         if (invoice.showCustomerSignature) {
             children.push_back(signatureSpace(ctx, QStringLiteral("Customer Signature")));
@@ -194,12 +203,12 @@ BlockPtr closing(const InvoicePdfContext &ctx)
 
 } // namespace
 
-int thermalSeparatorLength(const PaperSizeConfig &paper)
+int thermalSeparatorLength(const PaperSizeConfig& paper)
 {
     return int(std::lround(std::clamp(paperWidthMm(paper) / 1.8, 24.0, 60.0)));
 }
 
-std::vector<BlockPtr> ThermalInvoiceTemplate::build(const InvoicePdfContext &context)
+std::vector<BlockPtr> ThermalInvoiceTemplate::build(const InvoicePdfContext& context)
 {
     return {head(context), items(context), closing(context)};
 }

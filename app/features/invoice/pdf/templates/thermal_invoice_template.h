@@ -10,11 +10,11 @@ namespace torv {
 // "Thermal": a single-column receipt for 80 mm and 58 mm roll printers.
 // Dashes in a separator line: the paper width in millimetres over 1.8, within 24..60
 // (44 on 80 mm rolls, 32 on 58 mm, 60 on sheets).
-int thermalSeparatorLength(const PaperSizeConfig &paper);
+int thermalSeparatorLength(const PaperSizeConfig& paper);
 
 class ThermalInvoiceTemplate {
 public:
-    static std::vector<pdf::BlockPtr> build(const InvoicePdfContext &context);
+    static std::vector<pdf::BlockPtr> build(const InvoicePdfContext& context);
 };
 
 } // namespace torv
