@@ -1,7 +1,7 @@
 #pragma once
 
+#include "core/app_export.h"
 #include "core/theme/torv_style.h"
-#include "main/app_main.h"
 
 #include <QPushButton>
 

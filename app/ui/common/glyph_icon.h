@@ -1,7 +1,7 @@
 #pragma once
 
+#include "core/app_export.h"
 #include "core/theme/color_role.h"
-#include "main/app_main.h"
 
 #include <QColor>
 #include <QWidget>

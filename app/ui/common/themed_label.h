@@ -1,8 +1,8 @@
 #pragma once
 
+#include "core/app_export.h"
 #include "core/theme/color_role.h"
 #include "core/theme/text_styles.h"
-#include "main/app_main.h"
 
 #include <QLabel>
 
