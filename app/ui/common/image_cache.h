@@ -35,9 +35,6 @@ public:
     // Loads `url`; `done` runs later on the event loop, and not at all once `context` is gone.
     void load(const QUrl& url, QObject* context, Done done);
 
-    // Decoded images held in memory (for tests).
-    bool isInMemory(const QUrl& url) const { return m_memory.contains(url.toString()); }
-
 private:
     struct Waiter {
         QPointer<QObject> context;

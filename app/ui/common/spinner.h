@@ -1,20 +1,29 @@
 #pragma once
 
 #include "core/app_export.h"
+#include "core/theme/color_role.h"
 
-#include <QColor>
 #include <QWidget>
 
+class QPainter;
 class QVariantAnimation;
 
 namespace torv {
 
-// The theme's progress indicator: an amber arc turning without end.
+struct SpinnerStyle {
+    qreal size = 22;
+    qreal stroke = 2;
+    ColorRole role = ColorRole::Primary;
+    int turnMs = 1000;
+};
+
+// The theme's progress indicator: an arc turning without end.
 class TORV_APP_EXPORT Spinner : public QWidget {
     Q_OBJECT
 public:
-    explicit Spinner(qreal size = 22, qreal stroke = 2, QWidget* parent = nullptr);
-    void setColor(const QColor& colour);
+    using Style = SpinnerStyle;
+
+    explicit Spinner(const Style& style = {}, QWidget* parent = nullptr);
 
 protected:
     void paintEvent(QPaintEvent* event) override;
@@ -22,11 +31,13 @@ protected:
     void hideEvent(QHideEvent* event) override;
 
 private:
-    qreal m_size;
-    qreal m_stroke;
-    QColor m_colour;
+    Style m_style;
     qreal m_angle = 0;
     QVariantAnimation* m_turn;
 };
+
+// The spinner's arc (three quarters of a circle) inside `box`, turned by `angle` degrees.
+void paintSpinnerArc(QPainter& painter, const QRectF& box, qreal angle, const QColor& colour,
+                     qreal stroke);
 
 } // namespace torv

@@ -6,8 +6,6 @@
 
 #include <QLabel>
 
-#include <optional>
-
 namespace torv {
 
 // A label in one of the theme's text styles whose colour follows the theme.
@@ -23,15 +21,12 @@ public:
     void setPlainText(const QString& text);
     QString plainText() const { return m_text; }
     void setColorRole(ColorRole role);
-    // A fixed colour instead of a role.
-    void setFixedColor(const QColor& colour);
 
 private:
     void refresh();
 
     QString m_text;
     ColorRole m_role = ColorRole::Text;
-    std::optional<QColor> m_fixed;
     qreal m_lineHeight = 0;
 };
 
