@@ -1,6 +1,7 @@
 // The gate, the shell's screens and the sign-in screen, offscreen, against the real local server.
 #include "http_stub.h"
 #include "local_backend.h"
+#include "tcp_relay.h"
 
 #include "core/prefs/preferences_store.h"
 #include "core/theme/app_fonts.h"
@@ -30,7 +31,6 @@
 #include <QNetworkReply>
 #include <QPushButton>
 #include <QSignalSpy>
-#include <QTcpServer>
 #include <QUuid>
 #include <QtTest>
 
@@ -47,13 +47,6 @@ QString freshEmail()
 }
 
 const QString password = QStringLiteral("correct horse 8");
-
-QUrl deadUrl()
-{
-    QTcpServer probe;
-    probe.listen(QHostAddress::LocalHost, 0);
-    return QUrl(QStringLiteral("http://127.0.0.1:%1").arg(probe.serverPort()));
-}
 
 // One app's worth of wiring: a backend client over a store, its container, a request count.
 struct App {
@@ -103,23 +96,61 @@ void switchMode(AuthScreen& screen, bool create)
 }
 void submit(AuthScreen& screen) { button(screen, "submit")->click(); }
 
+// Stops the shared server for one test and starts it again when the test ends, pass or fail,
+// so the tests after it find it running. It comes back on a new port: an app built before
+// end() keeps the old address and must be built again (or reach the server through a relay).
+class ServerOutage {
+public:
+    ServerOutage(LocalBackend& server, QNetworkAccessManager& network)
+        : m_server(server)
+    {
+        network.clearConnectionCache(); // no kept-alive connection holds the server up
+        m_server.stop();
+    }
+    ~ServerOutage()
+    {
+        if (!m_over)
+            end();
+    }
+    bool end()
+    {
+        m_over = true;
+        return m_server.restart();
+    }
+
+private:
+    LocalBackend& m_server;
+    bool m_over = false;
+};
+
 } // namespace
 
 class ShellTest : public QObject {
     Q_OBJECT
 
-    LocalBackend m_server;
+    LocalBackend m_server; // shared: started once, stopped only by the tests of outages
     bool m_serverUp = false;
+    TcpRelay m_unreachable; // closes every connection: a backend that cannot be reached
     QNetworkAccessManager m_network;
     QTemporaryDir m_home;
     MemoryPreferencesStore m_preferences;
 
+    // An app for the server as it runs now.
     std::unique_ptr<App> app(std::unique_ptr<SessionStore> store = nullptr)
+    {
+        return appAt(m_server.url(), std::move(store));
+    }
+    std::unique_ptr<App> appAt(const QUrl& url, std::unique_ptr<SessionStore> store = nullptr)
     {
         if (!store)
             store = std::make_unique<MemorySessionStore>();
-        return std::make_unique<App>(m_server.url(), m_server.anonKey(), m_network,
-                                     std::move(store), m_preferences);
+        return std::make_unique<App>(url, m_server.anonKey(), m_network, std::move(store),
+                                     m_preferences);
+    }
+    std::unique_ptr<App> unreachableApp()
+    {
+        return std::make_unique<App>(m_unreachable.url(), QStringLiteral("anon"), m_network,
+                                     std::make_unique<MemorySessionStore>(), m_preferences);
     }
 
     // A stored session of a new user, in a file store at `path`.
@@ -147,12 +178,7 @@ private Q_SLOTS:
         m_serverUp = QFile::exists(LocalBackend::binary()) && m_server.start();
     }
 
-    void cleanup()
-    {
-        m_network.clearConnectionCache();
-        if (m_serverUp && !m_server.url().isEmpty())
-            m_server.restart(); // tests that stop it leave it running again
-    }
+    void cleanup() { m_network.clearConnectionCache(); }
 
     // The service's refusals as the form shows them, from a stub that says what the real
     // server never would.
@@ -217,9 +243,8 @@ private Q_SLOTS:
         QFETCH(QString, secret);
         QFETCH(QString, error);
         QFETCH(int, requests);
-        App offline(deadUrl(), QStringLiteral("anon"), m_network,
-                    std::make_unique<MemorySessionStore>(), m_preferences);
-        AuthScreen screen(offline.client->auth());
+        auto offline = unreachableApp();
+        AuthScreen screen(offline->client->auth());
         QSignalSpy finished(&screen, &AuthScreen::submitFinished);
         field(screen, "email")->setText(email);
         field(screen, "password")->setText(secret);
@@ -232,15 +257,14 @@ private Q_SLOTS:
         }
         QCOMPARE(screen.error(), error);
         QVERIFY(!screen.isBusy());
-        QCOMPARE(offline.requests.size(), requests);
+        QCOMPARE(offline->requests.size(), requests);
         QCOMPARE(field(screen, "email")->text(), email); // typed texts survive
     }
 
     void modeSwitchAndEye()
     {
-        App offline(deadUrl(), QStringLiteral("anon"), m_network,
-                    std::make_unique<MemorySessionStore>(), m_preferences);
-        AuthScreen screen(offline.client->auth());
+        auto offline = unreachableApp();
+        AuthScreen screen(offline->client->auth());
         QVERIFY(screen.isCreateMode());
         QCOMPARE(button(screen, "submit")->text(), QStringLiteral("Create account"));
         field(screen, "email")->setText("typed@example.org");
@@ -320,11 +344,10 @@ private Q_SLOTS:
 
     void gateWithoutStoredSessionSendsNothing()
     {
-        App offline(deadUrl(), QStringLiteral("anon"), m_network,
-                    std::make_unique<MemorySessionStore>(), m_preferences);
-        QCOMPARE(offline.gate().state().gate, Gate::SignedOut);
-        QVERIFY(offline.requests.isEmpty());
-        auto recent = offline.state->recentSessions();
+        auto offline = unreachableApp();
+        QCOMPARE(offline->gate().state().gate, Gate::SignedOut);
+        QVERIFY(offline->requests.isEmpty());
+        auto recent = offline->state->recentSessions();
         QCOMPARE(recent->value().status, RecentSessions::Status::Ready);
         QVERIFY(recent->value().sessions.isEmpty());
     }
@@ -381,9 +404,11 @@ private Q_SLOTS:
         requireServer();
         const QString path = m_home.filePath("offline/session.json");
         storedUser(path);
-        m_server.stop();
-        m_network.clearConnectionCache();
-        auto restarted = app(std::make_unique<FileSessionStore>(path));
+        // The app reaches the server through a relay: the server comes back on a new port,
+        // and the app, built while it was down, keeps its address.
+        TcpRelay relay;
+        ServerOutage outage(m_server, m_network);
+        auto restarted = appAt(relay.url(), std::make_unique<FileSessionStore>(path));
         AppShell shell(*restarted->state);
         QVERIFY(waitForGate(restarted->gate(), Gate::Offline));
         QTRY_COMPARE(shell.shownStage(), Gate::Offline);
@@ -400,7 +425,8 @@ private Q_SLOTS:
         QCOMPARE(retry->text(), QStringLiteral("Try again"));
         QCOMPARE(restarted->gate().state().gate, Gate::Offline);
 
-        QVERIFY(m_server.restart());
+        QVERIFY(outage.end());
+        relay.setTarget(m_server.url());
         retry->click();
         QVERIFY(waitForGate(restarted->gate(), Gate::Ready));
         QTRY_COMPARE(shell.shownStage(), Gate::Ready);
@@ -413,12 +439,13 @@ private Q_SLOTS:
         storedUser(path);
         auto restarted = app(std::make_unique<FileSessionStore>(path));
         QVERIFY(waitForGate(restarted->gate(), Gate::Ready));
-        m_server.stop();
-        m_network.clearConnectionCache();
+        ServerOutage outage(m_server, m_network);
         QVERIFY_THROWS_EXCEPTION(TransportError, blockingWait(restarted->gate().signOut()));
         QCOMPARE(restarted->gate().state().gate, Gate::SignedOut);
         blockingWait(restarted->client->auth().flush());
         QVERIFY(!QFile::exists(path));
+        // The outage ends with the test; `restarted` keeps the old address and is not used
+        // again.
     }
 
     void noTokenInThePreferencesFile()
@@ -449,11 +476,10 @@ private Q_SLOTS:
 
     void titleBarFollowsTheMaximisedWindow()
     {
-        App offline(deadUrl(), QStringLiteral("anon"), m_network,
-                    std::make_unique<MemorySessionStore>(), m_preferences);
+        auto offline = unreachableApp();
         QWidget window;
         window.resize(800, 500);
-        auto* bar = new TitleBar(offline.gate(), window, {}, &window);
+        auto* bar = new TitleBar(offline->gate(), window, {}, &window);
         window.show();
         QVERIFY(QTest::qWaitForWindowExposed(&window));
         auto* maximize = bar->findChild<QAbstractButton*>("maximize");
