@@ -42,6 +42,7 @@ InvoiceStudioPill::InvoiceStudioPill(const Style& style, QWidget* parent)
     setObjectName(QStringLiteral("invoiceStudio"));
     setText(kPillLabelText);
     setCursor(Qt::PointingHandCursor);
+    setAttribute(Qt::WA_Hover); // repaints as the pointer comes and goes
     setToolTip(kPillLabelText);
     setFixedSize(sizeHint());
 }
@@ -59,18 +60,6 @@ QSize InvoiceStudioPill::sizeHint() const
     return QSize(qCeil(width), qCeil(height));
 }
 
-void InvoiceStudioPill::enterEvent(QEnterEvent*)
-{
-    m_hovered = true;
-    update();
-}
-
-void InvoiceStudioPill::leaveEvent(QEvent*)
-{
-    m_hovered = false;
-    update();
-}
-
 void InvoiceStudioPill::paintEvent(QPaintEvent*)
 {
     const Style& s = m_style;
@@ -80,7 +69,7 @@ void InvoiceStudioPill::paintEvent(QPaintEvent*)
     const QRectF box = QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5);
     // Click feedback: a stronger fill while pressed, a light one under the pointer.
     const qreal fill =
-        isDown() ? s.pressedFillOpacity : (m_hovered ? s.hoverFillOpacity : s.fillOpacity);
+        isDown() ? s.pressedFillOpacity : (underMouse() ? s.hoverFillOpacity : s.fillOpacity);
     paintRoundedBox(p, box, box.height() / 2, withOpacity(amber, fill),
                     withOpacity(amber, s.borderOpacity), 1);
     const qreal centreY = height() / 2.0;
@@ -96,6 +85,7 @@ TitleGlyphButton::TitleGlyphButton(const QString& glyph, const QString& tooltip,
     , m_style(style)
 {
     setToolTip(tooltip);
+    setAttribute(Qt::WA_Hover); // repaints as the pointer comes and goes
     setFixedSize(sizeHint());
     setFocusPolicy(Qt::NoFocus);
 }
@@ -108,18 +98,6 @@ void TitleGlyphButton::setGlyph(const QString& glyph)
 
 QSize TitleGlyphButton::sizeHint() const { return {m_style.side, m_style.side}; }
 
-void TitleGlyphButton::enterEvent(QEnterEvent*)
-{
-    m_hovered = true;
-    update();
-}
-
-void TitleGlyphButton::leaveEvent(QEvent*)
-{
-    m_hovered = false;
-    update();
-}
-
 void TitleGlyphButton::paintEvent(QPaintEvent*)
 {
     const Style& s = m_style;
@@ -127,7 +105,7 @@ void TitleGlyphButton::paintEvent(QPaintEvent*)
     QPainter p(this);
     p.setRenderHint(QPainter::Antialiasing);
     ColorRole glyph = s.glyph;
-    if (m_hovered || isDown()) {
+    if (underMouse() || isDown()) {
         const QColor fill = withOpacity(theme.color(s.hoverFill), s.hoverFillOpacity);
         if (s.hoverRadius > 0)
             paintRoundedBox(

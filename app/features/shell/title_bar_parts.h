@@ -46,14 +46,11 @@ public:
 
 protected:
     void paintEvent(QPaintEvent* event) override;
-    void enterEvent(QEnterEvent* event) override;
-    void leaveEvent(QEvent* event) override;
 
 private:
     QFont labelFont() const;
 
     Style m_style;
-    bool m_hovered = false;
 };
 
 // How one of the title bar's glyph buttons looks, idle and under the pointer.
@@ -91,13 +88,10 @@ public:
 
 protected:
     void paintEvent(QPaintEvent* event) override;
-    void enterEvent(QEnterEvent* event) override;
-    void leaveEvent(QEvent* event) override;
 
 private:
     QString m_glyph;
     Style m_style;
-    bool m_hovered = false;
 };
 
 } // namespace torv

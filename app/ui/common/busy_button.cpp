@@ -18,19 +18,14 @@ BusyButton::BusyButton(const QString& text, ButtonVariant variant, const QString
     , m_idleText(text)
     , m_glyph(glyph)
     , m_style(style)
-    , m_turn(new QVariantAnimation(this))
+    , m_turn(makeTurn(this, style.turnMs, [this](qreal angle) {
+        m_angle = angle;
+        if (m_busy)
+            paintSpinnerFrame();
+    }))
 {
     setButtonVariant(this, variant);
     setButtonGlyph(this, variant, glyph);
-    m_turn->setStartValue(0.0);
-    m_turn->setEndValue(360.0);
-    m_turn->setDuration(style.turnMs);
-    m_turn->setLoopCount(-1);
-    connect(m_turn, &QVariantAnimation::valueChanged, this, [this](const QVariant& value) {
-        m_angle = value.toReal();
-        if (m_busy)
-            paintSpinnerFrame();
-    });
 }
 
 void BusyButton::setIdleText(const QString& text)

@@ -13,18 +13,13 @@ namespace torv {
 Spinner::Spinner(const Style& style, QWidget* parent)
     : QWidget(parent)
     , m_style(style)
-    , m_turn(new QVariantAnimation(this))
+    , m_turn(makeTurn(this, style.turnMs, [this](qreal angle) {
+        m_angle = angle;
+        update();
+    }))
 {
     setFixedSize(int(std::ceil(style.size)), int(std::ceil(style.size)));
     setAttribute(Qt::WA_TransparentForMouseEvents);
-    m_turn->setStartValue(0.0);
-    m_turn->setEndValue(360.0);
-    m_turn->setDuration(style.turnMs);
-    m_turn->setLoopCount(-1);
-    connect(m_turn, &QVariantAnimation::valueChanged, this, [this](const QVariant& v) {
-        m_angle = v.toReal();
-        update();
-    });
 }
 
 void Spinner::paintEvent(QPaintEvent*)
@@ -42,6 +37,18 @@ void Spinner::showEvent(QShowEvent*)
 }
 
 void Spinner::hideEvent(QHideEvent*) { m_turn->stop(); }
+
+QVariantAnimation* makeTurn(QObject* owner, int turnMs, std::function<void(qreal)> onAngle)
+{
+    auto* turn = new QVariantAnimation(owner);
+    turn->setStartValue(0.0);
+    turn->setEndValue(360.0);
+    turn->setDuration(turnMs);
+    turn->setLoopCount(-1);
+    QObject::connect(turn, &QVariantAnimation::valueChanged, owner,
+                     [onAngle = std::move(onAngle)](const QVariant& v) { onAngle(v.toReal()); });
+    return turn;
+}
 
 void paintSpinnerArc(QPainter& painter, const QRectF& box, qreal angle, const QColor& colour,
                      qreal stroke)

@@ -5,6 +5,8 @@
 
 #include <QWidget>
 
+#include <functional>
+
 class QPainter;
 class QVariantAnimation;
 
@@ -35,6 +37,10 @@ private:
     qreal m_angle = 0;
     QVariantAnimation* m_turn;
 };
+
+// An endless turn from 0 to 360 degrees every `turnMs`, handing each angle to `onAngle`;
+// owned by `owner`, not started.
+QVariantAnimation* makeTurn(QObject* owner, int turnMs, std::function<void(qreal)> onAngle);
 
 // The spinner's arc (three quarters of a circle) inside `box`, turned by `angle` degrees.
 void paintSpinnerArc(QPainter& painter, const QRectF& box, qreal angle, const QColor& colour,
