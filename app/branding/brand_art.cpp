@@ -1,6 +1,5 @@
 #include "branding/brand_art.h"
 
-#include "core/theme/torv_colors.h"
 #include "core/theme/torv_theme.h"
 
 #include <QImage>
@@ -37,16 +36,19 @@ void paintMark(QPainter& painter, const QRectF& box, bool white)
     painter.setRenderHint(QPainter::Antialiasing);
     painter.translate(box.topLeft());
     painter.scale(box.width(), box.height());
+    // The brand colours are the same in both tables.
+    const TorvTheme brand = TorvTheme::dark();
     QPainterPath tile;
     tile.addRoundedRect(QRectF(0.04, 0.04, 0.92, 0.92), 0.24, 0.24);
     if (white) {
-        painter.fillPath(tile.subtracted(letterPath()), TorvColors::white());
+        painter.fillPath(tile.subtracted(letterPath()), brand.color(ColorRole::OnPhoto));
     } else {
         QLinearGradient fill(0, 0, 0, 1);
-        fill.setColorAt(0, TorvColors::amber().lighter(112));
-        fill.setColorAt(1, TorvColors::amber());
+        const QColor amber = brand.color(ColorRole::Primary);
+        fill.setColorAt(0, amber.lighter(112));
+        fill.setColorAt(1, amber);
         painter.fillPath(tile, fill);
-        painter.fillPath(letterPath(), TorvTheme::dark().color(ColorRole::OnPrimary));
+        painter.fillPath(letterPath(), brand.color(ColorRole::OnPrimary));
     }
     painter.restore();
 }

@@ -2,7 +2,6 @@
 
 #include "branding/torvane_mark.h"
 #include "core/theme/theme_runtime.h"
-#include "core/theme/torv_colors.h"
 
 #include <QPainter>
 
@@ -57,7 +56,7 @@ void TorvaneWordmark::paintEvent(QPaintEvent*)
     qreal x = textOffset();
     const TorvTheme& theme = currentTheme();
     for (const Run& run : kRuns) {
-        p.setPen(run.amber ? TorvColors::amber() : theme.color(ColorRole::Text));
+        p.setPen(theme.color(run.amber ? ColorRole::Primary : ColorRole::Text));
         p.drawText(QPointF(x, baseline), run.text);
         x += fm.horizontalAdvance(run.text);
     }

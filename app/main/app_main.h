@@ -1,14 +1,8 @@
 #pragma once
 
-#include <QtCore/qglobal.h>
+#include "core/app_export.h"
 
 #include <functional>
-
-#if defined(TORV_APP_LIBRARY)
-#define TORV_APP_EXPORT Q_DECL_EXPORT
-#else
-#define TORV_APP_EXPORT Q_DECL_IMPORT
-#endif
 
 class QWidget;
 

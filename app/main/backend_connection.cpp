@@ -10,7 +10,7 @@
 
 namespace torv {
 
-BackendConnection connectBackend(PreferencesStore&, QObject* owner)
+BackendClient& connectBackend(QObject* owner)
 {
     // The process's one network access manager: every request of the app goes through it.
     auto* network = new QNetworkAccessManager(owner);
@@ -29,15 +29,13 @@ BackendConnection connectBackend(PreferencesStore&, QObject* owner)
         blockingWait(client->initialize());
     } catch (...) {
     }
-    return {client};
+    return *client;
 }
 
-void flushBackend(const BackendConnection& connection)
+void flushBackend(BackendClient& client)
 {
-    if (!connection.client)
-        return;
     try {
-        blockingWait(connection.client->auth().flush(), std::chrono::seconds(3));
+        blockingWait(client.auth().flush(), std::chrono::seconds(3));
     } catch (...) {
     }
 }

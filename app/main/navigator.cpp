@@ -58,10 +58,4 @@ QWidget* Navigator::currentPage() const { return m_stack->currentWidget(); }
 
 QWidget* Navigator::page(int index) const { return m_stack->widget(index); }
 
-NavigatorKey& rootNavigatorKey()
-{
-    static NavigatorKey key;
-    return key;
-}
-
 } // namespace torv

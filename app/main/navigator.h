@@ -1,8 +1,7 @@
 #pragma once
 
-#include "main/app_main.h"
+#include "core/app_export.h"
 
-#include <QPointer>
 #include <QWidget>
 
 class QStackedLayout;
@@ -35,18 +34,5 @@ Q_SIGNALS:
 private:
     QStackedLayout* m_stack;
 };
-
-// The process-wide key to the root navigator. Code that lives above the navigator (the
-// title bar) pushes pages and opens dialogs through it.
-class TORV_APP_EXPORT NavigatorKey {
-public:
-    Navigator* navigator() const { return m_navigator; }
-    void attach(Navigator* navigator) { m_navigator = navigator; }
-
-private:
-    QPointer<Navigator> m_navigator;
-};
-
-TORV_APP_EXPORT NavigatorKey& rootNavigatorKey();
 
 } // namespace torv

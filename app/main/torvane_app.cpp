@@ -3,15 +3,32 @@
 #include "core/theme/theme_runtime.h"
 #include "core/theme/theme_transition.h"
 #include "features/settings/theme_mode_notifier.h"
+#include "features/shell/app_shell.h"
+#include "features/shell/coming_soon_page.h"
+#include "features/shell/title_bar.h"
 #include "main/navigator.h"
 #include "state/app_state.h"
 
 #include <QPainter>
+#include <QPointer>
 #include <QVBoxLayout>
 
 namespace torv {
+namespace {
 
-TorvaneApp::TorvaneApp(AppState& state, const RootParts& parts, QWidget* parent)
+// Pushes a stand-in page until the real one is part of the build.
+std::function<void()> pushComingSoon(Navigator& navigator, const QString& title)
+{
+    QPointer<Navigator> target(&navigator);
+    return [target, title] {
+        if (target)
+            target->push(new ComingSoonPage(title, *target));
+    };
+}
+
+} // namespace
+
+TorvaneApp::TorvaneApp(AppState& state, QWidget* parent)
     : QWidget(parent)
 {
     setObjectName(QStringLiteral("torvaneApp"));
@@ -25,20 +42,14 @@ TorvaneApp::TorvaneApp(AppState& state, const RootParts& parts, QWidget* parent)
     layout->setContentsMargins(0, 0, 0, 0);
     layout->setSpacing(0);
     m_navigator = new Navigator(this);
-    rootNavigatorKey().attach(m_navigator);
-
-    RootContext context{state, *m_navigator, *this};
-    m_titleBar = parts.titleBar ? parts.titleBar(context) : nullptr;
-    if (!m_titleBar)
-        m_titleBar = new QWidget; // an empty box holds the place
-    m_titleBar->setParent(this);
-    m_titleBar->setFixedHeight(kTitleBarHeight);
+    // The title bar lives above the navigator and opens its pages there.
+    TitleBarActions actions;
+    actions.openInvoiceStudio = pushComingSoon(*m_navigator, QStringLiteral("Invoice Studio"));
+    actions.openSettings = pushComingSoon(*m_navigator, QStringLiteral("Settings"));
+    m_titleBar = new TitleBar(state.gate(), *this, std::move(actions), this);
     layout->addWidget(m_titleBar);
     layout->addWidget(m_navigator, 1);
-    if (parts.firstPage) {
-        if (QWidget* first = parts.firstPage(context))
-            m_navigator->setFirstPage(first);
-    }
+    m_navigator->setFirstPage(new AppShell(state));
 }
 
 TorvaneApp::~TorvaneApp() = default;

@@ -1,42 +1,26 @@
 #pragma once
 
-#include "main/app_main.h"
+#include "core/app_export.h"
 
 #include <QWidget>
-
-#include <functional>
 
 namespace torv {
 
 class AppState;
 class Navigator;
+class TitleBar;
 
-// What the root is built around, handed to the builders of its parts.
-struct RootContext {
-    AppState& state;
-    Navigator& navigator;
-    QWidget& window;
-};
-
-// Builders of the two parts the root places: the title bar above the navigator and the
-// navigator's first page. See root_parts.cpp for the ones the app uses.
-struct RootParts {
-    std::function<QWidget*(RootContext&)> titleBar;
-    std::function<QWidget*(RootContext&)> firstPage;
-};
-
-// The root of the window: the title bar (46 px) above the navigator, which takes the rest.
-// Follows the theme mode holder: a change switches the theme live with a cross-fade.
+// The root of the window: the title bar (46 px) above the navigator, which takes the rest
+// and starts with the app shell. Follows the theme mode holder: a change switches the theme
+// live with a cross-fade.
 class TORV_APP_EXPORT TorvaneApp : public QWidget {
     Q_OBJECT
 public:
-    static constexpr int kTitleBarHeight = 46;
-
-    TorvaneApp(AppState& state, const RootParts& parts, QWidget* parent = nullptr);
+    explicit TorvaneApp(AppState& state, QWidget* parent = nullptr);
     ~TorvaneApp() override;
 
     Navigator& navigator() const { return *m_navigator; }
-    QWidget* titleBar() const { return m_titleBar; }
+    TitleBar& titleBar() const { return *m_titleBar; }
 
 Q_SIGNALS:
     // Once, after the first paint of the window.
@@ -47,7 +31,7 @@ protected:
 
 private:
     Navigator* m_navigator = nullptr;
-    QWidget* m_titleBar = nullptr;
+    TitleBar* m_titleBar = nullptr;
     bool m_painted = false;
 };
 

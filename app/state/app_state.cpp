@@ -6,7 +6,6 @@ AppState::AppState(AppEnvironment env, QObject* parent)
     : QObject(parent)
     , m_env(env)
 {
-    Q_ASSERT(m_env.preferences);
 }
 
 AppState::~AppState() = default;

@@ -21,12 +21,12 @@ class TorvApi;
 class InvoiceStorage;
 class InvoiceSettingsController;
 class InvoiceDraftController;
-class UpdateController;
 
-// What the container is built from: the process-wide services created at start.
+// What the container is built from: the process-wide services created at start. Both
+// outlive the container.
 struct AppEnvironment {
-    PreferencesStore* preferences = nullptr; // required, outlives the container
-    BackendClient* backend = nullptr; // the one backend client (may be null in UI-only tests)
+    PreferencesStore& preferences;
+    BackendClient& backend; // the one backend client of the process
 };
 
 // The one container of the app's named holders. Each holder is created on first use and
@@ -42,25 +42,24 @@ public:
     explicit AppState(AppEnvironment env, QObject* parent = nullptr);
     ~AppState() override;
 
-    PreferencesStore& preferences() const { return *m_env.preferences; }
-    BackendClient* backend() const { return m_env.backend; }
+    PreferencesStore& preferences() const { return m_env.preferences; }
+    BackendClient& backend() const { return m_env.backend; }
 
-    ThemeModeNotifier& themeMode(); // themeModeProvider
+    ThemeModeNotifier& themeMode();
 
-    TorvApi& api();                   // apiProvider
-    GateController& gate();           // gateProvider
-    ProfileRepository& profileRepo(); // profileRepoProvider
-    DeviceRepository& deviceRepo();   // deviceRepoProvider
-    SessionRepository& sessionRepo(); // sessionRepoProvider
-    std::shared_ptr<RecentSessions>
-    recentSessions(); // recentSessionsProvider (dropped when unwatched)
+    TorvApi& api();
+    GateController& gate();
+    ProfileRepository& profileRepo();
+    DeviceRepository& deviceRepo();
+    SessionRepository& sessionRepo();
+    // Shared by its watchers and dropped once none holds the pointer; the next call
+    // computes it afresh.
+    std::shared_ptr<RecentSessions> recentSessions();
     void invalidateRecentSessions();
 
-    InvoiceStorage& invoiceStorage();             // invoiceStorageProvider
-    InvoiceSettingsController& invoiceSettings(); // invoiceSettingsProvider
-    InvoiceDraftController& invoiceDraft();       // invoiceDraftProvider
-
-    UpdateController& update(); // updateProvider
+    InvoiceStorage& invoiceStorage();
+    InvoiceSettingsController& invoiceSettings();
+    InvoiceDraftController& invoiceDraft();
 
 private:
     // Creates the holder in `slot` on first use; the container owns it from then on.
@@ -68,7 +67,7 @@ private:
     {
         return holders::lifelong(slot, std::forward<Make>(make));
     }
-    // recentSessions() and the like: see holders::whileWatched.
+    // recentSessions() keeps only a weak slot: see holders::whileWatched.
 
     AppEnvironment m_env;
     // Destroyed in reverse order: holders created later (which may use earlier ones) go first.
@@ -82,7 +81,6 @@ private:
     std::shared_ptr<InvoiceStorage> m_invoiceStorage;
     std::shared_ptr<InvoiceSettingsController> m_invoiceSettings;
     std::shared_ptr<InvoiceDraftController> m_invoiceDraft;
-    std::shared_ptr<UpdateController> m_update;
 };
 
 } // namespace torv

@@ -30,15 +30,15 @@ QCoro::Task<void> GateController::evaluate()
     QPointer<GateController> self(this);
     const quint64 ticket = ++m_ticket;
     if (!m_auth || !m_auth->currentSession()) {
-        setState({Gate::signedOut, std::nullopt});
+        setState({.gate = Gate::SignedOut});
         co_return;
     }
     std::optional<GateState> next;
     try {
         const std::optional<Profile> profile = co_await m_profiles.fetch();
-        next = GateState{Gate::ready, profile};
+        next = GateState{.gate = Gate::Ready, .profile = profile};
     } catch (...) {
-        next = GateState{Gate::offline, std::nullopt};
+        next = GateState{.gate = Gate::Offline};
     }
     if (!self || ticket != m_ticket)
         co_return; // a newer evaluation (or a sign-out) decides
@@ -54,7 +54,7 @@ QCoro::Task<void> GateController::signOut()
     if (!self)
         co_return;
     ++m_ticket;
-    setState({Gate::signedOut, std::nullopt});
+    setState({.gate = Gate::SignedOut});
 }
 
 } // namespace torv

@@ -15,11 +15,11 @@ class AuthClient;
 class ProfileRepository;
 
 // The stage of the app: which top-level screen the shell shows.
-enum class Gate { booting, signedOut, ready, offline };
+enum class Gate { Booting, SignedOut, Ready, Offline };
 
 struct GateState {
-    Gate gate = Gate::booting;
-    std::optional<Profile> profile;
+    Gate gate = Gate::Booting;
+    std::optional<Profile> profile{}; // the signed-in user's, when read
 
     friend bool operator==(const GateState&, const GateState&) = default;
 };
@@ -35,10 +35,10 @@ public:
 
     const GateState& state() const { return m_state; }
 
-    // No session → signedOut; profile read → ready (with or without a profile row);
-    // any failure reading it → offline.
+    // No session → SignedOut; profile read → Ready (with or without a profile row);
+    // any failure reading it → Offline.
     QCoro::Task<void> evaluate();
-    // Signs out (the auth event already moves the gate) and settles on signedOut. A failure
+    // Signs out (the auth event already moves the gate) and settles on SignedOut. A failure
     // of the server call reaches the caller.
     QCoro::Task<void> signOut();
 

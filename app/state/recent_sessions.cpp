@@ -31,19 +31,19 @@ void RecentSessions::publish(Value value)
 void RecentSessions::compute()
 {
     const quint64 ticket = ++m_ticket;
-    if (!m_gate || m_gate->state().gate != Gate::ready) {
-        publish({Status::ready, {}, {}});
+    if (!m_gate || m_gate->state().gate != Gate::Ready) {
+        publish({.status = Status::Ready});
         return;
     }
-    publish({Status::loading, m_value.sessions, {}});
+    publish({.status = Status::Loading, .sessions = m_value.sessions});
     [](QPointer<RecentSessions> self, SessionRepository& repo, quint64 mine) -> QCoro::Task<void> {
         Value next;
         try {
-            next = {Status::ready, co_await repo.recent(), {}};
+            next = {.status = Status::Ready, .sessions = co_await repo.recent()};
         } catch (const std::exception& error) {
-            next = {Status::failed, {}, QString::fromUtf8(error.what())};
+            next = {.status = Status::Failed, .error = QString::fromUtf8(error.what())};
         } catch (...) {
-            next = {Status::failed, {}, QStringLiteral("unknown error")};
+            next = {.status = Status::Failed, .error = QStringLiteral("unknown error")};
         }
         if (!self || mine != self->m_ticket)
             co_return;

@@ -12,17 +12,17 @@ namespace torv {
 class GateController;
 class SessionRepository;
 
-// The asynchronous value behind recentSessionsProvider: the user's recent sessions while
-// the gate is ready, an empty list otherwise. Recomputed on every gate change and on
+// The user's recent sessions while the gate is ready, an empty list otherwise; alive only
+// while someone watches it (see AppState::recentSessions). Recomputed on every gate change and on
 // invalidate(); a newer computation replaces an older one still in flight.
 class RecentSessions : public QObject {
     Q_OBJECT
 public:
-    enum class Status { loading, ready, failed };
+    enum class Status { Loading, Ready, Failed };
     struct Value {
-        Status status = Status::loading;
-        QList<ChatSessionModel> sessions; // while loading: the previous list
-        QString error;                    // when failed
+        Status status = Status::Loading;
+        QList<ChatSessionModel> sessions{}; // while loading: the previous list
+        QString error{};                    // when failed
 
         friend bool operator==(const Value&, const Value&) = default;
     };

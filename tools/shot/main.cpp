@@ -10,7 +10,6 @@
 #include "core/theme/app_fonts.h"
 #include "core/theme/motion.h"
 #include "core/theme/theme_runtime.h"
-#include "state/app_state.h"
 
 #include <QApplication>
 #include <QCommandLineParser>
@@ -113,11 +112,10 @@ int main(int argc, char** argv)
     motion::setEnabled(false); // every animation at its end
     MemoryPreferencesStore preferences;
     preferences.values.insert(QStringLiteral("theme"), theme);
-    AppState state(AppEnvironment{&preferences, nullptr});
     ThemeRuntime::instance().apply(theme == QLatin1String("light") ? TorvTheme::light()
                                                                    : TorvTheme::dark());
 
-    ShotContext context{state, preferences, size};
+    ShotContext context{preferences, size};
     std::unique_ptr<QWidget> widget(entry->factory(context));
     if (!widget)
         return fail(QStringLiteral("the factory of \"%1\" built nothing").arg(name));

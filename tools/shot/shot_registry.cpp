@@ -1,11 +1,8 @@
 #include "shot_registry.h"
 
-#include "main/root_parts.h"
-#include "main/torvane_app.h"
-
 #include <QCoreApplication>
 #include <QElapsedTimer>
-#include <QThread>
+#include <QTimer>
 
 namespace torv {
 
@@ -35,22 +32,16 @@ ShotRegistration::ShotRegistration(ShotKind kind, const char* name, const char* 
         ShotEntry{kind, QString::fromUtf8(description), std::move(factory)};
 }
 
-QWidget* inRoot(ShotContext& context, QWidget* page)
-{
-    RootParts parts = appRootParts();
-    parts.firstPage = [page](RootContext&) { return page; };
-    return new TorvaneApp(context.state, parts);
-}
-
 bool waitUntil(const std::function<bool()>& done, int timeoutMs)
 {
     QElapsedTimer clock;
     clock.start();
+    QTimer tick; // wakes the wait below when nothing else happens
+    tick.start(5);
     while (!done()) {
         if (clock.elapsed() > timeoutMs)
             return false;
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
-        QThread::msleep(5);
+        QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
     }
     return true;
 }

@@ -10,13 +10,12 @@ class QWidget;
 
 namespace torv {
 
-class AppState;
 class MemoryPreferencesStore;
 
-// What a screen factory gets: the state container (over an in-memory preferences store)
-// and the size the picture will have.
+// What a factory gets: the in-memory preferences (the theme chosen on the command line)
+// and the size the picture will have. Factories that need the app's state build it over a
+// backend of the tool's (shot_backend.h).
 struct ShotContext {
-    AppState& state;
     MemoryPreferencesStore& preferences;
     QSize size;
 };
@@ -43,10 +42,6 @@ public:
 struct ShotRegistration {
     ShotRegistration(ShotKind kind, const char* name, const char* description, ShotFactory factory);
 };
-
-// The window as the app shows it (title bar above the navigator) with `page` as the
-// navigator's first page, for screens that should be seen in place.
-QWidget* inRoot(ShotContext& context, QWidget* page);
 
 // Helpers for factories that wait on something (images): process events until `done`
 // holds or `timeoutMs` passes.

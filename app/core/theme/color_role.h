@@ -3,13 +3,13 @@
 namespace torv {
 
 // Every colour the app paints is one of these roles; the dark and light tables
-// (torv_theme.cpp) give each role its value.
+// (torv_theme.cpp) give each role its value. Widgets never name a colour themselves.
 enum class ColorRole {
     Primary, // brand amber
     OnPrimary,
     Secondary, // teal
     OnSecondary,
-    Error,
+    Error, // red
     OnError,
     Background, // page background (scaffold and canvas)
     Surface,    // surfaces and cards
@@ -27,7 +27,22 @@ enum class ColorRole {
     TitleBarBackground,
     AmbientTop, // home backdrop gradient
     AmbientBottom,
-    Warning, // warning banner accent
+    AmbientDot, // the backdrop's dot grid, before its opacity
+    Warning,    // warning banner accent
+    WarningFill,
+    BrandPanelTop, // the sign-in page's brand panel, dark in both themes
+    BrandPanelBottom,
+    TextOnDark, // text on a surface that stays dark in both themes
+    MutedOnDark,
+    PhotoTagFill, // the brand tag on photos, before its opacity
+    OnPhoto,      // the brand tag's border and name, before their opacity
+    Watermark,    // the watermark text over photos
+    DifficultyVeryEasy,
+    DifficultyEasy,
+    DifficultyModerate,
+    DifficultyHard, // "difficult" and "hard"
+    DifficultyVeryHard,
+    DifficultyUnrated,
     Count
 };
 

@@ -37,6 +37,8 @@ struct NoticeStyle {
     qreal paddingH = 16;
     qreal paddingV = 12;
     qreal bottomMargin = 24;
+    qreal sideMargin = 16; // the least room left on each side of the window
+    qreal maxWidth = 560;
     int visibleMs = 4000;
     int fadeMs = 180;
 };

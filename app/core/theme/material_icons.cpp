@@ -9,8 +9,6 @@
 #include <QPainter>
 #include <QPixmap>
 
-#include <variant>
-
 namespace torv::MaterialIcons {
 
 namespace {
@@ -111,22 +109,18 @@ const QHash<QString, char32_t>& table()
     return glyphs;
 }
 
-using Tint = std::variant<ColorRole, QColor>;
-
-// Paints the glyph in the tint's colour at paint time.
+// Paints the glyph in its role's colour of the theme current at paint time.
 class GlyphEngine final : public QIconEngine {
 public:
-    GlyphEngine(QString name, Tint tint)
+    GlyphEngine(QString name, ColorRole role)
         : m_name(std::move(name))
-        , m_tint(tint)
+        , m_role(role)
     {
     }
 
     void paint(QPainter* painter, const QRect& rect, QIcon::Mode mode, QIcon::State) override
     {
-        QColor colour = std::holds_alternative<QColor>(m_tint)
-                            ? std::get<QColor>(m_tint)
-                            : currentTheme().color(std::get<ColorRole>(m_tint));
+        QColor colour = currentTheme().color(m_role);
         if (mode == QIcon::Disabled)
             colour.setAlphaF(colour.alphaF() * 0.4f);
         const int side = qMin(rect.width(), rect.height());
@@ -144,12 +138,12 @@ public:
         return pm;
     }
 
-    QIconEngine* clone() const override { return new GlyphEngine(m_name, m_tint); }
+    QIconEngine* clone() const override { return new GlyphEngine(m_name, m_role); }
     QString key() const override { return QStringLiteral("torv-material-glyph"); }
 
 private:
     QString m_name;
-    Tint m_tint;
+    ColorRole m_role;
 };
 
 } // namespace
@@ -187,10 +181,5 @@ void paint(QPainter& painter, const QRectF& box, const QString& name, const QCol
 }
 
 QIcon icon(const QString& name, ColorRole role) { return QIcon(new GlyphEngine(name, role)); }
-
-QIcon icon(const QString& name, const QColor& colour)
-{
-    return QIcon(new GlyphEngine(name, colour));
-}
 
 } // namespace torv::MaterialIcons

@@ -27,8 +27,6 @@ void paint(QPainter& painter, const QRectF& box, const QString& name, const QCol
 // An icon that takes its colour from the current theme each time it is painted,
 // so it follows a theme switch.
 QIcon icon(const QString& name, ColorRole role);
-// An icon in a fixed colour.
-QIcon icon(const QString& name, const QColor& colour);
 
 } // namespace MaterialIcons
 

@@ -24,9 +24,16 @@ Switch& theSwitch()
 
 void jumpToEnd(QAbstractAnimation* animation)
 {
+    if (animation->state() != QAbstractAnimation::Running)
+        return;
     const int total = animation->totalDuration();
-    if (total >= 0 && animation->state() == QAbstractAnimation::Running)
+    if (total >= 0) {
         animation->setCurrentTime(total); // reaching the end stops it and emits finished()
+        return;
+    }
+    // An endless loop has no end: it holds its first frame.
+    animation->setCurrentTime(0);
+    animation->pause();
 }
 
 } // namespace

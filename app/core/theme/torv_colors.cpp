@@ -4,27 +4,17 @@
 
 namespace torv {
 
-QColor TorvColors::amber() { return QColor::fromRgba(0xFFF5A524); }
-QColor TorvColors::amberTint20() { return QColor::fromRgba(0x33F5A524); }
-QColor TorvColors::teal() { return QColor::fromRgba(0xFF3BA99C); }
-QColor TorvColors::red() { return QColor::fromRgba(0xFFF87171); }
-QColor TorvColors::white() { return QColor::fromRgba(0xFFFFFFFF); }
-QColor TorvColors::warning() { return QColor::fromRgba(0xFFFBBF24); }
-QColor TorvColors::warningFill() { return QColor::fromRgba(0x26FBBF24); }
-QColor TorvColors::photoTag() { return QColor::fromRgba(0xFF0B0E13); }
-QColor TorvColors::watermark() { return QColor::fromRgba(0x1FFFFFFF); }
-QColor TorvColors::unrated() { return QColor::fromRgba(0xFF5C6875); }
-
-QColor TorvColors::difficulty(const std::optional<QString>& difficulty)
+ColorRole TorvColors::difficulty(const std::optional<QString>& difficulty)
 {
-    static const QHash<QString, QRgb> table = {
-        {QStringLiteral("very easy"), 0xFF4ADE80}, {QStringLiteral("easy"), 0xFFA3E635},
-        {QStringLiteral("moderate"), 0xFFFACC15},  {QStringLiteral("difficult"), 0xFFFB923C},
-        {QStringLiteral("hard"), 0xFFFB923C},      {QStringLiteral("very difficult"), 0xFFF87171},
+    static const QHash<QString, ColorRole> table = {
+        {QStringLiteral("very easy"), ColorRole::DifficultyVeryEasy},
+        {QStringLiteral("easy"), ColorRole::DifficultyEasy},
+        {QStringLiteral("moderate"), ColorRole::DifficultyModerate},
+        {QStringLiteral("difficult"), ColorRole::DifficultyHard},
+        {QStringLiteral("hard"), ColorRole::DifficultyHard},
+        {QStringLiteral("very difficult"), ColorRole::DifficultyVeryHard},
     };
-    const QString key = difficulty.value_or(QString()).toLower();
-    const auto it = table.constFind(key);
-    return it == table.constEnd() ? unrated() : QColor::fromRgba(*it);
+    return table.value(difficulty.value_or(QString()).toLower(), ColorRole::DifficultyUnrated);
 }
 
 QString TorvColors::difficultyLabel(const std::optional<QString>& difficulty)

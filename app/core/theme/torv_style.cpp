@@ -18,6 +18,7 @@ namespace {
 const char* const kVariantProperty = "torvButtonVariant";
 const char* const kErrorProperty = "torvInputError";
 const char* const kAccentProperty = "torvButtonAccent";
+constexpr int kButtonIconGap = 8; // between a button's icon and its label
 
 std::optional<ButtonVariant> variantOf(const QWidget* widget)
 {
@@ -53,10 +54,19 @@ void fillRounded(QPainter* p, const QRectF& r, qreal radius, const QColor& fill,
     p->restore();
 }
 
+std::optional<ColorRole> accentOf(const QWidget* widget)
+{
+    const QVariant v = widget ? widget->property(kAccentProperty) : QVariant();
+    if (!v.isValid())
+        return std::nullopt;
+    return static_cast<ColorRole>(v.toInt());
+}
+
 void drawButton(const QStyleOptionButton* opt, QPainter* p, ButtonVariant variant,
-                const QColor& accent)
+                std::optional<ColorRole> accentRole)
 {
     const TorvTheme& theme = currentTheme();
+    const QColor accent = accentRole ? theme.color(*accentRole) : QColor();
     const ButtonStyle& style = buttonStyle(variant);
     const bool enabled = opt->state & QStyle::State_Enabled;
     const bool hover = enabled && (opt->state & QStyle::State_MouseOver);
@@ -103,7 +113,7 @@ void drawButton(const QStyleOptionButton* opt, QPainter* p, ButtonVariant varian
 
     // Icon and label, centred together.
     const int iconSide = opt->icon.isNull() ? 0 : opt->iconSize.height();
-    const int gap = iconSide > 0 && !opt->text.isEmpty() ? 8 : 0;
+    const int gap = iconSide > 0 && !opt->text.isEmpty() ? kButtonIconGap : 0;
     const QFontMetrics fm(p->font());
     const int textWidth = fm.horizontalAdvance(opt->text);
     const int total = iconSide + gap + textWidth;
@@ -219,8 +229,7 @@ void TorvStyle::drawControl(ControlElement element, const QStyleOption* option, 
         const auto variant = variantOf(widget);
         const auto* button = qstyleoption_cast<const QStyleOptionButton*>(option);
         if (variant && button) {
-            drawButton(button, painter, *variant,
-                       widget->property(kAccentProperty).value<QColor>());
+            drawButton(button, painter, *variant, accentOf(widget));
             return;
         }
     }
@@ -323,7 +332,7 @@ QSize TorvStyle::sizeFromContents(ContentsType type, const QStyleOption* option,
             const QFontMetrics fm(widget->font());
             int w = fm.horizontalAdvance(button ? button->text : QString());
             if (button && !button->icon.isNull())
-                w += button->iconSize.width() + (button->text.isEmpty() ? 0 : 8);
+                w += button->iconSize.width() + (button->text.isEmpty() ? 0 : kButtonIconGap);
             const int h = fm.height() + int(2 * s.paddingV);
             return {w + int(2 * s.paddingH), h};
         }
@@ -358,9 +367,9 @@ void setButtonVariant(QPushButton* button, ButtonVariant variant)
     button->update();
 }
 
-void setButtonAccent(QPushButton* button, const QColor& accent)
+void setButtonAccent(QPushButton* button, ColorRole accent)
 {
-    button->setProperty(kAccentProperty, accent);
+    button->setProperty(kAccentProperty, static_cast<int>(accent));
     button->update();
 }
 

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "core/theme/color_role.h"
+
 #include <QProxyStyle>
 
 class QLineEdit;
@@ -40,8 +42,8 @@ public:
 // Marks a push button as filled, outlined or text button and gives it the matching font.
 void setButtonVariant(QPushButton* button, ButtonVariant variant);
 // Gives an outlined or text button its own colour: the label (and icon, when tinted with
-// the same colour) in `accent`, an outlined border in `accent` at 50 %.
-void setButtonAccent(QPushButton* button, const QColor& accent);
+// the same role) in `accent`, an outlined border in `accent` at 50 %.
+void setButtonAccent(QPushButton* button, ColorRole accent);
 // Marks a text input as showing an error (red border) or not.
 void setInputError(QLineEdit* input, bool error);
 

@@ -1,12 +1,24 @@
 #include "core/theme/torv_theme.h"
 
-#include "core/theme/torv_colors.h"
-
 namespace torv {
 
 namespace {
 
 QColor rgba(QRgb value) { return QColor::fromRgba(value); }
+
+// The brand colours, the same in both themes.
+const QColor kAmber = rgba(0xFFF5A524);
+const QColor kOnAmber = rgba(0xFF1A1205);
+const QColor kTeal = rgba(0xFF3BA99C);
+const QColor kRed = rgba(0xFFF87171);
+const QColor kWhite = rgba(0xFFFFFFFF);
+// Dark surfaces that stay dark in the light theme too (tooltips, notices, the brand panel).
+const QColor kInk = rgba(0xFF0B0E13);
+const QColor kInkRaised = rgba(0xFF11161D);
+const QColor kInkText = rgba(0xFFE8EDF4);
+const QColor kInkMuted = rgba(0xFF9AA7B4);
+const QColor kPopup = rgba(0xFF1D2530);
+const QColor kPopupBorder = rgba(0xFF2F3B4A);
 
 // Colours that depend on brightness but are not among the builder's six.
 struct BrightnessExtras {
@@ -23,8 +35,7 @@ BrightnessExtras extrasFor(Brightness brightness)
 ColorScheme schemeFor(Brightness brightness, QRgb surfaceVariant)
 {
     return ColorScheme{
-        brightness,          TorvColors::amber(), rgba(0xFF1A1205),    TorvColors::teal(),
-        TorvColors::white(), TorvColors::red(),   TorvColors::white(), rgba(surfaceVariant),
+        brightness, kAmber, kOnAmber, kTeal, kWhite, kRed, kWhite, rgba(surfaceVariant),
     };
 }
 
@@ -38,26 +49,27 @@ QColor withOpacity(QColor colour, qreal opacity)
 
 TorvTheme TorvTheme::dark()
 {
-    return _base(schemeFor(Brightness::Dark, 0xFF11161D),
-                 rgba(0xFF232C38),  // outline
-                 rgba(0xFF171E27),  // card
-                 rgba(0xFF11161D),  // input fill
-                 rgba(0xFF0B0E13),  // page background
-                 rgba(0xFFE8EDF4),  // text
-                 rgba(0xFF9AA7B4)); // muted text
+    return base(schemeFor(Brightness::Dark, 0xFF11161D),
+                rgba(0xFF232C38),  // outline
+                rgba(0xFF171E27),  // card
+                rgba(0xFF11161D),  // input fill
+                rgba(0xFF0B0E13),  // page background
+                rgba(0xFFE8EDF4),  // text
+                rgba(0xFF9AA7B4)); // muted text
 }
 
 TorvTheme TorvTheme::light()
 {
-    return _base(schemeFor(Brightness::Light, 0xFFE9EDF2), rgba(0xFFDCE3EB), TorvColors::white(),
-                 TorvColors::white(), rgba(0xFFF2F4F8), rgba(0xFF16212C), rgba(0xFF4C5B6A));
+    // The same six colours as the dark table, in its order.
+    return base(schemeFor(Brightness::Light, 0xFFE9EDF2), rgba(0xFFDCE3EB), kWhite, kWhite,
+                rgba(0xFFF2F4F8), rgba(0xFF16212C), rgba(0xFF4C5B6A));
 }
 
 TorvTheme TorvTheme::forMode(ThemeMode mode) { return mode == ThemeMode::Light ? light() : dark(); }
 
-TorvTheme TorvTheme::_base(const ColorScheme& scheme, const QColor& outline, const QColor& card,
-                           const QColor& inputFill, const QColor& background, const QColor& text,
-                           const QColor& muted)
+TorvTheme TorvTheme::base(const ColorScheme& scheme, const QColor& outline, const QColor& card,
+                          const QColor& inputFill, const QColor& background, const QColor& text,
+                          const QColor& muted)
 {
     TorvTheme theme;
     theme.m_brightness = scheme.brightness;
@@ -78,16 +90,31 @@ TorvTheme TorvTheme::_base(const ColorScheme& scheme, const QColor& outline, con
     set(ColorRole::Muted, muted);
     set(ColorRole::Outline, outline);
     // Tooltips and notices are dark in both themes.
-    set(ColorRole::TooltipBackground, rgba(0xFF1D2530));
-    set(ColorRole::TooltipBorder, rgba(0xFF2F3B4A));
-    set(ColorRole::TooltipText, rgba(0xFFE8EDF4));
-    set(ColorRole::NoticeBackground, rgba(0xFF1D2530));
-    set(ColorRole::NoticeBorder, rgba(0xFF2F3B4A));
-    set(ColorRole::NoticeText, rgba(0xFFE8EDF4));
+    set(ColorRole::TooltipBackground, kPopup);
+    set(ColorRole::TooltipBorder, kPopupBorder);
+    set(ColorRole::TooltipText, kInkText);
+    set(ColorRole::NoticeBackground, kPopup);
+    set(ColorRole::NoticeBorder, kPopupBorder);
+    set(ColorRole::NoticeText, kInkText);
     set(ColorRole::TitleBarBackground, scheme.surfaceVariant);
     set(ColorRole::AmbientTop, extrasFor(scheme.brightness).ambientTop);
     set(ColorRole::AmbientBottom, background);
-    set(ColorRole::Warning, TorvColors::warning());
+    set(ColorRole::AmbientDot, kWhite);
+    set(ColorRole::Warning, rgba(0xFFFBBF24));
+    set(ColorRole::WarningFill, rgba(0x26FBBF24));
+    set(ColorRole::BrandPanelTop, kInkRaised);
+    set(ColorRole::BrandPanelBottom, kInk);
+    set(ColorRole::TextOnDark, kInkText);
+    set(ColorRole::MutedOnDark, kInkMuted);
+    set(ColorRole::PhotoTagFill, kInk);
+    set(ColorRole::OnPhoto, kWhite);
+    set(ColorRole::Watermark, rgba(0x1FFFFFFF));
+    set(ColorRole::DifficultyVeryEasy, rgba(0xFF4ADE80));
+    set(ColorRole::DifficultyEasy, rgba(0xFFA3E635));
+    set(ColorRole::DifficultyModerate, rgba(0xFFFACC15));
+    set(ColorRole::DifficultyHard, rgba(0xFFFB923C));
+    set(ColorRole::DifficultyVeryHard, kRed);
+    set(ColorRole::DifficultyUnrated, rgba(0xFF5C6875));
     return theme;
 }
 

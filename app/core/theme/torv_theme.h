@@ -44,9 +44,9 @@ public:
 
 private:
     // The common builder: a scheme and six colours, in this order.
-    static TorvTheme _base(const ColorScheme& scheme, const QColor& outline, const QColor& card,
-                           const QColor& inputFill, const QColor& background, const QColor& text,
-                           const QColor& muted);
+    static TorvTheme base(const ColorScheme& scheme, const QColor& outline, const QColor& card,
+                          const QColor& inputFill, const QColor& background, const QColor& text,
+                          const QColor& muted);
 
     Brightness m_brightness = Brightness::Dark;
     std::array<QColor, kColorRoleCount> m_colors;

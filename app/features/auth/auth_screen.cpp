@@ -1,36 +1,47 @@
 #include "features/auth/auth_screen.h"
 
 #include "core/theme/material_icons.h"
-#include "core/theme/motion.h"
-#include "core/theme/torv_colors.h"
+#include "core/theme/spacing.h"
 #include "core/theme/torv_style.h"
 #include "features/auth/brand_panel.h"
-#include "features/shell/busy_button.h"
 #include "services/backend/auth_client.h"
 #include "services/backend/backend_errors.h"
+#include "ui/common/busy_button.h"
 #include "ui/common/buttons.h"
+#include "ui/common/centred.h"
+#include "ui/common/fade_in.h"
 #include "ui/common/themed_label.h"
 
 #include <QAction>
 #include <QCoro/QCoroTask>
-#include <QGraphicsOpacityEffect>
 #include <QHBoxLayout>
 #include <QLineEdit>
-#include <QPropertyAnimation>
 #include <QScrollArea>
-#include <QSequentialAnimationGroup>
 #include <QTimer>
 #include <QVBoxLayout>
 
 namespace torv {
 namespace {
 
-constexpr int kBrandStretch = 5;
-constexpr int kFormStretch = 4;
-constexpr int kFormPadH = 56;
-constexpr int kFormPadV = 40;
-constexpr qreal kErrorSize = 13;
-constexpr qreal kSpinnerSize = 18;
+struct AuthFormStyle {
+    int brandStretch = 5; // the brand panel's share of the width…
+    int formStretch = 4;  // …and the form's
+    int maxWidth = 380;
+    int paddingH = 56;
+    int paddingV = 40;
+    int headingToSubheading = 6;
+    int headingToFields = 26;
+    int betweenFields = 14;
+    int errorAbove = Spacing::md;
+    qreal errorSize = 13;
+    int fieldsToButton = 20;
+    int buttonToSwitch = 14;
+    int switchGap = Spacing::xs; // between the question and its button
+    FadeInStyle fade{.durationMs = 500, .delayMs = 120};
+    BusyButton::Style button{.spinnerSize = 18};
+};
+const AuthFormStyle kStyle{};
+constexpr int kBrandFadeMs = 500;
 
 const QString kInvalidEmail = QStringLiteral("Enter a valid email address.");
 const QString kShortPassword = QStringLiteral("Password must be at least 8 characters.");
@@ -43,6 +54,17 @@ QLineEdit* makeField(const QString& glyph)
     return field;
 }
 
+// The text shown for the service's refusal.
+QString friendly(const QString& serviceMessage)
+{
+    const QString lowered = serviceMessage.toLower();
+    if (lowered.contains(QLatin1String("already registered")))
+        return QStringLiteral("This email already has an account — try signing in instead.");
+    if (lowered.contains(QLatin1String("invalid login")))
+        return QStringLiteral("Wrong email or password.");
+    return serviceMessage;
+}
+
 } // namespace
 
 AuthScreen::AuthScreen(AuthClient& auth, QWidget* parent)
@@ -53,8 +75,8 @@ AuthScreen::AuthScreen(AuthClient& auth, QWidget* parent)
     auto* row = new QHBoxLayout(this);
     row->setContentsMargins(0, 0, 0, 0);
     row->setSpacing(0);
-    row->addWidget(buildBrandPanel(), kBrandStretch);
-    row->addWidget(buildForm(), kFormStretch);
+    row->addWidget(new AuthBrandPanel(kBrandFadeMs), kStyle.brandStretch);
+    row->addWidget(buildForm(), kStyle.formStretch);
     refreshMode();
     // The e-mail field takes the keyboard once the page is on screen.
     QTimer::singleShot(0, m_email, [email = m_email] { email->setFocus(Qt::OtherFocusReason); });
@@ -62,10 +84,9 @@ AuthScreen::AuthScreen(AuthClient& auth, QWidget* parent)
 
 AuthScreen::~AuthScreen() = default;
 
-QWidget* AuthScreen::buildBrandPanel() { return new AuthBrandPanel(kFadeMs); }
-
 QWidget* AuthScreen::buildForm()
 {
+    const AuthFormStyle& s = kStyle;
     auto* scroll = new QScrollArea;
     scroll->setObjectName(QStringLiteral("authForm"));
     scroll->setFrameShape(QFrame::NoFrame);
@@ -75,10 +96,10 @@ QWidget* AuthScreen::buildForm()
     page->setAutoFillBackground(false);
     scroll->viewport()->setAutoFillBackground(false);
     auto* outer = new QVBoxLayout(page);
-    outer->setContentsMargins(kFormPadH, kFormPadV, kFormPadH, kFormPadV);
+    outer->setContentsMargins(s.paddingH, s.paddingV, s.paddingH, s.paddingV);
 
     auto* form = new QWidget;
-    form->setMaximumWidth(kFormMaxWidth);
+    form->setMaximumWidth(s.maxWidth);
     auto* column = new QVBoxLayout(form);
     column->setContentsMargins(0, 0, 0, 0);
     column->setSpacing(0);
@@ -89,16 +110,16 @@ QWidget* AuthScreen::buildForm()
     m_subheading = new ThemedLabel(QStringLiteral("Sign in to continue your teardown."),
                                    TextStyle::BodyMedium);
     m_subheading->setObjectName(QStringLiteral("subheading"));
-    m_subheading->setContentsMargins(0, 6, 0, 0);
+    m_subheading->setContentsMargins(0, s.headingToSubheading, 0, 0);
     column->addWidget(m_subheading);
-    column->addSpacing(26);
+    column->addSpacing(s.headingToFields);
 
     m_email = makeField(QStringLiteral("mail"));
     m_email->setObjectName(QStringLiteral("email"));
     m_email->setPlaceholderText(QStringLiteral("Email address"));
     m_email->setInputMethodHints(Qt::ImhEmailCharactersOnly | Qt::ImhNoAutoUppercase);
     column->addWidget(m_email);
-    column->addSpacing(14);
+    column->addSpacing(s.betweenFields);
 
     m_password = makeField(QStringLiteral("lock_outline"));
     m_password->setObjectName(QStringLiteral("password"));
@@ -106,61 +127,41 @@ QWidget* AuthScreen::buildForm()
     m_eye->setObjectName(QStringLiteral("passwordEye"));
     column->addWidget(m_password);
 
-    m_errorLabel = new ThemedLabel(QString(), makeFont(kErrorSize, 400), ColorRole::Error);
+    m_errorLabel = new ThemedLabel(QString(), makeFont(s.errorSize, 400), ColorRole::Error);
     m_errorLabel->setObjectName(QStringLiteral("error"));
-    m_errorLabel->setFixedColor(TorvColors::red());
     m_errorLabel->setWordWrap(true);
-    m_errorLabel->setContentsMargins(0, 12, 0, 0);
+    m_errorLabel->setContentsMargins(0, s.errorAbove, 0, 0);
     m_errorLabel->hide();
     column->addWidget(m_errorLabel);
-    column->addSpacing(20);
+    column->addSpacing(s.fieldsToButton);
 
-    m_submit = new BusyButton(QString(), QString(), kSpinnerSize);
+    m_submit = new BusyButton(QString(), ButtonVariant::Filled, QString(), s.button);
     m_submit->setObjectName(QStringLiteral("submit"));
     column->addWidget(m_submit);
-    column->addSpacing(14);
+    column->addSpacing(s.buttonToSwitch);
 
     auto* switchRow = new QHBoxLayout;
-    switchRow->setSpacing(4);
+    switchRow->setSpacing(s.switchGap);
     switchRow->addStretch(1);
     m_question = new ThemedLabel(QString(), TextStyle::BodyMedium);
     switchRow->addWidget(m_question);
-    m_modeSwitch = makeTextButton(QString());
+    m_modeSwitch = makeButton(QString(), ButtonVariant::Text);
     m_modeSwitch->setObjectName(QStringLiteral("modeSwitch"));
     switchRow->addWidget(m_modeSwitch);
     switchRow->addStretch(1);
     column->addLayout(switchRow);
 
-    // As wide as the room allows, up to the maximum, centred.
-    auto* centred = new QHBoxLayout;
-    centred->addStretch(1);
-    centred->addWidget(form, 1000);
-    centred->addStretch(1);
-    outer->addStretch(1);
-    outer->addLayout(centred);
-    outer->addStretch(1);
+    addCentred(*outer, form);
     scroll->setWidget(page);
 
-    connect(m_email, &QLineEdit::returnPressed, this, &AuthScreen::_submit);
-    connect(m_password, &QLineEdit::returnPressed, this, &AuthScreen::_submit);
-    connect(m_submit, &QPushButton::clicked, this, &AuthScreen::_submit);
+    connect(m_email, &QLineEdit::returnPressed, this, &AuthScreen::submit);
+    connect(m_password, &QLineEdit::returnPressed, this, &AuthScreen::submit);
+    connect(m_submit, &QPushButton::clicked, this, &AuthScreen::submit);
     connect(m_eye, &QAction::triggered, this, &AuthScreen::togglePasswordHidden);
     connect(m_modeSwitch, &QPushButton::clicked, this, [this] { setCreateMode(!m_createMode); });
 
     // The form fades in after the brand panel has started.
-    auto* opacity = new QGraphicsOpacityEffect(form);
-    opacity->setOpacity(0);
-    form->setGraphicsEffect(opacity);
-    auto* sequence = new QSequentialAnimationGroup(form);
-    sequence->addPause(kFormDelayMs);
-    auto* fade = new QPropertyAnimation(opacity, "opacity");
-    fade->setStartValue(0.0);
-    fade->setEndValue(1.0);
-    fade->setDuration(kFadeMs);
-    sequence->addAnimation(fade);
-    connect(sequence, &QAbstractAnimation::finished, form,
-            [form] { form->setGraphicsEffect(nullptr); });
-    motion::start(sequence);
+    fadeIn(form, s.fade);
     return scroll;
 }
 
@@ -222,17 +223,7 @@ void AuthScreen::setBusy(bool busy)
     m_modeSwitch->setEnabled(!busy);
 }
 
-QString AuthScreen::_friendly(const QString& serviceMessage)
-{
-    const QString lowered = serviceMessage.toLower();
-    if (lowered.contains(QLatin1String("already registered")))
-        return QStringLiteral("This email already has an account — try signing in instead.");
-    if (lowered.contains(QLatin1String("invalid login")))
-        return QStringLiteral("Wrong email or password.");
-    return serviceMessage;
-}
-
-void AuthScreen::_submit()
+void AuthScreen::submit()
 {
     if (m_busy || !m_auth)
         return;
@@ -258,7 +249,7 @@ void AuthScreen::_submit()
             else
                 co_await auth->signInWithPassword(address, secret);
         } catch (const AuthError& error) {
-            failure = _friendly(error.message());
+            failure = friendly(error.message());
         } catch (...) {
             failure = kUnreachable;
         }

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "main/app_main.h"
+#include "core/app_export.h"
 
 #include <QPointer>
 #include <QWidget>
@@ -12,19 +12,14 @@ class QPushButton;
 namespace torv {
 
 class AuthClient;
-class AuthError;
 class BusyButton;
 class ThemedLabel;
 
-// The sign-in page of the signedOut stage: a brand panel and one form for both creating an
+// The sign-in page of the SignedOut stage: a brand panel and one form for both creating an
 // account and signing in. It never navigates: a new session moves the gate.
 class TORV_APP_EXPORT AuthScreen : public QWidget {
     Q_OBJECT
 public:
-    static constexpr int kFadeMs = 500;
-    static constexpr int kFormDelayMs = 120;
-    static constexpr int kFormMaxWidth = 380;
-
     explicit AuthScreen(AuthClient& auth, QWidget* parent = nullptr);
     ~AuthScreen() override;
 
@@ -33,21 +28,16 @@ public:
     bool isPasswordHidden() const { return m_passwordHidden; }
     QString error() const { return m_error; }
 
-    // Validates and sends the form; does nothing while a request runs.
-    void _submit();
-    // The text shown for the service's refusal.
-    static QString _friendly(const QString& serviceMessage);
-
-    void setCreateMode(bool create); // the mode switch: clears the error, keeps the texts
-    void togglePasswordHidden();
-
 Q_SIGNALS:
     // After every answer of the service (the screen is idle again).
     void submitFinished();
 
 private:
-    QWidget* buildBrandPanel();
     QWidget* buildForm();
+    // Validates and sends the form; does nothing while a request runs.
+    void submit();
+    void setCreateMode(bool create); // the mode switch: clears the error, keeps the texts
+    void togglePasswordHidden();
     void setError(const QString& error);
     void setBusy(bool busy);
     void refreshMode();

@@ -3,53 +3,60 @@
 #include "branding/torvane_mark.h"
 #include "core/theme/material_icons.h"
 #include "core/theme/motion.h"
-#include "core/theme/torv_colors.h"
-#include "core/theme/torv_theme.h"
+#include "core/theme/spacing.h"
+#include "core/theme/theme_runtime.h"
+#include "ui/common/fade_in.h"
 #include "ui/common/model_badge.h"
 #include "ui/common/paint_helpers.h"
 #include "ui/common/themed_label.h"
 
-#include <QGraphicsOpacityEffect>
 #include <QHBoxLayout>
 #include <QLinearGradient>
 #include <QPainter>
-#include <QPropertyAnimation>
 #include <QVBoxLayout>
 #include <QVariantAnimation>
 
 namespace torv {
 namespace {
 
-constexpr qreal kSlideFraction = 0.04;
-constexpr int kFeatureTile = 34;
-constexpr qreal kFeatureRadius = 9;
-constexpr qreal kFeatureIcon = 17;
-constexpr qreal kFeatureText = 14;
-
-// The panel keeps its dark look in both themes: its colours come from the dark table.
-const TorvTheme& panelTheme()
-{
-    static const TorvTheme dark = TorvTheme::dark();
-    return dark;
-}
+struct BrandPanelStyle {
+    int padding = 56;
+    qreal slideFraction = 0.04; // of the width, slid in from the left while fading in
+    qreal mark = 56;
+    int markToBadge = 22;
+    int badgeGap = 10; // between the badge and its caption
+    int badgeToHeading = 20;
+    int headingToPitch = Spacing::lg;
+    int pitchToFeatures = 28;
+    int betweenFeatures = 14;
+    int featureTile = 34;
+    qreal featureRadius = 9;
+    qreal featureIcon = 17;
+    qreal featureTint = 0.20;
+    int featureGap = 14; // between the tile and its text
+    qreal featureText = 14;
+};
+constexpr BrandPanelStyle kStyle{};
 
 class FeatureTile : public QWidget {
 public:
     explicit FeatureTile(QString glyph)
         : m_glyph(std::move(glyph))
     {
-        setFixedSize(kFeatureTile, kFeatureTile);
+        setFixedSize(kStyle.featureTile, kStyle.featureTile);
     }
 
 protected:
     void paintEvent(QPaintEvent*) override
     {
+        const BrandPanelStyle& s = kStyle;
+        const QColor amber = currentTheme().color(ColorRole::Primary);
         QPainter p(this);
         p.setRenderHint(QPainter::Antialiasing);
-        paintRoundedBox(p, QRectF(rect()), kFeatureRadius, TorvColors::amberTint20());
-        const qreal offset = (kFeatureTile - kFeatureIcon) / 2;
-        MaterialIcons::paint(p, QRectF(offset, offset, kFeatureIcon, kFeatureIcon), m_glyph,
-                             TorvColors::amber());
+        paintRoundedBox(p, QRectF(rect()), s.featureRadius, withOpacity(amber, s.featureTint));
+        const qreal offset = (s.featureTile - s.featureIcon) / 2;
+        MaterialIcons::paint(p, QRectF(offset, offset, s.featureIcon, s.featureIcon), m_glyph,
+                             amber);
     }
 
 private:
@@ -61,10 +68,9 @@ QWidget* featureLine(const QString& glyph, const QString& text)
     auto* line = new QWidget;
     auto* row = new QHBoxLayout(line);
     row->setContentsMargins(0, 0, 0, 0);
-    row->setSpacing(14);
+    row->setSpacing(kStyle.featureGap);
     row->addWidget(new FeatureTile(glyph));
-    auto* label = new ThemedLabel(text, makeFont(kFeatureText, 400), ColorRole::Muted);
-    label->setFixedColor(panelTheme().color(ColorRole::Muted));
+    auto* label = new ThemedLabel(text, makeFont(kStyle.featureText, 400), ColorRole::MutedOnDark);
     label->setWordWrap(true);
     row->addWidget(label, 1);
     return line;
@@ -75,84 +81,77 @@ QWidget* featureLine(const QString& glyph, const QString& text)
 AuthBrandPanel::AuthBrandPanel(int fadeMs, QWidget* parent)
     : QWidget(parent)
 {
+    const BrandPanelStyle& s = kStyle;
     setObjectName(QStringLiteral("brandPanel"));
-    const QColor text = panelTheme().color(ColorRole::Text);
-    const QColor muted = panelTheme().color(ColorRole::Muted);
 
     auto* column = new QVBoxLayout(this);
-    column->setContentsMargins(kPadding, kPadding, kPadding, kPadding);
+    column->setContentsMargins(s.padding, s.padding, s.padding, s.padding);
     column->setSpacing(0);
     column->addStretch(1);
-    column->addWidget(new TorvaneMark(56), 0, Qt::AlignLeft);
-    column->addSpacing(22);
+    column->addWidget(new TorvaneMark(s.mark), 0, Qt::AlignLeft);
+    column->addSpacing(s.markToBadge);
 
     auto* badgeRow = new QHBoxLayout;
-    badgeRow->setSpacing(10);
-    badgeRow->addWidget(new ModelBadge(true, true));
+    badgeRow->setSpacing(s.badgeGap);
+    badgeRow->addWidget(new ModelBadge(true, ModelBadge::kOnDark));
     auto* badgeText =
         new ThemedLabel(QStringLiteral("Our in-house repair AI"), TextStyle::BodySmall);
-    badgeText->setFixedColor(muted);
+    badgeText->setColorRole(ColorRole::MutedOnDark);
     badgeRow->addWidget(badgeText);
     badgeRow->addStretch(1);
     column->addLayout(badgeRow);
-    column->addSpacing(20);
+    column->addSpacing(s.badgeToHeading);
 
     auto* heading = new ThemedLabel(QStringLiteral("Open any device.\nWithout the fear."),
                                     TextStyle::DisplaySmall);
-    heading->setFixedColor(text);
+    heading->setColorRole(ColorRole::TextOnDark);
     column->addWidget(heading);
-    column->addSpacing(16);
+    column->addSpacing(s.headingToPitch);
 
     auto* pitch = new ThemedLabel(
         QStringLiteral("Torvane AI guides you screw by screw — verified teardown steps, the "
                        "exact tools, and Velka 1.1, a coach that answers while your hands "
                        "are busy."),
         TextStyle::BodyLarge);
-    pitch->setFixedColor(muted);
+    pitch->setColorRole(ColorRole::MutedOnDark);
     pitch->setWordWrap(true);
     column->addWidget(pitch);
-    column->addSpacing(28);
+    column->addSpacing(s.pitchToFeatures);
 
     column->addWidget(featureLine(QStringLiteral("checklist"),
                                   QStringLiteral("1,700+ verified teardown guides with photos")));
-    column->addSpacing(14);
+    column->addSpacing(s.betweenFeatures);
     column->addWidget(featureLine(
         QStringLiteral("auto_awesome"),
         QStringLiteral("Velka 1.1 builds a guide for any device — even brand-new ones")));
-    column->addSpacing(14);
+    column->addSpacing(s.betweenFeatures);
     column->addWidget(featureLine(QStringLiteral("handyman"),
                                   QStringLiteral("Pairs with the Torvane AI Tool Box")));
     column->addStretch(1);
 
-    // Fade in while sliding in from the left by 4 % of the width.
-    auto* opacity = new QGraphicsOpacityEffect(this);
-    opacity->setOpacity(0);
-    setGraphicsEffect(opacity);
-    auto* fade = new QPropertyAnimation(opacity, "opacity", this);
-    fade->setStartValue(0.0);
-    fade->setEndValue(1.0);
-    fade->setDuration(fadeMs);
-    fade->setEasingCurve(QEasingCurve::OutCubic);
+    // Fade in while sliding in from the left.
+    const QEasingCurve easing(QEasingCurve::OutCubic);
+    fadeIn(this, {.durationMs = fadeMs, .easing = easing});
     auto* slide = new QVariantAnimation(this);
     slide->setStartValue(1.0);
     slide->setEndValue(0.0);
     slide->setDuration(fadeMs);
-    slide->setEasingCurve(QEasingCurve::OutCubic);
+    slide->setEasingCurve(easing);
     connect(slide, &QVariantAnimation::valueChanged, this, [this, column](const QVariant& value) {
-        const int shift = qRound(value.toReal() * kSlideFraction * width());
-        column->setContentsMargins(kPadding - shift, kPadding, kPadding + shift, kPadding);
+        const int pad = kStyle.padding;
+        const int shift = qRound(value.toReal() * kStyle.slideFraction * width());
+        column->setContentsMargins(pad - shift, pad, pad + shift, pad);
     });
-    connect(fade, &QAbstractAnimation::finished, this, [this] { setGraphicsEffect(nullptr); });
-    motion::start(fade);
     motion::start(slide);
 }
 
 void AuthBrandPanel::paintEvent(QPaintEvent*)
 {
+    const TorvTheme& theme = currentTheme();
     QPainter p(this);
     QLinearGradient gradient(rect().topLeft(), rect().bottomRight());
-    gradient.setColorAt(0, panelTheme().color(ColorRole::SurfaceVariant));
-    gradient.setColorAt(1, panelTheme().color(ColorRole::Background));
+    gradient.setColorAt(0, theme.color(ColorRole::BrandPanelTop));
+    gradient.setColorAt(1, theme.color(ColorRole::BrandPanelBottom));
     p.fillRect(rect(), gradient);
 }
 

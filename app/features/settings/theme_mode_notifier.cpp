@@ -9,10 +9,10 @@ ThemeModeNotifier::ThemeModeNotifier(PreferencesStore& preferences, QObject* par
     , m_preferences(preferences)
 {
     // The store answers at once, so the mode is known before the first frame.
-    _load();
+    load();
 }
 
-void ThemeModeNotifier::_load()
+void ThemeModeNotifier::load()
 {
     if (m_preferences.value(kPreferenceKey) == QStringLiteral("light"))
         m_mode = ThemeMode::Light;

@@ -8,7 +8,7 @@ namespace torv {
 
 class PreferencesStore;
 
-// Owns the theme mode for the app's life (themeModeProvider). Starts dark; a stored
+// Owns the theme mode for the app's life (AppState::themeMode). Starts dark; a stored
 // "theme" of exactly "light" makes it light. toggle() switches at once and then stores
 // the new mode; a failed write keeps the switch for this run only.
 class ThemeModeNotifier : public QObject {
@@ -27,7 +27,7 @@ Q_SIGNALS:
     void changed(torv::ThemeMode mode);
 
 private:
-    void _load();
+    void load();
 
     PreferencesStore& m_preferences;
     ThemeMode m_mode = ThemeMode::Dark;

@@ -1,20 +1,55 @@
 #include "features/shell/app_shell.h"
 
+#include "branding/torvane_wordmark.h"
 #include "features/auth/auth_screen.h"
 #include "features/shell/home_placeholder.h"
 #include "features/shell/offline_screen.h"
-#include "features/shell/splash_view.h"
+#include "features/shell/pulsing_mark.h"
 #include "services/backend/backend_client.h"
 #include "state/app_state.h"
+#include "ui/common/fade_in.h"
+#include "ui/common/themed_label.h"
 
 #include <QStackedLayout>
+#include <QVBoxLayout>
 
 namespace torv {
+namespace {
 
-AppShell::AppShell(AppState& state, std::function<QWidget*()> makeHome, QWidget* parent)
+struct SplashStyle {
+    PulsingMark::Style mark{.size = 72, .periodMs = 1200};
+    int markToName = 26;
+    qreal nameSize = 20;
+    int nameToTagline = 10;
+    FadeInStyle fade{.durationMs = 400};
+};
+
+// The booting stage: the pulsing mark, the name and the tag line, fading in as a whole.
+// No time-out: it stays until the first evaluation decides.
+class SplashView : public QWidget {
+public:
+    explicit SplashView(const SplashStyle& style = {})
+    {
+        setObjectName(QStringLiteral("splash"));
+        auto* column = new QVBoxLayout(this);
+        column->addStretch(1);
+        column->addWidget(new PulsingMark(style.mark), 0, Qt::AlignHCenter);
+        column->addSpacing(style.markToName);
+        column->addWidget(new TorvaneWordmark(0, style.nameSize), 0, Qt::AlignHCenter);
+        column->addSpacing(style.nameToTagline);
+        column->addWidget(new ThemedLabel(QStringLiteral("Device disassembly made simple."),
+                                          TextStyle::BodyMedium),
+                          0, Qt::AlignHCenter);
+        column->addStretch(1);
+        fadeIn(this, style.fade);
+    }
+};
+
+} // namespace
+
+AppShell::AppShell(AppState& state, QWidget* parent)
     : QWidget(parent)
     , m_state(state)
-    , m_makeHome(std::move(makeHome))
     , m_stack(new QStackedLayout(this))
 {
     setObjectName(QStringLiteral("appShell"));
@@ -28,10 +63,10 @@ AppShell::AppShell(AppState& state, std::function<QWidget*()> makeHome, QWidget*
 QWidget* AppShell::build(Gate stage)
 {
     switch (stage) {
-    case Gate::booting: return new _SplashView;
-    case Gate::signedOut: return new AuthScreen(m_state.backend()->auth());
-    case Gate::ready: return m_makeHome ? m_makeHome() : new HomePlaceholder(m_state.gate());
-    case Gate::offline: return new OfflineScreen(m_state.gate());
+    case Gate::Booting: return new SplashView;
+    case Gate::SignedOut: return new AuthScreen(m_state.backend().auth());
+    case Gate::Ready: return new HomePlaceholder(m_state.gate());
+    case Gate::Offline: return new OfflineScreen(m_state.gate());
     }
     return new QWidget;
 }

@@ -1,12 +1,10 @@
 #pragma once
 
-#include "main/app_main.h"
+#include "core/app_export.h"
 #include "state/gate_controller.h"
 
 #include <QPointer>
 #include <QWidget>
-
-#include <functional>
 
 class QStackedLayout;
 
@@ -19,9 +17,7 @@ class AppState;
 class TORV_APP_EXPORT AppShell : public QWidget {
     Q_OBJECT
 public:
-    // `makeHome` builds the ready stage's screen; by default a placeholder.
-    explicit AppShell(AppState& state, std::function<QWidget*()> makeHome = {},
-                      QWidget* parent = nullptr);
+    explicit AppShell(AppState& state, QWidget* parent = nullptr);
 
     Gate shownStage() const { return m_shown; }
     QWidget* currentScreen() const { return m_current; }
@@ -31,10 +27,9 @@ private:
     QWidget* build(Gate stage);
 
     AppState& m_state;
-    std::function<QWidget*()> m_makeHome;
     QStackedLayout* m_stack;
     QPointer<QWidget> m_current;
-    Gate m_shown = Gate::booting;
+    Gate m_shown = Gate::Booting;
 };
 
 } // namespace torv

@@ -1,5 +1,6 @@
 #include "features/shell/coming_soon_page.h"
 
+#include "core/theme/spacing.h"
 #include "main/navigator.h"
 #include "ui/common/buttons.h"
 #include "ui/common/themed_label.h"
@@ -15,8 +16,9 @@ ComingSoonPage::ComingSoonPage(const QString& title, Navigator& navigator, QWidg
     setObjectName(QStringLiteral("comingSoon"));
     setAutoFillBackground(true);
     auto* column = new QVBoxLayout(this);
-    column->setContentsMargins(32, 24, 32, 32);
-    auto* back = makeTextButton(QStringLiteral("Back"), QStringLiteral("arrow_back"));
+    column->setContentsMargins(Spacing::xxl, Spacing::xl, Spacing::xxl, Spacing::xxl);
+    auto* back =
+        makeButton(QStringLiteral("Back"), ButtonVariant::Text, QStringLiteral("arrow_back"));
     column->addWidget(back, 0, Qt::AlignLeft);
     column->addStretch(1);
     auto* heading = new ThemedLabel(title, TextStyle::HeadlineMedium);

@@ -1,5 +1,6 @@
 #include "features/shell/home_placeholder.h"
 
+#include "core/theme/spacing.h"
 #include "state/gate_controller.h"
 #include "ui/common/buttons.h"
 #include "ui/common/floating_notice.h"
@@ -10,6 +11,11 @@
 #include <QVBoxLayout>
 
 namespace torv {
+namespace {
+
+constexpr int kEmailToButton = 18;
+
+} // namespace
 
 HomePlaceholder::HomePlaceholder(GateController& gate, QWidget* parent)
     : QWidget(parent)
@@ -26,8 +32,9 @@ HomePlaceholder::HomePlaceholder(GateController& gate, QWidget* parent)
     auto* email = new ThemedLabel(who, TextStyle::BodyMedium);
     email->setAlignment(Qt::AlignHCenter);
     column->addWidget(email);
-    column->addSpacing(18);
-    auto* signOut = makeOutlinedButton(QStringLiteral("Sign out"), QStringLiteral("logout"));
+    column->addSpacing(kEmailToButton);
+    auto* signOut =
+        makeButton(QStringLiteral("Sign out"), ButtonVariant::Outlined, QStringLiteral("logout"));
     signOut->setObjectName(QStringLiteral("signOut"));
     column->addWidget(signOut, 0, Qt::AlignHCenter);
     column->addStretch(1);

@@ -1,13 +1,14 @@
 #include "features/shell/offline_screen.h"
 
 #include "branding/torvane_mark.h"
-#include "features/shell/busy_button.h"
+#include "core/theme/spacing.h"
 #include "state/gate_controller.h"
+#include "ui/common/busy_button.h"
+#include "ui/common/centred.h"
 #include "ui/common/glyph_icon.h"
 #include "ui/common/themed_label.h"
 
 #include <QCoro/QCoroTask>
-#include <QHBoxLayout>
 #include <QVBoxLayout>
 
 namespace torv {
@@ -16,29 +17,44 @@ namespace {
 const QString kRetryText = QStringLiteral("Try again");
 const QString kBusyText = QStringLiteral("Reconnecting…");
 
+struct OfflineStyle {
+    int maxWidth = 420;
+    int padding = Spacing::xxl;
+    qreal mark = 64;
+    int markToIcon = 22;
+    qreal icon = 34;
+    int iconToTitle = 14;
+    int titleToText = 10;
+    int textToButton = Spacing::xl;
+    BusyButton::Style button{.spinnerSize = 16};
+};
+constexpr OfflineStyle kStyle{};
+
 } // namespace
 
 OfflineScreen::OfflineScreen(GateController& gate, QWidget* parent)
     : QWidget(parent)
     , m_gate(&gate)
-    , m_button(new BusyButton(kRetryText, QStringLiteral("refresh"), 16))
+    , m_button(new BusyButton(kRetryText, ButtonVariant::Filled, QStringLiteral("refresh"),
+                              kStyle.button))
 {
+    const OfflineStyle& s = kStyle;
     setObjectName(QStringLiteral("offline"));
     auto* outer = new QVBoxLayout(this);
     auto* column = new QWidget;
-    column->setMaximumWidth(kMaxWidth);
+    column->setMaximumWidth(s.maxWidth);
     auto* content = new QVBoxLayout(column);
-    content->setContentsMargins(kPadding, kPadding, kPadding, kPadding);
+    content->setContentsMargins(s.padding, s.padding, s.padding, s.padding);
     content->setSpacing(0);
-    content->addWidget(new TorvaneMark(64), 0, Qt::AlignHCenter);
-    content->addSpacing(22);
-    content->addWidget(new GlyphIcon(QStringLiteral("wifi_off"), 34, ColorRole::Muted), 0,
+    content->addWidget(new TorvaneMark(s.mark), 0, Qt::AlignHCenter);
+    content->addSpacing(s.markToIcon);
+    content->addWidget(new GlyphIcon(QStringLiteral("wifi_off"), s.icon, ColorRole::Muted), 0,
                        Qt::AlignHCenter);
-    content->addSpacing(14);
+    content->addSpacing(s.iconToTitle);
     auto* title = new ThemedLabel(QStringLiteral("You're offline"), TextStyle::HeadlineSmall);
     title->setAlignment(Qt::AlignHCenter);
     content->addWidget(title);
-    content->addSpacing(10);
+    content->addSpacing(s.titleToText);
     auto* text = new ThemedLabel(
         QStringLiteral("Torvane AI needs an internet connection to load your teardown "
                        "guides and your Velka 1.0 AI coach. Connect to a network, then try again."),
@@ -46,17 +62,10 @@ OfflineScreen::OfflineScreen(GateController& gate, QWidget* parent)
     text->setAlignment(Qt::AlignHCenter);
     text->setWordWrap(true);
     content->addWidget(text);
-    content->addSpacing(24);
+    content->addSpacing(s.textToButton);
     m_button->setObjectName(QStringLiteral("retry"));
     content->addWidget(m_button);
-    // As wide as the room allows, up to the maximum, centred.
-    auto* centred = new QHBoxLayout;
-    centred->addStretch(1);
-    centred->addWidget(column, 1000);
-    centred->addStretch(1);
-    outer->addStretch(1);
-    outer->addLayout(centred);
-    outer->addStretch(1);
+    addCentred(*outer, column);
     connect(m_button, &QPushButton::clicked, this, &OfflineScreen::retry);
 }
 

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "main/app_main.h"
+#include "core/app_export.h"
 
 #include <QPointer>
 #include <QWidget>
@@ -15,15 +15,12 @@ class GateController;
 class TORV_APP_EXPORT OfflineScreen : public QWidget {
     Q_OBJECT
 public:
-    static constexpr int kMaxWidth = 420;
-    static constexpr int kPadding = 32;
-
     explicit OfflineScreen(GateController& gate, QWidget* parent = nullptr);
 
     bool isBusy() const { return m_busy; }
-    void retry();
 
 private:
+    void retry();
     void setBusy(bool busy);
 
     QPointer<GateController> m_gate;

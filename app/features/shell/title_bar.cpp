@@ -1,6 +1,7 @@
 #include "features/shell/title_bar.h"
 
 #include "branding/torvane_wordmark.h"
+#include "core/theme/spacing.h"
 #include "core/theme/theme_runtime.h"
 #include "features/shell/title_bar_parts.h"
 #include "state/gate_controller.h"
@@ -16,6 +17,11 @@ namespace {
 const QString kMaximizeGlyph = QStringLiteral("crop_square");
 const QString kRestoreGlyph = QStringLiteral("filter_none");
 
+constexpr int kLeftInset = 14; // before the wordmark
+constexpr qreal kMarkSize = 20;
+constexpr qreal kNameSize = 14;
+constexpr int kButtonGap = Spacing::sm; // after the Invoice Studio pill and the gear
+
 } // namespace
 
 TitleBar::TitleBar(GateController& gate, QWidget& window, TitleBarActions actions, QWidget* parent)
@@ -23,10 +29,9 @@ TitleBar::TitleBar(GateController& gate, QWidget& window, TitleBarActions action
     , m_window(&window)
     , m_actions(std::move(actions))
     , m_studio(new InvoiceStudioPill)
-    , m_settings(new TitleGlyphButton(QStringLiteral("settings"), TitleGlyphButton::Kind::Settings,
-                                      QStringLiteral("Settings")))
-    , m_maximize(new TitleGlyphButton(kMaximizeGlyph, TitleGlyphButton::Kind::Window,
-                                      QStringLiteral("Maximize")))
+    , m_settings(new TitleGlyphButton(QStringLiteral("settings"), QStringLiteral("Settings"),
+                                      TitleGlyphButton::kSettings))
+    , m_maximize(new TitleGlyphButton(kMaximizeGlyph, QStringLiteral("Maximize")))
 {
     setObjectName(QStringLiteral("titleBar"));
     setFixedHeight(kHeight);
@@ -34,26 +39,25 @@ TitleBar::TitleBar(GateController& gate, QWidget& window, TitleBarActions action
     m_maximize->setObjectName(QStringLiteral("maximize"));
 
     auto* row = new QHBoxLayout(this);
-    row->setContentsMargins(14, 0, 0, 0);
+    row->setContentsMargins(kLeftInset, 0, 0, 0);
     row->setSpacing(0);
-    row->addWidget(new TorvaneWordmark(20, 14), 0, Qt::AlignVCenter);
+    row->addWidget(new TorvaneWordmark(kMarkSize, kNameSize), 0, Qt::AlignVCenter);
     auto* drag = new TitleDragArea;
     row->addWidget(drag, 1);
     row->addWidget(m_studio, 0, Qt::AlignVCenter);
-    row->addSpacing(8);
+    row->addSpacing(kButtonGap);
     row->addWidget(m_settings, 0, Qt::AlignVCenter);
-    row->addSpacing(8);
+    row->addSpacing(kButtonGap);
 
     auto* windowButtons = new QWidget;
     windowButtons->setFixedSize(kWindowButtonsWidth, kHeight);
     auto* buttons = new QHBoxLayout(windowButtons);
     buttons->setContentsMargins(0, 0, 0, 0);
     buttons->setSpacing(0);
-    auto* minimize = new TitleGlyphButton(
-        QStringLiteral("minimize"), TitleGlyphButton::Kind::Window, QStringLiteral("Minimize"));
+    auto* minimize = new TitleGlyphButton(QStringLiteral("minimize"), QStringLiteral("Minimize"));
     minimize->setObjectName(QStringLiteral("minimize"));
-    auto* close = new TitleGlyphButton(QStringLiteral("close"), TitleGlyphButton::Kind::Close,
-                                       QStringLiteral("Close"));
+    auto* close = new TitleGlyphButton(QStringLiteral("close"), QStringLiteral("Close"),
+                                       TitleGlyphButton::kClose);
     close->setObjectName(QStringLiteral("close"));
     buttons->addWidget(minimize);
     buttons->addWidget(m_maximize);
@@ -105,7 +109,7 @@ bool TitleBar::showsAccountButtons() const
 
 void TitleBar::follow(const GateState& state)
 {
-    const bool show = state.gate == Gate::ready && state.profile.has_value();
+    const bool show = state.gate == Gate::Ready && state.profile.has_value();
     m_studio->setVisible(show);
     m_settings->setVisible(show);
 }
@@ -113,9 +117,8 @@ void TitleBar::follow(const GateState& state)
 void TitleBar::setMaximized(bool maximized)
 {
     m_maximized = maximized;
-    auto* button = static_cast<TitleGlyphButton*>(m_maximize);
-    button->setGlyph(maximized ? kRestoreGlyph : kMaximizeGlyph);
-    button->setToolTip(maximized ? QStringLiteral("Restore") : QStringLiteral("Maximize"));
+    m_maximize->setGlyph(maximized ? kRestoreGlyph : kMaximizeGlyph);
+    m_maximize->setToolTip(maximized ? QStringLiteral("Restore") : QStringLiteral("Maximize"));
 }
 
 void TitleBar::toggleMaximized()

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "main/app_main.h"
+#include "core/app_export.h"
 
 #include <QPointer>
 #include <QWidget>
@@ -12,6 +12,7 @@ class QAbstractButton;
 namespace torv {
 
 class GateController;
+class TitleGlyphButton;
 struct GateState;
 
 // What the title bar's buttons open; pushed onto the root navigator by the root.
@@ -35,23 +36,23 @@ public:
 
     bool isMaximized() const { return m_maximized; }
     bool showsAccountButtons() const;
-    // The double click of the drag area.
-    void toggleMaximized();
-    // Shows the buttons that belong to `state` (the bar follows the gate by itself).
-    void follow(const GateState& state);
 
 protected:
     void paintEvent(QPaintEvent* event) override;
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
+    // Shows the buttons that belong to the gate's new state.
+    void follow(const GateState& state);
+    // The double click of the drag area and the middle window button.
+    void toggleMaximized();
     void setMaximized(bool maximized);
 
     QPointer<QWidget> m_window;
     TitleBarActions m_actions;
     QWidget* m_studio;
     QAbstractButton* m_settings;
-    QAbstractButton* m_maximize;
+    TitleGlyphButton* m_maximize;
     bool m_maximized = false;
 };
 

@@ -3,7 +3,6 @@
 #include "core/theme/material_icons.h"
 #include "core/theme/text_styles.h"
 #include "core/theme/theme_runtime.h"
-#include "core/theme/torv_colors.h"
 #include "ui/common/paint_helpers.h"
 
 #include <QMouseEvent>
@@ -13,20 +12,6 @@
 namespace torv {
 namespace {
 
-// Sizes of the Invoice Studio pill.
-constexpr qreal kPillPadH = 11;
-constexpr qreal kPillPadV = 6;
-constexpr qreal kPillIcon = 15;
-constexpr qreal kPillGap = 6;
-constexpr qreal kPillLabel = 11.5;
-constexpr qreal kPillSpacing = 0.2;
-constexpr qreal kPillBorderOpacity = 0.40;
-
-constexpr int kButtonSide = 46;
-constexpr qreal kSettingsIcon = 18;
-constexpr qreal kWindowIcon = 16;
-
-QFont pillFont() { return makeFont(kPillLabel, 700, kPillSpacing); }
 const QString kPillLabelText = QStringLiteral("Invoice Studio");
 
 } // namespace
@@ -50,60 +35,57 @@ void TitleDragArea::mouseDoubleClickEvent(QMouseEvent* event)
         Q_EMIT doubleClicked();
 }
 
-InvoiceStudioPill::InvoiceStudioPill(QWidget* parent)
+InvoiceStudioPill::InvoiceStudioPill(const Style& style, QWidget* parent)
     : QAbstractButton(parent)
+    , m_style(style)
 {
     setObjectName(QStringLiteral("invoiceStudio"));
     setText(kPillLabelText);
     setCursor(Qt::PointingHandCursor);
+    setAttribute(Qt::WA_Hover); // repaints as the pointer comes and goes
     setToolTip(kPillLabelText);
     setFixedSize(sizeHint());
 }
 
+QFont InvoiceStudioPill::labelFont() const
+{
+    return makeFont(m_style.labelSize, 700, m_style.letterSpacing);
+}
+
 QSize InvoiceStudioPill::sizeHint() const
 {
-    const qreal width =
-        kPillPadH * 2 + kPillIcon + kPillGap + textWidth(pillFont(), kPillLabelText);
-    const qreal height = kPillPadV * 2 + qMax<qreal>(kPillIcon, QFontMetricsF(pillFont()).height());
+    const Style& s = m_style;
+    const qreal width = s.paddingH * 2 + s.icon + s.gap + textWidth(labelFont(), kPillLabelText);
+    const qreal height = s.paddingV * 2 + qMax<qreal>(s.icon, QFontMetricsF(labelFont()).height());
     return QSize(qCeil(width), qCeil(height));
-}
-
-void InvoiceStudioPill::enterEvent(QEnterEvent*)
-{
-    m_hovered = true;
-    update();
-}
-
-void InvoiceStudioPill::leaveEvent(QEvent*)
-{
-    m_hovered = false;
-    update();
 }
 
 void InvoiceStudioPill::paintEvent(QPaintEvent*)
 {
+    const Style& s = m_style;
     QPainter p(this);
     p.setRenderHint(QPainter::Antialiasing);
-    const QColor amber = TorvColors::amber();
+    const QColor amber = currentTheme().color(ColorRole::Primary);
     const QRectF box = QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5);
     // Click feedback: a stronger fill while pressed, a light one under the pointer.
-    const qreal fill = isDown() ? 0.32 : (m_hovered ? 0.26 : 0.20);
+    const qreal fill =
+        isDown() ? s.pressedFillOpacity : (underMouse() ? s.hoverFillOpacity : s.fillOpacity);
     paintRoundedBox(p, box, box.height() / 2, withOpacity(amber, fill),
-                    withOpacity(amber, kPillBorderOpacity), 1);
+                    withOpacity(amber, s.borderOpacity), 1);
     const qreal centreY = height() / 2.0;
-    MaterialIcons::paint(p, QRectF(kPillPadH, centreY - kPillIcon / 2, kPillIcon, kPillIcon),
+    MaterialIcons::paint(p, QRectF(s.paddingH, centreY - s.icon / 2, s.icon, s.icon),
                          QStringLiteral("receipt_long"), amber);
-    drawTextCentredY(p, kPillPadH + kPillIcon + kPillGap, centreY, pillFont(), amber,
-                     kPillLabelText);
+    drawTextCentredY(p, s.paddingH + s.icon + s.gap, centreY, labelFont(), amber, kPillLabelText);
 }
 
-TitleGlyphButton::TitleGlyphButton(const QString& glyph, Kind kind, const QString& tooltip,
+TitleGlyphButton::TitleGlyphButton(const QString& glyph, const QString& tooltip, const Style& style,
                                    QWidget* parent)
     : QAbstractButton(parent)
     , m_glyph(glyph)
-    , m_kind(kind)
+    , m_style(style)
 {
     setToolTip(tooltip);
+    setAttribute(Qt::WA_Hover); // repaints as the pointer comes and goes
     setFixedSize(sizeHint());
     setFocusPolicy(Qt::NoFocus);
 }
@@ -114,44 +96,28 @@ void TitleGlyphButton::setGlyph(const QString& glyph)
     update();
 }
 
-QSize TitleGlyphButton::sizeHint() const
-{
-    return m_kind == Kind::Settings ? QSize(36, 36) : QSize(kButtonSide, kButtonSide);
-}
-
-void TitleGlyphButton::enterEvent(QEnterEvent*)
-{
-    m_hovered = true;
-    update();
-}
-
-void TitleGlyphButton::leaveEvent(QEvent*)
-{
-    m_hovered = false;
-    update();
-}
+QSize TitleGlyphButton::sizeHint() const { return {m_style.side, m_style.side}; }
 
 void TitleGlyphButton::paintEvent(QPaintEvent*)
 {
+    const Style& s = m_style;
     const TorvTheme& theme = currentTheme();
     QPainter p(this);
     p.setRenderHint(QPainter::Antialiasing);
-    QColor glyphColour =
-        m_kind == Kind::Settings ? theme.color(ColorRole::Muted) : theme.color(ColorRole::Text);
-    if (m_hovered || isDown()) {
-        if (m_kind == Kind::Close) {
-            p.fillRect(rect(), TorvColors::red());
-            glyphColour = TorvColors::white();
-        } else if (m_kind == Kind::Settings) {
-            paintRoundedBox(p, QRectF(rect()).adjusted(2, 2, -2, -2), 8,
-                            withOpacity(theme.color(ColorRole::Text), 0.08));
-        } else {
-            p.fillRect(rect(), withOpacity(theme.color(ColorRole::Text), 0.08));
-        }
+    ColorRole glyph = s.glyph;
+    if (underMouse() || isDown()) {
+        const QColor fill = withOpacity(theme.color(s.hoverFill), s.hoverFillOpacity);
+        if (s.hoverRadius > 0)
+            paintRoundedBox(
+                p,
+                QRectF(rect()).adjusted(s.hoverInset, s.hoverInset, -s.hoverInset, -s.hoverInset),
+                s.hoverRadius, fill);
+        else
+            p.fillRect(rect(), fill);
+        glyph = s.hoverGlyph;
     }
-    const qreal icon = m_kind == Kind::Settings ? kSettingsIcon : kWindowIcon;
-    MaterialIcons::paint(p, QRectF((width() - icon) / 2, (height() - icon) / 2, icon, icon),
-                         m_glyph, glyphColour);
+    MaterialIcons::paint(p, QRectF((width() - s.icon) / 2, (height() - s.icon) / 2, s.icon, s.icon),
+                         m_glyph, theme.color(glyph));
 }
 
 } // namespace torv

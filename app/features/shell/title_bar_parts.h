@@ -1,5 +1,7 @@
 #pragma once
 
+#include "core/theme/color_role.h"
+
 #include <QAbstractButton>
 #include <QWidget>
 
@@ -20,28 +22,65 @@ protected:
     void mouseDoubleClickEvent(QMouseEvent* event) override;
 };
 
+struct InvoiceStudioPillStyle {
+    qreal paddingH = 11;
+    qreal paddingV = 6;
+    qreal icon = 15;
+    qreal gap = 6;
+    qreal labelSize = 11.5;
+    qreal letterSpacing = 0.2;
+    qreal borderOpacity = 0.40;
+    qreal fillOpacity = 0.20;
+    qreal hoverFillOpacity = 0.26;
+    qreal pressedFillOpacity = 0.32;
+};
+
 // "Invoice Studio": a small amber pill with a receipt icon.
 class InvoiceStudioPill : public QAbstractButton {
     Q_OBJECT
 public:
-    explicit InvoiceStudioPill(QWidget* parent = nullptr);
+    using Style = InvoiceStudioPillStyle;
+
+    explicit InvoiceStudioPill(const Style& style = {}, QWidget* parent = nullptr);
     QSize sizeHint() const override;
 
 protected:
     void paintEvent(QPaintEvent* event) override;
-    void enterEvent(QEnterEvent* event) override;
-    void leaveEvent(QEvent* event) override;
 
 private:
-    bool m_hovered = false;
+    QFont labelFont() const;
+
+    Style m_style;
 };
 
-// One of the title bar's glyph buttons: the settings gear or a window button (46 × 46).
+// How one of the title bar's glyph buttons looks, idle and under the pointer.
+struct TitleGlyphButtonStyle {
+    int side = 46; // square
+    qreal icon = 16;
+    ColorRole glyph = ColorRole::Text;
+    ColorRole hoverFill = ColorRole::Text;
+    qreal hoverFillOpacity = 0.08;
+    ColorRole hoverGlyph = ColorRole::Text;
+    qreal hoverInset = 0; // a rounded hover box this far inside the button; 0: the whole square
+    qreal hoverRadius = 0;
+};
+
+// One of the title bar's glyph buttons: the settings gear or a window button.
 class TitleGlyphButton : public QAbstractButton {
     Q_OBJECT
 public:
-    enum class Kind { Settings, Window, Close };
-    TitleGlyphButton(const QString& glyph, Kind kind, const QString& tooltip,
+    using Style = TitleGlyphButtonStyle;
+    static constexpr Style kWindow{};
+    static constexpr Style kClose{
+        .hoverFill = ColorRole::Error, .hoverFillOpacity = 1, .hoverGlyph = ColorRole::OnError};
+    static constexpr Style kSettings{.side = 36,
+                                     .icon = 18,
+                                     .glyph = ColorRole::Muted,
+                                     .hoverGlyph = ColorRole::Muted,
+                                     .hoverInset = 2,
+                                     .hoverRadius = 8};
+
+    TitleGlyphButton(const QString& glyph, const QString& tooltip, const Style& style = {},
                      QWidget* parent = nullptr);
     void setGlyph(const QString& glyph);
     QString glyph() const { return m_glyph; }
@@ -49,13 +88,10 @@ public:
 
 protected:
     void paintEvent(QPaintEvent* event) override;
-    void enterEvent(QEnterEvent* event) override;
-    void leaveEvent(QEvent* event) override;
 
 private:
     QString m_glyph;
-    Kind m_kind;
-    bool m_hovered = false;
+    Style m_style;
 };
 
 } // namespace torv

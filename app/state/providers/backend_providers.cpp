@@ -9,44 +9,31 @@
 #include "state/recent_sessions.h"
 
 namespace torv {
-namespace {
-
-BackendClient& requireBackend(BackendClient* backend)
-{
-    if (!backend)
-        qFatal("AppState: the backend holders need the backend client created at start");
-    return *backend;
-}
-
-} // namespace
 
 TorvApi& AppState::api()
 {
-    return lazy(m_api, [this] { return std::make_shared<TorvApi>(requireBackend(backend())); });
+    return lazy(m_api, [this] { return std::make_shared<TorvApi>(backend()); });
 }
 
 ProfileRepository& AppState::profileRepo()
 {
-    return lazy(m_profileRepo,
-                [this] { return std::make_shared<ProfileRepository>(requireBackend(backend())); });
+    return lazy(m_profileRepo, [this] { return std::make_shared<ProfileRepository>(backend()); });
 }
 
 DeviceRepository& AppState::deviceRepo()
 {
-    return lazy(m_deviceRepo,
-                [this] { return std::make_shared<DeviceRepository>(requireBackend(backend())); });
+    return lazy(m_deviceRepo, [this] { return std::make_shared<DeviceRepository>(backend()); });
 }
 
 SessionRepository& AppState::sessionRepo()
 {
-    return lazy(m_sessionRepo,
-                [this] { return std::make_shared<SessionRepository>(requireBackend(backend())); });
+    return lazy(m_sessionRepo, [this] { return std::make_shared<SessionRepository>(backend()); });
 }
 
 GateController& AppState::gate()
 {
     return lazy(m_gate, [this] {
-        return std::make_shared<GateController>(requireBackend(backend()).auth(), profileRepo());
+        return std::make_shared<GateController>(backend().auth(), profileRepo());
     });
 }
 

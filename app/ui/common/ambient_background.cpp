@@ -2,7 +2,6 @@
 
 #include "core/theme/motion.h"
 #include "core/theme/theme_runtime.h"
-#include "core/theme/torv_colors.h"
 
 #include <QEasingCurve>
 #include <QLinearGradient>
@@ -74,7 +73,7 @@ const QPixmap& AmbientBackground::backdrop()
     p.fillRect(rect(), gradient);
     p.setRenderHint(QPainter::Antialiasing);
     p.setPen(Qt::NoPen);
-    p.setBrush(withOpacity(TorvColors::white(), kDotOpacity));
+    p.setBrush(withOpacity(theme.color(ColorRole::AmbientDot), kDotOpacity));
     for (int y = 0; y <= height(); y += kGridStep) {
         for (int x = 0; x <= width(); x += kGridStep)
             p.drawEllipse(QPointF(x, y), kDotRadius, kDotRadius);
@@ -88,7 +87,8 @@ void AmbientBackground::paintEvent(QPaintEvent*)
     p.drawPixmap(0, 0, backdrop());
     p.setRenderHint(QPainter::Antialiasing);
     p.setPen(Qt::NoPen);
-    const bool dark = currentTheme().isDark();
+    const TorvTheme& theme = currentTheme();
+    const bool dark = theme.isDark();
     const qint64 t = elapsed();
     auto paintGlow = [&](const Glow& glow, const QColor& colour, const QPointF& centre) {
         const GlowFrame frame = glowAt(glow.timeline, t);
@@ -103,10 +103,10 @@ void AmbientBackground::paintEvent(QPaintEvent*)
         p.drawEllipse(centre, radius, radius);
     };
     const qreal ar = kAmberGlow.diameter / 2;
-    paintGlow(kAmberGlow, TorvColors::amber(),
+    paintGlow(kAmberGlow, theme.color(ColorRole::Primary),
               QPointF(-kAmberGlow.offsetX + ar, -kAmberGlow.offsetY + ar));
     const qreal tr = kTealGlow.diameter / 2;
-    paintGlow(kTealGlow, TorvColors::teal(),
+    paintGlow(kTealGlow, theme.color(ColorRole::Secondary),
               QPointF(width() + kTealGlow.offsetX - tr, height() + kTealGlow.offsetY - tr));
 }
 

@@ -3,7 +3,6 @@
 #include "branding/torvane_mark.h"
 #include "core/theme/material_icons.h"
 #include "core/theme/theme_runtime.h"
-#include "core/theme/torv_colors.h"
 #include "ui/common/image_cache.h"
 #include "ui/common/paint_helpers.h"
 #include "ui/common/spinner.h"
@@ -32,7 +31,7 @@ BrandedPhoto::BrandedPhoto(const QUrl& url, QWidget* parent)
 BrandedPhoto::BrandedPhoto(const QUrl& url, ImageCache& cache, QWidget* parent)
     : QWidget(parent)
     , m_url(url)
-    , m_spinner(new Spinner(kSpinnerSize, 2, this))
+    , m_spinner(new Spinner({.size = kSpinnerSize}, this))
 {
     cache.load(url, this, [this](std::optional<QImage> image) {
         if (image) {
@@ -70,7 +69,7 @@ void BrandedPhoto::paintWatermark(QPainter& painter, const QSizeF& size)
     painter.save();
     painter.setRenderHint(QPainter::TextAntialiasing);
     painter.setFont(font);
-    painter.setPen(TorvColors::watermark());
+    painter.setPen(currentTheme().color(ColorRole::Watermark));
     painter.translate(size.width() / 2, size.height() / 2);
     painter.rotate(qRadiansToDegrees(s.angle));
     painter.translate(-size.width() / 2, -size.height() / 2);
@@ -93,13 +92,16 @@ QRectF BrandedPhoto::tagRect(const QSizeF& size)
 void BrandedPhoto::paintTag(QPainter& p) const
 {
     const TagStyle& s = kTag;
+    const TorvTheme& theme = currentTheme();
     const QRectF box = tagRect(size());
-    paintRoundedBox(p, box, s.radius, withOpacity(TorvColors::photoTag(), s.boxOpacity),
-                    withOpacity(TorvColors::white(), s.borderOpacity), 1);
+    const QColor onPhoto = theme.color(ColorRole::OnPhoto);
+    paintRoundedBox(p, box, s.radius,
+                    withOpacity(theme.color(ColorRole::PhotoTagFill), s.boxOpacity),
+                    withOpacity(onPhoto, s.borderOpacity), 1);
     const qreal cy = box.center().y();
     TorvaneMark::paint(p, QRectF(box.left() + s.paddingH, cy - s.mark / 2, s.mark, s.mark), true);
     drawTextCentredY(p, box.left() + s.paddingH + s.mark + s.gap, cy, tagFont(),
-                     withOpacity(TorvColors::white(), s.textOpacity), kBrand);
+                     withOpacity(onPhoto, s.textOpacity), kBrand);
 }
 
 void BrandedPhoto::paintEvent(QPaintEvent*)

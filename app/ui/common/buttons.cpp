@@ -4,35 +4,33 @@
 
 namespace torv {
 
-namespace {
+ColorRole buttonLabelRole(ButtonVariant variant)
+{
+    switch (variant) {
+    case ButtonVariant::Filled: return ColorRole::OnPrimary;
+    case ButtonVariant::Outlined: return ColorRole::Text;
+    case ButtonVariant::Text: break;
+    }
+    return ColorRole::Primary;
+}
 
-QPushButton* make(const QString& text, const QString& glyph, ButtonVariant variant,
-                  ColorRole iconRole, QWidget* parent)
+void setButtonGlyph(QPushButton* button, ButtonVariant variant, const QString& glyph)
+{
+    if (glyph.isEmpty()) {
+        button->setIcon(QIcon());
+        return;
+    }
+    button->setIcon(MaterialIcons::icon(glyph, buttonLabelRole(variant)));
+    button->setIconSize(QSize(kButtonIconSize, kButtonIconSize));
+}
+
+QPushButton* makeButton(const QString& text, ButtonVariant variant, const QString& glyph,
+                        QWidget* parent)
 {
     auto* button = new QPushButton(text, parent);
-    if (!glyph.isEmpty()) {
-        button->setIcon(MaterialIcons::icon(glyph, iconRole));
-        button->setIconSize(QSize(18, 18));
-    }
+    setButtonGlyph(button, variant, glyph);
     setButtonVariant(button, variant);
     return button;
-}
-
-} // namespace
-
-QPushButton* makeFilledButton(const QString& text, const QString& glyph, QWidget* parent)
-{
-    return make(text, glyph, ButtonVariant::Filled, ColorRole::OnPrimary, parent);
-}
-
-QPushButton* makeOutlinedButton(const QString& text, const QString& glyph, QWidget* parent)
-{
-    return make(text, glyph, ButtonVariant::Outlined, ColorRole::Text, parent);
-}
-
-QPushButton* makeTextButton(const QString& text, const QString& glyph, QWidget* parent)
-{
-    return make(text, glyph, ButtonVariant::Text, ColorRole::Primary, parent);
 }
 
 } // namespace torv

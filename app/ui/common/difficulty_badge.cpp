@@ -1,8 +1,8 @@
 #include "ui/common/difficulty_badge.h"
 
 #include "core/theme/text_styles.h"
+#include "core/theme/theme_runtime.h"
 #include "core/theme/torv_colors.h"
-#include "core/theme/torv_theme.h"
 #include "ui/common/paint_helpers.h"
 
 #include <QFontMetricsF>
@@ -12,23 +12,26 @@
 
 namespace torv {
 
-DifficultyBadge::DifficultyBadge(const std::optional<QString>& difficulty, bool compact,
+DifficultyBadge::DifficultyBadge(const std::optional<QString>& difficulty, const Style& style,
                                  QWidget* parent)
     : QWidget(parent)
     , m_difficulty(difficulty)
-    , m_compact(compact)
+    , m_style(style)
 {
-    setFont(makeFont(style().labelSize, 600));
+    setFont(makeFont(style.labelSize, 600));
     setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
 }
 
 QString DifficultyBadge::label() const { return TorvColors::difficultyLabel(m_difficulty); }
 
-QColor DifficultyBadge::colour() const { return TorvColors::difficulty(m_difficulty); }
+QColor DifficultyBadge::colour() const
+{
+    return currentTheme().color(TorvColors::difficulty(m_difficulty));
+}
 
 QSize DifficultyBadge::sizeHint() const
 {
-    const Style& s = style();
+    const Style& s = m_style;
     const QFontMetricsF fm(font());
     const qreal w = 2 * s.paddingH + s.dot + s.gap + fm.horizontalAdvance(label());
     const qreal h = 2 * s.paddingV + std::max(s.dot, fm.height());
@@ -37,7 +40,7 @@ QSize DifficultyBadge::sizeHint() const
 
 void DifficultyBadge::paintEvent(QPaintEvent*)
 {
-    const Style& s = style();
+    const Style& s = m_style;
     const QColor c = colour();
     QPainter p(this);
     p.setRenderHint(QPainter::Antialiasing);

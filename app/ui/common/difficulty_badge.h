@@ -1,6 +1,6 @@
 #pragma once
 
-#include "main/app_main.h"
+#include "core/app_export.h"
 
 #include <QWidget>
 
@@ -9,9 +9,9 @@
 namespace torv {
 
 struct DifficultyBadgeStyle {
-    qreal labelSize;
-    qreal paddingH;
-    qreal paddingV;
+    qreal labelSize = 12;
+    qreal paddingH = 10;
+    qreal paddingV = 5;
     qreal dot = 7;
     qreal gap = 6;
     qreal fillOpacity = 0.14;
@@ -22,10 +22,9 @@ class TORV_APP_EXPORT DifficultyBadge : public QWidget {
     Q_OBJECT
 public:
     using Style = DifficultyBadgeStyle;
-    static constexpr Style kRegular{12, 10, 5};
-    static constexpr Style kCompact{11, 8, 3};
+    static constexpr Style kCompact{.labelSize = 11, .paddingH = 8, .paddingV = 3};
 
-    explicit DifficultyBadge(const std::optional<QString>& difficulty, bool compact = false,
+    explicit DifficultyBadge(const std::optional<QString>& difficulty, const Style& style = {},
                              QWidget* parent = nullptr);
 
     QString label() const;
@@ -37,9 +36,8 @@ protected:
     void paintEvent(QPaintEvent* event) override;
 
 private:
-    const Style& style() const { return m_compact ? kCompact : kRegular; }
     std::optional<QString> m_difficulty;
-    bool m_compact;
+    Style m_style;
 };
 
 } // namespace torv

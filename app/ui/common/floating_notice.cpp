@@ -15,7 +15,6 @@ namespace torv {
 
 namespace {
 const char* const kNoticeName = "torvFloatingNotice";
-constexpr int kMaxWidth = 560;
 } // namespace
 
 FloatingNotice::FloatingNotice(QWidget* window, const QString& text)
@@ -60,7 +59,7 @@ QSize FloatingNotice::sizeHint() const
 {
     const NoticeStyle& s = currentTheme().styles().notice;
     const QFontMetricsF fm(font());
-    const qreal w = std::min<qreal>(kMaxWidth, fm.horizontalAdvance(m_text) + 2 * s.paddingH);
+    const qreal w = std::min<qreal>(s.maxWidth, fm.horizontalAdvance(m_text) + 2 * s.paddingH);
     return {int(std::ceil(w)), int(std::ceil(fm.height() + 2 * s.paddingV))};
 }
 
@@ -69,7 +68,7 @@ void FloatingNotice::place()
     QWidget* window = parentWidget();
     const NoticeStyle& s = currentTheme().styles().notice;
     const QSize hint = sizeHint();
-    const int w = std::min(hint.width(), window->width() - 32);
+    const int w = std::min(hint.width(), window->width() - int(2 * s.sideMargin));
     setGeometry((window->width() - w) / 2, window->height() - int(s.bottomMargin) - hint.height(),
                 w, hint.height());
 }

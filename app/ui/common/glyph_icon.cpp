@@ -19,12 +19,6 @@ GlyphIcon::GlyphIcon(const QString& name, qreal size, ColorRole role, QWidget* p
     setAttribute(Qt::WA_TransparentForMouseEvents);
 }
 
-GlyphIcon::GlyphIcon(const QString& name, qreal size, const QColor& colour, QWidget* parent)
-    : GlyphIcon(name, size, ColorRole::Text, parent)
-{
-    m_fixed = colour;
-}
-
 void GlyphIcon::setGlyph(const QString& name)
 {
     m_name = name;
@@ -34,11 +28,10 @@ void GlyphIcon::setGlyph(const QString& name)
 void GlyphIcon::setColorRole(ColorRole role)
 {
     m_role = role;
-    m_fixed.reset();
     update();
 }
 
-QColor GlyphIcon::colour() const { return m_fixed.value_or(currentTheme().color(m_role)); }
+QColor GlyphIcon::colour() const { return currentTheme().color(m_role); }
 
 void GlyphIcon::paintEvent(QPaintEvent*)
 {

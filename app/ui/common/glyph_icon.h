@@ -1,21 +1,18 @@
 #pragma once
 
+#include "core/app_export.h"
 #include "core/theme/color_role.h"
-#include "main/app_main.h"
 
 #include <QColor>
 #include <QWidget>
 
-#include <optional>
-
 namespace torv {
 
-// One Material glyph of `size` pixels in a theme role (or a fixed colour).
+// One Material glyph of `size` pixels in a theme role.
 class TORV_APP_EXPORT GlyphIcon : public QWidget {
     Q_OBJECT
 public:
     GlyphIcon(const QString& name, qreal size, ColorRole role, QWidget* parent = nullptr);
-    GlyphIcon(const QString& name, qreal size, const QColor& colour, QWidget* parent = nullptr);
 
     void setGlyph(const QString& name);
     QString glyph() const { return m_name; }
@@ -28,8 +25,7 @@ protected:
 private:
     QString m_name;
     qreal m_size;
-    ColorRole m_role = ColorRole::Text;
-    std::optional<QColor> m_fixed;
+    ColorRole m_role;
 };
 
 } // namespace torv

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "main/app_main.h"
+#include "core/app_export.h"
 
 #include <QCache>
 #include <QHash>
@@ -34,9 +34,6 @@ public:
 
     // Loads `url`; `done` runs later on the event loop, and not at all once `context` is gone.
     void load(const QUrl& url, QObject* context, Done done);
-
-    // Decoded images held in memory (for tests).
-    bool isInMemory(const QUrl& url) const { return m_memory.contains(url.toString()); }
 
 private:
     struct Waiter {

@@ -2,7 +2,6 @@
 
 #include "core/theme/material_icons.h"
 #include "core/theme/theme_runtime.h"
-#include "core/theme/torv_colors.h"
 #include "ui/common/paint_helpers.h"
 
 #include <QFontMetricsF>
@@ -17,20 +16,20 @@ namespace {
 const QString kOnline = QStringLiteral("online");
 }
 
-ModelBadge::ModelBadge(bool online, bool onDark, QWidget* parent)
+ModelBadge::ModelBadge(bool online, const Style& style, QWidget* parent)
     : QWidget(parent)
     , m_online(online)
-    , m_onDark(onDark)
+    , m_style(style)
 {
-    setFont(makeFont(kStyle.nameSize, 700, kStyle.nameSpacing));
+    setFont(makeFont(style.nameSize, 700, style.nameSpacing));
     setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
 }
 
-QFont ModelBadge::onlineFont() const { return makeFont(kStyle.onlineSize, 600); }
+QFont ModelBadge::onlineFont() const { return makeFont(m_style.onlineSize, 600); }
 
 QSize ModelBadge::sizeHint() const
 {
-    const Style& s = kStyle;
+    const Style& s = m_style;
     const QFontMetricsF fm(font());
     qreal w = 2 * s.paddingH + s.icon + s.iconGap + fm.horizontalAdvance(kCoachName);
     if (m_online)
@@ -41,34 +40,35 @@ QSize ModelBadge::sizeHint() const
 
 void ModelBadge::paintEvent(QPaintEvent*)
 {
-    const Style& s = kStyle;
+    const Style& s = m_style;
+    const TorvTheme& theme = currentTheme();
+    const QColor amber = theme.color(ColorRole::Primary);
+    const QColor teal = theme.color(ColorRole::Secondary);
     QPainter p(this);
     p.setRenderHint(QPainter::Antialiasing);
     const QRectF box = rect();
     QLinearGradient fill(box.topLeft(), box.topRight());
-    fill.setColorAt(0, withOpacity(TorvColors::amber(), s.amberFill));
-    fill.setColorAt(1, withOpacity(TorvColors::teal(), s.tealFill));
+    fill.setColorAt(0, withOpacity(amber, s.amberFill));
+    fill.setColorAt(1, withOpacity(teal, s.tealFill));
     const qreal radius = box.height() / 2;
-    p.setPen(QPen(withOpacity(TorvColors::amber(), s.borderOpacity), 1));
+    p.setPen(QPen(withOpacity(amber, s.borderOpacity), 1));
     p.setBrush(fill);
     p.drawRoundedRect(box.adjusted(0.5, 0.5, -0.5, -0.5), radius, radius);
 
     const qreal cy = box.height() / 2;
     qreal x = s.paddingH;
     MaterialIcons::paint(p, QRectF(x, cy - s.icon / 2, s.icon, s.icon),
-                         QStringLiteral("auto_awesome"), TorvColors::amber());
+                         QStringLiteral("auto_awesome"), amber);
     x += s.icon + s.iconGap;
-    const QColor nameColour =
-        m_onDark ? TorvTheme::dark().color(ColorRole::Text) : currentTheme().color(ColorRole::Text);
-    drawTextCentredY(p, x, cy, font(), nameColour, kCoachName);
+    drawTextCentredY(p, x, cy, font(), theme.color(s.nameRole), kCoachName);
     if (!m_online)
         return;
     x += textWidth(font(), kCoachName) + s.onlineGap;
     p.setPen(Qt::NoPen);
-    p.setBrush(TorvColors::teal());
+    p.setBrush(teal);
     p.drawEllipse(QPointF(x + s.dot / 2, cy), s.dot / 2, s.dot / 2);
     x += s.dot + s.dotGap;
-    drawTextCentredY(p, x, cy, onlineFont(), TorvColors::teal(), kOnline);
+    drawTextCentredY(p, x, cy, onlineFont(), teal, kOnline);
 }
 
 } // namespace torv

@@ -1,6 +1,7 @@
 #pragma once
 
-#include "main/app_main.h"
+#include "core/app_export.h"
+#include "core/theme/color_role.h"
 
 #include <QWidget>
 
@@ -20,6 +21,7 @@ struct ModelBadgeStyle {
     qreal amberFill = 0.16;
     qreal tealFill = 0.14;
     qreal borderOpacity = 0.35;
+    ColorRole nameRole = ColorRole::Text;
 };
 
 // The coach's badge: sparkle, "Velka 1.1" and, when online, a teal dot with "online".
@@ -27,10 +29,11 @@ class TORV_APP_EXPORT ModelBadge : public QWidget {
     Q_OBJECT
 public:
     using Style = ModelBadgeStyle;
-    static constexpr Style kStyle{};
+    // On a backdrop that stays dark in both themes.
+    static constexpr Style kOnDark{.nameRole = ColorRole::TextOnDark};
     static inline const QString kCoachName = QStringLiteral("Velka 1.1");
 
-    explicit ModelBadge(bool online = true, bool onDark = false, QWidget* parent = nullptr);
+    explicit ModelBadge(bool online = true, const Style& style = {}, QWidget* parent = nullptr);
 
     QSize sizeHint() const override;
     QSize minimumSizeHint() const override { return sizeHint(); }
@@ -41,7 +44,7 @@ protected:
 private:
     QFont onlineFont() const;
     bool m_online;
-    bool m_onDark;
+    Style m_style;
 };
 
 } // namespace torv

@@ -9,9 +9,11 @@
 
 namespace torv {
 
-RoundIconButton::RoundIconButton(const QString& glyph, const QString& tooltip, QWidget* parent)
+RoundIconButton::RoundIconButton(const QString& glyph, const QString& tooltip, const Style& style,
+                                 QWidget* parent)
     : QAbstractButton(parent)
     , m_glyph(glyph)
+    , m_style(style)
 {
     setToolTip(tooltip);
     setCursor(Qt::PointingHandCursor);
@@ -22,7 +24,7 @@ RoundIconButton::RoundIconButton(const QString& glyph, const QString& tooltip, Q
 
 QSize RoundIconButton::sizeHint() const
 {
-    const int side = int(std::ceil(kStyle.icon + 2 * kStyle.padding));
+    const int side = int(std::ceil(m_style.icon + 2 * m_style.padding));
     return {side, side};
 }
 
@@ -49,7 +51,7 @@ void RoundIconButton::paintEvent(QPaintEvent*)
     QColor fg = theme.color(ColorRole::Text);
     if (!isEnabled())
         fg = withOpacity(fg, 0.4);
-    MaterialIcons::paint(p, QRectF(kStyle.padding, kStyle.padding, kStyle.icon, kStyle.icon),
+    MaterialIcons::paint(p, QRectF(m_style.padding, m_style.padding, m_style.icon, m_style.icon),
                          m_glyph, fg);
 }
 

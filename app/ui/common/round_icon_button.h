@@ -1,6 +1,6 @@
 #pragma once
 
-#include "main/app_main.h"
+#include "core/app_export.h"
 
 #include <QAbstractButton>
 
@@ -16,9 +16,9 @@ class TORV_APP_EXPORT RoundIconButton : public QAbstractButton {
     Q_OBJECT
 public:
     using Style = RoundIconButtonStyle;
-    static constexpr Style kStyle{};
 
-    RoundIconButton(const QString& glyph, const QString& tooltip, QWidget* parent = nullptr);
+    RoundIconButton(const QString& glyph, const QString& tooltip, const Style& style = {},
+                    QWidget* parent = nullptr);
     QString glyph() const { return m_glyph; }
     QSize sizeHint() const override;
 
@@ -27,6 +27,7 @@ protected:
 
 private:
     QString m_glyph;
+    Style m_style;
 };
 
 } // namespace torv

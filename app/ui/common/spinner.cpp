@@ -10,41 +10,24 @@
 
 namespace torv {
 
-Spinner::Spinner(qreal size, qreal stroke, QWidget* parent)
+Spinner::Spinner(const Style& style, QWidget* parent)
     : QWidget(parent)
-    , m_size(size)
-    , m_stroke(stroke)
-    , m_turn(new QVariantAnimation(this))
-{
-    setFixedSize(int(std::ceil(size)), int(std::ceil(size)));
-    setAttribute(Qt::WA_TransparentForMouseEvents);
-    m_turn->setStartValue(0.0);
-    m_turn->setEndValue(360.0);
-    m_turn->setDuration(1000);
-    m_turn->setLoopCount(-1);
-    connect(m_turn, &QVariantAnimation::valueChanged, this, [this](const QVariant& v) {
-        m_angle = v.toReal();
+    , m_style(style)
+    , m_turn(makeTurn(this, style.turnMs, [this](qreal angle) {
+        m_angle = angle;
         update();
-    });
-}
-
-void Spinner::setColor(const QColor& colour)
+    }))
 {
-    m_colour = colour;
-    update();
+    setFixedSize(int(std::ceil(style.size)), int(std::ceil(style.size)));
+    setAttribute(Qt::WA_TransparentForMouseEvents);
 }
 
 void Spinner::paintEvent(QPaintEvent*)
 {
     QPainter p(this);
-    p.setRenderHint(QPainter::Antialiasing);
-    const QColor colour = m_colour.isValid() ? m_colour : currentTheme().color(ColorRole::Primary);
-    QPen pen(colour, m_stroke);
-    pen.setCapStyle(Qt::RoundCap);
-    p.setPen(pen);
-    const qreal inset = m_stroke / 2 + 0.5;
-    const QRectF box(inset, inset, m_size - 2 * inset, m_size - 2 * inset);
-    p.drawArc(box, int(-m_angle * 16), 270 * 16);
+    const qreal inset = m_style.stroke / 2 + 0.5;
+    const QRectF box(inset, inset, m_style.size - 2 * inset, m_style.size - 2 * inset);
+    paintSpinnerArc(p, box, m_angle, currentTheme().color(m_style.role), m_style.stroke);
 }
 
 void Spinner::showEvent(QShowEvent*)
@@ -54,5 +37,29 @@ void Spinner::showEvent(QShowEvent*)
 }
 
 void Spinner::hideEvent(QHideEvent*) { m_turn->stop(); }
+
+QVariantAnimation* makeTurn(QObject* owner, int turnMs, std::function<void(qreal)> onAngle)
+{
+    auto* turn = new QVariantAnimation(owner);
+    turn->setStartValue(0.0);
+    turn->setEndValue(360.0);
+    turn->setDuration(turnMs);
+    turn->setLoopCount(-1);
+    QObject::connect(turn, &QVariantAnimation::valueChanged, owner,
+                     [onAngle = std::move(onAngle)](const QVariant& v) { onAngle(v.toReal()); });
+    return turn;
+}
+
+void paintSpinnerArc(QPainter& painter, const QRectF& box, qreal angle, const QColor& colour,
+                     qreal stroke)
+{
+    painter.save();
+    painter.setRenderHint(QPainter::Antialiasing);
+    QPen pen(colour, stroke);
+    pen.setCapStyle(Qt::RoundCap);
+    painter.setPen(pen);
+    painter.drawArc(box, qRound(-angle * 16), 270 * 16);
+    painter.restore();
+}
 
 } // namespace torv

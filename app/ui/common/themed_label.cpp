@@ -32,20 +32,13 @@ void ThemedLabel::setPlainText(const QString& text)
 void ThemedLabel::setColorRole(ColorRole role)
 {
     m_role = role;
-    m_fixed.reset();
-    refresh();
-}
-
-void ThemedLabel::setFixedColor(const QColor& colour)
-{
-    m_fixed = colour;
     refresh();
 }
 
 void ThemedLabel::refresh()
 {
     QPalette p = palette();
-    p.setColor(QPalette::WindowText, m_fixed.value_or(currentTheme().color(m_role)));
+    p.setColor(QPalette::WindowText, currentTheme().color(m_role));
     setPalette(p);
     if (m_lineHeight > 0) {
         setTextFormat(Qt::RichText);

@@ -1,12 +1,10 @@
 #pragma once
 
+#include "core/app_export.h"
 #include "core/theme/color_role.h"
 #include "core/theme/text_styles.h"
-#include "main/app_main.h"
 
 #include <QLabel>
-
-#include <optional>
 
 namespace torv {
 
@@ -23,15 +21,12 @@ public:
     void setPlainText(const QString& text);
     QString plainText() const { return m_text; }
     void setColorRole(ColorRole role);
-    // A fixed colour instead of a role.
-    void setFixedColor(const QColor& colour);
 
 private:
     void refresh();
 
     QString m_text;
     ColorRole m_role = ColorRole::Text;
-    std::optional<QColor> m_fixed;
     qreal m_lineHeight = 0;
 };
 

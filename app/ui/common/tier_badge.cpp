@@ -2,8 +2,7 @@
 
 #include "core/theme/material_icons.h"
 #include "core/theme/text_styles.h"
-#include "core/theme/torv_colors.h"
-#include "core/theme/torv_theme.h"
+#include "core/theme/theme_runtime.h"
 #include "ui/common/paint_helpers.h"
 
 #include <QFontMetricsF>
@@ -13,11 +12,12 @@
 
 namespace torv {
 
-TierBadge::TierBadge(const QString& tier, QWidget* parent)
+TierBadge::TierBadge(const QString& tier, const Style& style, QWidget* parent)
     : QWidget(parent)
     , m_tier(tier)
+    , m_style(style)
 {
-    setFont(makeFont(kStyle.textSize, 700, kStyle.letterSpacing));
+    setFont(makeFont(style.textSize, 700, style.letterSpacing));
     setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
 }
 
@@ -26,9 +26,9 @@ bool TierBadge::isVerified(const QString& tier)
     return tier.toUpper().contains(QLatin1String("VERIFIED"));
 }
 
-QColor TierBadge::colourFor(const QString& tier)
+ColorRole TierBadge::roleFor(const QString& tier)
 {
-    return isVerified(tier) ? TorvColors::teal() : TorvColors::amber();
+    return isVerified(tier) ? ColorRole::Secondary : ColorRole::Primary;
 }
 
 QString TierBadge::iconFor(const QString& tier)
@@ -38,7 +38,7 @@ QString TierBadge::iconFor(const QString& tier)
 
 QSize TierBadge::sizeHint() const
 {
-    const Style& s = kStyle;
+    const Style& s = m_style;
     const QFontMetricsF fm(font());
     const qreal w = 2 * s.paddingH + s.icon + s.gap + fm.horizontalAdvance(text());
     const qreal h = 2 * s.paddingV + std::max(s.icon, fm.height());
@@ -47,8 +47,8 @@ QSize TierBadge::sizeHint() const
 
 void TierBadge::paintEvent(QPaintEvent*)
 {
-    const Style& s = kStyle;
-    const QColor c = colourFor(m_tier);
+    const Style& s = m_style;
+    const QColor c = currentTheme().color(roleFor(m_tier));
     QPainter p(this);
     const QRectF box = rect();
     paintRoundedBox(p, box, box.height() / 2, withOpacity(c, s.fillOpacity),

@@ -1,8 +1,8 @@
 #pragma once
 
-#include "main/app_main.h"
+#include "core/app_export.h"
+#include "core/theme/color_role.h"
 
-#include <QColor>
 #include <QWidget>
 
 namespace torv {
@@ -24,12 +24,11 @@ class TORV_APP_EXPORT TierBadge : public QWidget {
     Q_OBJECT
 public:
     using Style = TierBadgeStyle;
-    static constexpr Style kStyle{};
 
-    explicit TierBadge(const QString& tier, QWidget* parent = nullptr);
+    explicit TierBadge(const QString& tier, const Style& style = {}, QWidget* parent = nullptr);
 
     static bool isVerified(const QString& tier);
-    static QColor colourFor(const QString& tier);
+    static ColorRole roleFor(const QString& tier);
     static QString iconFor(const QString& tier);
 
     QString text() const { return m_tier.toUpper(); }
@@ -41,6 +40,7 @@ protected:
 
 private:
     QString m_tier;
+    Style m_style;
 };
 
 } // namespace torv

@@ -11,15 +11,16 @@
 
 namespace torv {
 
-ToggleSwitch::ToggleSwitch(QWidget* parent)
+ToggleSwitch::ToggleSwitch(const Style& style, QWidget* parent)
     : QAbstractButton(parent)
+    , m_style(style)
     , m_slide(new QVariantAnimation(this))
 {
     setCheckable(true);
     setCursor(Qt::PointingHandCursor);
     setAttribute(Qt::WA_Hover);
     setFixedSize(sizeHint());
-    m_slide->setDuration(kStyle.slideMs);
+    m_slide->setDuration(m_style.slideMs);
     connect(m_slide, &QVariantAnimation::valueChanged, this, [this](const QVariant& v) {
         m_position = v.toReal();
         update();
@@ -28,7 +29,7 @@ ToggleSwitch::ToggleSwitch(QWidget* parent)
 
 QSize ToggleSwitch::sizeHint() const
 {
-    return {int(std::ceil(kStyle.width)), int(std::ceil(kStyle.height))};
+    return {int(std::ceil(m_style.width)), int(std::ceil(m_style.height))};
 }
 
 void ToggleSwitch::slideTo(bool on)
@@ -56,7 +57,7 @@ void ToggleSwitch::nextCheckState()
 void ToggleSwitch::paintEvent(QPaintEvent*)
 {
     const TorvTheme& theme = currentTheme();
-    const Style& s = kStyle;
+    const Style& s = m_style;
     QPainter p(this);
     p.setRenderHint(QPainter::Antialiasing);
     const QRectF track(0, 0, s.width, s.height);

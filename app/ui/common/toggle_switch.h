@@ -1,6 +1,6 @@
 #pragma once
 
-#include "main/app_main.h"
+#include "core/app_export.h"
 
 #include <QAbstractButton>
 
@@ -22,9 +22,8 @@ class TORV_APP_EXPORT ToggleSwitch : public QAbstractButton {
     Q_OBJECT
 public:
     using Style = ToggleSwitchStyle;
-    static constexpr Style kStyle{};
 
-    explicit ToggleSwitch(QWidget* parent = nullptr);
+    explicit ToggleSwitch(const Style& style = {}, QWidget* parent = nullptr);
     QSize sizeHint() const override;
     qreal position() const { return m_position; } // 0 off … 1 on
 
@@ -36,6 +35,7 @@ protected:
 private:
     void slideTo(bool on);
 
+    Style m_style;
     qreal m_position = 0;
     QVariantAnimation* m_slide;
 };

@@ -2,7 +2,6 @@
 
 #include "core/theme/material_icons.h"
 #include "core/theme/theme_runtime.h"
-#include "core/theme/torv_colors.h"
 #include "ui/common/paint_helpers.h"
 
 #include <QFontMetricsF>
@@ -12,17 +11,18 @@
 
 namespace torv {
 
-ToolChip::ToolChip(const QString& name, QWidget* parent)
+ToolChip::ToolChip(const QString& name, const Style& style, QWidget* parent)
     : QWidget(parent)
     , m_name(name)
+    , m_style(style)
 {
-    setFont(makeFont(kStyle.textSize, 400));
+    setFont(makeFont(style.textSize, 400));
     setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
 }
 
 QSize ToolChip::sizeHint() const
 {
-    const Style& s = kStyle;
+    const Style& s = m_style;
     const QFontMetricsF fm(font());
     const qreal w = 2 * s.paddingH + s.icon + s.gap + fm.horizontalAdvance(m_name);
     const qreal h = 2 * s.paddingV + std::max(s.icon, fm.height());
@@ -31,14 +31,14 @@ QSize ToolChip::sizeHint() const
 
 void ToolChip::paintEvent(QPaintEvent*)
 {
-    const Style& s = kStyle;
+    const Style& s = m_style;
     const TorvTheme& theme = currentTheme();
     QPainter p(this);
     paintRoundedBox(p, rect(), s.radius, theme.color(ColorRole::SurfaceVariant),
                     theme.color(ColorRole::Outline), 1);
     const qreal cy = height() / 2.0;
     MaterialIcons::paint(p, QRectF(s.paddingH, cy - s.icon / 2, s.icon, s.icon),
-                         QStringLiteral("build"), TorvColors::amber());
+                         QStringLiteral("build"), theme.color(ColorRole::Primary));
     drawTextCentredY(p, s.paddingH + s.icon + s.gap, cy, font(), theme.color(ColorRole::Text),
                      m_name);
 }

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "main/app_main.h"
+#include "core/app_export.h"
 
 #include <QWidget>
 
@@ -20,9 +20,8 @@ class TORV_APP_EXPORT ToolChip : public QWidget {
     Q_OBJECT
 public:
     using Style = ToolChipStyle;
-    static constexpr Style kStyle{};
 
-    explicit ToolChip(const QString& name, QWidget* parent = nullptr);
+    explicit ToolChip(const QString& name, const Style& style = {}, QWidget* parent = nullptr);
 
     QString name() const { return m_name; }
     QSize sizeHint() const override;
@@ -33,6 +32,7 @@ protected:
 
 private:
     QString m_name;
+    Style m_style;
 };
 
 } // namespace torv

@@ -11,18 +11,20 @@
 
 namespace torv {
 
-TorvCard::TorvCard(QWidget* content, int padding, std::function<void()> onTap, QWidget* parent)
+TorvCard::TorvCard(QWidget* content, const Style& style, std::function<void()> onTap,
+                   QWidget* parent)
     : QWidget(parent)
     , m_content(content)
+    , m_style(style)
     , m_onTap(std::move(onTap))
     , m_hoverAnimation(new QVariantAnimation(this))
 {
     auto* box = new QVBoxLayout(this);
-    box->setContentsMargins(padding, padding, padding, padding);
+    box->setContentsMargins(style.padding, style.padding, style.padding, style.padding);
     box->setSpacing(0);
     if (content)
         box->addWidget(content);
-    m_hoverAnimation->setDuration(kStyle.animationMs);
+    m_hoverAnimation->setDuration(m_style.animationMs);
     connect(m_hoverAnimation, &QVariantAnimation::valueChanged, this, [this](const QVariant& v) {
         m_hover = v.toReal();
         update();
@@ -37,12 +39,12 @@ void TorvCard::paintEvent(QPaintEvent*)
 {
     const TorvTheme& theme = currentTheme();
     QPainter p(this);
-    paintRoundedBox(p, rect(), kStyle.radius, theme.color(ColorRole::Surface),
+    paintRoundedBox(p, rect(), m_style.radius, theme.color(ColorRole::Surface),
                     theme.color(ColorRole::Outline), 1);
     if (m_hover > 0)
         paintRoundedBox(
-            p, rect(), kStyle.radius,
-            withOpacity(theme.color(ColorRole::Primary), kStyle.hoverOpacity * m_hover));
+            p, rect(), m_style.radius,
+            withOpacity(theme.color(ColorRole::Primary), m_style.hoverOpacity * m_hover));
 }
 
 void TorvCard::animateHover(qreal to)

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "main/app_main.h"
+#include "core/app_export.h"
 
 #include <QWidget>
 
@@ -11,6 +11,7 @@ class QVariantAnimation;
 namespace torv {
 
 struct TorvCardStyle {
+    int padding = 18; // around the content
     qreal radius = 14;
     qreal hoverOpacity = 0.035;
     int animationMs = 200;
@@ -22,9 +23,8 @@ class TORV_APP_EXPORT TorvCard : public QWidget {
     Q_OBJECT
 public:
     using Style = TorvCardStyle;
-    static constexpr Style kStyle{};
 
-    explicit TorvCard(QWidget* content, int padding = 18, std::function<void()> onTap = {},
+    explicit TorvCard(QWidget* content, const Style& style = {}, std::function<void()> onTap = {},
                       QWidget* parent = nullptr);
 
     QWidget* content() const { return m_content; }
@@ -42,6 +42,7 @@ private:
     void animateHover(qreal to);
 
     QWidget* m_content;
+    Style m_style;
     std::function<void()> m_onTap;
     qreal m_hover = 0;
     bool m_pressed = false;

@@ -1,8 +1,7 @@
 #include "ui/common/typing_indicator.h"
 
 #include "core/theme/motion.h"
-#include "core/theme/torv_colors.h"
-#include "core/theme/torv_theme.h"
+#include "core/theme/theme_runtime.h"
 
 #include <QPainter>
 
@@ -45,6 +44,7 @@ QSize TypingIndicator::sizeHint() const
 
 void TypingIndicator::paintEvent(QPaintEvent*)
 {
+    const QColor amber = currentTheme().color(ColorRole::Primary);
     QPainter p(this);
     p.setRenderHint(QPainter::Antialiasing);
     p.setPen(Qt::NoPen);
@@ -54,7 +54,7 @@ void TypingIndicator::paintEvent(QPaintEvent*)
     for (int i = 0; i < 3; ++i) {
         // A still frame shows every dot, so the indicator stays recognisable.
         const qreal opacity = still ? 1.0 : dotOpacity(i, elapsed);
-        p.setBrush(withOpacity(TorvColors::amber(), opacity));
+        p.setBrush(withOpacity(amber, opacity));
         const qreal cx = i * cell + kStyle.margin + kStyle.dot / 2;
         p.drawEllipse(QPointF(cx, kStyle.dot / 2), kStyle.dot / 2, kStyle.dot / 2);
     }

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "main/app_main.h"
+#include "core/app_export.h"
 
 #include <QElapsedTimer>
 #include <QTimer>
@@ -30,7 +30,10 @@ public:
 
     // Opacity of dot `index` (0..2) `elapsedMs` after the start.
     static qreal dotOpacity(int index, qint64 elapsedMs);
-    static int cycleMs(int index) { return 950 + kStyle.delayMs * index; }
+    static int cycleMs(int index)
+    {
+        return kStyle.fadeInMs + kStyle.holdMs + kStyle.fadeOutMs + kStyle.delayMs * index;
+    }
 
     QSize sizeHint() const override;
 

@@ -1,7 +1,6 @@
 #include "ui/common/warning_banner.h"
 
-#include "core/theme/torv_colors.h"
-#include "core/theme/torv_theme.h"
+#include "core/theme/theme_runtime.h"
 #include "ui/common/glyph_icon.h"
 #include "ui/common/paint_helpers.h"
 #include "ui/common/themed_label.h"
@@ -11,19 +10,19 @@
 
 namespace torv {
 
-WarningBanner::WarningBanner(const QString& text, QWidget* parent)
+WarningBanner::WarningBanner(const QString& text, const Style& style, QWidget* parent)
     : QWidget(parent)
+    , m_style(style)
     , m_label(
-          new ThemedLabel(text, makeFont(kStyle.textSize, 400), ColorRole::Text, kStyle.lineHeight))
+          new ThemedLabel(text, makeFont(style.textSize, 400), ColorRole::Text, style.lineHeight))
 {
     setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Preferred);
     auto* row = new QHBoxLayout(this);
-    const int pad = int(kStyle.padding);
+    const int pad = int(style.padding);
     row->setContentsMargins(pad, pad, pad, pad);
-    row->setSpacing(int(kStyle.gap));
-    row->addWidget(
-        new GlyphIcon(QStringLiteral("warning_amber"), kStyle.icon, TorvColors::warning()), 0,
-        Qt::AlignTop);
+    row->setSpacing(int(style.gap));
+    row->addWidget(new GlyphIcon(QStringLiteral("warning_amber"), style.icon, ColorRole::Warning),
+                   0, Qt::AlignTop);
     m_label->setWordWrap(true);
     row->addWidget(m_label, 1, Qt::AlignTop);
 }
@@ -32,9 +31,10 @@ QString WarningBanner::text() const { return m_label->plainText(); }
 
 void WarningBanner::paintEvent(QPaintEvent*)
 {
+    const TorvTheme& theme = currentTheme();
     QPainter p(this);
-    paintRoundedBox(p, rect(), kStyle.radius, TorvColors::warningFill(),
-                    withOpacity(TorvColors::warning(), kStyle.borderOpacity), 1);
+    paintRoundedBox(p, rect(), m_style.radius, theme.color(ColorRole::WarningFill),
+                    withOpacity(theme.color(ColorRole::Warning), m_style.borderOpacity), 1);
 }
 
 } // namespace torv

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "main/app_main.h"
+#include "core/app_export.h"
 
 #include <QWidget>
 
@@ -23,15 +23,15 @@ class TORV_APP_EXPORT WarningBanner : public QWidget {
     Q_OBJECT
 public:
     using Style = WarningBannerStyle;
-    static constexpr Style kStyle{};
 
-    explicit WarningBanner(const QString& text, QWidget* parent = nullptr);
+    explicit WarningBanner(const QString& text, const Style& style = {}, QWidget* parent = nullptr);
     QString text() const;
 
 protected:
     void paintEvent(QPaintEvent* event) override;
 
 private:
+    Style m_style;
     ThemedLabel* m_label;
 };
 

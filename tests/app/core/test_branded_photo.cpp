@@ -4,11 +4,11 @@
 #include "core/theme/app_fonts.h"
 #include "core/theme/motion.h"
 #include "core/theme/theme_runtime.h"
-#include "core/theme/torv_colors.h"
 #include "ui/common/branded_photo.h"
 #include "ui/common/image_cache.h"
 
 #include <QBuffer>
+#include <QDir>
 #include <QNetworkAccessManager>
 #include <QPainter>
 #include <QSignalSpy>
@@ -160,7 +160,7 @@ private Q_SLOTS:
         QVERIFY(qRed(middle) > 180 && qGreen(middle) < 90);
     }
 
-    void photoIsFetchedOnceAndThenServedFromDisk()
+    void photoIsFetchedOnceThenServedFromDiskAndMemory()
     {
         PhotoServer server(pngBytes(QColor(40, 200, 40)));
         QVERIFY(server.listen(QHostAddress::LocalHost));
@@ -170,7 +170,6 @@ private Q_SLOTS:
             ImageCache cache(&network, dir);
             BrandedPhoto photo(server.url("/green.png"), cache);
             QTRY_COMPARE(photo.state(), BrandedPhoto::State::Loaded);
-            QVERIFY(cache.isInMemory(server.url("/green.png")));
         }
         QCOMPARE(server.requests, 1);
         // A new run: nothing in memory, the disk cache answers.
@@ -178,6 +177,11 @@ private Q_SLOTS:
         ImageCache cache(&network, dir);
         BrandedPhoto again(server.url("/green.png"), cache);
         QTRY_COMPARE(again.state(), BrandedPhoto::State::Loaded);
+        QCOMPARE(server.requests, 1);
+        // Decoded and kept in memory: with the disk copy gone too, still no request.
+        QVERIFY(QDir(dir).removeRecursively());
+        BrandedPhoto fromMemory(server.url("/green.png"), cache);
+        QTRY_COMPARE(fromMemory.state(), BrandedPhoto::State::Loaded);
         QCOMPARE(server.requests, 1);
     }
 

@@ -79,7 +79,8 @@ private Q_SLOTS:
         QFETCH(std::optional<QString>, difficulty);
         QFETCH(QRgb, colour);
         QFETCH(QString, label);
-        QCOMPARE(TorvColors::difficulty(difficulty).rgba(), colour);
+        for (const TorvTheme& theme : {TorvTheme::dark(), TorvTheme::light()})
+            QCOMPARE(theme.color(TorvColors::difficulty(difficulty)).rgba(), colour);
         QCOMPARE(TorvColors::difficultyLabel(difficulty), label);
         DifficultyBadge badge(difficulty);
         QCOMPARE(badge.label(), label);
@@ -91,12 +92,12 @@ private Q_SLOTS:
         DifficultyBadge badge(QStringLiteral("easy"));
         badge.resize(badge.sizeHint());
         const QImage image = badge.grab().toImage();
-        const QColor green = TorvColors::difficulty(QStringLiteral("easy"));
+        const QColor green = currentTheme().color(TorvColors::difficulty(QStringLiteral("easy")));
         // The dot sits at padding + 3.5 px, vertically centred.
         QVERIFY(near(image.pixel(10 + 3, image.height() / 2), green));
         // Fully rounded: the corner shows the page behind the pill.
         QVERIFY(near(image.pixel(0, 0), currentTheme().color(ColorRole::Background), 6));
-        DifficultyBadge compact(QStringLiteral("easy"), true);
+        DifficultyBadge compact(QStringLiteral("easy"), DifficultyBadge::kCompact);
         QVERIFY(compact.sizeHint().height() < badge.sizeHint().height());
     }
 
@@ -117,7 +118,7 @@ private Q_SLOTS:
         QFETCH(QString, tier);
         QFETCH(bool, teal);
         QCOMPARE(TierBadge::isVerified(tier), teal);
-        QCOMPARE(TierBadge::colourFor(tier), teal ? TorvColors::teal() : TorvColors::amber());
+        QCOMPARE(TierBadge::roleFor(tier), teal ? ColorRole::Secondary : ColorRole::Primary);
         QCOMPARE(TierBadge::iconFor(tier),
                  teal ? QStringLiteral("verified") : QStringLiteral("auto_awesome"));
         QCOMPARE(TierBadge(tier).text(), tier.toUpper());
@@ -181,14 +182,14 @@ private Q_SLOTS:
         name.resize(name.sizeHint());
         const QImage image = name.grab().toImage();
         const QRect all = image.rect();
-        const int amber =
-            countPixels(image, all, [](QRgb p) { return near(p, TorvColors::amber()); });
+        const QColor primary = currentTheme().color(ColorRole::Primary);
+        const int amber = countPixels(image, all, [&primary](QRgb p) { return near(p, primary); });
         const int text = countPixels(
             image, all, [](QRgb p) { return near(p, currentTheme().color(ColorRole::Text)); });
         QVERIFY2(amber > 30 && text > 30, qPrintable(QStringLiteral("%1 %2").arg(amber).arg(text)));
         // "Tor" comes first, in the text colour: no amber in the first few pixels.
         QCOMPARE(countPixels(image, QRect(0, 0, 8, image.height()),
-                             [](QRgb p) { return near(p, TorvColors::amber()); }),
+                             [&primary](QRgb p) { return near(p, primary); }),
                  0);
     }
 
@@ -197,10 +198,11 @@ private Q_SLOTS:
         TorvaneMark mark(40);
         QCOMPARE(mark.size(), QSize(40, 40));
         const QImage image = mark.grab().toImage();
-        QVERIFY(near(image.pixel(8, 20), TorvColors::amber(), 80)); // amber tile edge
+        QVERIFY(near(image.pixel(8, 20), currentTheme().color(ColorRole::Primary),
+                     80)); // amber tile edge
         TorvaneMark white(40, true);
         const QImage w = white.grab().toImage();
-        QVERIFY(near(w.pixel(8, 20), TorvColors::white(), 30));
+        QVERIFY(near(w.pixel(8, 20), currentTheme().color(ColorRole::OnPhoto), 30));
     }
 
     void typingDots_data()
@@ -280,7 +282,7 @@ private Q_SLOTS:
     void cardRunsItsTapActionOnlyWhenGiven()
     {
         int taps = 0;
-        TorvCard tappable(new QLabel(QStringLiteral("x")), 18, [&taps] { ++taps; });
+        TorvCard tappable(new QLabel(QStringLiteral("x")), {}, [&taps] { ++taps; });
         tappable.resize(200, 80);
         QTest::mouseClick(&tappable, Qt::LeftButton, {}, QPoint(100, 40));
         QCOMPARE(taps, 1);
@@ -291,7 +293,7 @@ private Q_SLOTS:
         QApplication::sendEvent(&tappable, &leave);
         QCOMPARE(tappable.hoverAmount(), 0.0);
 
-        TorvCard plain(new QLabel(QStringLiteral("x")), 18);
+        TorvCard plain(new QLabel(QStringLiteral("x")));
         plain.resize(200, 80);
         QVERIFY(!plain.isTappable());
         QApplication::sendEvent(&plain, &enter);
@@ -316,14 +318,15 @@ private Q_SLOTS:
         toggle.setChecked(true);
         QCOMPARE(toggle.position(), 1.0);
         const QImage on = toggle.grab().toImage();
-        QVERIFY(near(on.pixel(6, 12), TorvColors::amber(), 30)); // amber track when on
+        const QColor amber = currentTheme().color(ColorRole::Primary);
+        QVERIFY(near(on.pixel(6, 12), amber, 30)); // amber track when on
         QSignalSpy toggled(&toggle, &QAbstractButton::toggled);
         QTest::mouseClick(&toggle, Qt::LeftButton);
         QCOMPARE(toggled.count(), 1);
         QVERIFY(!toggle.isChecked());
         QCOMPARE(toggle.position(), 0.0); // animations off: the slide is at its end
         const QImage off = toggle.grab().toImage();
-        QVERIFY(!near(off.pixel(30, 12), TorvColors::amber(), 60));
+        QVERIFY(!near(off.pixel(30, 12), amber, 60));
     }
 
     void noticeFloatsAtTheBottomForFourSeconds()

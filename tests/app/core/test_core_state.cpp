@@ -2,10 +2,13 @@
 #include "core/prefs/preferences_store.h"
 #include "features/settings/theme_mode_notifier.h"
 #include "main/window_size.h"
+#include "services/backend/backend_client.h"
+#include "services/backend/session_store.h"
 #include "state/app_state.h"
 #include "state/holder_slots.h"
 
 #include <QFile>
+#include <QNetworkAccessManager>
 #include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QTest>
@@ -161,13 +164,16 @@ private Q_SLOTS:
     {
         MemoryPreferencesStore prefs;
         prefs.values.insert(QStringLiteral("theme"), QStringLiteral("light"));
-        AppState state(AppEnvironment{&prefs, nullptr});
+        QNetworkAccessManager network;
+        BackendClient client(BackendSettings{}, std::make_unique<MemorySessionStore>(), &network);
+        AppState state(AppEnvironment{prefs, client});
         ThemeModeNotifier& first = state.themeMode();
         QCOMPARE(first.mode(), ThemeMode::Light);
         first.toggle();
         QCOMPARE(&state.themeMode(), &first);
         QCOMPARE(state.themeMode().mode(), ThemeMode::Dark);
         QCOMPARE(&state.preferences(), static_cast<PreferencesStore*>(&prefs));
+        QCOMPARE(&state.backend(), &client);
     }
 
     void lifelongHolderIsMadeOnce()

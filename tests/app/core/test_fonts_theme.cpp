@@ -99,6 +99,26 @@ private Q_SLOTS:
         QTest::newRow("tooltip") << ColorRole::TooltipBackground << 0xFF1D2530u << 0xFF1D2530u;
         QTest::newRow("title bar") << ColorRole::TitleBarBackground << 0xFF11161Du << 0xFFE9EDF2u;
         QTest::newRow("ambient top") << ColorRole::AmbientTop << 0xFF0C1017u << 0xFFF6F8FCu;
+        QTest::newRow("warning") << ColorRole::Warning << 0xFFFBBF24u << 0xFFFBBF24u;
+        QTest::newRow("warning fill") << ColorRole::WarningFill << 0x26FBBF24u << 0x26FBBF24u;
+        QTest::newRow("brand panel top") << ColorRole::BrandPanelTop << 0xFF11161Du << 0xFF11161Du;
+        QTest::newRow("brand panel bottom")
+            << ColorRole::BrandPanelBottom << 0xFF0B0E13u << 0xFF0B0E13u;
+        QTest::newRow("text on dark") << ColorRole::TextOnDark << 0xFFE8EDF4u << 0xFFE8EDF4u;
+        QTest::newRow("muted on dark") << ColorRole::MutedOnDark << 0xFF9AA7B4u << 0xFF9AA7B4u;
+        QTest::newRow("photo tag") << ColorRole::PhotoTagFill << 0xFF0B0E13u << 0xFF0B0E13u;
+        QTest::newRow("watermark") << ColorRole::Watermark << 0x1FFFFFFFu << 0x1FFFFFFFu;
+        QTest::newRow("unrated grey") << ColorRole::DifficultyUnrated << 0xFF5C6875u << 0xFF5C6875u;
+    }
+
+    // A role missing from a table would paint as an invalid colour (black).
+    void everyRoleHasAColourInBothTables()
+    {
+        for (int i = 0; i < kColorRoleCount; ++i) {
+            const auto role = static_cast<ColorRole>(i);
+            QVERIFY2(TorvTheme::dark().color(role).isValid(), qPrintable(QString::number(i)));
+            QVERIFY2(TorvTheme::light().color(role).isValid(), qPrintable(QString::number(i)));
+        }
     }
 
     void paletteTables()
@@ -151,7 +171,7 @@ private Q_SLOTS:
                  TorvTheme::light().color(ColorRole::Muted));
 
         // The filled button's label sits on amber in the on-primary colour in both themes.
-        QPushButton* button = makeFilledButton(QStringLiteral("Try again"));
+        QPushButton* button = makeButton(QStringLiteral("Try again"), ButtonVariant::Filled);
         button->resize(button->sizeHint());
         const QImage light = button->grab().toImage();
         QCOMPARE(QColor(light.pixel(4, button->height() / 2)),
@@ -163,12 +183,14 @@ private Q_SLOTS:
     void controlSizesFollowTheirStyles()
     {
         ThemeRuntime::instance().apply(TorvTheme::dark());
-        std::unique_ptr<QPushButton> filled(makeFilledButton(QStringLiteral("Try again")));
+        std::unique_ptr<QPushButton> filled(
+            makeButton(QStringLiteral("Try again"), ButtonVariant::Filled));
         const QFontMetrics fm(filled->font());
         QCOMPARE(filled->sizeHint(),
                  QSize(fm.horizontalAdvance(QStringLiteral("Try again")) + 44, fm.height() + 32));
         QCOMPARE(QFontInfo(filled->font()).weight(), int(QFont::Bold));
-        std::unique_ptr<QPushButton> text(makeTextButton(QStringLiteral("Clear all")));
+        std::unique_ptr<QPushButton> text(
+            makeButton(QStringLiteral("Clear all"), ButtonVariant::Text));
         QCOMPARE(QFontInfo(text->font()).weight(), int(QFont::DemiBold));
         QLineEdit input;
         QCOMPARE(input.sizeHint().height(), QFontMetrics(input.font()).height() + 30);

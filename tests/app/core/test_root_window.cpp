@@ -1,4 +1,4 @@
-// The root: window options, title bar slot above the navigator, navigator and live theme.
+// The root: window options, title bar above the navigator, navigator and live theme.
 #include "core_ui_tests.h"
 
 #include "core/prefs/preferences_store.h"
@@ -6,19 +6,43 @@
 #include "core/theme/motion.h"
 #include "core/theme/theme_runtime.h"
 #include "features/settings/theme_mode_notifier.h"
+#include "features/shell/title_bar.h"
 #include "main/navigator.h"
-#include "main/root_parts.h"
 #include "main/torvane_app.h"
 #include "main/window_edge_resize.h"
 #include "main/window_options.h"
+#include "services/backend/backend_client.h"
+#include "services/backend/blocking_wait.h"
+#include "services/backend/session_store.h"
 #include "state/app_state.h"
 
+#include <QAbstractButton>
 #include <QLabel>
+#include <QNetworkAccessManager>
 #include <QPointer>
 #include <QSignalSpy>
 #include <QTest>
 
 using namespace torv;
+
+namespace {
+
+// The app's container over a real backend client with no stored session: the gate settles
+// on signed out at once, without a request, so the root shows the sign-in page.
+struct SignedOutApp {
+    explicit SignedOutApp(PreferencesStore& preferences)
+        : client(BackendSettings{}, std::make_unique<MemorySessionStore>(), &network)
+        , state(AppEnvironment{preferences, client})
+    {
+        blockingWait(client.initialize());
+    }
+
+    QNetworkAccessManager network;
+    BackendClient client;
+    AppState state;
+};
+
+} // namespace
 
 class TestRootWindow : public QObject {
     Q_OBJECT
@@ -67,43 +91,45 @@ private Q_SLOTS:
     void rootPlacesTitleBarAboveTheNavigator()
     {
         MemoryPreferencesStore prefs;
-        AppState state(AppEnvironment{&prefs, nullptr});
-        TorvaneApp root(state, appRootParts());
+        SignedOutApp app(prefs);
+        TorvaneApp root(app.state);
         root.resize(1280, 800);
         root.show();
         QVERIFY(QTest::qWaitForWindowExposed(&root));
-        QWidget* bar = root.titleBar();
-        QVERIFY(bar);
-        QCOMPARE(bar->geometry(), QRect(0, 0, 1280, TorvaneApp::kTitleBarHeight));
+        QCOMPARE(root.titleBar().geometry(), QRect(0, 0, 1280, TitleBar::kHeight));
         QCOMPARE(root.navigator().geometry(), QRect(0, 46, 1280, 800 - 46));
         QCOMPARE(root.navigator().depth(), 1);
-        QCOMPARE(root.navigator().currentPage()->objectName(), QStringLiteral("placeholderPage"));
-        QCOMPARE(rootNavigatorKey().navigator(), &root.navigator());
+        QCOMPARE(root.navigator().currentPage()->objectName(), QStringLiteral("appShell"));
         QVERIFY(currentTheme().isDark()); // first launch
     }
 
-    void partsComeFromTheirBuilders()
+    // The title bar lives above the navigator and opens its pages on it.
+    void titleBarOpensPagesOnTheRootNavigator_data()
     {
+        QTest::addColumn<QString>("button");
+        QTest::addColumn<QString>("title");
+        QTest::newRow("settings") << "settings"
+                                  << "Settings";
+        QTest::newRow("Invoice Studio") << "invoiceStudio"
+                                        << "Invoice Studio";
+    }
+    void titleBarOpensPagesOnTheRootNavigator()
+    {
+        QFETCH(QString, button);
+        QFETCH(QString, title);
         MemoryPreferencesStore prefs;
-        AppState state(AppEnvironment{&prefs, nullptr});
-        RootParts parts;
-        Navigator* seen = nullptr;
-        parts.titleBar = [&seen](RootContext& context) -> QWidget* {
-            seen = &context.navigator;
-            return new QLabel(QStringLiteral("bar"));
-        };
-        parts.firstPage = [](RootContext&) -> QWidget* {
-            return new QLabel(QStringLiteral("gate"));
-        };
-        TorvaneApp root(state, parts);
-        QCOMPARE(seen, &root.navigator());
-        QCOMPARE(qobject_cast<QLabel*>(root.titleBar())->text(), QStringLiteral("bar"));
-        QCOMPARE(qobject_cast<QLabel*>(root.navigator().currentPage())->text(),
-                 QStringLiteral("gate"));
-
-        TorvaneApp empty(state, RootParts{});
-        QVERIFY(empty.titleBar()); // an empty box holds the place
-        QCOMPARE(empty.navigator().depth(), 0);
+        SignedOutApp app(prefs);
+        TorvaneApp root(app.state);
+        root.titleBar().findChild<QAbstractButton*>(button)->click();
+        QCOMPARE(root.navigator().depth(), 2);
+        QWidget* page = root.navigator().currentPage();
+        QCOMPARE(page->objectName(), QStringLiteral("comingSoon"));
+        bool titled = false;
+        for (const QLabel* label : page->findChildren<QLabel*>())
+            titled = titled || label->text() == title;
+        QVERIFY(titled);
+        QVERIFY(root.navigator().pop());
+        QCOMPARE(root.navigator().depth(), 1);
     }
 
     void navigatorPushesAndPops()
@@ -132,19 +158,24 @@ private Q_SLOTS:
     {
         MemoryPreferencesStore prefs;
         prefs.values.insert(QStringLiteral("theme"), QStringLiteral("light"));
-        AppState state(AppEnvironment{&prefs, nullptr});
-        TorvaneApp root(state, appRootParts());
+        SignedOutApp app(prefs);
+        TorvaneApp root(app.state);
         QVERIFY(!currentTheme().isDark()); // light from the first frame
         root.resize(1100, 700);
         root.show();
         QVERIFY(QTest::qWaitForWindowExposed(&root));
+        // A corner of the sign-in form's page, where nothing is drawn over the background.
+        const QPoint page(1090, 690);
         const QImage light = root.grab().toImage();
-        QCOMPARE(QColor(light.pixel(600, 600)), TorvTheme::light().color(ColorRole::Background));
-        state.themeMode().toggle();
+        QCOMPARE(QColor(light.pixel(page)), TorvTheme::light().color(ColorRole::Background));
+        app.state.themeMode().toggle();
         QVERIFY(currentTheme().isDark());
         QCOMPARE(prefs.values.value(QStringLiteral("theme")), QStringLiteral("dark"));
+        // The form's page fills itself from the palette, which reaches it through the event
+        // loop.
+        QTRY_COMPARE(QColor(root.grab().toImage().pixel(page)),
+                     TorvTheme::dark().color(ColorRole::Background));
         const QImage dark = root.grab().toImage();
-        QCOMPARE(QColor(dark.pixel(600, 600)), TorvTheme::dark().color(ColorRole::Background));
         QCOMPARE(QColor(dark.pixel(600, 20)),
                  TorvTheme::dark().color(ColorRole::TitleBarBackground));
         QCOMPARE(QColor(dark.pixel(600, 45)), TorvTheme::dark().color(ColorRole::Outline));
@@ -153,14 +184,13 @@ private Q_SLOTS:
     void firstFrameIsAnnounced()
     {
         MemoryPreferencesStore prefs;
-        AppState state(AppEnvironment{&prefs, nullptr});
-        TorvaneApp root(state, appRootParts());
+        SignedOutApp app(prefs);
+        TorvaneApp root(app.state);
         QSignalSpy painted(&root, &TorvaneApp::firstFramePainted);
         root.resize(1100, 700);
         root.show();
         QTRY_COMPARE(painted.count(), 1);
-        root.update();
-        QTest::qWait(50);
+        root.repaint(); // paints at once
         QCOMPARE(painted.count(), 1);
     }
 };

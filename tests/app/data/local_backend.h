@@ -1,18 +1,20 @@
 #pragma once
 
-#include <QCoreApplication>
 #include <QDir>
-#include <QElapsedTimer>
+#include <QEventLoop>
 #include <QFile>
+#include <QFileSystemWatcher>
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QProcess>
 #include <QTemporaryDir>
-#include <QThread>
+#include <QTimer>
 #include <QUrl>
 
 // The real torvane-backend, started for a test on 127.0.0.1 with a temporary data folder.
-// The first start picks a free port; restarts reuse it so clients keep their URL.
+// The server picks a free port itself (--port 0) and reports its address in server.json.
+// Every start picks anew, restarts included: a client built for an earlier url() does not
+// reach the restarted server and must be built again.
 class LocalBackend {
 public:
     ~LocalBackend() { stop(); }
@@ -28,43 +30,38 @@ public:
     {
         stop();
         m_extraArgs = extraArgs;
-        QFile::remove(m_dir.filePath(QStringLiteral("server.json")));
+        m_url.clear();
+        QFile::remove(infoPath());
         QStringList args{QStringLiteral("--data-dir"), m_dir.path(), QStringLiteral("--port"),
-                         QString::number(m_port), QStringLiteral("--seed"),
-                         QStringLiteral("sample"), QStringLiteral("--password-cost"),
-                         QStringLiteral("minimum"), QStringLiteral("--access-log"),
-                         QStringLiteral("off"),
+                         QStringLiteral("0"), QStringLiteral("--seed"), QStringLiteral("sample"),
+                         QStringLiteral("--password-cost"), QStringLiteral("minimum"),
+                         QStringLiteral("--access-log"), QStringLiteral("off"),
                          // enough verified guides for the list limits, whatever the sample holds
                          QStringLiteral("--synthetic-guides"), QStringLiteral("10")};
         args += extraArgs;
+        // Watch the folder before the server can write into it: server.json appears there
+        // (renamed into place, whole) once the server listens.
+        QFileSystemWatcher watcher({m_dir.path()});
         m_process.setProcessChannelMode(QProcess::ForwardedErrorChannel);
         m_process.start(binary(), args);
         if (!m_process.waitForStarted(5000))
             return false;
-        QElapsedTimer clock;
-        clock.start();
-        const QString serverJson = m_dir.filePath(QStringLiteral("server.json"));
-        while (clock.elapsed() < 20000) {
-            QFile file(serverJson);
-            if (file.open(QIODevice::ReadOnly)) {
-                const QJsonObject info = QJsonDocument::fromJson(file.readAll()).object();
-                if (info.contains(QStringLiteral("url")) &&
-                    info.contains(QStringLiteral("anon_key"))) {
-                    m_url = QUrl(info.value(QStringLiteral("url")).toString());
-                    m_anonKey = info.value(QStringLiteral("anon_key")).toString();
-                    m_serviceKey = info.value(QStringLiteral("service_role_key")).toString();
-                    m_port = m_url.port();
-                    return true;
-                }
-            }
-            if (m_process.state() == QProcess::NotRunning)
+        QEventLoop loop;
+        QTimer deadline;
+        deadline.setSingleShot(true);
+        QObject::connect(&watcher, &QFileSystemWatcher::directoryChanged, &loop, &QEventLoop::quit);
+        QObject::connect(&m_process, &QProcess::finished, &loop, &QEventLoop::quit);
+        QObject::connect(&deadline, &QTimer::timeout, &loop, &QEventLoop::quit);
+        deadline.start(20000);
+        while (!readServerInfo()) {
+            if (m_process.state() == QProcess::NotRunning || !deadline.isActive())
                 return false;
-            QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
-            QThread::msleep(20);
+            loop.exec();
         }
-        return false;
+        return true;
     }
 
+    // The same data folder and options on a new port.
     bool restart() { return start(m_extraArgs); }
 
     void stop()
@@ -84,11 +81,26 @@ public:
     QString dataDir() const { return m_dir.path(); }
 
 private:
+    QString infoPath() const { return m_dir.filePath(QStringLiteral("server.json")); }
+
+    bool readServerInfo()
+    {
+        QFile file(infoPath());
+        if (!file.open(QIODevice::ReadOnly))
+            return false;
+        const QJsonObject info = QJsonDocument::fromJson(file.readAll()).object();
+        if (!info.contains(QStringLiteral("url")) || !info.contains(QStringLiteral("anon_key")))
+            return false;
+        m_url = QUrl(info.value(QStringLiteral("url")).toString());
+        m_anonKey = info.value(QStringLiteral("anon_key")).toString();
+        m_serviceKey = info.value(QStringLiteral("service_role_key")).toString();
+        return true;
+    }
+
     QTemporaryDir m_dir;
     QProcess m_process;
     QStringList m_extraArgs;
     QUrl m_url;
     QString m_anonKey;
     QString m_serviceKey;
-    int m_port = 0;
 };

@@ -1,5 +1,7 @@
 // The gate, the shell's screens and the sign-in screen, offscreen, against the real local server.
+#include "http_stub.h"
 #include "local_backend.h"
+#include "tcp_relay.h"
 
 #include "core/prefs/preferences_store.h"
 #include "core/theme/app_fonts.h"
@@ -8,7 +10,6 @@
 #include "data/repositories/profile_repository.h"
 #include "features/auth/auth_screen.h"
 #include "features/shell/app_shell.h"
-#include "features/shell/busy_button.h"
 #include "features/shell/offline_screen.h"
 #include "features/shell/title_bar.h"
 #include "services/backend/backend_client.h"
@@ -19,14 +20,17 @@
 #include "state/app_state.h"
 #include "state/gate_controller.h"
 #include "state/recent_sessions.h"
+#include "ui/common/busy_button.h"
 
+#include <QAction>
 #include <QApplication>
+#include <QJsonDocument>
+#include <QJsonObject>
 #include <QLineEdit>
 #include <QNetworkAccessManager>
 #include <QNetworkReply>
 #include <QPushButton>
 #include <QSignalSpy>
-#include <QTcpServer>
 #include <QUuid>
 #include <QtTest>
 
@@ -44,13 +48,6 @@ QString freshEmail()
 
 const QString password = QStringLiteral("correct horse 8");
 
-QUrl deadUrl()
-{
-    QTcpServer probe;
-    probe.listen(QHostAddress::LocalHost, 0);
-    return QUrl(QStringLiteral("http://127.0.0.1:%1").arg(probe.serverPort()));
-}
-
 // One app's worth of wiring: a backend client over a store, its container, a request count.
 struct App {
     App(const QUrl& url, const QString& anonKey, QNetworkAccessManager& network,
@@ -63,7 +60,7 @@ struct App {
         QObject::connect(&client->transport(), &HttpTransport::requestSent, &client->transport(),
                          [this](const QByteArray&, const QUrl& sent) { requests.append(sent); });
         blockingWait(client->initialize());
-        state = std::make_unique<AppState>(AppEnvironment{&preferences, client.get()});
+        state = std::make_unique<AppState>(AppEnvironment{preferences, *client});
     }
     ~App()
     {
@@ -91,23 +88,69 @@ QPushButton* button(QWidget& screen, const char* name)
     return screen.findChild<QPushButton*>(QLatin1String(name));
 }
 
+// The sign-in form as the user drives it: the mode switch and the submit button.
+void switchMode(AuthScreen& screen, bool create)
+{
+    if (screen.isCreateMode() != create)
+        button(screen, "modeSwitch")->click();
+}
+void submit(AuthScreen& screen) { button(screen, "submit")->click(); }
+
+// Stops the shared server for one test and starts it again when the test ends, pass or fail,
+// so the tests after it find it running. It comes back on a new port: an app built before
+// end() keeps the old address and must be built again (or reach the server through a relay).
+class ServerOutage {
+public:
+    ServerOutage(LocalBackend& server, QNetworkAccessManager& network)
+        : m_server(server)
+    {
+        network.clearConnectionCache(); // no kept-alive connection holds the server up
+        m_server.stop();
+    }
+    ~ServerOutage()
+    {
+        if (!m_over)
+            end();
+    }
+    bool end()
+    {
+        m_over = true;
+        return m_server.restart();
+    }
+
+private:
+    LocalBackend& m_server;
+    bool m_over = false;
+};
+
 } // namespace
 
 class ShellTest : public QObject {
     Q_OBJECT
 
-    LocalBackend m_server;
+    LocalBackend m_server; // shared: started once, stopped only by the tests of outages
     bool m_serverUp = false;
+    TcpRelay m_unreachable; // closes every connection: a backend that cannot be reached
     QNetworkAccessManager m_network;
     QTemporaryDir m_home;
     MemoryPreferencesStore m_preferences;
 
+    // An app for the server as it runs now.
     std::unique_ptr<App> app(std::unique_ptr<SessionStore> store = nullptr)
+    {
+        return appAt(m_server.url(), std::move(store));
+    }
+    std::unique_ptr<App> appAt(const QUrl& url, std::unique_ptr<SessionStore> store = nullptr)
     {
         if (!store)
             store = std::make_unique<MemorySessionStore>();
-        return std::make_unique<App>(m_server.url(), m_server.anonKey(), m_network,
-                                     std::move(store), m_preferences);
+        return std::make_unique<App>(url, m_server.anonKey(), m_network, std::move(store),
+                                     m_preferences);
+    }
+    std::unique_ptr<App> unreachableApp()
+    {
+        return std::make_unique<App>(m_unreachable.url(), QStringLiteral("anon"), m_network,
+                                     std::make_unique<MemorySessionStore>(), m_preferences);
     }
 
     // A stored session of a new user, in a file store at `path`.
@@ -135,14 +178,11 @@ private Q_SLOTS:
         m_serverUp = QFile::exists(LocalBackend::binary()) && m_server.start();
     }
 
-    void cleanup()
-    {
-        m_network.clearConnectionCache();
-        if (m_serverUp && !m_server.url().isEmpty())
-            m_server.restart(); // tests that stop it leave it running again
-    }
+    void cleanup() { m_network.clearConnectionCache(); }
 
-    void friendlyMessages_data()
+    // The service's refusals as the form shows them, from a stub that says what the real
+    // server never would.
+    void serviceRefusals_data()
     {
         QTest::addColumn<QString>("message");
         QTest::addColumn<QString>("shown");
@@ -154,11 +194,23 @@ private Q_SLOTS:
         QTest::newRow("other text unchanged") << "Email not confirmed"
                                               << "Email not confirmed";
     }
-    void friendlyMessages()
+    void serviceRefusals()
     {
         QFETCH(QString, message);
         QFETCH(QString, shown);
-        QCOMPARE(AuthScreen::_friendly(message), shown);
+        HttpStub stub;
+        stub.enqueue({400, "application/json",
+                      QJsonDocument(QJsonObject{{QStringLiteral("msg"), message}}).toJson()});
+        App running(stub.url(), QStringLiteral("anon"), m_network,
+                    std::make_unique<MemorySessionStore>(), m_preferences);
+        AuthScreen screen(running.client->auth());
+        QSignalSpy finished(&screen, &AuthScreen::submitFinished);
+        field(screen, "email")->setText(QStringLiteral("ana@example.org"));
+        field(screen, "password")->setText(password);
+        submit(screen);
+        QVERIFY(finished.wait(10000));
+        QCOMPARE(screen.error(), shown);
+        QCOMPARE(stub.requests().size(), 1);
     }
 
     // Validation never reaches the network; a well-formed form does.
@@ -191,9 +243,8 @@ private Q_SLOTS:
         QFETCH(QString, secret);
         QFETCH(QString, error);
         QFETCH(int, requests);
-        App offline(deadUrl(), QStringLiteral("anon"), m_network,
-                    std::make_unique<MemorySessionStore>(), m_preferences);
-        AuthScreen screen(offline.client->auth());
+        auto offline = unreachableApp();
+        AuthScreen screen(offline->client->auth());
         QSignalSpy finished(&screen, &AuthScreen::submitFinished);
         field(screen, "email")->setText(email);
         field(screen, "password")->setText(secret);
@@ -206,20 +257,19 @@ private Q_SLOTS:
         }
         QCOMPARE(screen.error(), error);
         QVERIFY(!screen.isBusy());
-        QCOMPARE(offline.requests.size(), requests);
+        QCOMPARE(offline->requests.size(), requests);
         QCOMPARE(field(screen, "email")->text(), email); // typed texts survive
     }
 
     void modeSwitchAndEye()
     {
-        App offline(deadUrl(), QStringLiteral("anon"), m_network,
-                    std::make_unique<MemorySessionStore>(), m_preferences);
-        AuthScreen screen(offline.client->auth());
+        auto offline = unreachableApp();
+        AuthScreen screen(offline->client->auth());
         QVERIFY(screen.isCreateMode());
         QCOMPARE(button(screen, "submit")->text(), QStringLiteral("Create account"));
         field(screen, "email")->setText("typed@example.org");
         field(screen, "password")->setText("short");
-        screen._submit();
+        submit(screen);
         QVERIFY(!screen.error().isEmpty());
         button(screen, "modeSwitch")->click();
         QVERIFY(!screen.isCreateMode());
@@ -229,7 +279,8 @@ private Q_SLOTS:
         QCOMPARE(field(screen, "email")->text(), QStringLiteral("typed@example.org"));
         QCOMPARE(field(screen, "password")->text(), QStringLiteral("short"));
         QCOMPARE(field(screen, "password")->echoMode(), QLineEdit::Password);
-        screen.togglePasswordHidden();
+        screen.findChild<QAction*>(QStringLiteral("passwordEye"))->trigger();
+        QVERIFY(!screen.isPasswordHidden());
         QCOMPARE(field(screen, "password")->echoMode(), QLineEdit::Normal);
     }
 
@@ -240,7 +291,7 @@ private Q_SLOTS:
         const QString email = freshEmail();
         blockingWait(running->client->auth().signUp(email, password));
         blockingWait(running->client->auth().signOut());
-        QVERIFY(waitForGate(running->gate(), Gate::signedOut));
+        QVERIFY(waitForGate(running->gate(), Gate::SignedOut));
 
         AppShell shell(*running->state);
         auto* screen = qobject_cast<AuthScreen*>(shell.currentScreen());
@@ -248,27 +299,27 @@ private Q_SLOTS:
         QSignalSpy finished(screen, &AuthScreen::submitFinished);
         field(*screen, "email")->setText(email);
         field(*screen, "password")->setText("wrong password");
-        screen->setCreateMode(false);
-        screen->_submit();
+        switchMode(*screen, false);
+        submit(*screen);
         QVERIFY(finished.wait(10000));
         QCOMPARE(screen->error(), QStringLiteral("Wrong email or password."));
 
-        screen->setCreateMode(true);
+        switchMode(*screen, true);
         field(*screen, "password")->setText(password);
-        screen->_submit();
+        submit(*screen);
         QVERIFY(finished.wait(10000));
         QCOMPARE(screen->error(),
                  QStringLiteral("This email already has an account — try signing in instead."));
 
         // Enter while a request runs starts nothing more.
-        screen->setCreateMode(false);
+        switchMode(*screen, false);
         const qsizetype before = running->requests.size();
         QTest::keyClick(field(*screen, "password"), Qt::Key_Return);
         QTest::keyClick(field(*screen, "email"), Qt::Key_Return);
         QTest::keyClick(field(*screen, "password"), Qt::Key_Return);
         QCOMPARE(running->requests.size(), before + 1);
-        QVERIFY(waitForGate(running->gate(), Gate::ready));
-        QTRY_COMPARE(shell.shownStage(), Gate::ready);
+        QVERIFY(waitForGate(running->gate(), Gate::Ready));
+        QTRY_COMPARE(shell.shownStage(), Gate::Ready);
         QCOMPARE(running->gate().state().profile->email, std::optional<QString>(email));
     }
 
@@ -283,22 +334,21 @@ private Q_SLOTS:
         QSignalSpy finished(&screen, &AuthScreen::submitFinished);
         field(screen, "email")->setText(freshEmail());
         field(screen, "password")->setText(password);
-        screen._submit();
+        submit(screen);
         QVERIFY(finished.wait(10000));
         QCOMPARE(screen.error(), QString());
         QVERIFY(!screen.isBusy());
-        QCOMPARE(running.gate().state().gate, Gate::signedOut);
+        QCOMPARE(running.gate().state().gate, Gate::SignedOut);
         m_network.clearConnectionCache();
     }
 
     void gateWithoutStoredSessionSendsNothing()
     {
-        App offline(deadUrl(), QStringLiteral("anon"), m_network,
-                    std::make_unique<MemorySessionStore>(), m_preferences);
-        QCOMPARE(offline.gate().state().gate, Gate::signedOut);
-        QVERIFY(offline.requests.isEmpty());
-        auto recent = offline.state->recentSessions();
-        QCOMPARE(recent->value().status, RecentSessions::Status::ready);
+        auto offline = unreachableApp();
+        QCOMPARE(offline->gate().state().gate, Gate::SignedOut);
+        QVERIFY(offline->requests.isEmpty());
+        auto recent = offline->state->recentSessions();
+        QCOMPARE(recent->value().status, RecentSessions::Status::Ready);
         QVERIFY(recent->value().sessions.isEmpty());
     }
 
@@ -309,17 +359,17 @@ private Q_SLOTS:
         const QString email = storedUser(path);
         auto restarted = app(std::make_unique<FileSessionStore>(path));
         GateController& gate = restarted->gate();
-        QCOMPARE(gate.state().gate, Gate::booting);
+        QCOMPARE(gate.state().gate, Gate::Booting);
         QWidget window;
         TitleBar bar(gate, window, {});
         QVERIFY(!bar.showsAccountButtons());
-        QVERIFY(waitForGate(gate, Gate::ready));
+        QVERIFY(waitForGate(gate, Gate::Ready));
         QCOMPARE(gate.state().profile->email, std::optional<QString>(email));
         QVERIFY(bar.showsAccountButtons());
 
         // The recent list follows the gate: empty while not ready, loaded once ready.
         auto recent = restarted->state->recentSessions();
-        QTRY_COMPARE(recent->value().status, RecentSessions::Status::ready);
+        QTRY_COMPARE(recent->value().status, RecentSessions::Status::Ready);
         QCOMPARE(restarted->state->recentSessions().get(), recent.get());
         std::weak_ptr<RecentSessions> watched = recent;
         recent.reset();
@@ -342,7 +392,7 @@ private Q_SLOTS:
         if (blockingWait(ProfileRepository(*running->client).fetch()))
             QSKIP("the server keeps profile rows; cannot make a user without one");
         blockingWait(running->gate().evaluate());
-        QCOMPARE(running->gate().state().gate, Gate::ready);
+        QCOMPARE(running->gate().state().gate, Gate::Ready);
         QCOMPARE(running->gate().state().profile, std::nullopt);
         QWidget window;
         TitleBar bar(running->gate(), window, {});
@@ -354,29 +404,32 @@ private Q_SLOTS:
         requireServer();
         const QString path = m_home.filePath("offline/session.json");
         storedUser(path);
-        m_server.stop();
-        m_network.clearConnectionCache();
-        auto restarted = app(std::make_unique<FileSessionStore>(path));
+        // The app reaches the server through a relay: the server comes back on a new port,
+        // and the app, built while it was down, keeps its address.
+        TcpRelay relay;
+        ServerOutage outage(m_server, m_network);
+        auto restarted = appAt(relay.url(), std::make_unique<FileSessionStore>(path));
         AppShell shell(*restarted->state);
-        QVERIFY(waitForGate(restarted->gate(), Gate::offline));
-        QTRY_COMPARE(shell.shownStage(), Gate::offline);
+        QVERIFY(waitForGate(restarted->gate(), Gate::Offline));
+        QTRY_COMPARE(shell.shownStage(), Gate::Offline);
         auto* offline = qobject_cast<OfflineScreen*>(shell.currentScreen());
         QVERIFY(offline);
         auto* retry = offline->findChild<BusyButton*>("retry");
         QCOMPARE(retry->text(), QStringLiteral("Try again"));
 
-        offline->retry();
+        retry->click();
         QVERIFY(offline->isBusy());
         QCOMPARE(retry->text(), QStringLiteral("Reconnecting…"));
         QVERIFY(!retry->isEnabled());
         QTRY_VERIFY(!offline->isBusy());
         QCOMPARE(retry->text(), QStringLiteral("Try again"));
-        QCOMPARE(restarted->gate().state().gate, Gate::offline);
+        QCOMPARE(restarted->gate().state().gate, Gate::Offline);
 
-        QVERIFY(m_server.restart());
-        offline->retry();
-        QVERIFY(waitForGate(restarted->gate(), Gate::ready));
-        QTRY_COMPARE(shell.shownStage(), Gate::ready);
+        QVERIFY(outage.end());
+        relay.setTarget(m_server.url());
+        retry->click();
+        QVERIFY(waitForGate(restarted->gate(), Gate::Ready));
+        QTRY_COMPARE(shell.shownStage(), Gate::Ready);
     }
 
     void signOutWithTheServerStopped()
@@ -385,13 +438,14 @@ private Q_SLOTS:
         const QString path = m_home.filePath("signout/session.json");
         storedUser(path);
         auto restarted = app(std::make_unique<FileSessionStore>(path));
-        QVERIFY(waitForGate(restarted->gate(), Gate::ready));
-        m_server.stop();
-        m_network.clearConnectionCache();
+        QVERIFY(waitForGate(restarted->gate(), Gate::Ready));
+        ServerOutage outage(m_server, m_network);
         QVERIFY_THROWS_EXCEPTION(TransportError, blockingWait(restarted->gate().signOut()));
-        QCOMPARE(restarted->gate().state().gate, Gate::signedOut);
+        QCOMPARE(restarted->gate().state().gate, Gate::SignedOut);
         blockingWait(restarted->client->auth().flush());
         QVERIFY(!QFile::exists(path));
+        // The outage ends with the test; `restarted` keeps the old address and is not used
+        // again.
     }
 
     void noTokenInThePreferencesFile()
@@ -407,9 +461,9 @@ private Q_SLOTS:
         QSignalSpy finished(&screen, &AuthScreen::submitFinished);
         field(screen, "email")->setText(freshEmail());
         field(screen, "password")->setText(password);
-        screen._submit();
+        submit(screen);
         QVERIFY(finished.wait(10000));
-        QVERIFY(waitForGate(running.gate(), Gate::ready));
+        QVERIFY(waitForGate(running.gate(), Gate::Ready));
         blockingWait(running.client->auth().flush());
         const AuthSession session = *running.client->auth().currentSession();
         QFile file(prefsPath);
@@ -422,11 +476,10 @@ private Q_SLOTS:
 
     void titleBarFollowsTheMaximisedWindow()
     {
-        App offline(deadUrl(), QStringLiteral("anon"), m_network,
-                    std::make_unique<MemorySessionStore>(), m_preferences);
+        auto offline = unreachableApp();
         QWidget window;
         window.resize(800, 500);
-        auto* bar = new TitleBar(offline.gate(), window, {}, &window);
+        auto* bar = new TitleBar(offline->gate(), window, {}, &window);
         window.show();
         QVERIFY(QTest::qWaitForWindowExposed(&window));
         auto* maximize = bar->findChild<QAbstractButton*>("maximize");

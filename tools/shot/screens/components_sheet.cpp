@@ -5,7 +5,6 @@
 #include "branding/torvane_wordmark.h"
 #include "core/theme/material_icons.h"
 #include "core/theme/theme_runtime.h"
-#include "core/theme/torv_colors.h"
 #include "core/theme/torv_style.h"
 #include "ui/common/ambient_background.h"
 #include "ui/common/branded_photo.h"
@@ -123,10 +122,10 @@ ToggleSwitch* switchSample(bool on)
 
 QPushButton* signOutButton()
 {
-    auto* button = makeOutlinedButton(QStringLiteral("Sign out"));
-    button->setIcon(MaterialIcons::icon(QStringLiteral("logout"), TorvColors::red()));
-    button->setIconSize(QSize(18, 18));
-    setButtonAccent(button, TorvColors::red());
+    auto* button = makeButton(QStringLiteral("Sign out"), ButtonVariant::Outlined);
+    button->setIcon(MaterialIcons::icon(QStringLiteral("logout"), ColorRole::Error));
+    button->setIconSize(QSize(kButtonIconSize, kButtonIconSize));
+    setButtonAccent(button, ColorRole::Error);
     return button;
 }
 
@@ -163,7 +162,7 @@ QWidget* buildSheet(ShotContext&)
     whiteMarkBox->setFixedSize(56, 56);
     whiteMarkBox->setAutoFillBackground(true);
     QPalette tile = whiteMarkBox->palette();
-    tile.setColor(QPalette::Window, TorvColors::photoTag());
+    tile.setColor(QPalette::Window, currentTheme().color(ColorRole::PhotoTagFill));
     whiteMarkBox->setPalette(tile);
     auto* whiteMark = new TorvaneMark(40, true, whiteMarkBox);
     whiteMark->move(8, 8);
@@ -182,8 +181,8 @@ QWidget* buildSheet(ShotContext&)
              new DifficultyBadge(QStringLiteral(" easy ")), new DifficultyBadge(std::nullopt)},
             8));
     add(1, QStringLiteral("DifficultyBadge compact · TierBadge"),
-        row({new DifficultyBadge(QStringLiteral("Hard"), true),
-             new DifficultyBadge(QStringLiteral("false"), true),
+        row({new DifficultyBadge(QStringLiteral("Hard"), DifficultyBadge::kCompact),
+             new DifficultyBadge(QStringLiteral("false"), DifficultyBadge::kCompact),
              new TierBadge(QStringLiteral("Verified teardown")),
              new TierBadge(QStringLiteral("AI researched"))},
             8));
@@ -193,7 +192,7 @@ QWidget* buildSheet(ShotContext&)
     darkStrip->setPalette(tile);
     auto* darkRow = new QHBoxLayout(darkStrip);
     darkRow->setContentsMargins(10, 8, 10, 8);
-    darkRow->addWidget(new ModelBadge(true, true));
+    darkRow->addWidget(new ModelBadge(true, ModelBadge::kOnDark));
     add(0, QStringLiteral("ModelBadge online · offline · on dark"),
         row({new ModelBadge(true), new ModelBadge(false), darkStrip}, 10));
     add(1, QStringLiteral("ToolChip"),
@@ -213,22 +212,23 @@ QWidget* buildSheet(ShotContext&)
     titleColumn->setSpacing(12);
     titleColumn->addWidget(row({new StepCounter(3, 12), new StepCounter(104, 120)}, 24));
     titleColumn->addWidget(new SectionTitle(QStringLiteral("Account")));
-    titleColumn->addWidget(new SectionTitle(QStringLiteral("Recent teardowns"),
-                                            makeTextButton(QStringLiteral("Clear all"))));
+    titleColumn->addWidget(
+        new SectionTitle(QStringLiteral("Recent teardowns"),
+                         makeButton(QStringLiteral("Clear all"), ButtonVariant::Text)));
     titles->setFixedWidth(520);
     add(1, QStringLiteral("StepCounter · SectionTitle"), titles);
     ++r;
-    auto* card = new TorvCard(cardContent(), 18);
+    auto* card = new TorvCard(cardContent());
     card->setFixedWidth(300);
-    auto* tapCard = new TorvCard(cardContent(), 18, [] {});
+    auto* tapCard = new TorvCard(cardContent(), {}, [] {});
     tapCard->setFixedWidth(300);
     add(0, QStringLiteral("TorvCard · with tap action"), row({card, tapCard}, 16));
     auto* controls =
         row({new TypingIndicator,
              new RoundIconButton(QStringLiteral("arrow_back"), QStringLiteral("Back")),
-             new RoundIconButton(QStringLiteral("refresh"), QStringLiteral("Refresh")),
-             new Spinner(22, 2), new GlyphIcon(QStringLiteral("settings"), 18, ColorRole::Muted),
-             new GlyphIcon(QStringLiteral("receipt_long"), 18, TorvColors::amber()),
+             new RoundIconButton(QStringLiteral("refresh"), QStringLiteral("Refresh")), new Spinner,
+             new GlyphIcon(QStringLiteral("settings"), 18, ColorRole::Muted),
+             new GlyphIcon(QStringLiteral("receipt_long"), 18, ColorRole::Primary),
              switchSample(true), switchSample(false)},
             18);
     add(1, QStringLiteral("TypingIndicator · RoundIconButton · spinner · icons · switch"),
@@ -259,9 +259,11 @@ QWidget* buildSheet(ShotContext&)
     setInputError(errorInput, true);
     errorInput->setFixedWidth(200);
     add(0, QStringLiteral("Buttons: filled · outlined · text"),
-        row({makeFilledButton(QStringLiteral("Try again"), QStringLiteral("refresh")),
-             makeOutlinedButton(QStringLiteral("Check for updates"), QStringLiteral("update")),
-             makeTextButton(QStringLiteral("Forgot password?")), signOutButton()},
+        row({makeButton(QStringLiteral("Try again"), ButtonVariant::Filled,
+                        QStringLiteral("refresh")),
+             makeButton(QStringLiteral("Check for updates"), ButtonVariant::Outlined,
+                        QStringLiteral("update")),
+             makeButton(QStringLiteral("Forgot password?"), ButtonVariant::Text), signOutButton()},
             12));
     add(1, QStringLiteral("Inputs: hint · error · tooltip"),
         row({input, errorInput, tooltipSample(sheet)}, 12));

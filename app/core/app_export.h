@@ -1,0 +1,10 @@
+#pragma once
+
+#include <QtCore/qglobal.h>
+
+// Marks what the App library exports to its starter, its tests and its tools.
+#if defined(TORV_APP_LIBRARY)
+#define TORV_APP_EXPORT Q_DECL_EXPORT
+#else
+#define TORV_APP_EXPORT Q_DECL_IMPORT
+#endif
