@@ -148,6 +148,24 @@ RowSet RowRepository::insert(const TableDef& table, const std::vector<Assignment
     });
 }
 
+// Runs an UPDATE or DELETE in its own transaction, reading back the returned columns; the check
+// sees them before the commit and rolls the change back by throwing.
+RowSet RowRepository::changeRows(std::string sql, const std::vector<DbValue>& params,
+                                 const std::vector<const ColumnDef*>& returning,
+                                 const RowSetCheck& check)
+{
+    if (!returning.empty())
+        sql += " RETURNING " + columnList(returning);
+    return db_.with([&](Connection& c) {
+        return c.transaction([&] {
+            auto set = collect(c, sql, params, returning);
+            if (check)
+                check(set);
+            return set;
+        });
+    });
+}
+
 RowSet RowRepository::update(const TableDef& table, const ParsedQuery& query,
                              const std::optional<std::string>& ownerId, const Assignments& values,
                              const std::vector<const ColumnDef*>& returning,
@@ -166,16 +184,7 @@ RowSet RowRepository::update(const TableDef& table, const ParsedQuery& query,
         params.emplace_back(nowIsoTimestamp());
     }
     appendWhere(sql, params, table, query, ownerId);
-    if (!returning.empty())
-        sql += " RETURNING " + columnList(returning);
-    return db_.with([&](Connection& c) {
-        return c.transaction([&] {
-            auto set = collect(c, sql, params, returning);
-            if (check)
-                check(set);
-            return set;
-        });
-    });
+    return changeRows(sql, params, returning, check);
 }
 
 RowSet RowRepository::remove(const TableDef& table, const ParsedQuery& query,
@@ -186,16 +195,7 @@ RowSet RowRepository::remove(const TableDef& table, const ParsedQuery& query,
     std::string sql = "DELETE FROM " + quoted(table.name);
     std::vector<DbValue> params;
     appendWhere(sql, params, table, query, ownerId);
-    if (!returning.empty())
-        sql += " RETURNING " + columnList(returning);
-    return db_.with([&](Connection& c) {
-        return c.transaction([&] {
-            auto set = collect(c, sql, params, returning);
-            if (check)
-                check(set);
-            return set;
-        });
-    });
+    return changeRows(sql, params, returning, check);
 }
 
 bool RowRepository::ownsRow(const TableDef& table, const DbValue& key, const std::string& ownerId)

@@ -52,6 +52,9 @@ public:
     bool ownsRow(const TableDef& table, const DbValue& key, const std::string& ownerId);
 
 private:
+    RowSet changeRows(std::string sql, const std::vector<DbValue>& params,
+                      const std::vector<const ColumnDef*>& returning, const RowSetCheck& check);
+
     Database& db_;
 };
 
