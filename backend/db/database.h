@@ -5,7 +5,9 @@
 #include <mutex>
 #include <stdexcept>
 #include <string>
+#include <type_traits>
 #include <unordered_map>
+#include <utility>
 #include <variant>
 #include <vector>
 
@@ -74,9 +76,21 @@ public:
     int execute(const std::string& sql, const std::vector<DbValue>& params = {});
     std::int64_t lastInsertRowId() const;
 
+    // A write: takes the write lock at once, so it never fails half-way on a busy lock.
     template <class F> auto transaction(F&& body)
     {
-        execScript("BEGIN IMMEDIATE");
+        return inTransaction("BEGIN IMMEDIATE", std::forward<F>(body));
+    }
+    // Several reads that see one snapshot of the database.
+    template <class F> auto readTransaction(F&& body)
+    {
+        return inTransaction("BEGIN DEFERRED", std::forward<F>(body));
+    }
+
+private:
+    template <class F> auto inTransaction(const char* begin, F&& body)
+    {
+        execScript(begin);
         try {
             if constexpr (std::is_void_v<decltype(body())>) {
                 body();
@@ -92,7 +106,6 @@ public:
         }
     }
 
-private:
     [[noreturn]] void fail() const;
     sqlite3* db_ = nullptr;
     std::unordered_map<std::string, sqlite3_stmt*> cache_;

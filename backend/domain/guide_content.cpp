@@ -92,7 +92,7 @@ nlohmann::json guideContentJson(const GuideDraft& draft)
     content["next_steps"] = draft.nextSteps;
     content["tools_needed"] = draft.toolsNeeded;
     content["confidence_tier"] = draft.confidenceTier;
-    return nlohmann::json::parse(content.dump());
+    return nlohmann::json(content);
 }
 
 GuideDraft guideDraftFromJson(const nlohmann::json& json)

@@ -3,6 +3,7 @@
 #include "db/database.h"
 #include "db/migrations.h"
 #include "http/access_log.h"
+#include "http/listener_thread.h"
 #include "http/route_support.h"
 #include "media/media_service.h"
 #include "repo/guide_repository.h"
@@ -27,7 +28,6 @@
 #include <fstream>
 #include <sstream>
 #include <stdexcept>
-#include <thread>
 
 namespace torv::backend {
 
@@ -122,7 +122,7 @@ struct BackendServer::Impl {
     std::unique_ptr<RouteServices> routes;
     std::unique_ptr<AccessLog> accessLog;
     httplib::Server http;
-    std::thread listener;
+    ListenerThread listener;
     int port = 0;
     std::string url;
     std::string anonKey;
@@ -177,10 +177,6 @@ void BackendServer::start()
         std::make_unique<AccessLog>(logTarget(m.config.accessLog), (dir / "access.log").string());
 
     auto& http = m.http;
-    const int threads = m.config.threads;
-    http.new_task_queue = [threads] {
-        return new httplib::ThreadPool(static_cast<size_t>(threads));
-    };
     http.set_payload_max_length(m.config.maxBodyBytes);
     http.set_read_timeout(m.config.readTimeoutSeconds, 0);
     http.set_write_timeout(m.config.readTimeoutSeconds, 0);
@@ -250,9 +246,7 @@ void BackendServer::start()
     registerFunctionRoutes(http, *m.routes);
     registerStorageRoutes(http, *m.routes);
 
-    m.listener = std::thread([&m] { m.http.listen_after_bind(); });
-    while (!m.http.is_running())
-        std::this_thread::sleep_for(std::chrono::milliseconds(2));
+    m.listener.start(http, static_cast<size_t>(m.config.threads));
 
     const nlohmann::json info{{"url", m.url},
                               {"anon_key", m.anonKey},
@@ -262,14 +256,7 @@ void BackendServer::start()
     writePrivateFile(dir / "server.json", info.dump(2) + "\n");
 }
 
-void BackendServer::stop()
-{
-    auto& m = *impl_;
-    if (m.listener.joinable()) {
-        m.http.stop();
-        m.listener.join();
-    }
-}
+void BackendServer::stop() { impl_->listener.stop(); }
 
 int BackendServer::port() const { return impl_->port; }
 std::string BackendServer::url() const { return impl_->url; }

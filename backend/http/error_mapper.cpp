@@ -7,9 +7,14 @@ namespace torv::backend {
 void writeJson(httplib::Response& res, int status, const nlohmann::json& body,
                const char* contentType)
 {
+    writeJsonText(res, status, jsonText(body), contentType);
+}
+
+void writeJsonText(httplib::Response& res, int status, const std::string& text,
+                   const char* contentType)
+{
     res.status = status;
-    res.set_content(body.dump(-1, ' ', false, nlohmann::json::error_handler_t::replace),
-                    contentType);
+    res.set_content(text, contentType);
 }
 
 void writeError(const httplib::Request& req, httplib::Response& res, const ApiError& e)
@@ -50,7 +55,7 @@ void writeError(const httplib::Request& req, httplib::Response& res, const ApiEr
         body[it.key()] = it.value();
     for (const auto& [name, value] : e.headers)
         res.set_header(name, value);
-    writeJson(res, e.status, nlohmann::json::parse(body.dump()));
+    writeJsonText(res, e.status, jsonText(body));
 }
 
 ApiError mapDbError(const DbError& error)

@@ -4,6 +4,7 @@
 #include <httplib.h>
 #include <nlohmann/json.hpp>
 
+#include <string>
 #include <string_view>
 
 namespace torv::backend {
@@ -13,8 +14,17 @@ class DbError;
 inline constexpr const char* kJsonType = "application/json; charset=utf-8";
 inline constexpr const char* kObjectJsonType = "application/vnd.pgrst.object+json; charset=utf-8";
 
+// JSON as text; text that is not valid UTF-8 is replaced rather than failing the answer. Works for
+// the insertion-ordered JSON too, which keeps keys in the order the wire shape lists them.
+template <class Json> std::string jsonText(const Json& value)
+{
+    return value.dump(-1, ' ', false, Json::error_handler_t::replace);
+}
+
 void writeJson(httplib::Response& res, int status, const nlohmann::json& body,
                const char* contentType = kJsonType);
+void writeJsonText(httplib::Response& res, int status, const std::string& text,
+                   const char* contentType = kJsonType);
 // The one place that turns refusals into the wire shapes of their family.
 void writeError(const httplib::Request& req, httplib::Response& res, const ApiError& error);
 ApiError mapDbError(const DbError& error);

@@ -5,6 +5,10 @@
 #include "service/search_service.h"
 #include "util/text.h"
 
+#include <algorithm>
+#include <optional>
+#include <string_view>
+
 namespace torv::backend {
 
 namespace {
@@ -31,13 +35,31 @@ bool wantsSingular(const httplib::Request& req)
            std::string::npos;
 }
 
-bool wantsRepresentation(const httplib::Request& req)
+// What the Prefer headers ask for. Every count method is answered with the exact count: the
+// tables are small enough that counting them is cheap.
+struct Preferences {
+    bool returnRepresentation = false;
+    bool count = false;
+};
+
+Preferences preferencesOf(const httplib::Request& req)
 {
+    Preferences prefs;
     for (size_t i = 0; i < req.get_header_value_count("Prefer"); ++i) {
-        if (req.get_header_value("Prefer", i).find("return=representation") != std::string::npos)
-            return true;
+        // One header may carry several preferences: "return=representation, count=exact".
+        const std::string header = req.get_header_value("Prefer", i);
+        std::string_view rest = header;
+        while (!rest.empty()) {
+            const auto comma = std::min(rest.find(','), rest.size());
+            const auto pref = trim(rest.substr(0, comma));
+            rest.remove_prefix(std::min(comma + 1, rest.size()));
+            if (pref == "return=representation")
+                prefs.returnRepresentation = true;
+            else if (pref == "count=exact" || pref == "count=planned" || pref == "count=estimated")
+                prefs.count = true;
+        }
     }
-    return false;
+    return prefs;
 }
 
 void checkProfile(const httplib::Request& req, httplib::Response& res)
@@ -51,6 +73,18 @@ void checkProfile(const httplib::Request& req, httplib::Response& res)
         }
         res.set_header("Content-Profile", "public");
     }
+}
+
+// A table or RPC route: the gateway's key, the caller's token and the schema are checked first.
+template <class F> httplib::Server::Handler restRoute(RouteServices& s, F body)
+{
+    return guarded(ErrorFamily::Rest, [&s, body = std::move(body)](const httplib::Request& req,
+                                                                   httplib::Response& res) {
+        s.requestAuth.requireApiKey(req);
+        const Caller caller = s.requestAuth.restCaller(req);
+        checkProfile(req, res);
+        body(req, res, caller);
+    });
 }
 
 nlohmann::json cellToJson(const ColumnDef& column, const DbValue& value,
@@ -72,14 +106,13 @@ nlohmann::json cellToJson(const ColumnDef& column, const DbValue& value,
     return text;
 }
 
-// Writes rows keeping the column order of the select list.
-void writeRows(httplib::Response& res, int status, const RowSet& set, bool singular,
-               const std::string& mediaBase)
+// The rows as a JSON array, or as the one object a singular request asks for, keeping the column
+// order of the select list.
+std::string rowsText(const RowSet& set, bool singular, const std::string& mediaBase)
 {
+    if (singular)
+        requireSingleRow(set.rows.size());
     std::string body;
-    if (singular) {
-        requireSingleRow(set);
-    }
     body.reserve(256 * set.rows.size() + 2);
     if (!singular)
         body += '[';
@@ -92,20 +125,47 @@ void writeRows(httplib::Response& res, int status, const RowSet& set, bool singu
                 body += ',';
             body += nlohmann::json(set.columns[i]->name).dump();
             body += ':';
-            body += cellToJson(*set.columns[i], set.rows[r][i], mediaBase)
-                        .dump(-1, ' ', false, nlohmann::json::error_handler_t::replace);
+            body += jsonText(cellToJson(*set.columns[i], set.rows[r][i], mediaBase));
         }
         body += '}';
     }
     if (!singular)
         body += ']';
-    res.status = status;
-    if (!singular) {
-        res.set_header("Content-Range", set.rows.empty()
-                                            ? "*/*"
-                                            : "0-" + std::to_string(set.rows.size() - 1) + "/*");
+    return body;
+}
+
+// "<first>-<last>/<total>" as PostgREST writes it: "*" for the range of an empty page, "*" for a
+// total nobody asked for.
+std::string contentRange(std::int64_t offset, size_t rows, std::optional<std::int64_t> total)
+{
+    const std::int64_t last = offset + static_cast<std::int64_t>(rows) - 1;
+    const bool inRange = rows > 0 && total != std::optional<std::int64_t>(0);
+    return (inRange ? std::to_string(offset) + "-" + std::to_string(last) : std::string("*")) +
+           "/" + (total ? std::to_string(*total) : std::string("*"));
+}
+
+// With a count, a page that holds only part of the rows is 206, and a page that starts past the
+// last row is 416; HEAD answers the same headers without a body.
+void writePage(httplib::Response& res, const RowPage& page, bool singular, bool headOnly,
+               const std::string& mediaBase)
+{
+    const auto rows = page.rows.rows.size();
+    if (page.total && page.offset > *page.total) {
+        ApiError error = restError(416, "PGRST103", "Requested range not satisfiable",
+                                   "An offset of " + std::to_string(page.offset) +
+                                       " was requested, but there are only " +
+                                       std::to_string(*page.total) + " rows.");
+        error.headers.emplace_back("Content-Range", contentRange(page.offset, 0, page.total));
+        throw error;
     }
-    res.set_content(body, singular ? kObjectJsonType : kJsonType);
+    const int status =
+        page.total && static_cast<std::int64_t>(rows) < *page.total && !singular ? 206 : 200;
+    std::string body = rowsText(page.rows, singular, mediaBase);
+    if (!singular)
+        res.set_header("Content-Range", contentRange(page.offset, rows, page.total));
+    if (headOnly)
+        body.clear();
+    writeJsonText(res, status, body, singular ? kObjectJsonType : kJsonType);
 }
 
 // A write answers its rows when the caller asked for them (Prefer: return=representation),
@@ -118,7 +178,15 @@ void writeWriteResult(httplib::Response& res, const RowSet& rows, const WriteOpt
         return;
     }
     res.set_header("Preference-Applied", "return=representation");
-    writeRows(res, rowsStatus, rows, options.singular, mediaBase);
+    if (!options.singular)
+        res.set_header("Content-Range", contentRange(0, rows.rows.size(), std::nullopt));
+    writeJsonText(res, rowsStatus, rowsText(rows, options.singular, mediaBase),
+                  options.singular ? kObjectJsonType : kJsonType);
+}
+
+WriteOptions writeOptionsOf(const httplib::Request& req)
+{
+    return WriteOptions{preferencesOf(req).returnRepresentation, wantsSingular(req)};
 }
 
 } // namespace
@@ -130,94 +198,83 @@ void registerRestRoutes(httplib::Server& server, RouteServices& s)
 
     auto callRpc = [&s](const httplib::Request& req, httplib::Response& res,
                         const nlohmann::json& params) {
-        s.requestAuth.requireApiKey(req);
-        s.requestAuth.restCaller(req);
-        checkProfile(req, res);
         if (req.matches[1] != "search_teardowns") {
             throw restError(404, "PGRST202",
                             "Could not find the function public." + std::string(req.matches[1]) +
                                 " in the schema cache");
         }
         const auto hits = s.search.call(params);
-        auto array = nlohmann::json::array();
+        auto rows = nlohmann::ordered_json::array();
         for (const auto& h : hits) {
-            nlohmann::ordered_json row;
-            row["id"] = h.id;
-            row["title"] = h.title;
-            row["difficulty"] =
-                h.difficulty ? nlohmann::json(*h.difficulty) : nlohmann::json(nullptr);
-            row["score"] = h.score;
-            array.push_back(nlohmann::json::parse(row.dump()));
+            rows.push_back({{"id", h.id},
+                            {"title", h.title},
+                            {"difficulty", h.difficulty ? nlohmann::ordered_json(*h.difficulty)
+                                                        : nlohmann::ordered_json(nullptr)},
+                            {"score", h.score}});
         }
         if (wantsSingular(req)) {
-            if (array.size() != 1) {
-                throw restError(406, "PGRST116",
-                                "JSON object requested, multiple (or no) rows returned",
-                                "The result contains " + std::to_string(array.size()) + " rows");
-            }
-            writeJson(res, 200, array[0], kObjectJsonType);
+            requireSingleRow(rows.size());
+            writeJsonText(res, 200, jsonText(rows[0]), kObjectJsonType);
             return;
         }
-        writeJson(res, 200, array);
+        writeJsonText(res, 200, jsonText(rows));
     };
 
-    server.Post(rpc, guarded(ErrorFamily::Rest, [callRpc](const httplib::Request& req,
-                                                          httplib::Response& res) {
+    server.Post(rpc, restRoute(s, [callRpc](const httplib::Request& req, httplib::Response& res,
+                                            const Caller&) {
                     const auto body = req.body.empty() ? nlohmann::json::object()
                                                        : parseJsonBody(req.body, ErrorFamily::Rest);
                     callRpc(req, res, body);
                 }));
-    server.Get(rpc, guarded(ErrorFamily::Rest,
-                            [callRpc](const httplib::Request& req, httplib::Response& res) {
-                                nlohmann::json params = nlohmann::json::object();
-                                for (const auto& [key, value] : paramsOf(req))
-                                    params[key] = value;
-                                callRpc(req, res, params);
-                            }));
-
-    server.Get(table, guarded(ErrorFamily::Rest, [&s](const httplib::Request& req,
-                                                      httplib::Response& res) {
-                   s.requestAuth.requireApiKey(req);
-                   const Caller caller = s.requestAuth.restCaller(req);
-                   checkProfile(req, res);
-                   const auto rows = s.rest.read(req.matches[1], paramsOf(req), caller);
-                   writeRows(res, 200, rows, wantsSingular(req), s.mediaBaseUrl());
+    server.Get(rpc, restRoute(s, [callRpc](const httplib::Request& req, httplib::Response& res,
+                                           const Caller&) {
+                   nlohmann::json params = nlohmann::json::object();
+                   for (const auto& [key, value] : paramsOf(req))
+                       params[key] = value;
+                   callRpc(req, res, params);
                }));
 
+    // HEAD comes here too: the HTTP library routes it to the GET handler.
+    server.Get(table, restRoute(s, [&s](const httplib::Request& req, httplib::Response& res,
+                                        const Caller& caller) {
+                   const auto page =
+                       s.rest.read(req.matches[1], paramsOf(req), caller, preferencesOf(req).count);
+                   writePage(res, page, wantsSingular(req), req.method == "HEAD", s.mediaBaseUrl());
+               }));
+
+    // The three writes differ only in the change they make and the statuses they answer.
+    auto writeRoute = [&s](auto change, int minimalStatus, int rowsStatus) {
+        return restRoute(s, [&s, change, minimalStatus, rowsStatus](const httplib::Request& req,
+                                                                    httplib::Response& res,
+                                                                    const Caller& caller) {
+            const auto options = writeOptionsOf(req);
+            const auto rows = change(req, caller, options);
+            writeWriteResult(res, rows, options, minimalStatus, rowsStatus, s.mediaBaseUrl());
+        });
+    };
     server.Post(
         table,
-        guarded(ErrorFamily::Rest, [&s](const httplib::Request& req, httplib::Response& res) {
-            s.requestAuth.requireApiKey(req);
-            const Caller caller = s.requestAuth.restCaller(req);
-            checkProfile(req, res);
-            const auto body = parseJsonBody(req.body, ErrorFamily::Rest);
-            WriteOptions options{wantsRepresentation(req), wantsSingular(req)};
-            const auto rows = s.rest.insert(req.matches[1], paramsOf(req), body, caller, options);
-            writeWriteResult(res, rows, options, 201, 201, s.mediaBaseUrl());
-        }));
-
+        writeRoute(
+            [&s](const httplib::Request& req, const Caller& caller, const WriteOptions& options) {
+                return s.rest.insert(req.matches[1], paramsOf(req),
+                                     parseJsonBody(req.body, ErrorFamily::Rest), caller, options);
+            },
+            201, 201));
     server.Patch(
         table,
-        guarded(ErrorFamily::Rest, [&s](const httplib::Request& req, httplib::Response& res) {
-            s.requestAuth.requireApiKey(req);
-            const Caller caller = s.requestAuth.restCaller(req);
-            checkProfile(req, res);
-            const auto body = parseJsonBody(req.body, ErrorFamily::Rest);
-            WriteOptions options{wantsRepresentation(req), wantsSingular(req)};
-            const auto rows = s.rest.update(req.matches[1], paramsOf(req), body, caller, options);
-            writeWriteResult(res, rows, options, 204, 200, s.mediaBaseUrl());
-        }));
-
+        writeRoute(
+            [&s](const httplib::Request& req, const Caller& caller, const WriteOptions& options) {
+                return s.rest.update(req.matches[1], paramsOf(req),
+                                     parseJsonBody(req.body, ErrorFamily::Rest), caller, options);
+            },
+            204, 200));
     server.Delete(
         table,
-        guarded(ErrorFamily::Rest, [&s](const httplib::Request& req, httplib::Response& res) {
-            s.requestAuth.requireApiKey(req);
-            const Caller caller = s.requestAuth.restCaller(req);
-            checkProfile(req, res);
-            WriteOptions options{wantsRepresentation(req), wantsSingular(req)};
-            const auto rows = s.rest.remove(req.matches[1], paramsOf(req), caller, options);
-            writeWriteResult(res, rows, options, 204, 200, s.mediaBaseUrl());
-        }));
+        writeRoute(
+            [&s](const httplib::Request& req, const Caller& caller, const WriteOptions& options) {
+                return s.rest.remove(req.matches[1], paramsOf(req), caller, options);
+            },
+            204, 200));
 
     server.Put(table,
                guarded(ErrorFamily::Rest, [&s](const httplib::Request& req, httplib::Response&) {

@@ -72,12 +72,14 @@ RowSet collect(Connection& c, const std::string& sql, const std::vector<DbValue>
 
 } // namespace
 
-RowSet RowRepository::select(const TableDef& table, const ParsedQuery& query,
-                             const std::optional<std::string>& ownerId)
+RowPage RowRepository::select(const TableDef& table, const ParsedQuery& query,
+                              const std::optional<std::string>& ownerId, bool countTotal)
 {
-    std::string sql = "SELECT " + columnList(query.select) + " FROM " + quoted(table.name);
-    std::vector<DbValue> params;
-    appendWhere(sql, params, table, query, ownerId);
+    std::string where;
+    std::vector<DbValue> whereParams;
+    appendWhere(where, whereParams, table, query, ownerId);
+
+    std::string sql = "SELECT " + columnList(query.select) + " FROM " + quoted(table.name) + where;
     for (size_t i = 0; i < query.order.size(); ++i) {
         const auto& o = query.order[i];
         // PostgreSQL's default: NULL sorts as the largest value.
@@ -86,9 +88,24 @@ RowSet RowRepository::select(const TableDef& table, const ParsedQuery& query,
                (o.descending ? " DESC" : " ASC") + (nullsFirst ? " NULLS FIRST" : " NULLS LAST");
     }
     sql += " LIMIT ? OFFSET ?";
+    std::vector<DbValue> params = whereParams;
     params.emplace_back(query.limit.value_or(kMaxRows));
     params.emplace_back(query.offset.value_or(0));
-    return db_.with([&](Connection& c) { return collect(c, sql, params, query.select); });
+
+    RowPage page{.offset = query.offset.value_or(0)};
+    if (!countTotal) {
+        page.rows = db_.with([&](Connection& c) { return collect(c, sql, params, query.select); });
+        return page;
+    }
+    const std::string countSql = "SELECT COUNT(*) FROM " + quoted(table.name) + where;
+    db_.with([&](Connection& c) {
+        // One snapshot, so the total and the page agree even while others write.
+        c.readTransaction([&] {
+            page.rows = collect(c, sql, params, query.select);
+            page.total = std::get<std::int64_t>(c.query(countSql, whereParams).at(0).at(0));
+        });
+    });
+    return page;
 }
 
 RowSet RowRepository::insert(const TableDef& table, const std::vector<Assignments>& rows,
@@ -131,6 +148,24 @@ RowSet RowRepository::insert(const TableDef& table, const std::vector<Assignment
     });
 }
 
+// Runs an UPDATE or DELETE in its own transaction, reading back the returned columns; the check
+// sees them before the commit and rolls the change back by throwing.
+RowSet RowRepository::changeRows(std::string sql, const std::vector<DbValue>& params,
+                                 const std::vector<const ColumnDef*>& returning,
+                                 const RowSetCheck& check)
+{
+    if (!returning.empty())
+        sql += " RETURNING " + columnList(returning);
+    return db_.with([&](Connection& c) {
+        return c.transaction([&] {
+            auto set = collect(c, sql, params, returning);
+            if (check)
+                check(set);
+            return set;
+        });
+    });
+}
+
 RowSet RowRepository::update(const TableDef& table, const ParsedQuery& query,
                              const std::optional<std::string>& ownerId, const Assignments& values,
                              const std::vector<const ColumnDef*>& returning,
@@ -149,16 +184,7 @@ RowSet RowRepository::update(const TableDef& table, const ParsedQuery& query,
         params.emplace_back(nowIsoTimestamp());
     }
     appendWhere(sql, params, table, query, ownerId);
-    if (!returning.empty())
-        sql += " RETURNING " + columnList(returning);
-    return db_.with([&](Connection& c) {
-        return c.transaction([&] {
-            auto set = collect(c, sql, params, returning);
-            if (check)
-                check(set);
-            return set;
-        });
-    });
+    return changeRows(sql, params, returning, check);
 }
 
 RowSet RowRepository::remove(const TableDef& table, const ParsedQuery& query,
@@ -169,16 +195,7 @@ RowSet RowRepository::remove(const TableDef& table, const ParsedQuery& query,
     std::string sql = "DELETE FROM " + quoted(table.name);
     std::vector<DbValue> params;
     appendWhere(sql, params, table, query, ownerId);
-    if (!returning.empty())
-        sql += " RETURNING " + columnList(returning);
-    return db_.with([&](Connection& c) {
-        return c.transaction([&] {
-            auto set = collect(c, sql, params, returning);
-            if (check)
-                check(set);
-            return set;
-        });
-    });
+    return changeRows(sql, params, returning, check);
 }
 
 bool RowRepository::ownsRow(const TableDef& table, const DbValue& key, const std::string& ownerId)

@@ -3,6 +3,7 @@
 #include "domain/postgrest_query.h"
 #include "domain/table_schema.h"
 
+#include <cstdint>
 #include <functional>
 #include <optional>
 #include <string>
@@ -14,6 +15,14 @@ namespace torv::backend {
 struct RowSet {
     std::vector<const ColumnDef*> columns;
     std::vector<DbRow> rows;
+};
+
+// A page of a read and where it starts; total counts every row the filters and the owner let
+// through (the page's limit and offset aside), when the caller asked for it.
+struct RowPage {
+    RowSet rows = {};
+    std::int64_t offset = 0;
+    std::optional<std::int64_t> total = std::nullopt;
 };
 
 using Assignments = std::vector<std::pair<const ColumnDef*, DbValue>>;
@@ -29,8 +38,8 @@ public:
     {
     }
 
-    RowSet select(const TableDef& table, const ParsedQuery& query,
-                  const std::optional<std::string>& ownerId);
+    RowPage select(const TableDef& table, const ParsedQuery& query,
+                   const std::optional<std::string>& ownerId, bool countTotal = false);
     RowSet insert(const TableDef& table, const std::vector<Assignments>& rows,
                   const std::vector<const ColumnDef*>& returning, const RowSetCheck& check);
     RowSet update(const TableDef& table, const ParsedQuery& query,
@@ -43,6 +52,9 @@ public:
     bool ownsRow(const TableDef& table, const DbValue& key, const std::string& ownerId);
 
 private:
+    RowSet changeRows(std::string sql, const std::vector<DbValue>& params,
+                      const std::vector<const ColumnDef*>& returning, const RowSetCheck& check);
+
     Database& db_;
 };
 

@@ -142,7 +142,7 @@ nlohmann::json AuthService::userJson(const UserRecord& u) const
     user["created_at"] = u.createdAt;
     user["updated_at"] = u.updatedAt;
     user["is_anonymous"] = false;
-    return nlohmann::json::parse(user.dump());
+    return nlohmann::json(user);
 }
 
 nlohmann::json AuthService::issueSession(const UserRecord& user, const std::string& sessionId,
@@ -166,13 +166,13 @@ nlohmann::json AuthService::issueSession(const UserRecord& user, const std::stri
     claims["session_id"] = sessionId;
     claims["is_anonymous"] = false;
     nlohmann::ordered_json session;
-    session["access_token"] = jwt_.sign(nlohmann::json::parse(claims.dump()));
+    session["access_token"] = jwt_.sign(nlohmann::json(claims));
     session["token_type"] = "bearer";
     session["expires_in"] = settings_.jwtExpirySeconds;
     session["expires_at"] = exp;
     session["refresh_token"] = refreshToken;
     session["user"] = userJson(user);
-    return nlohmann::json::parse(session.dump());
+    return nlohmann::json(session);
 }
 
 nlohmann::json AuthService::signUp(const nlohmann::json& body)

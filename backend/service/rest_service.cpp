@@ -52,13 +52,38 @@ DbValue jsonToColumnValue(const TableDef& table, const ColumnDef& column,
     throw restError(400, "428C9", "column \"" + column.name + "\" can only be updated to DEFAULT");
 }
 
+std::optional<std::string> ownerFilter(const Caller& caller)
+{
+    if (caller.role == Caller::Role::ServiceRole)
+        return std::nullopt;
+    return caller.userId;
+}
+
+// The columns an update or delete reads back: the selected ones when the caller wants the rows,
+// and at least the id for a singular request, so that its check can count the rows it touched.
+std::vector<const ColumnDef*> changedColumns(const TableDef& table, const ParsedQuery& query,
+                                             WriteOptions options)
+{
+    auto columns = options.returnRows ? query.select : std::vector<const ColumnDef*>{};
+    if (options.singular && columns.empty())
+        columns.push_back(&table.columns.front());
+    return columns;
+}
+
+RowSetCheck singularCheck(WriteOptions options)
+{
+    if (!options.singular)
+        return {};
+    return [](const RowSet& set) { requireSingleRow(set.rows.size()); };
+}
+
 } // namespace
 
-void requireSingleRow(const RowSet& rows)
+void requireSingleRow(size_t rowCount)
 {
-    if (rows.rows.size() != 1) {
+    if (rowCount != 1) {
         throw restError(406, "PGRST116", "JSON object requested, multiple (or no) rows returned",
-                        "The result contains " + std::to_string(rows.rows.size()) + " rows");
+                        "The result contains " + std::to_string(rowCount) + " rows");
     }
 }
 
@@ -111,10 +136,9 @@ Assignments RestService::readAssignments(const TableDef& table, const nlohmann::
             if (owner == nullptr || *owner != caller.userId)
                 throw policyViolation(table);
         }
-        // A message may only join a session of the same user.
-        if (table.name == "chat_messages" && column->name == "session_id" &&
-            caller.role != Caller::Role::ServiceRole) {
-            if (!rows_.ownsRow(*findTable("chat_sessions"), value, caller.userId))
+        if (column->ownedReference && caller.role != Caller::Role::ServiceRole) {
+            const TableDef* referenced = findTable(*column->ownedReference);
+            if (referenced == nullptr || !rows_.ownsRow(*referenced, value, caller.userId))
                 throw policyViolation(table);
         }
         out.emplace_back(column, std::move(value));
@@ -125,17 +149,18 @@ Assignments RestService::readAssignments(const TableDef& table, const nlohmann::
     return out;
 }
 
-RowSet RestService::read(const std::string& tableName, const QueryParams& params,
-                         const Caller& caller)
+RowPage RestService::read(const std::string& tableName, const QueryParams& params,
+                          const Caller& caller, bool countTotal)
 {
     const TableDef& table = requireTable(tableName);
     const ParsedQuery query = parsePostgrestQuery(table, params);
-    if (table.ownerColumn && caller.role != Caller::Role::ServiceRole) {
-        if (!caller.isUser())
-            return RowSet{query.select, {}};
-        return rows_.select(table, query, caller.userId);
+    if (table.ownerColumn && !caller.isUser() && caller.role != Caller::Role::ServiceRole) {
+        return RowPage{.rows = RowSet{query.select, {}},
+                       .offset = query.offset.value_or(0),
+                       .total = countTotal ? std::optional<std::int64_t>(0) : std::nullopt};
     }
-    return rows_.select(table, query, std::nullopt);
+    return rows_.select(table, query, table.ownerColumn ? ownerFilter(caller) : std::nullopt,
+                        countTotal);
 }
 
 RowSet RestService::insert(const std::string& tableName, const QueryParams& params,
@@ -163,12 +188,8 @@ RowSet RestService::insert(const std::string& tableName, const QueryParams& para
     }
     const auto returning = options.returnRows ? query.select : std::vector<const ColumnDef*>{};
     RowSetCheck check;
-    if (options.singular) {
-        check = [&](const RowSet&) {
-            if (rows.size() != 1)
-                requireSingleRow(RowSet{returning, std::vector<DbRow>(rows.size())});
-        };
-    }
+    if (options.singular)
+        check = [&](const RowSet&) { requireSingleRow(rows.size()); };
     return rows_.insert(table, rows, returning, check);
 }
 
@@ -181,19 +202,11 @@ RowSet RestService::update(const std::string& tableName, const QueryParams& para
     const Assignments values = readAssignments(table, body, false, caller);
     if (values.empty()) {
         if (options.singular)
-            requireSingleRow(RowSet{});
+            requireSingleRow(0);
         return RowSet{query.select, {}};
     }
-    const auto owner =
-        caller.role == Caller::Role::ServiceRole ? std::nullopt : std::optional(caller.userId);
-    // The id column is always read back so that a singular request can count the rows it touched.
-    auto returning = options.returnRows ? query.select : std::vector<const ColumnDef*>{};
-    if (options.singular && returning.empty())
-        returning.push_back(&table.columns.front());
-    RowSetCheck check;
-    if (options.singular)
-        check = [](const RowSet& set) { requireSingleRow(set); };
-    auto result = rows_.update(table, query, owner, values, returning, check);
+    auto result = rows_.update(table, query, ownerFilter(caller), values,
+                               changedColumns(table, query, options), singularCheck(options));
     if (!options.returnRows)
         result.rows.clear();
     return result;
@@ -205,15 +218,8 @@ RowSet RestService::remove(const std::string& tableName, const QueryParams& para
     const TableDef& table = requireTable(tableName);
     const ParsedQuery query = parsePostgrestQuery(table, params);
     requireWriteAccess(table, caller);
-    const auto owner =
-        caller.role == Caller::Role::ServiceRole ? std::nullopt : std::optional(caller.userId);
-    auto returning = options.returnRows ? query.select : std::vector<const ColumnDef*>{};
-    if (options.singular && returning.empty())
-        returning.push_back(&table.columns.front());
-    RowSetCheck check;
-    if (options.singular)
-        check = [](const RowSet& set) { requireSingleRow(set); };
-    auto result = rows_.remove(table, query, owner, returning, check);
+    auto result = rows_.remove(table, query, ownerFilter(caller),
+                               changedColumns(table, query, options), singularCheck(options));
     if (!options.returnRows)
         result.rows.clear();
     return result;

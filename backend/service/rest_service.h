@@ -24,7 +24,8 @@ public:
     {
     }
 
-    RowSet read(const std::string& table, const QueryParams& params, const Caller& caller);
+    RowPage read(const std::string& table, const QueryParams& params, const Caller& caller,
+                 bool countTotal);
     RowSet insert(const std::string& table, const QueryParams& params, const nlohmann::json& body,
                   const Caller& caller, WriteOptions options);
     RowSet update(const std::string& table, const QueryParams& params, const nlohmann::json& body,
@@ -43,7 +44,7 @@ private:
     RowRepository& rows_;
 };
 
-// 406 PGRST116 unless exactly one row.
-void requireSingleRow(const RowSet& rows);
+// 406 PGRST116 unless exactly one row: the one check behind every singular answer.
+void requireSingleRow(size_t rowCount);
 
 } // namespace torv::backend

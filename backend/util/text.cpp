@@ -8,8 +8,6 @@ static bool isSpace(char c)
 {
     return c == ' ' || c == '\t' || c == '\n' || c == '\r' || c == '\f' || c == '\v';
 }
-static bool isDigit(char c) { return c >= '0' && c <= '9'; }
-static bool isLetter(char c) { return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z'); }
 
 std::string toLowerAscii(std::string_view text)
 {
@@ -48,29 +46,6 @@ std::string collapseSpaces(std::string_view text)
         out.push_back(c);
     }
     return out;
-}
-
-std::vector<std::string> searchTokens(std::string_view text)
-{
-    std::vector<std::string> tokens;
-    std::string current;
-    auto flush = [&] {
-        if (!current.empty())
-            tokens.push_back(std::move(current));
-        current.clear();
-    };
-    for (char raw : text) {
-        const char c = (raw >= 'A' && raw <= 'Z') ? static_cast<char>(raw - 'A' + 'a') : raw;
-        if (isLetter(c) || isDigit(c)) {
-            if (!current.empty() && isDigit(current.back()) != isDigit(c))
-                flush();
-            current.push_back(c);
-        } else {
-            flush();
-        }
-    }
-    flush();
-    return tokens;
 }
 
 std::vector<std::string> splitWords(std::string_view text)

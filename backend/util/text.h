@@ -9,9 +9,6 @@ std::string toLowerAscii(std::string_view text);
 std::string trim(std::string_view text);
 // Trims and collapses runs of white space into one space.
 std::string collapseSpaces(std::string_view text);
-// Lower-case ASCII words of letters and digits; letter/digit boundaries split words ("hero9" ->
-// "hero", "9").
-std::vector<std::string> searchTokens(std::string_view text);
 std::vector<std::string> splitWords(std::string_view text);
 bool containsWord(const std::vector<std::string>& words, std::string_view word);
 void replaceAll(std::string& text, std::string_view from, std::string_view to);

@@ -98,22 +98,28 @@ int main(int argc, char** argv)
     std::printf("(worst = single slowest call; on a shared machine it includes preemption by other "
                 "processes)\n\n");
 
-    // Ranking checks.
+    // Ranking checks: the named model first, and nothing for a model the library lacks.
     struct Check {
         const char* query;
-        const char* firstMustContain;
+        const char* firstMustContain; // nullptr: no result at all
+        const char* firstMustNotContain = nullptr;
     };
     int failures = 0;
     for (const Check& c :
-         {Check{"gopro hero 9", "HERO 9"}, Check{"ps5", "PlayStation 5"},
+         {Check{"gopro hero 9", "HERO 9"}, Check{"ps5", "PlayStation 5", "Slim"},
           Check{"ipohne 13", "iPhone 13"}, Check{"macbok air m2", "MacBook Air M2"},
-          Check{"IPHONE 13", "iPhone 13"}}) {
+          Check{"IPHONE 13", "iPhone 13"}, Check{"iphone 13", "iPhone 13", "mini"},
+          Check{"fairphone 5", nullptr}, Check{"iphone 17", nullptr}}) {
         const auto hits = index.search(c.query, 8);
-        const bool ok =
-            !hits.empty() && hits[0].title.find(c.firstMustContain) != std::string::npos;
+        const std::string first = hits.empty() ? std::string() : hits[0].title;
+        const bool ok = c.firstMustContain == nullptr
+                            ? hits.empty()
+                            : first.find(c.firstMustContain) != std::string::npos &&
+                                  (c.firstMustNotContain == nullptr ||
+                                   first.find(c.firstMustNotContain) == std::string::npos);
         failures += ok ? 0 : 1;
-        std::printf("ranking %-16s -> %-45s %s\n", c.query,
-                    hits.empty() ? "-" : hits[0].title.c_str(), ok ? "ok" : "WRONG");
+        std::printf("ranking %-16s -> %-45s %s\n", c.query, hits.empty() ? "-" : first.c_str(),
+                    ok ? "ok" : "WRONG");
     }
 
     // HTTP round trip from a keep-alive client on loopback.

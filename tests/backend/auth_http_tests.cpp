@@ -163,78 +163,137 @@ TEST(AuthHttp, RepeatedFailuresAreSlowedDown)
               200);
 }
 
-TEST(AuthHttp, RefreshRotatesAndDetectsReuse)
-{
-    auto& server = sharedServer();
-    const auto account = server.signUp();
-    auto refresh = [&](const std::string& token) {
+// The refresh tokens of one account as the scenario goes on.
+struct RefreshFlow {
+    LiveServer& server;
+    Session account;
+    std::string second = {};
+    std::string third = {};
+
+    Reply refresh(const std::string& token)
+    {
         return server.call("POST", "/auth/v1/token?grant_type=refresh_token",
                            json{{"refresh_token", token}}.dump(), kApiVersion);
-    };
-    const auto first = refresh(account.refreshToken);
-    ASSERT_EQ(first.status, 200) << first.body;
-    const std::string second = first.json["refresh_token"];
-    EXPECT_NE(second, account.refreshToken);
-    EXPECT_EQ(first.json["user"]["id"], account.userId);
+    }
+};
 
-    // A lost response: the previous token works once more within the reuse interval.
-    const auto retry = refresh(account.refreshToken);
-    ASSERT_EQ(retry.status, 200) << retry.body;
-    const std::string third = retry.json["refresh_token"];
-    // The token replaced by that retry has no unused successor: presenting it is a reuse, which
-    // revokes the whole session, including the newest token.
-    const auto reused = refresh(second);
-    EXPECT_EQ(reused.status, 400);
-    EXPECT_EQ(reused.json["code"], "refresh_token_already_used");
-    EXPECT_EQ(refresh(third).status, 400);
-    const auto unknown = refresh("abcdefghijklmnopqrstuvwxyz123456");
-    EXPECT_EQ(unknown.status, 400);
-    EXPECT_EQ(unknown.json["code"], "refresh_token_not_found");
-    EXPECT_EQ(unknown.json["message"], "Invalid Refresh Token: Refresh Token Not Found");
-    const auto shortToken = refresh("abc");
-    EXPECT_EQ(shortToken.status, 400);
-    const auto none =
-        server.call("POST", "/auth/v1/token?grant_type=refresh_token", "{}", kApiVersion);
-    EXPECT_EQ(none.status, 400);
-    EXPECT_EQ(none.json["error"], "invalid_request");
+TEST(AuthHttp, RefreshRotatesAndDetectsReuse)
+{
+    RefreshFlow flow{sharedServer(), sharedServer().signUp()};
+    runSteps<RefreshFlow>(
+        flow,
+        {{"a refresh answers a new token for the same user",
+          [](RefreshFlow& f) {
+              const auto first = f.refresh(f.account.refreshToken);
+              ASSERT_EQ(first.status, 200) << first.body;
+              f.second = first.json["refresh_token"];
+              EXPECT_NE(f.second, f.account.refreshToken);
+              EXPECT_EQ(first.json["user"]["id"], f.account.userId);
+          }},
+         {"a lost response: the previous token works once more within the reuse interval",
+          [](RefreshFlow& f) {
+              const auto retry = f.refresh(f.account.refreshToken);
+              ASSERT_EQ(retry.status, 200) << retry.body;
+              f.third = retry.json["refresh_token"];
+          }},
+         {"the token that retry replaced is a reuse",
+          [](RefreshFlow& f) {
+              // It has no unused successor: presenting it revokes the whole session.
+              const auto reused = f.refresh(f.second);
+              EXPECT_EQ(reused.status, 400);
+              EXPECT_EQ(reused.json["code"], "refresh_token_already_used");
+          }},
+         {"the reuse revoked the newest token too",
+          [](RefreshFlow& f) { EXPECT_EQ(f.refresh(f.third).status, 400); }},
+         {"an unknown token",
+          [](RefreshFlow& f) {
+              const auto unknown = f.refresh("abcdefghijklmnopqrstuvwxyz123456");
+              EXPECT_EQ(unknown.status, 400);
+              EXPECT_EQ(unknown.json["code"], "refresh_token_not_found");
+              EXPECT_EQ(unknown.json["message"], "Invalid Refresh Token: Refresh Token Not Found");
+          }},
+         {"a token too short to be one",
+          [](RefreshFlow& f) { EXPECT_EQ(f.refresh("abc").status, 400); }},
+         {"no token at all", [](RefreshFlow& f) {
+              const auto none = f.server.call("POST", "/auth/v1/token?grant_type=refresh_token",
+                                              "{}", kApiVersion);
+              EXPECT_EQ(none.status, 400);
+              EXPECT_EQ(none.json["error"], "invalid_request");
+          }}});
 }
+
+// One account signed in twice: "account" signs out locally, "other" is the second session.
+struct LogoutFlow {
+    LiveServer& server;
+    Session account;
+    std::string otherToken = {};
+};
 
 TEST(AuthHttp, LogoutScopesAndBearerChecks)
 {
-    auto& server = sharedServer();
-    const auto account = server.signUp();
-    const auto other = server.call(
-        "POST", "/auth/v1/token?grant_type=password",
-        json{{"email", account.email}, {"password", "correct horse"}}.dump(), kApiVersion);
-    ASSERT_EQ(other.status, 200);
-
-    const auto noBearer = server.call("POST", "/auth/v1/logout?scope=local", "{}", kApiVersion);
-    EXPECT_EQ(noBearer.status, 401);
-    EXPECT_EQ(noBearer.json["code"], "no_authorization");
-    const auto badBearer = server.callAs("not.a.jwt", "POST", "/auth/v1/logout", "{}", kApiVersion);
-    EXPECT_EQ(badBearer.status, 403);
-    EXPECT_EQ(badBearer.json["code"], "bad_jwt");
-    const auto badScope = server.callAs(account.accessToken, "POST",
-                                        "/auth/v1/logout?scope=everyone", "{}", kApiVersion);
-    EXPECT_EQ(badScope.status, 400);
-
-    ASSERT_EQ(
-        server.callAs(account.accessToken, "POST", "/auth/v1/logout?scope=local", "{}", kApiVersion)
-            .status,
-        204);
-    const auto gone = server.callAs(account.accessToken, "GET", "/auth/v1/user", {}, kApiVersion);
-    EXPECT_EQ(gone.status, 403);
-    EXPECT_EQ(gone.json["code"], "session_not_found");
-    EXPECT_EQ(server
-                  .call("POST", "/auth/v1/token?grant_type=refresh_token",
-                        json{{"refresh_token", account.refreshToken}}.dump(), kApiVersion)
-                  .status,
-              400);
-    // The other session is untouched by a local sign-out, then ended by a global one.
-    EXPECT_EQ(server.callAs(other.json["access_token"], "GET", "/auth/v1/user").status, 200);
-    EXPECT_EQ(server.callAs(other.json["access_token"], "POST", "/auth/v1/logout", "{}").status,
-              204);
-    EXPECT_EQ(server.callAs(other.json["access_token"], "GET", "/auth/v1/user").status, 403);
+    LogoutFlow flow{sharedServer(), sharedServer().signUp()};
+    runSteps<LogoutFlow>(
+        flow,
+        {{"a second sign-in opens another session",
+          [](LogoutFlow& f) {
+              const auto other = f.server.call(
+                  "POST", "/auth/v1/token?grant_type=password",
+                  json{{"email", f.account.email}, {"password", "correct horse"}}.dump(),
+                  kApiVersion);
+              ASSERT_EQ(other.status, 200);
+              f.otherToken = other.json["access_token"];
+          }},
+         {"no bearer is 401",
+          [](LogoutFlow& f) {
+              const auto noBearer =
+                  f.server.call("POST", "/auth/v1/logout?scope=local", "{}", kApiVersion);
+              EXPECT_EQ(noBearer.status, 401);
+              EXPECT_EQ(noBearer.json["code"], "no_authorization");
+          }},
+         {"a bearer that is no token is 403",
+          [](LogoutFlow& f) {
+              const auto badBearer =
+                  f.server.callAs("not.a.jwt", "POST", "/auth/v1/logout", "{}", kApiVersion);
+              EXPECT_EQ(badBearer.status, 403);
+              EXPECT_EQ(badBearer.json["code"], "bad_jwt");
+          }},
+         {"an unknown scope is 400",
+          [](LogoutFlow& f) {
+              EXPECT_EQ(f.server
+                            .callAs(f.account.accessToken, "POST", "/auth/v1/logout?scope=everyone",
+                                    "{}", kApiVersion)
+                            .status,
+                        400);
+          }},
+         {"a local sign-out is 204",
+          [](LogoutFlow& f) {
+              EXPECT_EQ(f.server
+                            .callAs(f.account.accessToken, "POST", "/auth/v1/logout?scope=local",
+                                    "{}", kApiVersion)
+                            .status,
+                        204);
+          }},
+         {"the signed-out session is gone",
+          [](LogoutFlow& f) {
+              const auto gone =
+                  f.server.callAs(f.account.accessToken, "GET", "/auth/v1/user", {}, kApiVersion);
+              EXPECT_EQ(gone.status, 403);
+              EXPECT_EQ(gone.json["code"], "session_not_found");
+              EXPECT_EQ(f.server
+                            .call("POST", "/auth/v1/token?grant_type=refresh_token",
+                                  json{{"refresh_token", f.account.refreshToken}}.dump(),
+                                  kApiVersion)
+                            .status,
+                        400);
+          }},
+         {"the other session is untouched by a local sign-out",
+          [](LogoutFlow& f) {
+              EXPECT_EQ(f.server.callAs(f.otherToken, "GET", "/auth/v1/user").status, 200);
+          }},
+         {"a global sign-out ends the other session", [](LogoutFlow& f) {
+              EXPECT_EQ(f.server.callAs(f.otherToken, "POST", "/auth/v1/logout", "{}").status, 204);
+              EXPECT_EQ(f.server.callAs(f.otherToken, "GET", "/auth/v1/user").status, 403);
+          }}});
 }
 
 TEST(AuthHttp, GatewayRequiresTheApiKey)
@@ -256,6 +315,13 @@ TEST(AuthHttp, GatewayRequiresTheApiKey)
               401);
 }
 
+// An address on a server that asks for confirmation.
+struct ConfirmationFlow {
+    LiveServer& server;
+    std::string email;
+    std::string body;
+};
+
 TEST(AuthHttp, EmailConfirmationFlow)
 {
     auto config = LiveServer::defaultConfig();
@@ -263,37 +329,54 @@ TEST(AuthHttp, EmailConfirmationFlow)
     config.seed = "none";
     LiveServer server(config);
     const std::string email = server.uniqueEmail();
-    const auto body = json{{"email", email}, {"password", "correct horse"}}.dump();
-
-    const auto signUp = server.call("POST", "/auth/v1/signup", body, kApiVersion);
-    ASSERT_EQ(signUp.status, 200);
-    EXPECT_FALSE(signUp.json.contains("access_token"));
-    EXPECT_TRUE(signUp.json.contains("confirmation_sent_at"));
-    EXPECT_EQ(signUp.json["identities"].size(), 1u);
-
-    const auto early = server.call("POST", "/auth/v1/token?grant_type=password", body, kApiVersion);
-    EXPECT_EQ(early.status, 400);
-    EXPECT_EQ(early.json["message"], "Email not confirmed");
-
-    const auto confirmBody = json{{"email", email}}.dump();
-    EXPECT_EQ(server
-                  .call("POST", "/auth/v1/admin/confirm", confirmBody,
-                        {{"Authorization", "Bearer " + server.anonKey()}})
-                  .status,
-              403);
-    EXPECT_EQ(server
-                  .call("POST", "/auth/v1/admin/confirm", confirmBody,
-                        {{"Authorization", "Bearer " + server.serviceKey()}})
-                  .status,
-              200);
-    EXPECT_EQ(server.call("POST", "/auth/v1/token?grant_type=password", body, kApiVersion).status,
-              200);
-
-    // A confirmed address is not revealed by signing up again.
-    const auto again = server.call("POST", "/auth/v1/signup", body, kApiVersion);
-    EXPECT_EQ(again.status, 200);
-    EXPECT_FALSE(again.json.contains("access_token"));
-    EXPECT_TRUE(again.json["identities"].empty());
+    ConfirmationFlow flow{server, email,
+                          json{{"email", email}, {"password", "correct horse"}}.dump()};
+    runSteps<ConfirmationFlow>(
+        flow,
+        {{"sign-up answers a user without a session",
+          [](ConfirmationFlow& f) {
+              const auto signUp = f.server.call("POST", "/auth/v1/signup", f.body, kApiVersion);
+              ASSERT_EQ(signUp.status, 200);
+              EXPECT_FALSE(signUp.json.contains("access_token"));
+              EXPECT_TRUE(signUp.json.contains("confirmation_sent_at"));
+              EXPECT_EQ(signUp.json["identities"].size(), 1u);
+          }},
+         {"sign-in before confirming is refused",
+          [](ConfirmationFlow& f) {
+              const auto early =
+                  f.server.call("POST", "/auth/v1/token?grant_type=password", f.body, kApiVersion);
+              EXPECT_EQ(early.status, 400);
+              EXPECT_EQ(early.json["message"], "Email not confirmed");
+          }},
+         {"the anon key cannot confirm",
+          [](ConfirmationFlow& f) {
+              EXPECT_EQ(f.server
+                            .call("POST", "/auth/v1/admin/confirm", json{{"email", f.email}}.dump(),
+                                  {{"Authorization", "Bearer " + f.server.anonKey()}})
+                            .status,
+                        403);
+          }},
+         {"the service role confirms",
+          [](ConfirmationFlow& f) {
+              EXPECT_EQ(f.server
+                            .call("POST", "/auth/v1/admin/confirm", json{{"email", f.email}}.dump(),
+                                  {{"Authorization", "Bearer " + f.server.serviceKey()}})
+                            .status,
+                        200);
+          }},
+         {"sign-in after confirming",
+          [](ConfirmationFlow& f) {
+              EXPECT_EQ(
+                  f.server.call("POST", "/auth/v1/token?grant_type=password", f.body, kApiVersion)
+                      .status,
+                  200);
+          }},
+         {"signing up again does not reveal the confirmed address", [](ConfirmationFlow& f) {
+              const auto again = f.server.call("POST", "/auth/v1/signup", f.body, kApiVersion);
+              EXPECT_EQ(again.status, 200);
+              EXPECT_FALSE(again.json.contains("access_token"));
+              EXPECT_TRUE(again.json["identities"].empty());
+          }}});
 }
 
 } // namespace

@@ -3,6 +3,7 @@
 #include "test_support.h"
 
 #include "domain/api_error.h"
+#include "http/listener_thread.h"
 #include "service/openai_writer.h"
 
 #include <gtest/gtest.h>
@@ -146,14 +147,7 @@ public:
                 "application/json");
         });
         port_ = server_.bind_to_any_port("127.0.0.1");
-        thread_ = std::thread([this] { server_.listen_after_bind(); });
-        while (!server_.is_running())
-            std::this_thread::sleep_for(std::chrono::milliseconds(2));
-    }
-    ~FakeProvider()
-    {
-        server_.stop();
-        thread_.join();
+        listener_.start(server_, 2);
     }
     std::string baseUrl() const { return "http://127.0.0.1:" + std::to_string(port_) + "/v1"; }
 
@@ -165,7 +159,7 @@ public:
 
 private:
     httplib::Server server_;
-    std::thread thread_;
+    ListenerThread listener_; // after the server: stops before the server goes away
     int port_ = 0;
 };
 
@@ -237,7 +231,9 @@ TEST(OpenAiProvider, FailuresBecomeNon2xxFunctionErrors)
             EXPECT_FALSE(e.code.empty()) << c.name;
         }
     }
-    OpenAiWriter unreachable({"http://127.0.0.1:1/v1", "m", "", 1});
+    const RefusingPort nobody;
+    OpenAiWriter unreachable(
+        {"http://127.0.0.1:" + std::to_string(nobody.port()) + "/v1", "m", "", 1});
     EXPECT_THROW(unreachable.writeGuide("Fairphone 5"), ApiError);
 }
 

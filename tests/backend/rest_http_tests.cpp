@@ -1,11 +1,11 @@
-// Every request the app sends to the tables, the owner rules and the anon role, over HTTP.
+// Every request the app sends to the tables, the owner rules, counting and the anon role, over
+// HTTP.
 #include "test_support.h"
 
+#include "seed/sample_library.h"
 #include "util/jwt.h"
 
 #include <gtest/gtest.h>
-
-#include <thread>
 
 namespace torv::backend::test {
 namespace {
@@ -15,137 +15,192 @@ const httplib::Headers kSingle{{"Accept", "application/vnd.pgrst.object+json"}};
 const httplib::Headers kReturnSingle{{"Prefer", "return=representation"},
                                      {"Accept", "application/vnd.pgrst.object+json"}};
 
+json sessionRow(const Session& who, int teardownId)
+{
+    return {{"user_id", who.userId}, {"teardown_id", teardownId},
+            {"source", "verified"},  {"title", "iPhone 13 Battery Replacement"},
+            {"cover_img", nullptr},  {"difficulty", nullptr},
+            {"total_steps", 9}};
+}
+
 json openSession(LiveServer& server, const Session& who, int teardownId)
 {
     const auto reply = server.callAs(who.accessToken, "POST", "/rest/v1/chat_sessions?select=*",
-                                     json{{"user_id", who.userId},
-                                          {"teardown_id", teardownId},
-                                          {"source", "verified"},
-                                          {"title", "iPhone 13 Battery Replacement"},
-                                          {"cover_img", nullptr},
-                                          {"difficulty", nullptr},
-                                          {"total_steps", 9}}
-                                         .dump(),
-                                     kReturnSingle);
+                                     sessionRow(who, teardownId).dump(), kReturnSingle);
     EXPECT_EQ(reply.status, 201) << reply.body;
     return reply.json;
 }
 
+// What the app's requests share as the scenario goes on.
+struct AppFlow {
+    LiveServer& server;
+    Session me;
+    int guideId = 0;
+    json session = {};
+    std::string sid = {};
+    std::string lookup = {};
+};
+
 TEST(RestHttp, TheAppsRequestsAndTheirAnswers)
 {
-    auto& server = sharedServer();
-    const auto me = server.signUp();
-
-    // ProfileRepository.fetch
-    const auto profile =
-        server.callAs(me.accessToken, "GET", "/rest/v1/profiles?select=*&id=eq." + me.userId, {},
-                      {{"Accept", "application/json"}, {"Accept-Profile", "public"}});
-    ASSERT_EQ(profile.status, 200);
-    EXPECT_EQ(profile.json, json::array({{{"id", me.userId},
-                                          {"email", me.email},
-                                          {"created_at", profile.json[0]["created_at"]},
-                                          {"updated_at", profile.json[0]["updated_at"]}}}));
-    EXPECT_EQ(profile.header("Content-Profile"), "public");
-
-    // search (a) and (b)
-    const auto rpc = server.callAs(me.accessToken, "POST", "/rest/v1/rpc/search_teardowns",
-                                   json{{"q", "iPhone 13"}, {"max_results", 8}}.dump());
-    ASSERT_EQ(rpc.status, 200) << rpc.body;
-    ASSERT_FALSE(rpc.json.empty());
-    for (const char* key : {"id", "title", "difficulty", "score"})
-        EXPECT_TRUE(rpc.json[0].contains(key)) << key;
-    const auto ai = server.callAs(me.accessToken, "GET",
+    AppFlow flow{sharedServer(), sharedServer().signUp()};
+    runSteps<AppFlow>(
+        flow,
+        {{"ProfileRepository.fetch answers the caller's one row",
+          [](AppFlow& f) {
+              const auto profile = f.server.callAs(
+                  f.me.accessToken, "GET", "/rest/v1/profiles?select=*&id=eq." + f.me.userId, {},
+                  {{"Accept", "application/json"}, {"Accept-Profile", "public"}});
+              ASSERT_EQ(profile.status, 200);
+              ASSERT_EQ(profile.json.size(), 1u) << profile.body;
+              EXPECT_EQ(profile.json,
+                        json::array({{{"id", f.me.userId},
+                                      {"email", f.me.email},
+                                      {"created_at", profile.json[0]["created_at"]},
+                                      {"updated_at", profile.json[0]["updated_at"]}}}));
+              EXPECT_EQ(profile.header("Content-Profile"), "public");
+          }},
+         {"search (a): the RPC answers id, title, difficulty and score",
+          [](AppFlow& f) {
+              const auto rpc =
+                  f.server.callAs(f.me.accessToken, "POST", "/rest/v1/rpc/search_teardowns",
+                                  json{{"q", "iPhone 13"}, {"max_results", 8}}.dump());
+              ASSERT_EQ(rpc.status, 200) << rpc.body;
+              ASSERT_FALSE(rpc.json.empty());
+              for (const char* key : {"id", "title", "difficulty", "score"})
+                  EXPECT_TRUE(rpc.json[0].contains(key)) << key;
+              f.guideId = rpc.json[0]["id"];
+          }},
+         {"search (b): the pattern query on the AI guides",
+          [](AppFlow& f) {
+              const auto ai =
+                  f.server.callAs(f.me.accessToken, "GET",
                                   "/rest/v1/ai_guides?select=id,title,difficulty&title=ilike." +
                                       urlEncode("%iphone%15%pro%") + "&limit=8");
-    EXPECT_EQ(ai.status, 200);
-    EXPECT_TRUE(ai.json.is_array());
-
-    // loadVerified: a single object, and 406 PGRST116 when missing
-    const int id = rpc.json[0]["id"];
-    const auto guide =
-        server.callAs(me.accessToken, "GET",
-                      "/rest/v1/teardowns?select=id,title,difficulty,url,content_json&id=eq." +
-                          std::to_string(id),
-                      {}, kSingle);
-    ASSERT_EQ(guide.status, 200);
-    EXPECT_TRUE(guide.json.is_object());
-    EXPECT_TRUE(guide.json["content_json"].is_object());
-    EXPECT_EQ(guide.header("Content-Type"), "application/vnd.pgrst.object+json; charset=utf-8");
-    const std::string image = guide.json["content_json"]["steps"][0]["media"][0]["img_url"];
-    EXPECT_EQ(image.rfind("http://127.0.0.1:" + std::to_string(server.port()) +
-                              "/storage/v1/object/public/",
-                          0),
-              0u)
-        << image;
-    const auto missing = server.callAs(me.accessToken, "GET",
-                                       "/rest/v1/teardowns?select=id&id=eq.987654", {}, kSingle);
-    EXPECT_EQ(missing.status, 406);
-    EXPECT_EQ(missing.json["code"], "PGRST116");
-
-    // openForGuide: look-up finds nothing, the insert answers the row with the server's defaults
-    const std::string lookup = "/rest/v1/chat_sessions?select=*&teardown_id=eq." +
-                               std::to_string(id) +
-                               "&status=neq.archived&order=updated_at.desc.nullslast&limit=1";
-    EXPECT_EQ(server.callAs(me.accessToken, "GET", lookup).json, json::array());
-    const auto session = openSession(server, me, id);
-    EXPECT_TRUE(session["id"].is_string());
-    EXPECT_EQ(session["id"].get<std::string>().size(), 36u);
-    EXPECT_EQ(session["current_step"], 0);
-    EXPECT_EQ(session["status"], "active");
-    EXPECT_TRUE(session["updated_at"].is_string());
-    EXPECT_EQ(session["user_id"], me.userId);
-    const std::string sid = session["id"];
-    const auto found = server.callAs(me.accessToken, "GET", lookup);
-    ASSERT_EQ(found.json.size(), 1u);
-    EXPECT_EQ(found.json[0]["id"], sid);
-
-    // addMessage (no Prefer: 201 and no body), messages (oldest first)
-    for (const char* text : {"Welcome", "Which screwdriver?"}) {
-        const auto added = server.callAs(
-            me.accessToken, "POST", "/rest/v1/chat_messages",
-            json{{"session_id", sid}, {"user_id", me.userId}, {"role", "user"}, {"content", text}}
-                .dump());
-        EXPECT_EQ(added.status, 201);
-        EXPECT_TRUE(added.body.empty());
-    }
-    const auto messages = server.callAs(me.accessToken, "GET",
-                                        "/rest/v1/chat_messages?select=*&session_id=eq." + sid +
-                                            "&order=id.asc.nullslast");
-    ASSERT_EQ(messages.json.size(), 2u);
-    EXPECT_EQ(messages.json[0]["content"], "Welcome");
-    EXPECT_LT(messages.json[0]["id"].get<int>(), messages.json[1]["id"].get<int>());
-
-    // updateStep keeps updated_at current and moves the session to the front of recent
-    const auto second = openSession(server, me, id + 0);
-    (void)second; // a second session for the same guide is allowed (archived ones are skipped by
-                  // the app)
-    std::this_thread::sleep_for(std::chrono::milliseconds(2));
-    const auto patched =
-        server.callAs(me.accessToken, "PATCH", "/rest/v1/chat_sessions?id=eq." + sid,
-                      json{{"current_step", 3}, {"status", "active"}}.dump());
-    EXPECT_EQ(patched.status, 204);
-    const auto recent =
-        server.callAs(me.accessToken, "GET",
-                      "/rest/v1/chat_sessions?select=*&order=updated_at.desc.nullslast&limit=6");
-    ASSERT_EQ(recent.json.size(), 2u);
-    EXPECT_EQ(recent.json[0]["id"], sid);
-    EXPECT_EQ(recent.json[0]["current_step"], 3);
-    EXPECT_GT(recent.json[0]["updated_at"].get<std::string>(),
-              session["updated_at"].get<std::string>());
-
-    // deleteSession removes its messages; deleteAll removes the rest
-    EXPECT_EQ(server.callAs(me.accessToken, "DELETE", "/rest/v1/chat_sessions?id=eq." + sid).status,
-              204);
-    EXPECT_EQ(
-        server.callAs(me.accessToken, "GET", "/rest/v1/chat_messages?select=*&session_id=eq." + sid)
-            .json,
-        json::array());
-    EXPECT_EQ(
-        server.callAs(me.accessToken, "DELETE", "/rest/v1/chat_sessions?user_id=eq." + me.userId)
-            .status,
-        204);
-    EXPECT_EQ(server.callAs(me.accessToken, "GET", "/rest/v1/chat_sessions?select=id").json,
-              json::array());
+              EXPECT_EQ(ai.status, 200);
+              EXPECT_TRUE(ai.json.is_array());
+          }},
+         {"loadVerified answers one object with media URLs on this server",
+          [](AppFlow& f) {
+              const auto guide = f.server.callAs(
+                  f.me.accessToken, "GET",
+                  "/rest/v1/teardowns?select=id,title,difficulty,url,content_json&id=eq." +
+                      std::to_string(f.guideId),
+                  {}, kSingle);
+              ASSERT_EQ(guide.status, 200);
+              EXPECT_TRUE(guide.json.is_object());
+              ASSERT_TRUE(guide.json["content_json"].is_object());
+              EXPECT_EQ(guide.header("Content-Type"),
+                        "application/vnd.pgrst.object+json; charset=utf-8");
+              const std::string image =
+                  guide.json["content_json"]["steps"][0]["media"][0]["img_url"];
+              EXPECT_EQ(image.rfind("http://127.0.0.1:" + std::to_string(f.server.port()) +
+                                        "/storage/v1/object/public/",
+                                    0),
+                        0u)
+                  << image;
+          }},
+         {"loadVerified of a missing guide is 406 PGRST116",
+          [](AppFlow& f) {
+              const auto missing =
+                  f.server.callAs(f.me.accessToken, "GET",
+                                  "/rest/v1/teardowns?select=id&id=eq.987654", {}, kSingle);
+              EXPECT_EQ(missing.status, 406);
+              EXPECT_EQ(missing.json["code"], "PGRST116");
+          }},
+         {"openForGuide's look-up finds no session yet",
+          [](AppFlow& f) {
+              f.lookup = "/rest/v1/chat_sessions?select=*&teardown_id=eq." +
+                         std::to_string(f.guideId) +
+                         "&status=neq.archived&order=updated_at.desc.nullslast&limit=1";
+              EXPECT_EQ(f.server.callAs(f.me.accessToken, "GET", f.lookup).json, json::array());
+          }},
+         {"openForGuide's insert answers the row with the server's defaults",
+          [](AppFlow& f) {
+              f.session = openSession(f.server, f.me, f.guideId);
+              ASSERT_TRUE(f.session["id"].is_string()) << f.session;
+              EXPECT_EQ(f.session["id"].get<std::string>().size(), 36u);
+              EXPECT_EQ(f.session["current_step"], 0);
+              EXPECT_EQ(f.session["status"], "active");
+              EXPECT_TRUE(f.session["updated_at"].is_string());
+              EXPECT_EQ(f.session["user_id"], f.me.userId);
+              f.sid = f.session["id"];
+          }},
+         {"openForGuide's look-up now finds that session",
+          [](AppFlow& f) {
+              const auto found = f.server.callAs(f.me.accessToken, "GET", f.lookup);
+              ASSERT_EQ(found.json.size(), 1u);
+              EXPECT_EQ(found.json[0]["id"], f.sid);
+          }},
+         {"addMessage without Prefer is 201 with no body",
+          [](AppFlow& f) {
+              for (const char* text : {"Welcome", "Which screwdriver?"}) {
+                  const auto added =
+                      f.server.callAs(f.me.accessToken, "POST", "/rest/v1/chat_messages",
+                                      json{{"session_id", f.sid},
+                                           {"user_id", f.me.userId},
+                                           {"role", "user"},
+                                           {"content", text}}
+                                          .dump());
+                  EXPECT_EQ(added.status, 201) << text;
+                  EXPECT_TRUE(added.body.empty()) << text;
+              }
+          }},
+         {"messages come oldest first",
+          [](AppFlow& f) {
+              const auto messages =
+                  f.server.callAs(f.me.accessToken, "GET",
+                                  "/rest/v1/chat_messages?select=*&session_id=eq." + f.sid +
+                                      "&order=id.asc.nullslast");
+              ASSERT_EQ(messages.json.size(), 2u);
+              EXPECT_EQ(messages.json[0]["content"], "Welcome");
+              EXPECT_LT(messages.json[0]["id"].get<int>(), messages.json[1]["id"].get<int>());
+          }},
+         {"a second session for the same guide is allowed",
+          [](AppFlow& f) { openSession(f.server, f.me, f.guideId); }},
+         {"updateStep is 204 and keeps updated_at current",
+          [](AppFlow& f) {
+              // Every write gets a later timestamp than the one before it, so no wait is needed
+              // for the first session to move ahead of the second.
+              const auto patched = f.server.callAs(
+                  f.me.accessToken, "PATCH", "/rest/v1/chat_sessions?id=eq." + f.sid,
+                  json{{"current_step", 3}, {"status", "active"}}.dump());
+              EXPECT_EQ(patched.status, 204);
+          }},
+         {"recent lists the updated session first",
+          [](AppFlow& f) {
+              const auto recent = f.server.callAs(
+                  f.me.accessToken, "GET",
+                  "/rest/v1/chat_sessions?select=*&order=updated_at.desc.nullslast&limit=6");
+              ASSERT_EQ(recent.json.size(), 2u);
+              EXPECT_EQ(recent.json[0]["id"], f.sid);
+              EXPECT_EQ(recent.json[0]["current_step"], 3);
+              EXPECT_GT(recent.json[0]["updated_at"].get<std::string>(),
+                        f.session["updated_at"].get<std::string>());
+          }},
+         {"deleteSession removes the session and its messages",
+          [](AppFlow& f) {
+              EXPECT_EQ(
+                  f.server
+                      .callAs(f.me.accessToken, "DELETE", "/rest/v1/chat_sessions?id=eq." + f.sid)
+                      .status,
+                  204);
+              EXPECT_EQ(f.server
+                            .callAs(f.me.accessToken, "GET",
+                                    "/rest/v1/chat_messages?select=*&session_id=eq." + f.sid)
+                            .json,
+                        json::array());
+          }},
+         {"deleteAll removes the rest", [](AppFlow& f) {
+              EXPECT_EQ(f.server
+                            .callAs(f.me.accessToken, "DELETE",
+                                    "/rest/v1/chat_sessions?user_id=eq." + f.me.userId)
+                            .status,
+                        204);
+              EXPECT_EQ(
+                  f.server.callAs(f.me.accessToken, "GET", "/rest/v1/chat_sessions?select=id").json,
+                  json::array());
+          }}});
 }
 
 TEST(RestHttp, NeqNeverMatchesNullAndOrderHonoursNulls)
@@ -162,93 +217,252 @@ TEST(RestHttp, NeqNeverMatchesNullAndOrderHonoursNulls)
     EXPECT_EQ(nullsFirst.status, 200);
 }
 
-TEST(RestHttp, OwnerMatrix)
+// The owner matrix: one request per row against a fresh owner with a session, a message and a
+// profile; whatever the request, the owner's rows are exactly as they were.
+enum class Actor { Owner, Intruder };
+
+struct OwnerCase {
+    const char* name;
+    Actor actor;
+    const char* method;
+    // "{session}", "{owner}" and "{intruder}" stand for the ids of the row's own users and session.
+    std::string path;
+    std::string body; // JSON text; empty for none
+    int status;
+    const char* code; // the refusal's code; empty for a silent success
+};
+
+const OwnerCase kOwnerCases[] = {
+    {"IntruderSeesNoSession", Actor::Intruder, "GET",
+     "/rest/v1/chat_sessions?select=*&id=eq.{session}", "", 200, ""},
+    {"IntruderSeesNoMessage", Actor::Intruder, "GET",
+     "/rest/v1/chat_messages?select=*&session_id=eq.{session}", "", 200, ""},
+    {"IntruderSeesNoProfile", Actor::Intruder, "GET", "/rest/v1/profiles?select=*&id=eq.{owner}",
+     "", 200, ""},
+    {"IntruderUpdatesNoSession", Actor::Intruder, "PATCH", "/rest/v1/chat_sessions?id=eq.{session}",
+     R"({"current_step": 7})", 204, ""},
+    {"IntruderUpdatesNoMessage", Actor::Intruder, "PATCH",
+     "/rest/v1/chat_messages?session_id=eq.{session}", R"({"content": "changed"})", 204, ""},
+    {"IntruderUpdatesNoProfile", Actor::Intruder, "PATCH", "/rest/v1/profiles?id=eq.{owner}",
+     R"({"email": "stolen@example.org"})", 204, ""},
+    {"IntruderDeletesNoSession", Actor::Intruder, "DELETE",
+     "/rest/v1/chat_sessions?id=eq.{session}", "", 204, ""},
+    {"IntruderDeletesNoMessage", Actor::Intruder, "DELETE",
+     "/rest/v1/chat_messages?session_id=eq.{session}", "", 204, ""},
+    {"IntruderDeletesNoProfile", Actor::Intruder, "DELETE", "/rest/v1/profiles?id=eq.{owner}", "",
+     204, ""},
+    {"IntruderDeletesOnlyOwnSessionsWithoutFilter", Actor::Intruder, "DELETE",
+     "/rest/v1/chat_sessions", "", 204, ""},
+    {"IntruderCannotCreateASessionForTheOwner", Actor::Intruder, "POST", "/rest/v1/chat_sessions",
+     R"({"user_id": "{owner}", "teardown_id": 1, "source": "verified", "total_steps": 1})", 403,
+     "42501"},
+    {"IntruderCannotWriteAsTheOwner", Actor::Intruder, "POST", "/rest/v1/chat_messages",
+     R"({"session_id": "{session}", "user_id": "{owner}", "role": "user", "content": "spoof"})",
+     403, "42501"},
+    {"IntruderCannotWriteIntoTheOwnersSession", Actor::Intruder, "POST", "/rest/v1/chat_messages",
+     R"({"session_id": "{session}", "user_id": "{intruder}", "role": "user", "content": "x"})", 403,
+     "42501"},
+    {"IntruderCannotCreateTheOwnersProfile", Actor::Intruder, "POST", "/rest/v1/profiles",
+     R"({"id": "{owner}", "email": "x@example.org"})", 403, "42501"},
+    {"OwnerCannotGiveASessionAway", Actor::Owner, "PATCH", "/rest/v1/chat_sessions?id=eq.{session}",
+     R"({"user_id": "{intruder}"})", 403, "42501"},
+};
+
+void PrintTo(const OwnerCase& c, std::ostream* os) { *os << c.name; }
+
+class OwnerMatrix : public ::testing::TestWithParam<OwnerCase> {
+protected:
+    void SetUp() override
+    {
+        owner_ = server_.signUp();
+        intruder_ = server_.signUp();
+        session_ = openSession(server_, owner_, 1).value("id", "");
+        ASSERT_FALSE(session_.empty());
+        const auto message = server_.callAs(owner_.accessToken, "POST", "/rest/v1/chat_messages",
+                                            json{{"session_id", session_},
+                                                 {"user_id", owner_.userId},
+                                                 {"role", "user"},
+                                                 {"content", "mine"}}
+                                                .dump());
+        ASSERT_EQ(message.status, 201) << message.body;
+    }
+
+    std::string fill(std::string text) const
+    {
+        for (const auto& [mark, value] :
+             {std::pair<std::string, std::string>{"{session}", session_},
+              {"{owner}", owner_.userId},
+              {"{intruder}", intruder_.userId}}) {
+            for (auto at = text.find(mark); at != std::string::npos; at = text.find(mark))
+                text.replace(at, mark.size(), value);
+        }
+        return text;
+    }
+
+    // Everything the owner can see, as the owner sees it.
+    json ownerView()
+    {
+        json view;
+        for (const char* table : {"chat_sessions", "chat_messages", "profiles"}) {
+            view[table] = server_
+                              .callAs(owner_.accessToken, "GET",
+                                      std::string("/rest/v1/") + table + "?select=*&order=id.asc")
+                              .json;
+        }
+        return view;
+    }
+
+    LiveServer& server_ = sharedServer();
+    Session owner_;
+    Session intruder_;
+    std::string session_;
+};
+
+TEST_P(OwnerMatrix, LeavesTheOwnersRowsAsTheyWere)
 {
-    auto& server = sharedServer();
-    const auto owner = server.signUp();
-    const auto intruder = server.signUp();
-    const auto session = openSession(server, owner, 1);
-    const std::string sid = session["id"];
-    ASSERT_EQ(server
-                  .callAs(owner.accessToken, "POST", "/rest/v1/chat_messages",
-                          json{{"session_id", sid},
-                               {"user_id", owner.userId},
-                               {"role", "user"},
-                               {"content", "mine"}}
-                              .dump())
-                  .status,
-              201);
-
-    struct Target {
-        std::string table;
-        std::string filter;
-        json patch;
-    };
-    const Target targets[] = {
-        {"chat_sessions", "id=eq." + sid, {{"current_step", 7}}},
-        {"chat_messages", "session_id=eq." + sid, {{"content", "changed"}}},
-        {"profiles", "id=eq." + owner.userId, {{"email", "stolen@example.org"}}}};
-    for (const auto& t : targets) {
-        // select: invisible
-        EXPECT_EQ(server
-                      .callAs(intruder.accessToken, "GET",
-                              "/rest/v1/" + t.table + "?select=*&" + t.filter)
-                      .json,
-                  json::array())
-            << t.table;
-        // update and delete: silently nothing
-        EXPECT_EQ(server
-                      .callAs(intruder.accessToken, "PATCH", "/rest/v1/" + t.table + "?" + t.filter,
-                              t.patch.dump())
-                      .status,
-                  204)
-            << t.table;
-        EXPECT_EQ(
-            server.callAs(intruder.accessToken, "DELETE", "/rest/v1/" + t.table + "?" + t.filter)
-                .status,
-            204)
-            << t.table;
-        // the owner still sees the row unchanged
-        const auto mine = server.callAs(owner.accessToken, "GET",
-                                        "/rest/v1/" + t.table + "?select=*&" + t.filter);
-        ASSERT_EQ(mine.json.size(), 1u) << t.table;
-        for (auto it = t.patch.begin(); it != t.patch.end(); ++it)
-            EXPECT_NE(mine.json[0][it.key()], it.value()) << t.table;
+    const OwnerCase& c = GetParam();
+    const auto before = ownerView();
+    ASSERT_EQ(before["chat_messages"].size(), 1u) << before;
+    const Session& actor = c.actor == Actor::Owner ? owner_ : intruder_;
+    const auto reply = server_.callAs(actor.accessToken, c.method, fill(c.path), fill(c.body));
+    EXPECT_EQ(reply.status, c.status) << reply.body;
+    if (*c.code != '\0') {
+        EXPECT_EQ(reply.json.value("code", ""), c.code) << reply.body;
     }
-
-    // insert naming another user, or into another user's session: refused with 42501
-    const json foreignInserts[] = {
-        {{"user_id", owner.userId},
-         {"teardown_id", 1},
-         {"source", "verified"},
-         {"title", "x"},
-         {"total_steps", 1}},
-        {{"session_id", sid}, {"user_id", owner.userId}, {"role", "user"}, {"content", "spoofed"}},
-        {{"session_id", sid},
-         {"user_id", intruder.userId},
-         {"role", "user"},
-         {"content", "into a foreign session"}},
-        {{"id", owner.userId}, {"email", "x@example.org"}}};
-    const char* tables[] = {"chat_sessions", "chat_messages", "chat_messages", "profiles"};
-    for (size_t i = 0; i < 4; ++i) {
-        const auto refused =
-            server.callAs(intruder.accessToken, "POST", std::string("/rest/v1/") + tables[i],
-                          foreignInserts[i].dump());
-        EXPECT_EQ(refused.status, 403) << tables[i] << ": " << refused.body;
-        EXPECT_EQ(refused.json["code"], "42501") << tables[i];
+    if (std::string(c.method) == "GET") {
+        EXPECT_EQ(reply.json, json::array());
     }
-    // moving a row to another owner is refused too
-    EXPECT_EQ(server
-                  .callAs(owner.accessToken, "PATCH", "/rest/v1/chat_sessions?id=eq." + sid,
-                          json{{"user_id", intruder.userId}}.dump())
-                  .status,
-              403);
-    EXPECT_EQ(server
-                  .callAs(owner.accessToken, "GET",
-                          "/rest/v1/chat_messages?select=content&session_id=eq." + sid)
-                  .json,
-              json::array({{{"content", "mine"}}}));
+    EXPECT_EQ(ownerView(), before);
 }
+
+INSTANTIATE_TEST_SUITE_P(Rows, OwnerMatrix, ::testing::ValuesIn(kOwnerCases),
+                         [](const auto& row) { return std::string(row.param.name); });
+
+// Counting: Prefer: count=... puts the total in Content-Range. User A owns 30 sessions, ten for
+// each of the guides 1, 2 and 3; user B owns 2; the library holds the sample guides.
+enum class Counter { UserA, UserB, Anon };
+
+struct CountCase {
+    const char* name;
+    Counter who;
+    const char* method;
+    std::string path; // "{a}" stands for user A's id
+    const char* prefer;
+    int status;
+    std::string contentRange; // "{library}" stands for the number of guides in the library
+    int rows;                 // rows in the body; HEAD has no body
+    const char* code = "";
+};
+
+const CountCase kCountCases[] = {
+    {"FirstPage", Counter::UserA, "GET", "/rest/v1/chat_sessions?select=id&limit=10", "count=exact",
+     206, "0-9/30", 10},
+    {"PageAtAnOffset", Counter::UserA, "GET", "/rest/v1/chat_sessions?select=id&limit=10&offset=10",
+     "count=exact", 206, "10-19/30", 10},
+    {"LastPartialPage", Counter::UserA, "GET",
+     "/rest/v1/chat_sessions?select=id&limit=10&offset=25", "count=exact", 206, "25-29/30", 5},
+    {"EveryRowIs200", Counter::UserA, "GET", "/rest/v1/chat_sessions?select=id", "count=exact", 200,
+     "0-29/30", 30},
+    {"PlannedIsAnsweredExactly", Counter::UserA, "GET", "/rest/v1/chat_sessions?select=id&limit=10",
+     "count=planned", 206, "0-9/30", 10},
+    {"EstimatedIsAnsweredExactly", Counter::UserA, "GET",
+     "/rest/v1/chat_sessions?select=id&limit=10", "count=estimated", 206, "0-9/30", 10},
+    {"CountBesideReturnRepresentation", Counter::UserA, "GET",
+     "/rest/v1/chat_sessions?select=id&limit=10", "return=representation, count=exact", 206,
+     "0-9/30", 10},
+    {"FiltersApplyToTheCount", Counter::UserA, "GET",
+     "/rest/v1/chat_sessions?select=id&teardown_id=eq.2&limit=4", "count=exact", 206, "0-3/10", 4},
+    {"EmptyResult", Counter::UserA, "GET", "/rest/v1/chat_sessions?select=id&teardown_id=eq.99",
+     "count=exact", 200, "*/0", 0},
+    {"OffsetAtTheEnd", Counter::UserA, "GET", "/rest/v1/chat_sessions?select=id&offset=30",
+     "count=exact", 206, "*/30", 0},
+    {"OffsetPastTheEnd", Counter::UserA, "GET", "/rest/v1/chat_sessions?select=id&offset=31",
+     "count=exact", 416, "*/30", -1, "PGRST103"},
+    {"HeadSendsNoBody", Counter::UserA, "HEAD", "/rest/v1/chat_sessions?select=id&limit=10",
+     "count=exact", 206, "0-9/30", -1},
+    {"HeadOfEveryRow", Counter::UserA, "HEAD", "/rest/v1/chat_sessions?select=id", "count=exact",
+     200, "0-29/30", -1},
+    {"HeadWithoutCount", Counter::UserA, "HEAD", "/rest/v1/chat_sessions?select=id&limit=10", "",
+     200, "0-9/*", -1},
+    {"WithoutCountNoTotal", Counter::UserA, "GET", "/rest/v1/chat_sessions?select=id&limit=10", "",
+     200, "0-9/*", 10},
+    {"WithoutCountTheRangeStartsAtTheOffset", Counter::UserA, "GET",
+     "/rest/v1/chat_sessions?select=id&limit=10&offset=10", "", 200, "10-19/*", 10},
+    {"WithoutCountEmpty", Counter::UserA, "GET",
+     "/rest/v1/chat_sessions?select=id&teardown_id=eq.99", "", 200, "*/*", 0},
+    {"AnotherUserCountsOnlyTheirOwn", Counter::UserB, "GET", "/rest/v1/chat_sessions?select=id",
+     "count=exact", 200, "0-1/2", 2},
+    {"AnotherUserCountsNoneOfA", Counter::UserB, "GET",
+     "/rest/v1/chat_sessions?select=id&user_id=eq.{a}", "count=exact", 200, "*/0", 0},
+    {"AnotherUserHeadCountsNoneOfA", Counter::UserB, "HEAD",
+     "/rest/v1/chat_sessions?select=id&user_id=eq.{a}", "count=exact", 200, "*/0", -1},
+    {"AnonCountsNoSessions", Counter::Anon, "GET", "/rest/v1/chat_sessions?select=id",
+     "count=exact", 200, "*/0", 0},
+    {"AnonCountsTheLibrary", Counter::Anon, "GET", "/rest/v1/teardowns?select=id&limit=5",
+     "count=exact", 206, "0-4/{library}", 5},
+};
+
+void PrintTo(const CountCase& c, std::ostream* os) { *os << c.name; }
+
+class CountRows : public ::testing::TestWithParam<CountCase> {
+protected:
+    static void SetUpTestSuite()
+    {
+        auto& server = sharedServer();
+        a_ = server.signUp();
+        b_ = server.signUp();
+        json sessions = json::array();
+        for (int i = 0; i < 30; ++i)
+            sessions.push_back(sessionRow(a_, i % 3 + 1));
+        EXPECT_EQ(
+            server.callAs(a_.accessToken, "POST", "/rest/v1/chat_sessions", sessions.dump()).status,
+            201);
+        for (int i = 0; i < 2; ++i)
+            openSession(server, b_, 1);
+    }
+
+    static std::string fill(std::string text)
+    {
+        for (const auto& [mark, value] : {std::pair<std::string, std::string>{"{a}", a_.userId},
+                                          {"{library}", std::to_string(sampleLibrary().size())}}) {
+            if (const auto at = text.find(mark); at != std::string::npos)
+                text.replace(at, mark.size(), value);
+        }
+        return text;
+    }
+
+    static Session a_;
+    static Session b_;
+};
+Session CountRows::a_;
+Session CountRows::b_;
+
+TEST_P(CountRows, TotalInContentRange)
+{
+    const CountCase& c = GetParam();
+    auto& server = sharedServer();
+    const std::string token = c.who == Counter::UserA   ? a_.accessToken
+                              : c.who == Counter::UserB ? b_.accessToken
+                                                        : server.anonKey();
+    httplib::Headers headers;
+    if (*c.prefer != '\0')
+        headers.emplace("Prefer", c.prefer);
+    const auto reply = server.callAs(token, c.method, fill(c.path), {}, headers);
+    EXPECT_EQ(reply.status, c.status) << reply.body;
+    EXPECT_EQ(reply.header("Content-Range"), fill(c.contentRange));
+    if (*c.code != '\0') {
+        EXPECT_EQ(reply.json.value("code", ""), c.code) << reply.body;
+    }
+    if (std::string(c.method) == "HEAD") {
+        EXPECT_TRUE(reply.body.empty()) << reply.body;
+    } else if (c.rows >= 0) {
+        ASSERT_TRUE(reply.json.is_array()) << reply.body;
+        EXPECT_EQ(reply.json.size(), static_cast<size_t>(c.rows));
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Rows, CountRows, ::testing::ValuesIn(kCountCases),
+                         [](const auto& row) { return std::string(row.param.name); });
 
 TEST(RestHttp, AnonReadsOnlyTheLibrary)
 {

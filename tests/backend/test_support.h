@@ -2,12 +2,15 @@
 #include "http/backend_server.h"
 #include "server_config.h"
 
+#include <gtest/gtest.h>
 #include <httplib.h>
 #include <nlohmann/json.hpp>
 
 #include <filesystem>
+#include <functional>
 #include <memory>
 #include <string>
+#include <vector>
 
 namespace torv::backend::test {
 
@@ -64,8 +67,38 @@ private:
     int counter_ = 0;
 };
 
+// A loopback port where nothing answers: bound by this process for its lifetime, so no one else
+// takes it, but never listening, so a connection is refused at once.
+class RefusingPort {
+public:
+    RefusingPort();
+    ~RefusingPort();
+    RefusingPort(const RefusingPort&) = delete;
+    RefusingPort& operator=(const RefusingPort&) = delete;
+    int port() const { return port_; }
+
+private:
+    int fd_ = -1;
+    int port_ = 0;
+};
+
 // The server shared by the tests of one file (started once; tests use fresh users).
 LiveServer& sharedServer();
+
+// One named step of a scenario whose steps share state (ids made by earlier steps).
+template <class State> struct Step {
+    const char* name;
+    std::function<void(State&)> run;
+};
+
+// Runs every step under its name: a failing step names itself and the later steps still run.
+template <class State> void runSteps(State& state, const std::vector<Step<State>>& steps)
+{
+    for (const auto& step : steps) {
+        SCOPED_TRACE(step.name);
+        step.run(state);
+    }
+}
 
 std::string urlEncode(const std::string& text);
 
