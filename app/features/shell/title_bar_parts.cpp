@@ -66,16 +66,17 @@ void InvoiceStudioPill::paintEvent(QPaintEvent*)
     QPainter p(this);
     p.setRenderHint(QPainter::Antialiasing);
     const QColor amber = currentTheme().color(ColorRole::Primary);
+    const QColor ink = currentTheme().color(ColorRole::PrimaryInk);
     const QRectF box = QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5);
     // Click feedback: a stronger fill while pressed, a light one under the pointer.
     const qreal fill =
         isDown() ? s.pressedFillOpacity : (underMouse() ? s.hoverFillOpacity : s.fillOpacity);
     paintRoundedBox(p, box, box.height() / 2, withOpacity(amber, fill),
-                    withOpacity(amber, s.borderOpacity), 1);
+                    withOpacity(ink, s.borderOpacity), 1);
     const qreal centreY = height() / 2.0;
     MaterialIcons::paint(p, QRectF(s.paddingH, centreY - s.icon / 2, s.icon, s.icon),
-                         QStringLiteral("receipt_long"), amber);
-    drawTextCentredY(p, s.paddingH + s.icon + s.gap, centreY, labelFont(), amber, kPillLabelText);
+                         QStringLiteral("receipt_long"), ink);
+    drawTextCentredY(p, s.paddingH + s.icon + s.gap, centreY, labelFont(), ink, kPillLabelText);
 }
 
 TitleGlyphButton::TitleGlyphButton(const QString& glyph, const QString& tooltip, const Style& style,
@@ -116,8 +117,11 @@ void TitleGlyphButton::paintEvent(QPaintEvent*)
             p.fillRect(rect(), fill);
         glyph = s.hoverGlyph;
     }
-    MaterialIcons::paint(p, QRectF((width() - s.icon) / 2, (height() - s.icon) / 2, s.icon, s.icon),
-                         m_glyph, theme.color(glyph));
+    const QRectF box((width() - s.icon) / 2, (height() - s.icon) / 2, s.icon, s.icon);
+    if (s.outline > 0)
+        MaterialIcons::paintOutline(p, box, m_glyph, theme.color(glyph), s.outline);
+    else
+        MaterialIcons::paint(p, box, m_glyph, theme.color(glyph));
 }
 
 } // namespace torv
