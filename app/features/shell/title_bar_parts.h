@@ -63,7 +63,9 @@ struct TitleGlyphButtonStyle {
     ColorRole hoverGlyph = ColorRole::Text;
     qreal hoverInset = 0; // a rounded hover box this far inside the button; 0: the whole square
     qreal hoverRadius = 0;
-    qreal outline = 0; // > 0: the glyph's contour at this width instead of the solid glyph
+    qreal outline = 0;      // > 0: the glyph's contour at this width instead of the solid glyph
+    qreal windowGlyph = 10; // the side of the drawn window-button glyphs
+    qreal windowStroke = 1.2;
 };
 
 // One of the title bar's glyph buttons: the settings gear or a window button.

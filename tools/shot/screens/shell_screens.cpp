@@ -43,12 +43,19 @@ QWidget* titleBar(ShotContext& context, Session session, bool maximised)
 {
     ShotBackend backend(context.preferences, session, Server::ProfileRow);
     auto* page = new QWidget;
+    // The bar reads the state of the window it is given. A maximised top-level window would
+    // take the whole offscreen screen, not the picture's size: the bar is given a stand-in
+    // window in the maximised state instead, and the page keeps the size asked for.
+    QWidget* window = page;
+    if (maximised) {
+        window = new QWidget(page);
+        window->hide();
+        window->setWindowState(Qt::WindowMaximized);
+    }
     auto* column = new QVBoxLayout(page);
     column->setContentsMargins(0, 0, 0, 0);
-    column->addWidget(new TitleBar(backend.state().gate(), *page, {}));
+    column->addWidget(new TitleBar(backend.state().gate(), *window, {}));
     column->addStretch(1);
-    if (maximised)
-        page->setWindowState(Qt::WindowMaximized);
     const GateController& gate = backend.state().gate();
     waitUntil([&gate] { return gate.state().gate != Gate::Booting; });
     return backend.adopt(page);
