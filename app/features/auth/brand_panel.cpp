@@ -70,11 +70,17 @@ QWidget* featureLine(const QString& glyph, const QString& text)
     row->setContentsMargins(0, 0, 0, 0);
     row->setSpacing(kStyle.featureGap);
     row->addWidget(new FeatureTile(glyph));
-    // The last two words are held together, so a narrow column never leaves one word alone
-    // on the last line.
+    // The last two words are held together (hyphens inside them too), so a narrow column
+    // never leaves one word, or half of one, alone on the last line.
     QString held = text;
-    if (const qsizetype lastSpace = held.lastIndexOf(QLatin1Char(' ')); lastSpace > 0)
+    if (const qsizetype lastSpace = held.lastIndexOf(QLatin1Char(' ')); lastSpace > 0) {
         held[lastSpace] = QChar::Nbsp;
+        const qsizetype tail = held.lastIndexOf(QLatin1Char(' ')) + 1;
+        for (qsizetype i = tail; i < held.size(); ++i) {
+            if (held[i] == QLatin1Char('-'))
+                held[i] = QChar(0x2011); // non-breaking hyphen
+        }
+    }
     auto* label = new ThemedLabel(held, makeFont(kStyle.featureText, 400), ColorRole::MutedOnDark);
     label->setWordWrap(true);
     row->addWidget(label, 1);

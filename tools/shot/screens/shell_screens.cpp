@@ -127,5 +127,18 @@ const ShotRegistration
                      return backend.adopt(new TorvaneApp(backend.state()));
                  });
 
+const ShotRegistration
+    appReady(ShotKind::Screen, "app-ready",
+             "the whole window once signed in: title bar with the account buttons and home",
+             [](ShotContext& context) -> QWidget* {
+                 // A stored session and a server that answers the profile read: the gate
+                 // reaches Ready through its own evaluation, as at a signed-in start.
+                 ShotBackend backend(context.preferences, Session::SignedIn, Server::ProfileRow);
+                 auto* app = new TorvaneApp(backend.state());
+                 const GateController& gate = backend.state().gate();
+                 waitUntil([&gate] { return gate.state().gate == Gate::Ready; });
+                 return backend.adopt(app);
+             });
+
 } // namespace
 } // namespace torv
