@@ -103,6 +103,9 @@ QWidget* AuthScreen::buildForm()
     scroll->setFrameShape(QFrame::NoFrame);
     scroll->setWidgetResizable(true);
     scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    // No Tab stop of its own: it would be an invisible one between the link and the e-mail
+    // field. It still scrolls to whichever field takes the keyboard.
+    scroll->setFocusPolicy(Qt::NoFocus);
     auto* page = new QWidget;
     page->setAutoFillBackground(false);
     scroll->viewport()->setAutoFillBackground(false);

@@ -279,6 +279,22 @@ private Q_SLOTS:
         QCOMPARE(screen.error(), error); // the message stays until the next submit
     }
 
+    // Tab walks the form as it reads, top to bottom.
+    void tabFollowsTheReadingOrder()
+    {
+        auto offline = unreachableApp();
+        AuthScreen screen(offline->client->auth());
+        screen.show();
+        QVERIFY(QTest::qWaitForWindowActive(&screen));
+        QTRY_COMPARE(QApplication::focusWidget(), field(screen, "email"));
+        const QList<QWidget*> order = {field(screen, "password"), button(screen, "submit"),
+                                       button(screen, "modeSwitch"), field(screen, "email")};
+        for (QWidget* next : order) {
+            QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+            QCOMPARE(QApplication::focusWidget(), next);
+        }
+    }
+
     // The fields and the button keep their place when the error line comes and goes and when
     // the mode flips, and the switch row's question and link share one baseline.
     void formKeepsItsPlace()

@@ -13,8 +13,11 @@
 #include "state/app_state.h"
 #include "state/gate_controller.h"
 
+#include <QApplication>
+#include <QKeyEvent>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QTimer>
 #include <QVBoxLayout>
 
 namespace torv {
@@ -77,6 +80,24 @@ const ShotRegistration signInCreate(ShotKind::Screen, "signin-create",
                                                       QStringLiteral("ana.example.org"),
                                                       QStringLiteral("secret-pass"));
                                     });
+
+const ShotRegistration
+    signInKeyboard(ShotKind::Screen, "signin-keyboard",
+                   "sign-in page after Tab moved the keyboard to the button: its focus ring",
+                   [](ShotContext& context) -> QWidget* {
+                       ShotBackend backend(context.preferences, Session::None);
+                       auto* screen = new AuthScreen(backend.client().auth());
+                       // After the page has given the e-mail field the keyboard on show.
+                       QTimer::singleShot(50, screen, [] {
+                           // Two real Tab presses: e-mail, password, button.
+                           for (int i = 0; i < 2; ++i) {
+                               QKeyEvent tab(QEvent::KeyPress, Qt::Key_Tab, Qt::NoModifier);
+                               if (QWidget* focused = QApplication::focusWidget())
+                                   QApplication::sendEvent(focused, &tab);
+                           }
+                       });
+                       return backend.adopt(screen);
+                   });
 
 const ShotRegistration signInExisting(ShotKind::Screen, "signin-signin",
                                       "sign-in page, sign-in mode, with a validation error",
