@@ -43,6 +43,17 @@ enum class ColorRole {
     DifficultyHard, // "difficult" and "hard"
     DifficultyVeryHard,
     DifficultyUnrated,
+    // The same hues as text, icons or thin lines. The light theme darkens them so they read
+    // on light surfaces (4.5:1); fills keep the brand colours above.
+    PrimaryInk,
+    SecondaryInk,
+    ErrorInk,
+    DifficultyVeryEasyInk,
+    DifficultyEasyInk,
+    DifficultyModerateInk,
+    DifficultyHardInk,
+    DifficultyVeryHardInk,
+    DifficultyUnratedInk,
     Count
 };
 

@@ -4,9 +4,11 @@
 #include "core/theme/theme_runtime.h"
 
 #include <QFont>
+#include <QFontMetricsF>
 #include <QHash>
 #include <QIconEngine>
 #include <QPainter>
+#include <QPainterPath>
 #include <QPixmap>
 
 namespace torv::MaterialIcons {
@@ -177,6 +179,29 @@ void paint(QPainter& painter, const QRectF& box, const QString& name, const QCol
     painter.setFont(font);
     painter.setPen(colour);
     painter.drawText(box, Qt::AlignCenter, QString::fromUcs4(&*cp, 1));
+    painter.restore();
+}
+
+void paintOutline(QPainter& painter, const QRectF& box, const QString& name, const QColor& colour,
+                  qreal stroke)
+{
+    const auto cp = codePoint(name);
+    if (!cp)
+        return;
+    loadAppFonts();
+    QFont font(iconFontFamily());
+    font.setPixelSize(qMax(1, qRound(box.height())));
+    font.setHintingPreference(QFont::PreferNoHinting);
+    const QString text = QString::fromUcs4(&*cp, 1);
+    // Placed as paint() places the solid glyph: centred in the box.
+    const QFontMetricsF fm(font);
+    const QPointF origin(box.left() + (box.width() - fm.horizontalAdvance(text)) / 2,
+                         box.top() + (box.height() - fm.height()) / 2 + fm.ascent());
+    QPainterPath path;
+    path.addText(origin, font, text);
+    painter.save();
+    painter.setRenderHint(QPainter::Antialiasing);
+    painter.strokePath(path, QPen(colour, stroke, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin));
     painter.restore();
 }
 

@@ -23,6 +23,9 @@ QStringList names();
 // Paints glyph `name` filling `box` (the glyph's em square) in `colour`.
 // Unknown names paint nothing.
 void paint(QPainter& painter, const QRectF& box, const QString& name, const QColor& colour);
+// The glyph's contour only, `stroke` pixels wide: the outlined form of a solid glyph.
+void paintOutline(QPainter& painter, const QRectF& box, const QString& name, const QColor& colour,
+                  qreal stroke);
 
 // An icon that takes its colour from the current theme each time it is painted,
 // so it follows a theme switch.

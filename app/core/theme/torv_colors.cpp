@@ -25,4 +25,21 @@ QString TorvColors::difficultyLabel(const std::optional<QString>& difficulty)
     return trimmed;
 }
 
+ColorRole TorvColors::ink(ColorRole fill)
+{
+    switch (fill) {
+    case ColorRole::Primary: return ColorRole::PrimaryInk;
+    case ColorRole::Secondary: return ColorRole::SecondaryInk;
+    case ColorRole::Error: return ColorRole::ErrorInk;
+    case ColorRole::DifficultyVeryEasy: return ColorRole::DifficultyVeryEasyInk;
+    case ColorRole::DifficultyEasy: return ColorRole::DifficultyEasyInk;
+    case ColorRole::DifficultyModerate: return ColorRole::DifficultyModerateInk;
+    case ColorRole::DifficultyHard: return ColorRole::DifficultyHardInk;
+    case ColorRole::DifficultyVeryHard: return ColorRole::DifficultyVeryHardInk;
+    case ColorRole::DifficultyUnrated: return ColorRole::DifficultyUnratedInk;
+    default: break;
+    }
+    return fill;
+}
+
 } // namespace torv

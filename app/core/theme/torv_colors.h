@@ -15,6 +15,9 @@ struct TorvColors {
     static ColorRole difficulty(const std::optional<QString>& difficulty);
     // Difficulty label: trimmed; empty or "false" in any case → "Unrated"; else as stored.
     static QString difficultyLabel(const std::optional<QString>& difficulty);
+    // The role to use for `fill`'s hue as text, an icon or a thin line; `fill` itself when
+    // it has no darker text shade.
+    static ColorRole ink(ColorRole fill);
 };
 
 } // namespace torv

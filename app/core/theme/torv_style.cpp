@@ -1,6 +1,7 @@
 #include "core/theme/torv_style.h"
 
 #include "core/theme/theme_runtime.h"
+#include "core/theme/torv_colors.h"
 
 #include <QAbstractButton>
 #include <QLineEdit>
@@ -18,6 +19,8 @@ namespace {
 const char* const kVariantProperty = "torvButtonVariant";
 const char* const kErrorProperty = "torvInputError";
 const char* const kAccentProperty = "torvButtonAccent";
+const char* const kBusyProperty = "torvButtonBusy";
+constexpr qreal kFocusRing = 2;   // the keyboard focus ring's width
 constexpr int kButtonIconGap = 8; // between a button's icon and its label
 
 std::optional<ButtonVariant> variantOf(const QWidget* widget)
@@ -63,12 +66,13 @@ std::optional<ColorRole> accentOf(const QWidget* widget)
 }
 
 void drawButton(const QStyleOptionButton* opt, QPainter* p, ButtonVariant variant,
-                std::optional<ColorRole> accentRole)
+                std::optional<ColorRole> accentRole, bool busy)
 {
     const TorvTheme& theme = currentTheme();
-    const QColor accent = accentRole ? theme.color(*accentRole) : QColor();
+    const QColor accent = accentRole ? theme.color(TorvColors::ink(*accentRole)) : QColor();
     const ButtonStyle& style = buttonStyle(variant);
-    const bool enabled = opt->state & QStyle::State_Enabled;
+    // A busy button is disabled but keeps its colours, so its spinner stays readable.
+    const bool enabled = (opt->state & QStyle::State_Enabled) || busy;
     const bool hover = enabled && (opt->state & QStyle::State_MouseOver);
     // Focus shows only once the keyboard moved it, as on the web.
     const bool focus = enabled && (opt->state & QStyle::State_HasFocus) &&
@@ -76,6 +80,7 @@ void drawButton(const QStyleOptionButton* opt, QPainter* p, ButtonVariant varian
     const bool down = enabled && (opt->state & QStyle::State_Sunken);
     const QRectF r = opt->rect;
     const QColor amber = theme.color(ColorRole::Primary);
+    const QColor amberInk = theme.color(ColorRole::PrimaryInk);
 
     QColor fg;
     switch (variant) {
@@ -91,7 +96,7 @@ void drawButton(const QStyleOptionButton* opt, QPainter* p, ButtonVariant varian
                     1);
         fg = accent.isValid() ? accent : theme.color(ColorRole::Text);
         break;
-    case ButtonVariant::Text: fg = accent.isValid() ? accent : amber; break;
+    case ButtonVariant::Text: fg = accent.isValid() ? accent : amberInk; break;
     }
     if (!enabled)
         fg.setAlphaF(fg.alphaF() * 0.5f);
@@ -109,6 +114,14 @@ void drawButton(const QStyleOptionButton* opt, QPainter* p, ButtonVariant varian
         const QColor base =
             variant == ButtonVariant::Filled ? theme.color(ColorRole::OnPrimary) : amber;
         fillRounded(p, r, style.radius, withOpacity(base, overlay));
+    }
+    if (focus && variant != ButtonVariant::Text) {
+        // A ring for keyboard users: inside the amber fill in the label colour, else amber.
+        const QColor ring =
+            variant == ButtonVariant::Filled ? theme.color(ColorRole::OnPrimary) : amberInk;
+        const qreal inset = variant == ButtonVariant::Filled ? kFocusRing + 1 : 0;
+        fillRounded(p, r.adjusted(inset, inset, -inset, -inset), style.radius - inset / 2, {}, ring,
+                    kFocusRing);
     }
 
     // Icon and label, centred together.
@@ -171,10 +184,10 @@ void TorvStyle::drawPrimitive(PrimitiveElement element, const QStyleOption* opti
         QColor border = theme.color(ColorRole::Outline);
         qreal width = 1.0;
         if (error) {
-            border = theme.color(ColorRole::Error);
+            border = theme.color(ColorRole::ErrorInk);
             width = s.errorBorder;
         } else if (focus) {
-            border = theme.color(ColorRole::Primary);
+            border = theme.color(ColorRole::PrimaryInk);
             width = s.focusedBorder;
         }
         fillRounded(painter, option->rect, s.radius, theme.color(ColorRole::InputFill), border,
@@ -229,7 +242,8 @@ void TorvStyle::drawControl(ControlElement element, const QStyleOption* option, 
         const auto variant = variantOf(widget);
         const auto* button = qstyleoption_cast<const QStyleOptionButton*>(option);
         if (variant && button) {
-            drawButton(button, painter, *variant, accentOf(widget));
+            drawButton(button, painter, *variant, accentOf(widget),
+                       widget->property(kBusyProperty).toBool());
             return;
         }
     }
@@ -370,6 +384,12 @@ void setButtonVariant(QPushButton* button, ButtonVariant variant)
 void setButtonAccent(QPushButton* button, ColorRole accent)
 {
     button->setProperty(kAccentProperty, static_cast<int>(accent));
+    button->update();
+}
+
+void setButtonBusy(QPushButton* button, bool busy)
+{
+    button->setProperty(kBusyProperty, busy);
     button->update();
 }
 

@@ -42,8 +42,10 @@ public:
 // Marks a push button as filled, outlined or text button and gives it the matching font.
 void setButtonVariant(QPushButton* button, ButtonVariant variant);
 // Gives an outlined or text button its own colour: the label (and icon, when tinted with
-// the same role) in `accent`, an outlined border in `accent` at 50 %.
+// the same role) in `accent`'s text shade, an outlined border in it at 50 %.
 void setButtonAccent(QPushButton* button, ColorRole accent);
+// A busy button is disabled but drawn with its normal colours behind the spinner.
+void setButtonBusy(QPushButton* button, bool busy);
 // Marks a text input as showing an error (red border) or not.
 void setInputError(QLineEdit* input, bool error);
 

@@ -20,16 +20,29 @@ const QColor kInkMuted = rgba(0xFF9AA7B4);
 const QColor kPopup = rgba(0xFF1D2530);
 const QColor kPopupBorder = rgba(0xFF2F3B4A);
 
+const QColor kVeryEasy = rgba(0xFF4ADE80);
+const QColor kEasy = rgba(0xFFA3E635);
+const QColor kModerate = rgba(0xFFFACC15);
+const QColor kHard = rgba(0xFFFB923C);
+const QColor kUnrated = rgba(0xFF5C6875);
+
 // Colours that depend on brightness but are not among the builder's six.
 struct BrightnessExtras {
     QColor ambientTop;
+    // Brand hues as text and thin lines, in the order of the *Ink roles. On light surfaces
+    // each is the same hue darkened until it reaches 4.5:1, also on its own 16 % tint.
+    std::array<QColor, 9> ink;
 };
 
 BrightnessExtras extrasFor(Brightness brightness)
 {
     if (brightness == Brightness::Dark)
-        return {rgba(0xFF0C1017)};
-    return {rgba(0xFFF6F8FC)};
+        return {rgba(0xFF0C1017),
+                {kAmber, kTeal, kRed, kVeryEasy, kEasy, kModerate, kHard, kRed, kUnrated}};
+    return {rgba(0xFFF6F8FC),
+            {rgba(0xFF7F5005), rgba(0xFF256B62), rgba(0xFFC40A0A), rgba(0xFF157538),
+             rgba(0xFF4C710E), rgba(0xFF7B6303), rgba(0xFFA04A03), rgba(0xFFC40A0A),
+             rgba(0xFF545F6B)}};
 }
 
 ColorScheme schemeFor(Brightness brightness, QRgb surfaceVariant)
@@ -38,6 +51,11 @@ ColorScheme schemeFor(Brightness brightness, QRgb surfaceVariant)
         brightness, kAmber, kOnAmber, kTeal, kWhite, kRed, kWhite, rgba(surfaceVariant),
     };
 }
+
+static_assert(static_cast<int>(ColorRole::DifficultyUnratedInk) -
+                      static_cast<int>(ColorRole::PrimaryInk) + 1 ==
+                  std::tuple_size_v<decltype(BrightnessExtras::ink)>,
+              "one ink per *Ink role");
 
 } // namespace
 
@@ -109,12 +127,15 @@ TorvTheme TorvTheme::base(const ColorScheme& scheme, const QColor& outline, cons
     set(ColorRole::PhotoTagFill, kInk);
     set(ColorRole::OnPhoto, kWhite);
     set(ColorRole::Watermark, rgba(0x1FFFFFFF));
-    set(ColorRole::DifficultyVeryEasy, rgba(0xFF4ADE80));
-    set(ColorRole::DifficultyEasy, rgba(0xFFA3E635));
-    set(ColorRole::DifficultyModerate, rgba(0xFFFACC15));
-    set(ColorRole::DifficultyHard, rgba(0xFFFB923C));
+    set(ColorRole::DifficultyVeryEasy, kVeryEasy);
+    set(ColorRole::DifficultyEasy, kEasy);
+    set(ColorRole::DifficultyModerate, kModerate);
+    set(ColorRole::DifficultyHard, kHard);
     set(ColorRole::DifficultyVeryHard, kRed);
-    set(ColorRole::DifficultyUnrated, rgba(0xFF5C6875));
+    set(ColorRole::DifficultyUnrated, kUnrated);
+    const auto& ink = extrasFor(scheme.brightness).ink;
+    for (size_t i = 0; i < ink.size(); ++i)
+        set(static_cast<ColorRole>(static_cast<size_t>(ColorRole::PrimaryInk) + i), ink[i]);
     return theme;
 }
 

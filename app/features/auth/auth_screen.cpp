@@ -65,6 +65,17 @@ QString friendly(const QString& serviceMessage)
     return serviceMessage;
 }
 
+// The fields a refusal of the service points at.
+AuthScreen::Fields blamedFields(const QString& serviceMessage)
+{
+    const QString lowered = serviceMessage.toLower();
+    if (lowered.contains(QLatin1String("already registered")))
+        return AuthScreen::Field::Email;
+    if (lowered.contains(QLatin1String("invalid login")))
+        return {AuthScreen::Field::Email, AuthScreen::Field::Password};
+    return {};
+}
+
 } // namespace
 
 AuthScreen::AuthScreen(AuthClient& auth, QWidget* parent)
@@ -92,6 +103,9 @@ QWidget* AuthScreen::buildForm()
     scroll->setFrameShape(QFrame::NoFrame);
     scroll->setWidgetResizable(true);
     scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    // No Tab stop of its own: it would be an invisible one between the link and the e-mail
+    // field. It still scrolls to whichever field takes the keyboard.
+    scroll->setFocusPolicy(Qt::NoFocus);
     auto* page = new QWidget;
     page->setAutoFillBackground(false);
     scroll->viewport()->setAutoFillBackground(false);
@@ -111,6 +125,10 @@ QWidget* AuthScreen::buildForm()
                                    TextStyle::BodyMedium);
     m_subheading->setObjectName(QStringLiteral("subheading"));
     m_subheading->setContentsMargins(0, s.headingToSubheading, 0, 0);
+    // Hidden in create mode but keeping its room: the fields stay put when the mode flips.
+    QSizePolicy keepRoom = m_subheading->sizePolicy();
+    keepRoom.setRetainSizeWhenHidden(true);
+    m_subheading->setSizePolicy(keepRoom);
     column->addWidget(m_subheading);
     column->addSpacing(s.headingToFields);
 
@@ -127,11 +145,13 @@ QWidget* AuthScreen::buildForm()
     m_eye->setObjectName(QStringLiteral("passwordEye"));
     column->addWidget(m_password);
 
-    m_errorLabel = new ThemedLabel(QString(), makeFont(s.errorSize, 400), ColorRole::Error);
+    m_errorLabel = new ThemedLabel(QString(), makeFont(s.errorSize, 400), ColorRole::ErrorInk);
     m_errorLabel->setObjectName(QStringLiteral("error"));
     m_errorLabel->setWordWrap(true);
     m_errorLabel->setContentsMargins(0, s.errorAbove, 0, 0);
-    m_errorLabel->hide();
+    // The line keeps its height while empty, so the form does not jump when it appears.
+    m_errorLabel->setMinimumHeight(s.errorAbove + QFontMetrics(m_errorLabel->font()).height());
+    m_errorLabel->setAlignment(Qt::AlignLeft | Qt::AlignTop);
     column->addWidget(m_errorLabel);
     column->addSpacing(s.fieldsToButton);
 
@@ -143,7 +163,10 @@ QWidget* AuthScreen::buildForm()
     auto* switchRow = new QHBoxLayout;
     switchRow->setSpacing(s.switchGap);
     switchRow->addStretch(1);
-    m_question = new ThemedLabel(QString(), TextStyle::BodyMedium);
+    // One line in the body style without its line height, which would lift the text above
+    // the centre of its box and off the link's baseline.
+    m_question = new ThemedLabel(QString(), makeFont(TextStyle::BodyMedium), ColorRole::Muted);
+    m_question->setObjectName(QStringLiteral("switchQuestion"));
     switchRow->addWidget(m_question);
     m_modeSwitch = makeButton(QString(), ButtonVariant::Text);
     m_modeSwitch->setObjectName(QStringLiteral("modeSwitch"));
@@ -157,6 +180,9 @@ QWidget* AuthScreen::buildForm()
     connect(m_email, &QLineEdit::returnPressed, this, &AuthScreen::submit);
     connect(m_password, &QLineEdit::returnPressed, this, &AuthScreen::submit);
     connect(m_submit, &QPushButton::clicked, this, &AuthScreen::submit);
+    // Editing a field that failed takes its red border away.
+    connect(m_email, &QLineEdit::textEdited, this, [this] { clearFailed(Field::Email); });
+    connect(m_password, &QLineEdit::textEdited, this, [this] { clearFailed(Field::Password); });
     connect(m_eye, &QAction::triggered, this, &AuthScreen::togglePasswordHidden);
     connect(m_modeSwitch, &QPushButton::clicked, this, [this] { setCreateMode(!m_createMode); });
 
@@ -207,13 +233,21 @@ void AuthScreen::togglePasswordHidden()
     refreshMode();
 }
 
-void AuthScreen::setError(const QString& error)
+void AuthScreen::setError(const QString& error, Fields failed)
 {
     m_error = error;
     m_errorLabel->setPlainText(error);
-    m_errorLabel->setVisible(!error.isEmpty());
-    setInputError(m_email, !error.isEmpty());
-    setInputError(m_password, !error.isEmpty());
+    m_failed = failed;
+    setInputError(m_email, failed.testFlag(Field::Email));
+    setInputError(m_password, failed.testFlag(Field::Password));
+}
+
+void AuthScreen::clearFailed(Field field)
+{
+    if (!m_failed.testFlag(field))
+        return;
+    m_failed.setFlag(field, false);
+    setInputError(field == Field::Email ? m_email : m_password, false);
 }
 
 void AuthScreen::setBusy(bool busy)
@@ -230,11 +264,11 @@ void AuthScreen::submit()
     const QString email = m_email->text().trimmed();
     const QString password = m_password->text();
     if (email.isEmpty() || !email.contains(QLatin1Char('@'))) {
-        setError(kInvalidEmail);
+        setError(kInvalidEmail, Field::Email);
         return;
     }
     if (password.size() < 8) {
-        setError(kShortPassword);
+        setError(kShortPassword, Field::Password);
         return;
     }
     setBusy(true);
@@ -243,6 +277,7 @@ void AuthScreen::submit()
     [](QPointer<AuthScreen> self, QPointer<AuthClient> auth, bool create, QString address,
        QString secret) -> QCoro::Task<void> {
         QString failure;
+        AuthScreen::Fields failed;
         try {
             if (create)
                 co_await auth->signUp(address, secret);
@@ -250,13 +285,14 @@ void AuthScreen::submit()
                 co_await auth->signInWithPassword(address, secret);
         } catch (const AuthError& error) {
             failure = friendly(error.message());
+            failed = blamedFields(error.message());
         } catch (...) {
             failure = kUnreachable;
         }
         if (!self)
             co_return;
         if (!failure.isEmpty())
-            self->setError(failure);
+            self->setError(failure, failed);
         self->setBusy(false);
         Q_EMIT self->submitFinished();
     }(this, m_auth, m_createMode, email, password);

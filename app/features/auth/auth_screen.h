@@ -20,6 +20,10 @@ class ThemedLabel;
 class TORV_APP_EXPORT AuthScreen : public QWidget {
     Q_OBJECT
 public:
+    // The inputs an error points at; those show a red border until edited.
+    enum class Field { Email = 1, Password = 2 };
+    Q_DECLARE_FLAGS(Fields, Field)
+
     explicit AuthScreen(AuthClient& auth, QWidget* parent = nullptr);
     ~AuthScreen() override;
 
@@ -27,6 +31,7 @@ public:
     bool isBusy() const { return m_busy; }
     bool isPasswordHidden() const { return m_passwordHidden; }
     QString error() const { return m_error; }
+    Fields failedFields() const { return m_failed; }
 
 Q_SIGNALS:
     // After every answer of the service (the screen is idle again).
@@ -38,7 +43,8 @@ private:
     void submit();
     void setCreateMode(bool create); // the mode switch: clears the error, keeps the texts
     void togglePasswordHidden();
-    void setError(const QString& error);
+    void clearFailed(Field field);
+    void setError(const QString& error, Fields failed = {});
     void setBusy(bool busy);
     void refreshMode();
 
@@ -47,6 +53,7 @@ private:
     bool m_busy = false;
     bool m_passwordHidden = true;
     QString m_error;
+    Fields m_failed;
 
     ThemedLabel* m_heading = nullptr;
     ThemedLabel* m_subheading = nullptr;
@@ -58,5 +65,7 @@ private:
     ThemedLabel* m_question = nullptr;
     QPushButton* m_modeSwitch = nullptr;
 };
+
+Q_DECLARE_OPERATORS_FOR_FLAGS(AuthScreen::Fields)
 
 } // namespace torv

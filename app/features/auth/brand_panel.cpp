@@ -70,7 +70,18 @@ QWidget* featureLine(const QString& glyph, const QString& text)
     row->setContentsMargins(0, 0, 0, 0);
     row->setSpacing(kStyle.featureGap);
     row->addWidget(new FeatureTile(glyph));
-    auto* label = new ThemedLabel(text, makeFont(kStyle.featureText, 400), ColorRole::MutedOnDark);
+    // The last two words are held together (hyphens inside them too), so a narrow column
+    // never leaves one word, or half of one, alone on the last line.
+    QString held = text;
+    if (const qsizetype lastSpace = held.lastIndexOf(QLatin1Char(' ')); lastSpace > 0) {
+        held[lastSpace] = QChar::Nbsp;
+        const qsizetype tail = held.lastIndexOf(QLatin1Char(' ')) + 1;
+        for (qsizetype i = tail; i < held.size(); ++i) {
+            if (held[i] == QLatin1Char('-'))
+                held[i] = QChar(0x2011); // non-breaking hyphen
+        }
+    }
+    auto* label = new ThemedLabel(held, makeFont(kStyle.featureText, 400), ColorRole::MutedOnDark);
     label->setWordWrap(true);
     row->addWidget(label, 1);
     return line;
@@ -94,9 +105,9 @@ AuthBrandPanel::AuthBrandPanel(int fadeMs, QWidget* parent)
     auto* badgeRow = new QHBoxLayout;
     badgeRow->setSpacing(s.badgeGap);
     badgeRow->addWidget(new ModelBadge(true, ModelBadge::kOnDark));
-    auto* badgeText =
-        new ThemedLabel(QStringLiteral("Our in-house repair AI"), TextStyle::BodySmall);
-    badgeText->setColorRole(ColorRole::MutedOnDark);
+    // One line without the style's line height, so it sits on the badge's text line.
+    auto* badgeText = new ThemedLabel(QStringLiteral("Our in-house repair AI"),
+                                      makeFont(TextStyle::BodySmall), ColorRole::MutedOnDark);
     badgeRow->addWidget(badgeText);
     badgeRow->addStretch(1);
     column->addLayout(badgeRow);

@@ -57,7 +57,16 @@ AppShell::AppShell(AppState& state, QWidget* parent)
     m_shown = gate.state().gate;
     m_current = build(m_shown);
     m_stack->addWidget(m_current);
+    takeFocus();
     connect(&gate, &GateController::changed, this, &AppShell::follow);
+}
+
+void AppShell::takeFocus()
+{
+    // The shell itself holds the keyboard (it reacts to no key), so focus never falls on
+    // whichever button comes first in the new screen: Space there could sign the user out.
+    // A screen with a main control moves the focus there itself once it is shown.
+    setFocus(Qt::OtherFocusReason);
 }
 
 QWidget* AppShell::build(Gate stage)
@@ -85,6 +94,7 @@ void AppShell::follow(const GateState& state)
         m_current->deleteLater();
     }
     m_current = next;
+    takeFocus();
 }
 
 } // namespace torv

@@ -25,6 +25,7 @@ public:
 private:
     void follow(const GateState& state);
     QWidget* build(Gate stage);
+    void takeFocus();
 
     AppState& m_state;
     QStackedLayout* m_stack;

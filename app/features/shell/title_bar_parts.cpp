@@ -12,6 +12,41 @@
 namespace torv {
 namespace {
 
+// The window buttons are drawn as lines in one square, not taken from the icon font, whose
+// minimise bar sits on the bottom edge and whose cross is smaller than its square: so the
+// three share a size and a centre line. Returns false for glyphs that are not window buttons.
+bool paintWindowGlyph(QPainter& p, const QString& glyph, const QPointF& centre, qreal side,
+                      qreal stroke, const QColor& colour)
+{
+    const QRectF box(centre.x() - side / 2, centre.y() - side / 2, side, side);
+    p.save();
+    p.setRenderHint(QPainter::Antialiasing);
+    p.setPen(QPen(colour, stroke, Qt::SolidLine, Qt::SquareCap, Qt::MiterJoin));
+    p.setBrush(Qt::NoBrush);
+    bool drawn = true;
+    const qreal half = stroke / 2;
+    if (glyph == QLatin1String("minimize")) {
+        p.drawLine(QPointF(box.left(), centre.y()), QPointF(box.right(), centre.y()));
+    } else if (glyph == QLatin1String("crop_square")) {
+        p.drawRect(box.adjusted(half, half, -half, -half));
+    } else if (glyph == QLatin1String("filter_none")) {
+        // Restore: a front square with the back one's corner showing above and to the right.
+        const qreal shift = side * 0.22;
+        const QRectF front = box.adjusted(half, shift + half, -shift - half, -half);
+        p.drawRect(front);
+        p.drawPolyline(QPolygonF{QPointF(front.left() + shift, front.top() - shift),
+                                 QPointF(box.right() - half, box.top() + half),
+                                 QPointF(box.right() - half, front.bottom() - shift)});
+    } else if (glyph == QLatin1String("close")) {
+        p.drawLine(box.topLeft(), box.bottomRight());
+        p.drawLine(box.bottomLeft(), box.topRight());
+    } else {
+        drawn = false;
+    }
+    p.restore();
+    return drawn;
+}
+
 const QString kPillLabelText = QStringLiteral("Invoice Studio");
 
 } // namespace
@@ -66,16 +101,17 @@ void InvoiceStudioPill::paintEvent(QPaintEvent*)
     QPainter p(this);
     p.setRenderHint(QPainter::Antialiasing);
     const QColor amber = currentTheme().color(ColorRole::Primary);
+    const QColor ink = currentTheme().color(ColorRole::PrimaryInk);
     const QRectF box = QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5);
     // Click feedback: a stronger fill while pressed, a light one under the pointer.
     const qreal fill =
         isDown() ? s.pressedFillOpacity : (underMouse() ? s.hoverFillOpacity : s.fillOpacity);
     paintRoundedBox(p, box, box.height() / 2, withOpacity(amber, fill),
-                    withOpacity(amber, s.borderOpacity), 1);
+                    withOpacity(ink, s.borderOpacity), 1);
     const qreal centreY = height() / 2.0;
     MaterialIcons::paint(p, QRectF(s.paddingH, centreY - s.icon / 2, s.icon, s.icon),
-                         QStringLiteral("receipt_long"), amber);
-    drawTextCentredY(p, s.paddingH + s.icon + s.gap, centreY, labelFont(), amber, kPillLabelText);
+                         QStringLiteral("receipt_long"), ink);
+    drawTextCentredY(p, s.paddingH + s.icon + s.gap, centreY, labelFont(), ink, kPillLabelText);
 }
 
 TitleGlyphButton::TitleGlyphButton(const QString& glyph, const QString& tooltip, const Style& style,
@@ -116,8 +152,14 @@ void TitleGlyphButton::paintEvent(QPaintEvent*)
             p.fillRect(rect(), fill);
         glyph = s.hoverGlyph;
     }
-    MaterialIcons::paint(p, QRectF((width() - s.icon) / 2, (height() - s.icon) / 2, s.icon, s.icon),
-                         m_glyph, theme.color(glyph));
+    const QRectF box((width() - s.icon) / 2, (height() - s.icon) / 2, s.icon, s.icon);
+    if (s.windowGlyph > 0 && paintWindowGlyph(p, m_glyph, box.center(), s.windowGlyph,
+                                              s.windowStroke, theme.color(glyph)))
+        return;
+    if (s.outline > 0)
+        MaterialIcons::paintOutline(p, box, m_glyph, theme.color(glyph), s.outline);
+    else
+        MaterialIcons::paint(p, box, m_glyph, theme.color(glyph));
 }
 
 } // namespace torv

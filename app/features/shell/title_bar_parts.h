@@ -63,6 +63,9 @@ struct TitleGlyphButtonStyle {
     ColorRole hoverGlyph = ColorRole::Text;
     qreal hoverInset = 0; // a rounded hover box this far inside the button; 0: the whole square
     qreal hoverRadius = 0;
+    qreal outline = 0;      // > 0: the glyph's contour at this width instead of the solid glyph
+    qreal windowGlyph = 10; // the side of the drawn window-button glyphs
+    qreal windowStroke = 1.2;
 };
 
 // One of the title bar's glyph buttons: the settings gear or a window button.
@@ -78,7 +81,8 @@ public:
                                      .glyph = ColorRole::Muted,
                                      .hoverGlyph = ColorRole::Muted,
                                      .hoverInset = 2,
-                                     .hoverRadius = 8};
+                                     .hoverRadius = 8,
+                                     .outline = 1.5};
 
     TitleGlyphButton(const QString& glyph, const QString& tooltip, const Style& style = {},
                      QWidget* parent = nullptr);

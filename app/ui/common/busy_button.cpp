@@ -57,6 +57,7 @@ void BusyButton::paintSpinnerFrame()
 void BusyButton::setBusy(bool busy, const QString& busyText)
 {
     m_busy = busy;
+    setButtonBusy(this, busy);
     setEnabled(!busy);
     if (busy) {
         setText(busyText);

@@ -11,7 +11,7 @@ ColorRole buttonLabelRole(ButtonVariant variant)
     case ButtonVariant::Outlined: return ColorRole::Text;
     case ButtonVariant::Text: break;
     }
-    return ColorRole::Primary;
+    return ColorRole::PrimaryInk;
 }
 
 void setButtonGlyph(QPushButton* button, ButtonVariant variant, const QString& glyph)

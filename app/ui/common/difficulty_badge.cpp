@@ -42,15 +42,16 @@ void DifficultyBadge::paintEvent(QPaintEvent*)
 {
     const Style& s = m_style;
     const QColor c = colour();
+    const QColor ink = currentTheme().color(TorvColors::ink(TorvColors::difficulty(m_difficulty)));
     QPainter p(this);
     p.setRenderHint(QPainter::Antialiasing);
     const QRectF box = rect();
     paintRoundedBox(p, box, box.height() / 2, withOpacity(c, s.fillOpacity));
     const qreal cy = box.height() / 2;
     p.setPen(Qt::NoPen);
-    p.setBrush(c);
+    p.setBrush(ink);
     p.drawEllipse(QPointF(s.paddingH + s.dot / 2, cy), s.dot / 2, s.dot / 2);
-    drawTextCentredY(p, s.paddingH + s.dot + s.gap, cy, font(), c, label());
+    drawTextCentredY(p, s.paddingH + s.dot + s.gap, cy, font(), ink, label());
 }
 
 } // namespace torv

@@ -44,6 +44,8 @@ void ModelBadge::paintEvent(QPaintEvent*)
     const TorvTheme& theme = currentTheme();
     const QColor amber = theme.color(ColorRole::Primary);
     const QColor teal = theme.color(ColorRole::Secondary);
+    const QColor amberInk = s.onDark ? amber : theme.color(ColorRole::PrimaryInk);
+    const QColor tealInk = s.onDark ? teal : theme.color(ColorRole::SecondaryInk);
     QPainter p(this);
     p.setRenderHint(QPainter::Antialiasing);
     const QRectF box = rect();
@@ -51,24 +53,24 @@ void ModelBadge::paintEvent(QPaintEvent*)
     fill.setColorAt(0, withOpacity(amber, s.amberFill));
     fill.setColorAt(1, withOpacity(teal, s.tealFill));
     const qreal radius = box.height() / 2;
-    p.setPen(QPen(withOpacity(amber, s.borderOpacity), 1));
+    p.setPen(QPen(withOpacity(amberInk, s.borderOpacity), 1));
     p.setBrush(fill);
     p.drawRoundedRect(box.adjusted(0.5, 0.5, -0.5, -0.5), radius, radius);
 
     const qreal cy = box.height() / 2;
     qreal x = s.paddingH;
     MaterialIcons::paint(p, QRectF(x, cy - s.icon / 2, s.icon, s.icon),
-                         QStringLiteral("auto_awesome"), amber);
+                         QStringLiteral("auto_awesome"), amberInk);
     x += s.icon + s.iconGap;
     drawTextCentredY(p, x, cy, font(), theme.color(s.nameRole), kCoachName);
     if (!m_online)
         return;
     x += textWidth(font(), kCoachName) + s.onlineGap;
     p.setPen(Qt::NoPen);
-    p.setBrush(teal);
+    p.setBrush(tealInk);
     p.drawEllipse(QPointF(x + s.dot / 2, cy), s.dot / 2, s.dot / 2);
     x += s.dot + s.dotGap;
-    drawTextCentredY(p, x, cy, onlineFont(), teal, kOnline);
+    drawTextCentredY(p, x, cy, onlineFont(), tealInk, kOnline);
 }
 
 } // namespace torv

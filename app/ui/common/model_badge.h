@@ -22,6 +22,7 @@ struct ModelBadgeStyle {
     qreal tealFill = 0.14;
     qreal borderOpacity = 0.35;
     ColorRole nameRole = ColorRole::Text;
+    bool onDark = false; // the backdrop stays dark: brand colours as they are, also as text
 };
 
 // The coach's badge: sparkle, "Velka 1.1" and, when online, a teal dot with "online".
@@ -30,7 +31,7 @@ class TORV_APP_EXPORT ModelBadge : public QWidget {
 public:
     using Style = ModelBadgeStyle;
     // On a backdrop that stays dark in both themes.
-    static constexpr Style kOnDark{.nameRole = ColorRole::TextOnDark};
+    static constexpr Style kOnDark{.nameRole = ColorRole::TextOnDark, .onDark = true};
     static inline const QString kCoachName = QStringLiteral("Velka 1.1");
 
     explicit ModelBadge(bool online = true, const Style& style = {}, QWidget* parent = nullptr);

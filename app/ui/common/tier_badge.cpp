@@ -3,6 +3,7 @@
 #include "core/theme/material_icons.h"
 #include "core/theme/text_styles.h"
 #include "core/theme/theme_runtime.h"
+#include "core/theme/torv_colors.h"
 #include "ui/common/paint_helpers.h"
 
 #include <QFontMetricsF>
@@ -49,14 +50,15 @@ void TierBadge::paintEvent(QPaintEvent*)
 {
     const Style& s = m_style;
     const QColor c = currentTheme().color(roleFor(m_tier));
+    const QColor ink = currentTheme().color(TorvColors::ink(roleFor(m_tier)));
     QPainter p(this);
     const QRectF box = rect();
     paintRoundedBox(p, box, box.height() / 2, withOpacity(c, s.fillOpacity),
-                    withOpacity(c, s.borderOpacity), 1);
+                    withOpacity(ink, s.borderOpacity), 1);
     const qreal cy = box.height() / 2;
     MaterialIcons::paint(p, QRectF(s.paddingH, cy - s.icon / 2, s.icon, s.icon), iconFor(m_tier),
-                         c);
-    drawTextCentredY(p, s.paddingH + s.icon + s.gap, cy, font(), c, text());
+                         ink);
+    drawTextCentredY(p, s.paddingH + s.icon + s.gap, cy, font(), ink, text());
 }
 
 } // namespace torv

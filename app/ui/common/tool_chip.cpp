@@ -38,7 +38,7 @@ void ToolChip::paintEvent(QPaintEvent*)
                     theme.color(ColorRole::Outline), 1);
     const qreal cy = height() / 2.0;
     MaterialIcons::paint(p, QRectF(s.paddingH, cy - s.icon / 2, s.icon, s.icon),
-                         QStringLiteral("build"), theme.color(ColorRole::Primary));
+                         QStringLiteral("build"), theme.color(ColorRole::PrimaryInk));
     drawTextCentredY(p, s.paddingH + s.icon + s.gap, cy, font(), theme.color(ColorRole::Text),
                      m_name);
 }

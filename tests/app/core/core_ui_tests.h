@@ -18,3 +18,4 @@ int runFontsThemeTests(int argc, char** argv);
 int runComponentTests(int argc, char** argv);
 int runBrandedPhotoTests(int argc, char** argv);
 int runRootWindowTests(int argc, char** argv);
+int runContrastTests(int argc, char** argv);

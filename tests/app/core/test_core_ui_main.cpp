@@ -39,5 +39,6 @@ int main(int argc, char** argv)
     failures += runComponentTests(argc, argv);
     failures += runBrandedPhotoTests(argc, argv);
     failures += runRootWindowTests(argc, argv);
+    failures += runContrastTests(argc, argv);
     return failures == 0 ? 0 : 1;
 }

@@ -26,6 +26,7 @@
 #include <QApplication>
 #include <QJsonDocument>
 #include <QJsonObject>
+#include <QLabel>
 #include <QLineEdit>
 #include <QNetworkAccessManager>
 #include <QNetworkReply>
@@ -220,22 +221,25 @@ private Q_SLOTS:
         QTest::addColumn<QString>("secret");
         QTest::addColumn<QString>("error");
         QTest::addColumn<int>("requests");
+        QTest::addColumn<AuthScreen::Fields>("failed"); // the inputs shown in red
+        const AuthScreen::Fields email = AuthScreen::Field::Email;
+        const AuthScreen::Fields secret = AuthScreen::Field::Password;
         QTest::newRow("empty e-mail") << ""
                                       << "long enough"
-                                      << "Enter a valid email address." << 0;
+                                      << "Enter a valid email address." << 0 << email;
         QTest::newRow("spaces only") << "   "
                                      << "long enough"
-                                     << "Enter a valid email address." << 0;
+                                     << "Enter a valid email address." << 0 << email;
         QTest::newRow("no at sign") << "ana.example.org"
                                     << "long enough"
-                                    << "Enter a valid email address." << 0;
+                                    << "Enter a valid email address." << 0 << email;
         QTest::newRow("7 characters") << "ana@example.org"
                                       << "1234567"
-                                      << "Password must be at least 8 characters." << 0;
+                                      << "Password must be at least 8 characters." << 0 << secret;
         QTest::newRow("8 spaces are sent, server down")
             << " ana@example.org "
             << "        "
-            << "Could not reach Torvane AI. Check your connection." << 1;
+            << "Could not reach Torvane AI. Check your connection." << 1 << AuthScreen::Fields();
     }
     void signInValidation()
     {
@@ -255,10 +259,78 @@ private Q_SLOTS:
             QVERIFY(!button(screen, "modeSwitch")->isEnabled());
             QVERIFY(finished.wait(10000));
         }
+        QFETCH(AuthScreen::Fields, failed);
         QCOMPARE(screen.error(), error);
+        QCOMPARE(screen.failedFields(), failed);
         QVERIFY(!screen.isBusy());
         QCOMPARE(offline->requests.size(), requests);
         QCOMPARE(field(screen, "email")->text(), email); // typed texts survive
+
+        // Editing the other field leaves the red where it is; editing a failed one clears it.
+        QTest::keyClick(field(screen, "email"), Qt::Key_End);
+        QTest::keyClicks(field(screen, failed == AuthScreen::Fields(AuthScreen::Field::Email)
+                                           ? "password"
+                                           : "email"),
+                         "x");
+        QCOMPARE(screen.failedFields(), failed);
+        for (const char* name : {"email", "password"})
+            QTest::keyClicks(field(screen, name), "x");
+        QCOMPARE(screen.failedFields(), AuthScreen::Fields());
+        QCOMPARE(screen.error(), error); // the message stays until the next submit
+    }
+
+    // Tab walks the form as it reads, top to bottom.
+    void tabFollowsTheReadingOrder()
+    {
+        auto offline = unreachableApp();
+        AuthScreen screen(offline->client->auth());
+        screen.show();
+        QVERIFY(QTest::qWaitForWindowActive(&screen));
+        QTRY_COMPARE(QApplication::focusWidget(), field(screen, "email"));
+        const QList<QWidget*> order = {field(screen, "password"), button(screen, "submit"),
+                                       button(screen, "modeSwitch"), field(screen, "email")};
+        for (QWidget* next : order) {
+            QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+            QCOMPARE(QApplication::focusWidget(), next);
+        }
+    }
+
+    // The fields and the button keep their place when the error line comes and goes and when
+    // the mode flips, and the switch row's question and link share one baseline.
+    void formKeepsItsPlace()
+    {
+        auto offline = unreachableApp();
+        AuthScreen screen(offline->client->auth());
+        screen.resize(1100, 720);
+        screen.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&screen));
+        QPushButton* submitButton = button(screen, "submit");
+        auto place = [&] { return submitButton->mapTo(&screen, QPoint(0, 0)); };
+        const QPoint start = place();
+        QLineEdit* email = field(screen, "email");
+        const QPoint emailStart = email->mapTo(&screen, QPoint(0, 0));
+        submit(screen);
+        QVERIFY(!screen.error().isEmpty());
+        QCoreApplication::processEvents();
+        QCOMPARE(place(), start);
+        button(screen, "modeSwitch")->click();
+        QCoreApplication::processEvents();
+        QVERIFY(screen.error().isEmpty());
+        QCOMPARE(place(), start);
+        QCOMPARE(email->mapTo(&screen, QPoint(0, 0)), emailStart);
+
+        auto* link = button(screen, "modeSwitch");
+        auto* question = screen.findChild<QLabel*>(QStringLiteral("switchQuestion"));
+        QVERIFY(question);
+        auto baseline = [&](QWidget* w, int textHeight, int ascent) {
+            // Both draw one line centred vertically in their box.
+            const int top = w->mapTo(&screen, QPoint(0, 0)).y();
+            return top + (w->height() - textHeight) / 2 + ascent;
+        };
+        const QFontMetrics qm(question->font());
+        const QFontMetrics lm(link->font());
+        QVERIFY(qAbs(baseline(question, qm.height(), qm.ascent()) -
+                     baseline(link, lm.height(), lm.ascent())) <= 1);
     }
 
     void modeSwitchAndEye()
@@ -294,8 +366,11 @@ private Q_SLOTS:
         QVERIFY(waitForGate(running->gate(), Gate::SignedOut));
 
         AppShell shell(*running->state);
+        shell.show();
+        QVERIFY(QTest::qWaitForWindowActive(&shell));
         auto* screen = qobject_cast<AuthScreen*>(shell.currentScreen());
         QVERIFY(screen);
+        QTRY_COMPARE(QApplication::focusWidget(), field(*screen, "email"));
         QSignalSpy finished(screen, &AuthScreen::submitFinished);
         field(*screen, "email")->setText(email);
         field(*screen, "password")->setText("wrong password");
@@ -321,6 +396,13 @@ private Q_SLOTS:
         QVERIFY(waitForGate(running->gate(), Gate::Ready));
         QTRY_COMPARE(shell.shownStage(), Gate::Ready);
         QCOMPARE(running->gate().state().profile->email, std::optional<QString>(email));
+
+        // The keyboard does not land on "Sign out", where Space would end the session.
+        QCoreApplication::processEvents();
+        QVERIFY(QApplication::focusWidget() != button(*shell.currentScreen(), "signOut"));
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Space);
+        QCoreApplication::processEvents();
+        QCOMPARE(running->gate().state().gate, Gate::Ready);
     }
 
     void confirmationRequiredLeavesTheGateSignedOut()

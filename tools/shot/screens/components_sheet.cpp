@@ -123,7 +123,7 @@ ToggleSwitch* switchSample(bool on)
 QPushButton* signOutButton()
 {
     auto* button = makeButton(QStringLiteral("Sign out"), ButtonVariant::Outlined);
-    button->setIcon(MaterialIcons::icon(QStringLiteral("logout"), ColorRole::Error));
+    button->setIcon(MaterialIcons::icon(QStringLiteral("logout"), ColorRole::ErrorInk));
     button->setIconSize(QSize(kButtonIconSize, kButtonIconSize));
     setButtonAccent(button, ColorRole::Error);
     return button;

@@ -13,8 +13,11 @@
 #include "state/app_state.h"
 #include "state/gate_controller.h"
 
+#include <QApplication>
+#include <QKeyEvent>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QTimer>
 #include <QVBoxLayout>
 
 namespace torv {
@@ -43,12 +46,19 @@ QWidget* titleBar(ShotContext& context, Session session, bool maximised)
 {
     ShotBackend backend(context.preferences, session, Server::ProfileRow);
     auto* page = new QWidget;
+    // The bar reads the state of the window it is given. A maximised top-level window would
+    // take the whole offscreen screen, not the picture's size: the bar is given a stand-in
+    // window in the maximised state instead, and the page keeps the size asked for.
+    QWidget* window = page;
+    if (maximised) {
+        window = new QWidget(page);
+        window->hide();
+        window->setWindowState(Qt::WindowMaximized);
+    }
     auto* column = new QVBoxLayout(page);
     column->setContentsMargins(0, 0, 0, 0);
-    column->addWidget(new TitleBar(backend.state().gate(), *page, {}));
+    column->addWidget(new TitleBar(backend.state().gate(), *window, {}));
     column->addStretch(1);
-    if (maximised)
-        page->setWindowState(Qt::WindowMaximized);
     const GateController& gate = backend.state().gate();
     waitUntil([&gate] { return gate.state().gate != Gate::Booting; });
     return backend.adopt(page);
@@ -70,6 +80,24 @@ const ShotRegistration signInCreate(ShotKind::Screen, "signin-create",
                                                       QStringLiteral("ana.example.org"),
                                                       QStringLiteral("secret-pass"));
                                     });
+
+const ShotRegistration
+    signInKeyboard(ShotKind::Screen, "signin-keyboard",
+                   "sign-in page after Tab moved the keyboard to the button: its focus ring",
+                   [](ShotContext& context) -> QWidget* {
+                       ShotBackend backend(context.preferences, Session::None);
+                       auto* screen = new AuthScreen(backend.client().auth());
+                       // After the page has given the e-mail field the keyboard on show.
+                       QTimer::singleShot(50, screen, [] {
+                           // Two real Tab presses: e-mail, password, button.
+                           for (int i = 0; i < 2; ++i) {
+                               QKeyEvent tab(QEvent::KeyPress, Qt::Key_Tab, Qt::NoModifier);
+                               if (QWidget* focused = QApplication::focusWidget())
+                                   QApplication::sendEvent(focused, &tab);
+                           }
+                       });
+                       return backend.adopt(screen);
+                   });
 
 const ShotRegistration signInExisting(ShotKind::Screen, "signin-signin",
                                       "sign-in page, sign-in mode, with a validation error",
@@ -119,6 +147,19 @@ const ShotRegistration
                      ShotBackend backend(context.preferences, Session::None);
                      return backend.adopt(new TorvaneApp(backend.state()));
                  });
+
+const ShotRegistration
+    appReady(ShotKind::Screen, "app-ready",
+             "the whole window once signed in: title bar with the account buttons and home",
+             [](ShotContext& context) -> QWidget* {
+                 // A stored session and a server that answers the profile read: the gate
+                 // reaches Ready through its own evaluation, as at a signed-in start.
+                 ShotBackend backend(context.preferences, Session::SignedIn, Server::ProfileRow);
+                 auto* app = new TorvaneApp(backend.state());
+                 const GateController& gate = backend.state().gate();
+                 waitUntil([&gate] { return gate.state().gate == Gate::Ready; });
+                 return backend.adopt(app);
+             });
 
 } // namespace
 } // namespace torv

@@ -1,0 +1,197 @@
+// Text against what it is drawn on, in both themes: every text role reaches 4.5:1.
+#include "core_ui_tests.h"
+
+#include "core/theme/torv_colors.h"
+#include "core/theme/torv_theme.h"
+#include "features/shell/title_bar_parts.h"
+#include "ui/common/difficulty_badge.h"
+#include "ui/common/model_badge.h"
+#include "ui/common/tier_badge.h"
+
+#include <QTest>
+
+#include <cmath>
+
+using namespace torv;
+
+namespace {
+
+// Relative luminance of an opaque colour (sRGB, as the accessibility guidelines define it).
+double luminance(const QColor& colour)
+{
+    auto channel = [](double v) {
+        return v <= 0.03928 ? v / 12.92 : std::pow((v + 0.055) / 1.055, 2.4);
+    };
+    return 0.2126 * channel(colour.redF()) + 0.7152 * channel(colour.greenF()) +
+           0.0722 * channel(colour.blueF());
+}
+
+double contrast(const QColor& a, const QColor& b)
+{
+    const double la = luminance(a);
+    const double lb = luminance(b);
+    return (std::max(la, lb) + 0.05) / (std::min(la, lb) + 0.05);
+}
+
+// `top` at `opacity` over the opaque `bottom`.
+QColor over(const QColor& top, qreal opacity, const QColor& bottom)
+{
+    const qreal a = opacity * top.alphaF();
+    return QColor::fromRgbF(float(top.redF() * a + bottom.redF() * (1 - a)),
+                            float(top.greenF() * a + bottom.greenF() * (1 - a)),
+                            float(top.blueF() * a + bottom.blueF() * (1 - a)));
+}
+
+// What a text sits on: a surface role, optionally with a tint of another role over it.
+struct Ground {
+    ColorRole surface;
+    std::optional<ColorRole> tint = std::nullopt;
+    qreal tintOpacity = 0;
+};
+
+struct TextCase {
+    const char* name;
+    ColorRole text;
+    Ground ground;
+    double minimum = 4.5;
+    // The few dark-theme colours kept as the brand gives them although they read below it.
+    std::optional<double> darkMinimum = std::nullopt;
+};
+
+const DifficultyBadge::Style kDifficulty{};
+const TierBadge::Style kTier{};
+const ModelBadge::Style kModel{};
+const InvoiceStudioPill::Style kPill{};
+
+std::vector<TextCase> cases()
+{
+    std::vector<TextCase> rows = {
+        {"text on page", ColorRole::Text, {ColorRole::Background}},
+        {"text on card", ColorRole::Text, {ColorRole::Surface}},
+        {"text on surface variant", ColorRole::Text, {ColorRole::SurfaceVariant}},
+        {"muted on page", ColorRole::Muted, {ColorRole::Background}},
+        {"muted on card", ColorRole::Muted, {ColorRole::Surface}},
+        {"muted on input", ColorRole::Muted, {ColorRole::InputFill}},
+        {"muted on title bar", ColorRole::Muted, {ColorRole::TitleBarBackground}},
+        {"filled button label", ColorRole::OnPrimary, {ColorRole::Primary}},
+        {"text button on page", ColorRole::PrimaryInk, {ColorRole::Background}},
+        {"text button on card", ColorRole::PrimaryInk, {ColorRole::Surface}},
+        {"error text on page", ColorRole::ErrorInk, {ColorRole::Background}},
+        {"error text on card", ColorRole::ErrorInk, {ColorRole::Surface}},
+        {"error text on input", ColorRole::ErrorInk, {ColorRole::InputFill}},
+        {"Invoice Studio pill",
+         ColorRole::PrimaryInk,
+         {ColorRole::TitleBarBackground, ColorRole::Primary, kPill.fillOpacity}},
+        {"Invoice Studio pill, pressed",
+         ColorRole::PrimaryInk,
+         {ColorRole::TitleBarBackground, ColorRole::Primary, kPill.pressedFillOpacity}},
+        {"amber tier badge",
+         ColorRole::PrimaryInk,
+         {ColorRole::Background, ColorRole::Primary, kTier.fillOpacity}},
+        {"teal tier badge",
+         ColorRole::SecondaryInk,
+         {ColorRole::Surface, ColorRole::Secondary, kTier.fillOpacity}},
+        {"coach badge online",
+         ColorRole::SecondaryInk,
+         {ColorRole::Background, ColorRole::Secondary, kModel.tealFill}},
+        {"coach badge name",
+         ColorRole::Text,
+         {ColorRole::Background, ColorRole::Primary, kModel.amberFill}},
+        {"warning banner", ColorRole::Text, {ColorRole::Surface, ColorRole::WarningFill, 1}},
+        {"brand panel heading", ColorRole::TextOnDark, {ColorRole::BrandPanelTop}},
+        {"brand panel text", ColorRole::MutedOnDark, {ColorRole::BrandPanelBottom}},
+        {"notice", ColorRole::NoticeText, {ColorRole::NoticeBackground}},
+        {"tooltip", ColorRole::TooltipText, {ColorRole::TooltipBackground}},
+        // The unrated grey is a quiet label by design; on the dark page it stays as given.
+        {"difficulty unrated on card",
+         ColorRole::DifficultyUnratedInk,
+         {ColorRole::Surface, ColorRole::DifficultyUnrated, kDifficulty.fillOpacity},
+         4.5,
+         2.5},
+        {"difficulty unrated on page",
+         ColorRole::DifficultyUnratedInk,
+         {ColorRole::Background, ColorRole::DifficultyUnrated, kDifficulty.fillOpacity},
+         4.5,
+         2.5},
+    };
+    // Each difficulty label on its own pill, on a page and on a card.
+    const std::pair<const char*, ColorRole> difficulties[] = {
+        {"very easy", ColorRole::DifficultyVeryEasy}, {"easy", ColorRole::DifficultyEasy},
+        {"moderate", ColorRole::DifficultyModerate},  {"hard", ColorRole::DifficultyHard},
+        {"very hard", ColorRole::DifficultyVeryHard},
+    };
+    static std::vector<QByteArray> names; // the rows keep pointers into these
+    for (const auto& [label, role] : difficulties) {
+        for (ColorRole surface : {ColorRole::Background, ColorRole::Surface}) {
+            names.push_back(QByteArray("difficulty ") + label +
+                            (surface == ColorRole::Background ? " on page" : " on card"));
+            rows.push_back({names.back().constData(),
+                            TorvColors::ink(role),
+                            {surface, role, kDifficulty.fillOpacity}});
+        }
+    }
+    return rows;
+}
+
+} // namespace
+
+Q_DECLARE_METATYPE(TextCase)
+
+class TestContrast : public QObject {
+    Q_OBJECT
+private Q_SLOTS:
+    void everyTextReadsOnItsGround_data()
+    {
+        QTest::addColumn<bool>("dark");
+        QTest::addColumn<TextCase>("row");
+        for (const bool dark : {true, false}) {
+            for (const TextCase& row : cases())
+                QTest::addRow("%s: %s", dark ? "dark" : "light", row.name) << dark << row;
+        }
+    }
+    void everyTextReadsOnItsGround()
+    {
+        QFETCH(bool, dark);
+        QFETCH(TextCase, row);
+        const TorvTheme theme = dark ? TorvTheme::dark() : TorvTheme::light();
+        QColor ground = theme.color(row.ground.surface);
+        if (row.ground.tint)
+            ground = over(theme.color(*row.ground.tint), row.ground.tintOpacity, ground);
+        const double ratio = contrast(theme.color(row.text), ground);
+        const double minimum = dark && row.darkMinimum ? *row.darkMinimum : row.minimum;
+        QVERIFY2(ratio >= minimum, qPrintable(QStringLiteral("%1 on %2: %3:1")
+                                                  .arg(theme.color(row.text).name(), ground.name())
+                                                  .arg(ratio, 0, 'f', 2)));
+    }
+
+    // Where a brand colour is only a fill, the light theme keeps it as it is.
+    void fillsKeepTheBrandColours_data()
+    {
+        QTest::addColumn<ColorRole>("fill");
+        QTest::newRow("amber") << ColorRole::Primary;
+        QTest::newRow("teal") << ColorRole::Secondary;
+        QTest::newRow("red") << ColorRole::Error;
+        QTest::newRow("very easy") << ColorRole::DifficultyVeryEasy;
+        QTest::newRow("moderate") << ColorRole::DifficultyModerate;
+    }
+    void fillsKeepTheBrandColours()
+    {
+        QFETCH(ColorRole, fill);
+        QCOMPARE(TorvTheme::light().color(fill), TorvTheme::dark().color(fill));
+        // The dark theme draws text in the brand colour itself.
+        QCOMPARE(TorvTheme::dark().color(TorvColors::ink(fill)), TorvTheme::dark().color(fill));
+        // The light theme's text shade is the same hue, only darker.
+        const QColor ink = TorvTheme::light().color(TorvColors::ink(fill));
+        const QColor brand = TorvTheme::light().color(fill);
+        QVERIFY(qAbs(ink.hslHue() - brand.hslHue()) <= 3);
+        QVERIFY(ink.lightness() < brand.lightness());
+    }
+};
+
+int runContrastTests(int argc, char** argv)
+{
+    TestContrast t;
+    return QTest::qExec(&t, argc, argv);
+}
+
+#include "test_contrast.moc"
