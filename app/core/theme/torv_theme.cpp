@@ -25,6 +25,8 @@ const QColor kEasy = rgba(0xFFA3E635);
 const QColor kModerate = rgba(0xFFFACC15);
 const QColor kHard = rgba(0xFFFB923C);
 const QColor kUnrated = rgba(0xFF5C6875);
+// The unrated grey as text: the same hue, light enough for 4.5:1 on the dark page and cards.
+const QColor kUnratedOnDark = rgba(0xFF8E9AA7);
 
 // Colours that depend on brightness but are not among the builder's six.
 struct BrightnessExtras {
@@ -38,7 +40,7 @@ BrightnessExtras extrasFor(Brightness brightness)
 {
     if (brightness == Brightness::Dark)
         return {rgba(0xFF0C1017),
-                {kAmber, kTeal, kRed, kVeryEasy, kEasy, kModerate, kHard, kRed, kUnrated}};
+                {kAmber, kTeal, kRed, kVeryEasy, kEasy, kModerate, kHard, kRed, kUnratedOnDark}};
     return {rgba(0xFFF6F8FC),
             {rgba(0xFF7F5005), rgba(0xFF256B62), rgba(0xFFC40A0A), rgba(0xFF157538),
              rgba(0xFF4C710E), rgba(0xFF7B6303), rgba(0xFFA04A03), rgba(0xFFC40A0A),

@@ -54,8 +54,6 @@ struct TextCase {
     ColorRole text;
     Ground ground;
     double minimum = 4.5;
-    // The few dark-theme colours kept as the brand gives them although they read below it.
-    std::optional<double> darkMinimum = std::nullopt;
 };
 
 const DifficultyBadge::Style kDifficulty{};
@@ -102,17 +100,12 @@ std::vector<TextCase> cases()
         {"brand panel text", ColorRole::MutedOnDark, {ColorRole::BrandPanelBottom}},
         {"notice", ColorRole::NoticeText, {ColorRole::NoticeBackground}},
         {"tooltip", ColorRole::TooltipText, {ColorRole::TooltipBackground}},
-        // The unrated grey is a quiet label by design; on the dark page it stays as given.
         {"difficulty unrated on card",
          ColorRole::DifficultyUnratedInk,
-         {ColorRole::Surface, ColorRole::DifficultyUnrated, kDifficulty.fillOpacity},
-         4.5,
-         2.5},
+         {ColorRole::Surface, ColorRole::DifficultyUnrated, kDifficulty.fillOpacity}},
         {"difficulty unrated on page",
          ColorRole::DifficultyUnratedInk,
-         {ColorRole::Background, ColorRole::DifficultyUnrated, kDifficulty.fillOpacity},
-         4.5,
-         2.5},
+         {ColorRole::Background, ColorRole::DifficultyUnrated, kDifficulty.fillOpacity}},
     };
     // Each difficulty label on its own pill, on a page and on a card.
     const std::pair<const char*, ColorRole> difficulties[] = {
@@ -158,10 +151,10 @@ private Q_SLOTS:
         if (row.ground.tint)
             ground = over(theme.color(*row.ground.tint), row.ground.tintOpacity, ground);
         const double ratio = contrast(theme.color(row.text), ground);
-        const double minimum = dark && row.darkMinimum ? *row.darkMinimum : row.minimum;
-        QVERIFY2(ratio >= minimum, qPrintable(QStringLiteral("%1 on %2: %3:1")
-                                                  .arg(theme.color(row.text).name(), ground.name())
-                                                  .arg(ratio, 0, 'f', 2)));
+        QVERIFY2(ratio >= row.minimum,
+                 qPrintable(QStringLiteral("%1 on %2: %3:1")
+                                .arg(theme.color(row.text).name(), ground.name())
+                                .arg(ratio, 0, 'f', 2)));
     }
 
     // Where a brand colour is only a fill, the light theme keeps it as it is.
