@@ -271,8 +271,10 @@ private Q_SLOTS:
         const std::optional<Invoice> back = readDraft(text);
         QVERIFY(back);
         QCOMPARE(*back, invoice);
-        // The text is standard JSON with the same content as the object form.
-        QCOMPARE(QJsonDocument::fromJson(text).object(), invoice.toJson().toObject());
+        // The text is standard JSON.
+        QJsonParseError error{};
+        QVERIFY(QJsonDocument::fromJson(text, &error).isObject());
+        QCOMPARE(error.error, QJsonParseError::NoError);
     }
 
     void jsonKeyOrder()
@@ -280,7 +282,7 @@ private Q_SLOTS:
         Invoice invoice = workedExample();
         invoice.dueDate.reset();
         invoice.customer = ContactInfo{};
-        const OrderedJsonObject json = invoice.toJson();
+        const QByteArray text = invoice.toJson().toCompactJson();
         const QStringList expected{
             "invoiceNumber",
             "invoiceDate",
@@ -309,8 +311,7 @@ private Q_SLOTS:
             "showQrCode",
             "qrContent",
         };
-        QCOMPARE(json.keys(), expected);
-        const QByteArray text = json.toCompactJson();
+        QCOMPARE(test::topLevelKeys(text), expected);
         QVERIFY(text.startsWith("{\"invoiceNumber\":\"INV-20261214-0001\",\"invoiceDate\":\"2026-"
                                 "12-14T09:30:00.000\",\"dueDate\":null,"));
         QVERIFY(text.contains(
@@ -433,9 +434,9 @@ private Q_SLOTS:
     {
         QFETCH(QString, text);
         QFETCH(QDateTime, expected);
-        OrderedJsonObject json;
-        json.add(u"invoiceDate", text).add(u"dueDate", text);
-        const std::optional<Invoice> invoice = Invoice::fromJson(json.toObject(), kDate);
+        const QJsonObject json{{QStringLiteral("invoiceDate"), text},
+                               {QStringLiteral("dueDate"), text}};
+        const std::optional<Invoice> invoice = Invoice::fromJson(json, kDate);
         QVERIFY(invoice);
         if (expected.isValid()) {
             QCOMPARE(invoice->invoiceDate, expected);

@@ -1,3 +1,4 @@
+#include "invoice_fixtures.h"
 #include "invoice_tests.h"
 
 #include "features/invoice/models/invoice_settings.h"
@@ -85,13 +86,13 @@ private Q_SLOTS:
 
     void keyOrder()
     {
-        const OrderedJsonObject json = fullSettings().toJson();
-        QCOMPARE(json.keys(), QStringList({"shop", "template", "currencyCode", "defaultTaxEnabled",
-                                           "defaultTaxPercent", "defaultTaxLabel",
-                                           "defaultWarrantyText", "defaultTermsText",
-                                           "invoicePrefix", "includeDateInNumber", "nextSequence",
-                                           "defaultCopies", "preferredPrinterName", "favorites"}));
-        const QByteArray text = json.toCompactJson();
+        const QByteArray text = fullSettings().toJson().toCompactJson();
+        QCOMPARE(
+            test::topLevelKeys(text),
+            QStringList({"shop", "template", "currencyCode", "defaultTaxEnabled",
+                         "defaultTaxPercent", "defaultTaxLabel", "defaultWarrantyText",
+                         "defaultTermsText", "invoicePrefix", "includeDateInNumber", "nextSequence",
+                         "defaultCopies", "preferredPrinterName", "favorites"}));
         QVERIFY(text.startsWith(
             "{\"shop\":{\"logoPath\":\"/tmp/logo.png\",\"businessName\":\"Fix It\","));
         QVERIFY(text.contains("\"template\":{\"templateId\":\"thermal\",\"accentColorValue\":"

@@ -1,6 +1,6 @@
 #include "features/invoice/models/contact_info.h"
 
-#include "features/invoice/models/json_reader.h"
+#include "core/json/json_reader.h"
 
 namespace torv {
 
@@ -31,7 +31,7 @@ OrderedJsonObject ContactInfo::toJson() const
 
 std::optional<ContactInfo> ContactInfo::fromJson(const QJsonObject& json)
 {
-    JsonReader r(json);
+    JsonReader r(json, JsonReader::Recording);
     ContactInfo info{
         r.string(u"name"),
         r.string(u"phone"),

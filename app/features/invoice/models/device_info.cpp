@@ -1,6 +1,6 @@
 #include "features/invoice/models/device_info.h"
 
-#include "features/invoice/models/json_reader.h"
+#include "core/json/json_reader.h"
 
 namespace torv {
 
@@ -36,7 +36,7 @@ OrderedJsonObject DeviceInfo::toJson() const
 
 std::optional<DeviceInfo> DeviceInfo::fromJson(const QJsonObject& json)
 {
-    JsonReader r(json);
+    JsonReader r(json, JsonReader::Recording);
     DeviceInfo info{
         r.string(u"brand"),   r.string(u"model"),      r.string(u"imei"),
         r.string(u"problem"), r.string(u"technician"), r.string(u"notes"),

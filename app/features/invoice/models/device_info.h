@@ -1,6 +1,6 @@
 #pragma once
 
-#include "features/invoice/models/ordered_json.h"
+#include "core/json/ordered_json.h"
 
 #include <QJsonObject>
 #include <QString>

@@ -1,6 +1,6 @@
 #include "features/invoice/models/favorite_service.h"
 
-#include "features/invoice/models/json_reader.h"
+#include "core/json/json_reader.h"
 
 #include <algorithm>
 #include <limits>
@@ -36,7 +36,7 @@ OrderedJsonObject FavoriteService::toJson() const
 
 std::optional<FavoriteService> FavoriteService::fromJson(const QJsonObject& json)
 {
-    JsonReader r(json);
+    JsonReader r(json, JsonReader::Recording);
     const std::optional<QString> id = r.optionalString(u"id");
     FavoriteService service;
     service.name = r.string(u"name");

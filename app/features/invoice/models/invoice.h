@@ -1,11 +1,11 @@
 #pragma once
 
+#include "core/json/ordered_json.h"
 #include "features/invoice/models/contact_info.h"
 #include "features/invoice/models/device_info.h"
 #include "features/invoice/models/invoice_enums.h"
 #include "features/invoice/models/invoice_line_item.h"
 #include "features/invoice/models/money.h"
-#include "features/invoice/models/ordered_json.h"
 
 #include <QDateTime>
 #include <QJsonObject>

@@ -1,8 +1,8 @@
 #pragma once
 
+#include "core/json/ordered_json.h"
 #include "features/invoice/models/invoice_enums.h"
 #include "features/invoice/models/money.h"
-#include "features/invoice/models/ordered_json.h"
 
 #include <QJsonObject>
 #include <QString>

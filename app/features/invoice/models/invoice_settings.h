@@ -1,8 +1,8 @@
 #pragma once
 
+#include "core/json/ordered_json.h"
 #include "features/invoice/models/favorite_service.h"
 #include "features/invoice/models/invoice_template_config.h"
-#include "features/invoice/models/ordered_json.h"
 #include "features/invoice/models/shop_profile.h"
 
 #include <QJsonObject>

@@ -1,7 +1,7 @@
 #pragma once
 
+#include "core/json/ordered_json.h"
 #include "features/invoice/models/invoice_template.h"
-#include "features/invoice/models/ordered_json.h"
 #include "features/invoice/models/paper_size_config.h"
 
 #include <QJsonObject>

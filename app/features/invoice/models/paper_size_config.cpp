@@ -1,6 +1,6 @@
 #include "features/invoice/models/paper_size_config.h"
 
-#include "features/invoice/models/json_reader.h"
+#include "core/json/json_reader.h"
 
 #include <algorithm>
 #include <cmath>
@@ -111,12 +111,12 @@ OrderedJsonObject PaperSizeConfig::toJson() const
 
 std::optional<PaperSizeConfig> PaperSizeConfig::fromJson(const QJsonObject& json)
 {
-    JsonReader r(json);
+    JsonReader r(json, JsonReader::Recording);
     PaperSizeConfig paper{
-        r.enumValue(u"kind", PaperPresetKind::a4),
+        enumField(r, u"kind", PaperPresetKind::a4),
         r.number(u"customWidthMm", 210),
         r.number(u"customHeightMm", 297),
-        r.enumValue(u"orientation", PaperOrientation::portrait),
+        enumField(r, u"orientation", PaperOrientation::portrait),
         r.number(u"marginMm", 14),
     };
     if (!r.ok())

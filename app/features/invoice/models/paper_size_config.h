@@ -1,7 +1,7 @@
 #pragma once
 
+#include "core/json/ordered_json.h"
 #include "features/invoice/models/enum_names.h"
-#include "features/invoice/models/ordered_json.h"
 
 #include <QJsonObject>
 #include <QString>

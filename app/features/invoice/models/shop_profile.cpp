@@ -1,6 +1,6 @@
 #include "features/invoice/models/shop_profile.h"
 
-#include "features/invoice/models/json_reader.h"
+#include "core/json/json_reader.h"
 
 namespace torv {
 
@@ -31,7 +31,7 @@ OrderedJsonObject ShopProfile::toJson() const
 
 std::optional<ShopProfile> ShopProfile::fromJson(const QJsonObject& json)
 {
-    JsonReader r(json);
+    JsonReader r(json, JsonReader::Recording);
     ShopProfile shop{
         r.optionalString(u"logoPath"),
         r.string(u"businessName"),
