@@ -5,17 +5,9 @@
 #include <QJsonDocument>
 
 namespace torv {
+namespace {
 
-AuthUser AuthUser::fromJson(const QJsonObject& object)
-{
-    JsonReader fields(object, JsonReader::Throwing);
-    AuthUser user;
-    user.id = fields.requiredString(u"id");
-    user.email = fields.string(u"email");
-    user.raw = object;
-    return user;
-}
-
+// The payload of a JWT ("a.b.c"), or nullopt when it is not one.
 std::optional<QJsonObject> decodeJwtPayload(const QString& token)
 {
     const QStringList parts = token.split(QLatin1Char('.'));
@@ -29,6 +21,18 @@ std::optional<QJsonObject> decodeJwtPayload(const QString& token)
     if (!document.isObject())
         return std::nullopt;
     return document.object();
+}
+
+} // namespace
+
+AuthUser AuthUser::fromJson(const QJsonObject& object)
+{
+    JsonReader fields(object, JsonReader::Throwing);
+    AuthUser user;
+    user.id = fields.requiredString(u"id");
+    user.email = fields.string(u"email");
+    user.raw = object;
+    return user;
 }
 
 std::optional<AuthSession> AuthSession::fromJson(const QJsonObject& object)

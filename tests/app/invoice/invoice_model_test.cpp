@@ -53,7 +53,7 @@ private Q_SLOTS:
         QCOMPARE(t.taxTotal.minor, 437);
         QCOMPARE(t.total.minor, 4417);
         QCOMPARE(t.remainingBalance.minor, 1417);
-        QCOMPARE(t.paymentStatus, PaymentStatus::partiallyPaid);
+        QCOMPARE(t.paymentStatus, PaymentStatus::PartiallyPaid);
         QCOMPARE(MoneyFormatter::format(invoice.total(), invoice.currencyCode),
                  QStringLiteral("$ 44.17"));
     }
@@ -65,19 +65,19 @@ private Q_SLOTS:
         QTest::addColumn<PaymentStatus>("status");
         QTest::addColumn<qint64>("balance");
         QTest::newRow("nothing paid")
-            << qint64(1000) << qint64(0) << PaymentStatus::unpaid << qint64(1000);
+            << qint64(1000) << qint64(0) << PaymentStatus::Unpaid << qint64(1000);
         QTest::newRow("negative paid")
-            << qint64(1000) << qint64(-5) << PaymentStatus::unpaid << qint64(1005);
+            << qint64(1000) << qint64(-5) << PaymentStatus::Unpaid << qint64(1005);
         QTest::newRow("part paid")
-            << qint64(1000) << qint64(999) << PaymentStatus::partiallyPaid << qint64(1);
+            << qint64(1000) << qint64(999) << PaymentStatus::PartiallyPaid << qint64(1);
         QTest::newRow("exactly paid")
-            << qint64(1000) << qint64(1000) << PaymentStatus::paid << qint64(0);
-        QTest::newRow("overpaid") << qint64(1000) << qint64(1500) << PaymentStatus::paid
+            << qint64(1000) << qint64(1000) << PaymentStatus::Paid << qint64(0);
+        QTest::newRow("overpaid") << qint64(1000) << qint64(1500) << PaymentStatus::Paid
                                   << qint64(-500);
         QTest::newRow("zero total, paid")
-            << qint64(0) << qint64(1) << PaymentStatus::paid << qint64(-1);
+            << qint64(0) << qint64(1) << PaymentStatus::Paid << qint64(-1);
         QTest::newRow("zero total, unpaid")
-            << qint64(0) << qint64(0) << PaymentStatus::unpaid << qint64(0);
+            << qint64(0) << qint64(0) << PaymentStatus::Unpaid << qint64(0);
     }
     void paymentStatus()
     {
@@ -103,13 +103,13 @@ private Q_SLOTS:
         QTest::newRow("half quantity rounds up") << line(QStringLiteral("x"), 0.5, 333) << true
                                                  << qint64(167) << qint64(167) << qint64(0);
         QTest::newRow("100% discount, no tax")
-            << line(QStringLiteral("x"), 1, 5000, DiscountKind::percent, 100, 20) << true
+            << line(QStringLiteral("x"), 1, 5000, DiscountKind::Percent, 100, 20) << true
             << qint64(5000) << qint64(0) << qint64(0);
         QTest::newRow("fixed discount above gross floors at 0")
-            << line(QStringLiteral("x"), 1, 500, DiscountKind::fixed, 8, 10) << true << qint64(500)
+            << line(QStringLiteral("x"), 1, 500, DiscountKind::Fixed, 8, 10) << true << qint64(500)
             << qint64(0) << qint64(0);
         QTest::newRow("discount value ignored for none")
-            << line(QStringLiteral("x"), 1, 500, DiscountKind::none, 8) << true << qint64(500)
+            << line(QStringLiteral("x"), 1, 500, DiscountKind::None, 8) << true << qint64(500)
             << qint64(500) << qint64(0);
         QTest::newRow("blank description") << line(QStringLiteral("  "), 1, 500) << false
                                            << qint64(500) << qint64(500) << qint64(0);
@@ -137,7 +137,7 @@ private Q_SLOTS:
     void invalidLinesCountNowhere()
     {
         Invoice invoice(QStringLiteral("X"), kDate);
-        invoice.items = {line(QStringLiteral(" "), 3, 1000, DiscountKind::none, 0, 10),
+        invoice.items = {line(QStringLiteral(" "), 3, 1000, DiscountKind::None, 0, 10),
                          line(QStringLiteral("ok"), 1, 100), line(QStringLiteral("zero"), 0, 9900)};
         QCOMPARE(invoice.validItems().size(), 1);
         QCOMPARE(invoice.validItems().first().description, QStringLiteral("ok"));
@@ -150,19 +150,19 @@ private Q_SLOTS:
     {
         Invoice empty(QStringLiteral("X"), kDate);
         QCOMPARE(empty.total(), Money::zero());
-        QCOMPARE(empty.paymentStatus(), PaymentStatus::unpaid);
+        QCOMPARE(empty.paymentStatus(), PaymentStatus::Unpaid);
         empty.additionalCharge = Money::ofMinor(250);
         QCOMPARE(empty.total().minor, 250);
 
         Invoice taxed(QStringLiteral("X"), kDate);
-        taxed.items = {line(QStringLiteral("a"), 1, 10000, DiscountKind::none, 0, 10)};
+        taxed.items = {line(QStringLiteral("a"), 1, 10000, DiscountKind::None, 0, 10)};
         taxed.taxEnabled = false;
         taxed.taxPercent = 15;
         QCOMPARE(taxed.invoiceTaxAmount(), Money::zero());
         QCOMPARE(taxed.taxTotal().minor, 1000); // the line tax still counts
         QCOMPARE(taxed.total().minor, 11000);
 
-        taxed.invoiceDiscountKind = DiscountKind::fixed;
+        taxed.invoiceDiscountKind = DiscountKind::Fixed;
         taxed.invoiceDiscountValue = 500; // more than the subtotal
         QCOMPARE(taxed.afterDiscount(), Money::zero());
         QCOMPARE(taxed.total().minor, 1000);
@@ -212,7 +212,7 @@ private Q_SLOTS:
         Invoice paid = workedExample();
         paid.dueDate = kDate.addDays(14);
         paid.amountPaid = paid.total();
-        QCOMPARE(paid.paymentStatus(), PaymentStatus::paid);
+        QCOMPARE(paid.paymentStatus(), PaymentStatus::Paid);
 
         Invoice copy = paid.clone();
         QCOMPARE(copy, paid);
@@ -226,7 +226,7 @@ private Q_SLOTS:
         QCOMPARE(dup.invoiceDate, now);
         QVERIFY(!dup.dueDate);
         QCOMPARE(dup.amountPaid, Money::zero());
-        QCOMPARE(dup.paymentStatus(), PaymentStatus::unpaid);
+        QCOMPARE(dup.paymentStatus(), PaymentStatus::Unpaid);
         QCOMPARE(dup.items, paid.items); // same lines, same ids
         QCOMPARE(dup.customer, paid.customer);
     }
@@ -254,8 +254,8 @@ private Q_SLOTS:
                        QStringLiteral("3512"),  QStringLiteral("cracked"),
                        QStringLiteral("Bo"),    QStringLiteral("\u00FC\u20AC\U0001F600")};
         invoice.items.append(
-            line(QStringLiteral("third"), 0.25, 150, DiscountKind::percent, 12.5, 7.25));
-        invoice.paymentMethod = PaymentMethodKind::mobileWallet;
+            line(QStringLiteral("third"), 0.25, 150, DiscountKind::Percent, 12.5, 7.25));
+        invoice.paymentMethod = PaymentMethodKind::MobileWallet;
         invoice.paymentMethodCustom = QStringLiteral("custom");
         invoice.customerNote = QStringLiteral("thanks");
         invoice.warrantyText = QStringLiteral("90 days");
@@ -350,14 +350,14 @@ private Q_SLOTS:
         QTest::addColumn<qint64>("paidMinor");
         QTest::addColumn<double>("quantity");
         QTest::newRow("unknown payment method is cash")
-            << QByteArray(R"({"paymentMethod":"cheque"})") << std::optional(PaymentMethodKind::cash)
+            << QByteArray(R"({"paymentMethod":"cheque"})") << std::optional(PaymentMethodKind::Cash)
             << qint64(0) << 0.0;
         QTest::newRow("null payment method is absent")
             << QByteArray(R"({"paymentMethod":null})") << std::optional<PaymentMethodKind>()
             << qint64(0) << 0.0;
         QTest::newRow("named payment method")
             << QByteArray(R"({"paymentMethod":"bankTransfer"})")
-            << std::optional(PaymentMethodKind::bankTransfer) << qint64(0) << 0.0;
+            << std::optional(PaymentMethodKind::BankTransfer) << qint64(0) << 0.0;
         QTest::newRow("real minor units drop the fraction")
             << QByteArray(R"({"amountPaidMinor":1234.99})") << std::optional<PaymentMethodKind>()
             << qint64(1234) << 0.0;

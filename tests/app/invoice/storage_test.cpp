@@ -42,7 +42,7 @@ Invoice bigInvoice(int lines, int stamp)
         line.description = QStringLiteral("Part %1 for repair %2").arg(i).arg(stamp);
         line.quantity = 1 + (i % 3);
         line.unitPrice = Money::ofMinor(1999 + i);
-        line.discountKind = i % 2 ? DiscountKind::percent : DiscountKind::fixed;
+        line.discountKind = i % 2 ? DiscountKind::Percent : DiscountKind::Fixed;
         line.discountValue = 2.5;
         line.taxPercent = 14;
         invoice.items.append(line);
@@ -76,7 +76,7 @@ Invoice edgeValues()
     };
     for (const auto& l : lines) {
         InvoiceLineItem item = test::line(QStringLiteral("line"), l.quantity, l.unitPriceMinor,
-                                          DiscountKind::fixed, l.discountValue, l.taxPercent);
+                                          DiscountKind::Fixed, l.discountValue, l.taxPercent);
         item.id = QStringLiteral("id-%1").arg(invoice.items.size());
         invoice.items.append(item);
     }

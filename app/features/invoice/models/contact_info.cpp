@@ -10,18 +10,6 @@ bool ContactInfo::isEmpty() const
            address.trimmed().isEmpty();
 }
 
-ContactInfo ContactInfo::copyWith(std::optional<QString> newName, std::optional<QString> newPhone,
-                                  std::optional<QString> newEmail,
-                                  std::optional<QString> newAddress) const
-{
-    return ContactInfo{
-        newName.value_or(name),
-        newPhone.value_or(phone),
-        newEmail.value_or(email),
-        newAddress.value_or(address),
-    };
-}
-
 OrderedJsonObject ContactInfo::toJson() const
 {
     OrderedJsonObject json;

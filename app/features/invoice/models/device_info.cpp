@@ -11,17 +11,6 @@ bool DeviceInfo::isEmpty() const
            notes.trimmed().isEmpty();
 }
 
-DeviceInfo DeviceInfo::copyWith(std::optional<QString> newBrand, std::optional<QString> newModel,
-                                std::optional<QString> newImei, std::optional<QString> newProblem,
-                                std::optional<QString> newTechnician,
-                                std::optional<QString> newNotes) const
-{
-    return DeviceInfo{
-        newBrand.value_or(brand),     newModel.value_or(model),           newImei.value_or(imei),
-        newProblem.value_or(problem), newTechnician.value_or(technician), newNotes.value_or(notes),
-    };
-}
-
 OrderedJsonObject DeviceInfo::toJson() const
 {
     OrderedJsonObject json;

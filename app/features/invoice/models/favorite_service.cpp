@@ -7,21 +7,6 @@
 
 namespace torv {
 
-FavoriteService FavoriteService::copyWith(std::optional<QString> newName,
-                                          std::optional<Money> newDefaultPrice,
-                                          std::optional<double> newDefaultTaxPercent,
-                                          std::optional<bool> newIsFavorite) const
-{
-    return FavoriteService{
-        id,
-        newName.value_or(name),
-        newDefaultPrice.value_or(defaultPrice),
-        newDefaultTaxPercent.value_or(defaultTaxPercent),
-        newIsFavorite.value_or(isFavorite),
-        sortOrder,
-    };
-}
-
 OrderedJsonObject FavoriteService::toJson() const
 {
     OrderedJsonObject json;

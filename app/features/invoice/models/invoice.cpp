@@ -53,11 +53,11 @@ InvoiceTotals Invoice::totals() const
         t.lineTaxTotal = t.lineTaxTotal + net.percentOf(line.taxPercent);
     }
     switch (invoiceDiscountKind) {
-    case DiscountKind::none: t.invoiceDiscountAmount = Money::zero(); break;
-    case DiscountKind::fixed:
+    case DiscountKind::None: t.invoiceDiscountAmount = Money::zero(); break;
+    case DiscountKind::Fixed:
         t.invoiceDiscountAmount = Money::fromMajor(invoiceDiscountValue);
         break;
-    case DiscountKind::percent:
+    case DiscountKind::Percent:
         t.invoiceDiscountAmount = t.itemsSubtotal.percentOf(invoiceDiscountValue);
         break;
     }
@@ -69,11 +69,11 @@ InvoiceTotals Invoice::totals() const
     t.total = t.afterDiscount + t.taxTotal + additionalCharge;
     t.remainingBalance = t.total - amountPaid;
     if (amountPaid.minor <= 0)
-        t.paymentStatus = PaymentStatus::unpaid;
+        t.paymentStatus = PaymentStatus::Unpaid;
     else if (amountPaid < t.total)
-        t.paymentStatus = PaymentStatus::partiallyPaid;
+        t.paymentStatus = PaymentStatus::PartiallyPaid;
     else
-        t.paymentStatus = PaymentStatus::paid;
+        t.paymentStatus = PaymentStatus::Paid;
     return t;
 }
 
@@ -161,7 +161,7 @@ std::optional<Invoice> Invoice::fromJson(const QJsonObject& json, const QDateTim
         invoice.items.append(std::move(*line));
     }
 
-    invoice.invoiceDiscountKind = enumField(r, u"invoiceDiscountKind", DiscountKind::none);
+    invoice.invoiceDiscountKind = enumField(r, u"invoiceDiscountKind", DiscountKind::None);
     invoice.invoiceDiscountValue = r.number(u"invoiceDiscountValue", 0);
     invoice.taxEnabled = r.boolean(u"taxEnabled", false);
     invoice.taxPercent = r.number(u"taxPercent", 0);
@@ -170,7 +170,7 @@ std::optional<Invoice> Invoice::fromJson(const QJsonObject& json, const QDateTim
     invoice.amountPaid = Money::ofMinor(r.integer(u"amountPaidMinor", 0));
     if (const auto method = r.optionalString(u"paymentMethod"))
         invoice.paymentMethod =
-            enumFromName<PaymentMethodKind>(*method).value_or(PaymentMethodKind::cash);
+            enumFromName<PaymentMethodKind>(*method).value_or(PaymentMethodKind::Cash);
     invoice.paymentMethodCustom = r.string(u"paymentMethodCustom");
     invoice.customerNote = r.string(u"customerNote");
     invoice.warrantyText = r.string(u"warrantyText");

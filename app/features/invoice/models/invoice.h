@@ -26,7 +26,7 @@ struct InvoiceTotals {
     Money taxTotal;
     Money total;
     Money remainingBalance;
-    PaymentStatus paymentStatus = PaymentStatus::unpaid;
+    PaymentStatus paymentStatus = PaymentStatus::Unpaid;
 
     friend bool operator==(const InvoiceTotals&, const InvoiceTotals&) = default;
 };
@@ -44,7 +44,7 @@ struct Invoice {
     bool showDeviceSection = false;
     DeviceInfo device;
     QList<InvoiceLineItem> items;
-    DiscountKind invoiceDiscountKind = DiscountKind::none;
+    DiscountKind invoiceDiscountKind = DiscountKind::None;
     double invoiceDiscountValue = 0; // major units for fixed, percent for percent
     bool taxEnabled = false;
     double taxPercent = 0;

@@ -17,7 +17,7 @@ struct InvoiceLineItem {
     QString description;
     double quantity = 1;
     Money unitPrice;
-    DiscountKind discountKind = DiscountKind::none;
+    DiscountKind discountKind = DiscountKind::None;
     double discountValue = 0; // major units for fixed, percent for percent
     double taxPercent = 0;
 

@@ -23,23 +23,6 @@ InvoiceSettings InvoiceSettings::defaults()
     return settings;
 }
 
-InvoiceSettings InvoiceSettings::copyWith(std::optional<ShopProfile> newShop,
-                                          std::optional<InvoiceTemplateConfig> newTemplateConfig,
-                                          std::optional<int> newNextSequence,
-                                          std::optional<QList<FavoriteService>> newFavorites) const
-{
-    InvoiceSettings copy = *this;
-    if (newShop)
-        copy.shop = std::move(*newShop);
-    if (newTemplateConfig)
-        copy.templateConfig = std::move(*newTemplateConfig);
-    if (newNextSequence)
-        copy.nextSequence = *newNextSequence;
-    if (newFavorites)
-        copy.favorites = std::move(*newFavorites);
-    return copy;
-}
-
 OrderedJsonObject InvoiceSettings::toJson() const
 {
     QList<OrderedJsonObject> favoriteObjects;

@@ -35,10 +35,13 @@ struct InvoiceSettings {
     // The value when nothing readable is stored: defaults and the six default favourites.
     static InvoiceSettings defaults();
 
-    InvoiceSettings copyWith(std::optional<ShopProfile> newShop = {},
-                             std::optional<InvoiceTemplateConfig> newTemplateConfig = {},
-                             std::optional<int> newNextSequence = {},
-                             std::optional<QList<FavoriteService>> newFavorites = {}) const;
+    // A copy with the fields that change(copy) sets replaced.
+    template <class Change> InvoiceSettings copyWith(Change&& change) const
+    {
+        InvoiceSettings copy = *this;
+        change(copy);
+        return copy;
+    }
 
     OrderedJsonObject toJson() const;
     // Missing keys take the defaults (favourites: an empty list); nothing when a value has the

@@ -4,16 +4,6 @@
 
 namespace torv {
 
-ShopProfile ShopProfile::copyWith(std::optional<QString> newLogoPath, bool clearLogo) const
-{
-    ShopProfile copy = *this;
-    if (clearLogo)
-        copy.logoPath.reset();
-    else if (newLogoPath)
-        copy.logoPath = std::move(newLogoPath);
-    return copy;
-}
-
 OrderedJsonObject ShopProfile::toJson() const
 {
     OrderedJsonObject json;
