@@ -1,4 +1,5 @@
 // The readers of backend rows: defaults, type checks and the derived values.
+#include "core/json/json_reader.h"
 #include "data/models/chat_message_model.h"
 #include "data/models/chat_session_model.h"
 #include "data/models/guide.h"
