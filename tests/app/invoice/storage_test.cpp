@@ -373,9 +373,11 @@ private Q_SLOTS:
         const QString path = dir.filePath(QStringLiteral("preferences.ini"));
         QFile file(path);
         QVERIFY(file.open(QIODevice::WriteOnly));
-        file.write("\x00\x01[broken\n=== garbage "
-                   "\xff\xfe\ninvoice_studio_draft_v1=\"{\\\"items\\\":[{}]}\"\n",
-                   70);
+        // Sized by the array: the text holds a NUL byte.
+        static const char garbage[] =
+            "\x00\x01[broken\n=== garbage "
+            "\xff\xfe\ninvoice_studio_draft_v1=\"{\\\"items\\\":[{}]}\"\n";
+        file.write(garbage, sizeof garbage - 1);
         file.close();
 
         SettingsPreferencesStore preferences(path);
