@@ -127,23 +127,30 @@ void writeValue(QByteArray& out, const QJsonValue& value)
 
 void OrderedJsonObject::beginMember(QStringView key)
 {
-    if (!m_members.isEmpty())
-        m_members.append(',');
-    writeString(m_members, key);
-    m_members.append(':');
+    if (m_text.isEmpty()) {
+        m_text.reserve(256); // most objects fit: one allocation instead of a growing series
+        m_text.append('{');
+    } else {
+        m_text.append(',');
+    }
+    writeString(m_text, key);
+    m_text.append(':');
 }
 
 void OrderedJsonObject::appendObject(const OrderedJsonObject& object)
 {
-    m_members.append('{');
-    m_members.append(object.m_members);
-    m_members.append('}');
+    if (object.isEmpty()) {
+        m_text.append("{}");
+        return;
+    }
+    m_text.append(object.m_text);
+    m_text.append('}');
 }
 
 OrderedJsonObject& OrderedJsonObject::add(QStringView key, bool value)
 {
     beginMember(key);
-    m_members.append(value ? "true" : "false");
+    m_text.append(value ? "true" : "false");
     return *this;
 }
 
@@ -155,21 +162,21 @@ OrderedJsonObject& OrderedJsonObject::add(QStringView key, int value)
 OrderedJsonObject& OrderedJsonObject::add(QStringView key, qint64 value)
 {
     beginMember(key);
-    writeInteger(m_members, value);
+    writeInteger(m_text, value);
     return *this;
 }
 
 OrderedJsonObject& OrderedJsonObject::add(QStringView key, double value)
 {
     beginMember(key);
-    writeReal(m_members, value);
+    writeReal(m_text, value);
     return *this;
 }
 
 OrderedJsonObject& OrderedJsonObject::add(QStringView key, const QString& text)
 {
     beginMember(key);
-    writeString(m_members, text);
+    writeString(m_text, text);
     return *this;
 }
 
@@ -178,7 +185,7 @@ OrderedJsonObject& OrderedJsonObject::add(QStringView key, const std::optional<Q
     if (text)
         return add(key, *text);
     beginMember(key);
-    m_members.append("null");
+    m_text.append("null");
     return *this;
 }
 
@@ -192,31 +199,36 @@ OrderedJsonObject& OrderedJsonObject::add(QStringView key, const OrderedJsonObje
 OrderedJsonObject& OrderedJsonObject::add(QStringView key, const QList<OrderedJsonObject>& objects)
 {
     beginMember(key);
-    m_members.append('[');
+    m_text.append('[');
     for (qsizetype i = 0; i < objects.size(); ++i) {
         if (i > 0)
-            m_members.append(',');
+            m_text.append(',');
         appendObject(objects[i]);
     }
-    m_members.append(']');
+    m_text.append(']');
     return *this;
 }
 
 OrderedJsonObject& OrderedJsonObject::add(QStringView key, const QJsonValue& value)
 {
     beginMember(key);
-    writeValue(m_members, value);
+    writeValue(m_text, value);
     return *this;
 }
 
-QByteArray OrderedJsonObject::toCompactJson() const
+QByteArray OrderedJsonObject::toCompactJson() const&
 {
-    QByteArray out;
-    out.reserve(m_members.size() + 2);
-    out.append('{');
-    out.append(m_members);
-    out.append('}');
-    return out;
+    return isEmpty() ? QByteArray("{}") : m_text + '}';
+}
+
+QByteArray OrderedJsonObject::toCompactJson() &&
+{
+    // A temporary's text is closed in place instead of being copied (an invoice with many
+    // lines is tens of kilobytes).
+    if (isEmpty())
+        return QByteArray("{}");
+    m_text.append('}');
+    return std::move(m_text);
 }
 
 } // namespace torv

@@ -31,14 +31,15 @@ public:
     // A character pointer would silently become the boolean true.
     OrderedJsonObject& add(QStringView key, const char* text) = delete;
 
-    QByteArray toCompactJson() const;
-    bool isEmpty() const { return m_members.isEmpty(); }
+    QByteArray toCompactJson() const&;
+    QByteArray toCompactJson() &&;
+    bool isEmpty() const { return m_text.isEmpty(); }
 
 private:
     void beginMember(QStringView key);
     void appendObject(const OrderedJsonObject& object);
 
-    QByteArray m_members; // "key":value pairs separated by commas, without the braces
+    QByteArray m_text; // "{" and the members so far, without the closing brace; empty: none
 };
 
 } // namespace torv

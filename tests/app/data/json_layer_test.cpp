@@ -259,6 +259,7 @@ private Q_SLOTS:
         OrderedJsonObject empty;
         QVERIFY(empty.isEmpty());
         QCOMPARE(empty.toCompactJson(), QByteArray("{}"));
+        QCOMPARE(OrderedJsonObject().toCompactJson(), QByteArray("{}"));
 
         const QList<OrderedJsonObject> lines{OrderedJsonObject().add(u"z", 1).add(u"a", 2),
                                              OrderedJsonObject()};
@@ -270,9 +271,12 @@ private Q_SLOTS:
             .add(u"inner", OrderedJsonObject().add(u"b", true).add(u"a", false))
             .add(u"text", std::optional<QString>(QStringLiteral("x")));
         QVERIFY(!json.isEmpty());
-        QCOMPARE(json.toCompactJson(),
-                 QByteArray(R"({"zeta":"last letter","alpha":null,"lines":[{"z":1,"a":2},{}],)"
-                            R"("none":[],"inner":{"b":true,"a":false},"text":"x"})"));
+        const QByteArray expected(
+            R"({"zeta":"last letter","alpha":null,"lines":[{"z":1,"a":2},{}],)"
+            R"("none":[],"inner":{"b":true,"a":false},"text":"x"})");
+        QCOMPARE(json.toCompactJson(), expected);
+        QCOMPARE(json.toCompactJson(), expected); // writing does not change the object
+        QCOMPARE(std::move(json).toCompactJson(), expected);
     }
 };
 
