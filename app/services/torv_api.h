@@ -14,7 +14,6 @@ namespace torv {
 
 class BackendClient;
 class FunctionsClient;
-class OrderedJsonObject;
 
 // The guide context sent with every coach question (the open teardown, as the coach sees it).
 struct CoachGuideContext {
@@ -49,14 +48,14 @@ public:
     QCoro::Task<QString> ask(CoachGuideContext guide, QList<CoachHistoryEntry> history,
                              QString question);
 
-    // Calls the named function with the JSON body and returns the answer's object.
-    QCoro::Task<QJsonObject> _invoke(QString functionName, QByteArray jsonBody);
-
     static QByteArray askBody(const CoachGuideContext& guide,
                               const QList<CoachHistoryEntry>& history, const QString& question);
 
 private:
-    FunctionsClient& _fns() const;
+    // Calls the named function with the JSON body and returns the answer's object.
+    QCoro::Task<QJsonObject> invoke(QString functionName, QByteArray jsonBody);
+    FunctionsClient& functions() const;
+
     QPointer<BackendClient> m_client;
 };
 

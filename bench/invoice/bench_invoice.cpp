@@ -21,7 +21,7 @@ Invoice invoiceWithLines(int count)
     invoice.customer = ContactInfo{QStringLiteral("Ana Customer"), QStringLiteral("+1 555 0100"),
                                    QStringLiteral("ana@example.test"),
                                    QStringLiteral("1 Main Street, Springfield")};
-    invoice.invoiceDiscountKind = DiscountKind::percent;
+    invoice.invoiceDiscountKind = DiscountKind::Percent;
     invoice.invoiceDiscountValue = 5;
     invoice.taxEnabled = true;
     invoice.taxPercent = 8;

@@ -1,15 +1,16 @@
 #include "data/models/chat_message_model.h"
 
-#include "data/json_read.h"
+#include "core/json/json_reader.h"
 
 namespace torv {
 
 ChatMessageModel ChatMessageModel::fromJson(const QJsonObject& row)
 {
+    JsonReader fields(row, JsonReader::Throwing);
     ChatMessageModel message;
-    message.id = json::optNumber(row, QStringLiteral("id"));
-    message.role = json::text(row, QStringLiteral("role"), QStringLiteral("assistant"));
-    message.content = json::text(row, QStringLiteral("content"));
+    message.id = fields.optionalInteger(u"id");
+    message.role = fields.string(u"role", QStringLiteral("assistant"));
+    message.content = fields.string(u"content");
     return message;
 }
 

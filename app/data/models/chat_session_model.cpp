@@ -1,6 +1,7 @@
 #include "data/models/chat_session_model.h"
 
-#include "data/json_read.h"
+#include "core/json/json_reader.h"
+#include "data/models/iso_timestamp.h"
 
 #include <algorithm>
 
@@ -15,19 +16,20 @@ double ChatSessionModel::progress() const
 
 ChatSessionModel ChatSessionModel::fromJson(const QJsonObject& row)
 {
+    JsonReader fields(row, JsonReader::Throwing);
     ChatSessionModel session;
-    session.id = json::requiredText(row, QStringLiteral("id"));
-    session.teardownId = json::optNumber(row, QStringLiteral("teardown_id"));
-    session.aiGuideId = json::optNumber(row, QStringLiteral("ai_guide_id"));
-    json::optText(row, QStringLiteral("source")); // checked, not kept
-    session.title = json::text(row, QStringLiteral("title"));
-    session.coverImg = json::optText(row, QStringLiteral("cover_img"));
-    json::optText(row, QStringLiteral("difficulty")); // checked, not kept
-    session.currentStep = json::optNumber(row, QStringLiteral("current_step")).value_or(0);
-    session.totalSteps = json::optNumber(row, QStringLiteral("total_steps")).value_or(0);
-    session.status = json::text(row, QStringLiteral("status"), QStringLiteral("active"));
-    const QString updatedAt = json::requiredText(row, QStringLiteral("updated_at"));
-    if (!json::isIsoDateTimeWithZone(updatedAt))
+    session.id = fields.requiredString(u"id");
+    session.teardownId = fields.optionalInteger(u"teardown_id");
+    session.aiGuideId = fields.optionalInteger(u"ai_guide_id");
+    fields.optionalString(u"source"); // checked, not kept
+    session.title = fields.string(u"title");
+    session.coverImg = fields.optionalString(u"cover_img");
+    fields.optionalString(u"difficulty"); // checked, not kept
+    session.currentStep = fields.integer(u"current_step", 0);
+    session.totalSteps = fields.integer(u"total_steps", 0);
+    session.status = fields.string(u"status", QStringLiteral("active"));
+    const QString updatedAt = fields.requiredString(u"updated_at");
+    if (!isIsoDateTimeWithZone(updatedAt))
         throw DataFormatError(
             QStringLiteral("\"updated_at\" is not a date-time: %1").arg(updatedAt));
     return session;

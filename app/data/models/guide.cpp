@@ -1,6 +1,7 @@
 #include "data/models/guide.h"
 
-#include "data/json_read.h"
+#include "core/json/json_reader.h"
+#include "core/json/json_value.h"
 
 #include <QJsonArray>
 
@@ -8,16 +9,16 @@ namespace torv {
 
 GuideStep GuideStep::fromJson(const QJsonObject& object)
 {
+    JsonReader fields(object, JsonReader::Throwing);
     GuideStep step;
-    step.text = json::text(object, QStringLiteral("text_clean"));
-    step.tools = json::textList(object, QStringLiteral("tools_used"));
-    if (auto media = json::optArray(object, QStringLiteral("media"))) {
+    step.text = fields.string(u"text_clean");
+    step.tools = fields.textList(u"tools_used");
+    if (const std::optional<QJsonArray> media = fields.optionalArray(u"media")) {
         for (const QJsonValue& item : *media) {
             if (!item.isObject())
                 continue;
             const QJsonValue url = item.toObject().value(QStringLiteral("img_url"));
-            const QString image =
-                (url.isNull() || url.isUndefined()) ? QString() : json::textForm(url);
+            const QString image = json::isAbsent(url) ? QString() : json::textForm(url);
             if (!image.isEmpty())
                 step.images.append(image);
         }
@@ -27,19 +28,21 @@ GuideStep GuideStep::fromJson(const QJsonObject& object)
 
 SourcePreview SourcePreview::fromJson(const QJsonObject& object)
 {
+    JsonReader fields(object, JsonReader::Throwing);
     SourcePreview preview;
-    preview.url = json::text(object, QStringLiteral("url"));
-    preview.image = json::text(object, QStringLiteral("image"));
-    preview.title = json::optText(object, QStringLiteral("title"));
-    preview.site = json::optText(object, QStringLiteral("site"));
+    preview.url = fields.string(u"url");
+    preview.image = fields.string(u"image");
+    preview.title = fields.optionalString(u"title");
+    preview.site = fields.optionalString(u"site");
     return preview;
 }
 
 GuideContent GuideContent::fromJson(const QJsonObject& object)
 {
+    JsonReader fields(object, JsonReader::Throwing);
     GuideContent content;
-    content.goal = json::text(object, QStringLiteral("goal"));
-    if (auto steps = json::optArray(object, QStringLiteral("steps"))) {
+    content.goal = fields.string(u"goal");
+    if (const std::optional<QJsonArray> steps = fields.optionalArray(u"steps")) {
         for (const QJsonValue& item : *steps) {
             if (!item.isObject())
                 throw DataFormatError(
@@ -47,13 +50,12 @@ GuideContent GuideContent::fromJson(const QJsonObject& object)
             content.steps.append(GuideStep::fromJson(item.toObject()));
         }
     }
-    content.warnings = json::textList(object, QStringLiteral("warnings"));
-    content.checkpoint = json::text(object, QStringLiteral("checkpoint"));
-    content.nextSteps = json::textList(object, QStringLiteral("next_steps"));
-    content.toolsNeeded = json::textList(object, QStringLiteral("tools_needed"));
-    content.confidenceTier =
-        json::text(object, QStringLiteral("confidence_tier"), defaultConfidenceTier);
-    if (auto previews = json::optArray(object, QStringLiteral("research_previews"))) {
+    content.warnings = fields.textList(u"warnings");
+    content.checkpoint = fields.string(u"checkpoint");
+    content.nextSteps = fields.textList(u"next_steps");
+    content.toolsNeeded = fields.textList(u"tools_needed");
+    content.confidenceTier = fields.string(u"confidence_tier", defaultConfidenceTier);
+    if (const std::optional<QJsonArray> previews = fields.optionalArray(u"research_previews")) {
         for (const QJsonValue& item : *previews) {
             if (!item.isObject())
                 continue;

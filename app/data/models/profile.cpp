@@ -1,14 +1,15 @@
 #include "data/models/profile.h"
 
-#include "data/json_read.h"
+#include "core/json/json_reader.h"
 
 namespace torv {
 
 Profile Profile::fromJson(const QJsonObject& row)
 {
-    json::requiredText(row, QStringLiteral("id"));
+    JsonReader fields(row, JsonReader::Throwing);
+    fields.requiredString(u"id");
     Profile profile;
-    profile.email = json::optText(row, QStringLiteral("email"));
+    profile.email = fields.optionalString(u"email");
     return profile;
 }
 

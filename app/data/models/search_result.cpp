@@ -1,15 +1,16 @@
 #include "data/models/search_result.h"
 
-#include "data/json_read.h"
+#include "core/json/json_reader.h"
 
 namespace torv {
 
 SearchResult SearchResult::fromAiRow(const QJsonObject& row)
 {
+    JsonReader fields(row, JsonReader::Throwing);
     SearchResult result;
-    result.id = json::requiredNumber(row, QStringLiteral("id"));
-    result.title = json::text(row, QStringLiteral("title"));
-    result.difficulty = json::optText(row, QStringLiteral("difficulty"));
+    result.id = fields.requiredInteger(u"id");
+    result.title = fields.string(u"title");
+    result.difficulty = fields.optionalString(u"difficulty");
     result.source = QStringLiteral("ai");
     return result;
 }
@@ -17,7 +18,7 @@ SearchResult SearchResult::fromAiRow(const QJsonObject& row)
 SearchResult SearchResult::fromJson(const QJsonObject& row)
 {
     SearchResult result = fromAiRow(row);
-    json::optNumber(row, QStringLiteral("score")); // checked, not kept
+    JsonReader(row, JsonReader::Throwing).optionalInteger(u"score"); // checked, not kept
     result.source = QStringLiteral("verified");
     return result;
 }

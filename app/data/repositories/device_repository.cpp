@@ -1,36 +1,17 @@
 #include "data/repositories/device_repository.h"
 
-#include "data/json_read.h"
 #include "data/repositories/backend_access.h"
 
-#include <QJsonArray>
 #include <QRegularExpression>
 
 namespace torv {
-namespace {
-
-QJsonArray rowsOf(const QJsonValue& value)
-{
-    if (!value.isArray())
-        throw DataFormatError(QStringLiteral("the backend answered without a list of rows"));
-    return value.toArray();
-}
-
-QJsonObject rowOf(const QJsonValue& value)
-{
-    if (!value.isObject())
-        throw DataFormatError(QStringLiteral("a row must be an object"));
-    return value.toObject();
-}
-
-} // namespace
 
 DeviceRepository::DeviceRepository(BackendClient& client)
     : m_client(&client)
 {
 }
 
-QString DeviceRepository::_cleanTitle(const QString& title)
+QString DeviceRepository::cleanTitle(const QString& title)
 {
     static const QRegularExpression trailing(QStringLiteral("\\s*Teardown\\s*$"),
                                              QRegularExpression::CaseInsensitiveOption);
@@ -56,12 +37,10 @@ QCoro::Task<QList<SearchResult>> DeviceRepository::search(QString query)
         co_return QList<SearchResult>();
     BackendClient& client = requireClient(m_client);
     // Both requests leave before either answer is awaited.
-    auto verified =
-        client
-            .rpc(QStringLiteral("search_teardowns"), OrderedJsonObject()
-                                                         .add(QStringLiteral("q"), trimmed)
-                                                         .add(QStringLiteral("max_results"), 8))
-            .execute();
+    auto verified = client
+                        .rpc(QStringLiteral("search_teardowns"),
+                             OrderedJsonObject().add(u"q", trimmed).add(u"max_results", 8))
+                        .execute();
     auto ai = client.from(QStringLiteral("ai_guides"))
                   .select(QStringLiteral("id, title, difficulty"))
                   .ilike(QStringLiteral("title"), aiTitlePattern(trimmed))
@@ -87,13 +66,13 @@ QCoro::Task<Guide> DeviceRepository::load(QString table, QString columns, QStrin
                                  .single()
                                  .execute();
     const QJsonObject row = rowOf(value);
+    JsonReader fields(row, JsonReader::Throwing);
     Guide guide;
     guide.source = source;
-    guide.id = json::requiredNumber(row, QStringLiteral("id"));
-    guide.title = _cleanTitle(json::text(row, QStringLiteral("title")));
-    guide.difficulty = json::optText(row, QStringLiteral("difficulty"));
-    if (row.contains(QStringLiteral("url")))
-        json::optText(row, QStringLiteral("url")); // checked, not kept
+    guide.id = fields.requiredInteger(u"id");
+    guide.title = cleanTitle(fields.string(u"title"));
+    guide.difficulty = fields.optionalString(u"difficulty");
+    fields.optionalString(u"url"); // checked, not kept
     const QJsonValue content = row.value(QStringLiteral("content_json"));
     if (!content.isObject())
         throw DataFormatError(QStringLiteral("\"content_json\" must be an object"));

@@ -26,7 +26,7 @@ public:
     QCoro::Task<Guide> loadAi(qint64 id);
 
     // Drops a trailing word "Teardown" (any letter case) and trims.
-    static QString _cleanTitle(const QString& title);
+    static QString cleanTitle(const QString& title);
     // The ilike pattern for AI guide titles: "iPhone 15 Pro!" → "%iphone%15%pro%".
     static QString aiTitlePattern(const QString& trimmedQuery);
 

@@ -1,6 +1,5 @@
 #include "data/repositories/profile_repository.h"
 
-#include "data/json_read.h"
 #include "data/repositories/backend_access.h"
 
 namespace torv {

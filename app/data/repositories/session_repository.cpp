@@ -1,23 +1,15 @@
 #include "data/repositories/session_repository.h"
 
-#include "data/json_read.h"
 #include "data/repositories/backend_access.h"
-
-#include <QJsonArray>
 
 namespace torv {
 namespace {
 
-template <class Model> QList<Model> readRows(const QJsonValue& value)
+template <class Model> QList<Model> readRows(const QJsonValue& answer)
 {
-    if (!value.isArray())
-        throw DataFormatError(QStringLiteral("the backend answered without a list of rows"));
     QList<Model> out;
-    for (const QJsonValue& row : value.toArray()) {
-        if (!row.isObject())
-            throw DataFormatError(QStringLiteral("a row must be an object"));
-        out.append(Model::fromJson(row.toObject()));
-    }
+    for (const QJsonValue& row : rowsOf(answer))
+        out.append(Model::fromJson(rowOf(row)));
     return out;
 }
 
@@ -31,7 +23,7 @@ SessionRepository::SessionRepository(BackendClient& client)
 {
 }
 
-QString SessionRepository::_uid() const
+QString SessionRepository::userId() const
 {
     const QString uid = requireClient(m_client).auth().currentUserId();
     if (uid.isEmpty())
@@ -59,14 +51,13 @@ QCoro::Task<ChatSessionModel> SessionRepository::openForGuide(Guide guide)
 
     const std::optional<QString> cover = guide.coverImage();
     OrderedJsonObject row;
-    row.add(QStringLiteral("user_id"), _uid())
+    row.add(u"user_id", userId())
         .add(guideColumn, guide.id)
-        .add(QStringLiteral("source"), guide.source)
-        .add(QStringLiteral("title"), guide.title)
-        .add(QStringLiteral("cover_img"), cover ? QJsonValue(*cover) : QJsonValue(QJsonValue::Null))
-        .add(QStringLiteral("difficulty"),
-             guide.difficulty ? QJsonValue(*guide.difficulty) : QJsonValue(QJsonValue::Null))
-        .add(QStringLiteral("total_steps"), static_cast<qint64>(guide.content.steps.size()));
+        .add(u"source", guide.source)
+        .add(u"title", guide.title)
+        .add(u"cover_img", cover)
+        .add(u"difficulty", guide.difficulty)
+        .add(u"total_steps", static_cast<qint64>(guide.content.steps.size()));
     const QJsonValue inserted = co_await requireClient(m_client)
                                     .from(sessionsTable)
                                     .insert(row)
@@ -103,10 +94,10 @@ QCoro::Task<QList<ChatMessageModel>> SessionRepository::messages(QString session
 QCoro::Task<void> SessionRepository::addMessage(QString sessionId, QString role, QString content)
 {
     const OrderedJsonObject row = OrderedJsonObject()
-                                      .add(QStringLiteral("session_id"), sessionId)
-                                      .add(QStringLiteral("user_id"), _uid())
-                                      .add(QStringLiteral("role"), role)
-                                      .add(QStringLiteral("content"), content);
+                                      .add(u"session_id", sessionId)
+                                      .add(u"user_id", userId())
+                                      .add(u"role", role)
+                                      .add(u"content", content);
     co_await requireClient(m_client).from(messagesTable).insert(row).execute();
 }
 
@@ -114,9 +105,8 @@ QCoro::Task<void> SessionRepository::updateStep(QString sessionId, qint64 step, 
 {
     const OrderedJsonObject values =
         OrderedJsonObject()
-            .add(QStringLiteral("current_step"), step)
-            .add(QStringLiteral("status"),
-                 completed ? QStringLiteral("completed") : QStringLiteral("active"));
+            .add(u"current_step", step)
+            .add(u"status", completed ? QStringLiteral("completed") : QStringLiteral("active"));
     co_await requireClient(m_client)
         .from(sessionsTable)
         .update(values)
@@ -135,7 +125,7 @@ QCoro::Task<void> SessionRepository::deleteSession(QString sessionId)
 
 QCoro::Task<void> SessionRepository::deleteAll()
 {
-    const QString uid = _uid();
+    const QString uid = userId();
     co_await requireClient(m_client)
         .from(sessionsTable)
         .remove()

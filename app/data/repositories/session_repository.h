@@ -32,7 +32,7 @@ public:
     QCoro::Task<void> deleteAll();
 
 private:
-    QString _uid() const; // throws when nobody is signed in
+    QString userId() const; // throws when nobody is signed in
     QPointer<BackendClient> m_client;
 };
 

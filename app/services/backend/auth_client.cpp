@@ -1,6 +1,6 @@
 #include "services/backend/auth_client.h"
 
-#include "data/json_read.h"
+#include "core/json/json_reader.h"
 #include "services/backend/backend_errors.h"
 #include "services/backend/http_transport.h"
 #include "services/backend/session_store.h"

@@ -1,20 +1,13 @@
 #include "services/backend/auth_session.h"
 
-#include "data/json_read.h"
+#include "core/json/json_reader.h"
 
 #include <QJsonDocument>
 
 namespace torv {
+namespace {
 
-AuthUser AuthUser::fromJson(const QJsonObject& object)
-{
-    AuthUser user;
-    user.id = json::requiredText(object, QStringLiteral("id"));
-    user.email = json::text(object, QStringLiteral("email"));
-    user.raw = object;
-    return user;
-}
-
+// The payload of a JWT ("a.b.c"), or nullopt when it is not one.
 std::optional<QJsonObject> decodeJwtPayload(const QString& token)
 {
     const QStringList parts = token.split(QLatin1Char('.'));
@@ -30,29 +23,41 @@ std::optional<QJsonObject> decodeJwtPayload(const QString& token)
     return document.object();
 }
 
+} // namespace
+
+AuthUser AuthUser::fromJson(const QJsonObject& object)
+{
+    JsonReader fields(object, JsonReader::Throwing);
+    AuthUser user;
+    user.id = fields.requiredString(u"id");
+    user.email = fields.string(u"email");
+    user.raw = object;
+    return user;
+}
+
 std::optional<AuthSession> AuthSession::fromJson(const QJsonObject& object)
 {
-    const auto accessToken = json::optText(object, QStringLiteral("access_token"));
+    JsonReader fields(object, JsonReader::Throwing);
+    const std::optional<QString> accessToken = fields.optionalString(u"access_token");
     if (!accessToken || accessToken->isEmpty())
         return std::nullopt;
     AuthSession session;
     session.accessToken = *accessToken;
-    session.tokenType = json::requiredText(object, QStringLiteral("token_type"));
-    session.refreshToken = json::text(object, QStringLiteral("refresh_token"));
-    session.expiresIn = json::optNumber(object, QStringLiteral("expires_in")).value_or(0);
-    const auto userObject = json::optObject(object, QStringLiteral("user"));
+    session.tokenType = fields.requiredString(u"token_type");
+    session.refreshToken = fields.string(u"refresh_token");
+    session.expiresIn = fields.integer(u"expires_in", 0);
+    const std::optional<QJsonObject> userObject = fields.optionalObject(u"user");
     if (!userObject)
         throw DataFormatError(QStringLiteral("\"user\" is missing"));
     session.user = AuthUser::fromJson(*userObject);
-    // The token's own expiry is the authority; the JSON field is a fallback.
+    // The token's own expiry is the authority; the JSON field is a fallback. A claim of another
+    // type is ignored.
     std::optional<qint64> exp;
-    if (auto payload = decodeJwtPayload(session.accessToken)) {
-        const QJsonValue value = payload->value(QStringLiteral("exp"));
-        if (value.isDouble())
-            exp = json::toInteger(value, QStringLiteral("exp"));
+    if (const std::optional<QJsonObject> payload = decodeJwtPayload(session.accessToken)) {
+        if (payload->value(QStringLiteral("exp")).isDouble())
+            exp = JsonReader(*payload, JsonReader::Throwing).optionalInteger(u"exp");
     }
-    session.expiresAt =
-        exp ? *exp : json::optNumber(object, QStringLiteral("expires_at")).value_or(0);
+    session.expiresAt = exp ? *exp : fields.integer(u"expires_at", 0);
     return session;
 }
 

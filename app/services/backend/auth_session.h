@@ -38,7 +38,4 @@ struct AuthSession {
     }
 };
 
-// The payload of a JWT ("a.b.c"), or nullopt when it is not one.
-std::optional<QJsonObject> decodeJwtPayload(const QString& token);
-
 } // namespace torv

@@ -127,7 +127,7 @@ PostgrestQuery& PostgrestQuery::maybeSingle()
 PostgrestQuery& PostgrestQuery::insert(const OrderedJsonObject& row)
 {
     m_method = "POST";
-    m_body = row.toJson();
+    m_body = row.toCompactJson();
     m_returnRows = false;
     return *this;
 }
@@ -135,7 +135,7 @@ PostgrestQuery& PostgrestQuery::insert(const OrderedJsonObject& row)
 PostgrestQuery& PostgrestQuery::update(const OrderedJsonObject& values)
 {
     m_method = "PATCH";
-    m_body = values.toJson();
+    m_body = values.toCompactJson();
     m_returnRows = false;
     return *this;
 }
@@ -151,7 +151,7 @@ PostgrestQuery& PostgrestQuery::remove()
 PostgrestQuery& PostgrestQuery::call(const OrderedJsonObject& params)
 {
     m_method = "POST";
-    m_body = params.toJson();
+    m_body = params.toCompactJson();
     return *this;
 }
 

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "services/backend/ordered_json.h"
+#include "core/json/ordered_json.h"
 
 #include <QByteArray>
 #include <QJsonValue>

@@ -1,7 +1,6 @@
 // The backend client and the repositories against the real local server.
 #include "local_backend.h"
 
-#include "data/json_read.h"
 #include "data/repositories/device_repository.h"
 #include "data/repositories/profile_repository.h"
 #include "data/repositories/session_repository.h"
@@ -377,7 +376,7 @@ private Q_SLOTS:
         QCOMPARE(again.currentStep, 3);
 
         blockingWait(client->from("chat_sessions")
-                         .update(OrderedJsonObject().add("status", "archived"))
+                         .update(OrderedJsonObject().add(u"status", QStringLiteral("archived")))
                          .eq("id", first.id)
                          .execute());
         const ChatSessionModel fresh = blockingWait(sessions.openForGuide(guide));

@@ -5,6 +5,7 @@
 #include <memory>
 #include <utility>
 
+QObject* makeJsonLayerTest();
 QObject* makeReadersTest();
 QObject* makeTorvApiTest();
 QObject* makeBackendIntegrationTest();
@@ -13,6 +14,7 @@ int main(int argc, char** argv)
 {
     QCoreApplication app(argc, argv);
     const std::pair<const char*, QObject* (*)()> classes[] = {
+        {"JsonLayerTest", makeJsonLayerTest},
         {"ReadersTest", makeReadersTest},
         {"TorvApiTest", makeTorvApiTest},
         {"BackendIntegrationTest", makeBackendIntegrationTest},

@@ -1,8 +1,9 @@
 // The readers of backend rows: defaults, type checks and the derived values.
-#include "data/json_read.h"
+#include "core/json/json_reader.h"
 #include "data/models/chat_message_model.h"
 #include "data/models/chat_session_model.h"
 #include "data/models/guide.h"
+#include "data/models/iso_timestamp.h"
 #include "data/models/profile.h"
 #include "data/models/search_result.h"
 #include "data/repositories/device_repository.h"
@@ -145,7 +146,7 @@ private Q_SLOTS:
     {
         QFETCH(QString, text);
         QFETCH(bool, valid);
-        QCOMPARE(json::isIsoDateTimeWithZone(text), valid);
+        QCOMPARE(isIsoDateTimeWithZone(text), valid);
     }
 
     // Each row breaks one rule; the whole read must fail.
@@ -268,7 +269,7 @@ private Q_SLOTS:
     {
         QFETCH(QString, title);
         QFETCH(QString, cleaned);
-        QCOMPARE(DeviceRepository::_cleanTitle(title), cleaned);
+        QCOMPARE(DeviceRepository::cleanTitle(title), cleaned);
     }
 
     void aiTitlePatterns_data()

@@ -136,7 +136,7 @@ private Q_SLOTS:
         stored.defaultTaxLabel = QStringLiteral("MwSt");
         stored.defaultWarrantyText = QStringLiteral("1 year");
         stored.defaultTermsText = QStringLiteral("net 14");
-        stored.templateConfig.templateId = InvoiceTemplateId::repairShop;
+        stored.templateConfig.templateId = InvoiceTemplateId::RepairShop;
         stored.templateConfig.showDeviceSection = false;
         stored.invoicePrefix = QStringLiteral("rp");
         studio.storeSettings(stored);
@@ -293,11 +293,11 @@ private Q_SLOTS:
         d.setDeviceTechnician(QStringLiteral("t"));
         d.setDeviceNotes(QStringLiteral("no"));
         d.setDeviceSectionVisible(false);
-        d.setInvoiceDiscount(DiscountKind::percent, 5);
+        d.setInvoiceDiscount(DiscountKind::Percent, 5);
         d.setInvoiceTax(true, 8.5, QStringLiteral("VAT"));
         d.setAdditionalCharge(Money::ofMinor(100));
         d.setAmountPaid(Money::ofMinor(50));
-        d.setPaymentMethod(PaymentMethodKind::other);
+        d.setPaymentMethod(PaymentMethodKind::Other);
         d.setPaymentMethodCustom(QStringLiteral("barter"));
         d.setCustomerNote(QStringLiteral("cn"));
         d.setWarrantyText(QStringLiteral("w"));
@@ -310,14 +310,14 @@ private Q_SLOTS:
         QCOMPARE(after.customer, (ContactInfo{"n", "p", "e", "a"}));
         QCOMPARE(after.device, (DeviceInfo{"b", "m", "i", "pr", "t", "no"}));
         QVERIFY(!after.showDeviceSection);
-        QCOMPARE(after.invoiceDiscountKind, DiscountKind::percent);
+        QCOMPARE(after.invoiceDiscountKind, DiscountKind::Percent);
         QCOMPARE(after.invoiceDiscountValue, 5.0);
         QVERIFY(after.taxEnabled);
         QCOMPARE(after.taxPercent, 8.5);
         QCOMPARE(after.taxLabel, QStringLiteral("VAT"));
         QCOMPARE(after.additionalCharge.minor, 100);
         QCOMPARE(after.amountPaid.minor, 50);
-        QCOMPARE(after.paymentMethod, std::optional(PaymentMethodKind::other));
+        QCOMPARE(after.paymentMethod, std::optional(PaymentMethodKind::Other));
         QCOMPARE(after.paymentMethodCustom, QStringLiteral("barter"));
         QCOMPARE(after.customerNote, QStringLiteral("cn"));
         QCOMPARE(after.warrantyText, QStringLiteral("w"));
@@ -361,7 +361,7 @@ private Q_SLOTS:
         QCOMPARE(QUuid(blankId).version(), QUuid::Random);
         QCOMPARE(blank.quantity, 1.0);
         QCOMPARE(blank.unitPrice, Money::zero());
-        QCOMPARE(blank.discountKind, DiscountKind::none);
+        QCOMPARE(blank.discountKind, DiscountKind::None);
 
         FavoriteService service = defaultFavoriteServices().first();
         service.defaultTaxPercent = 7;

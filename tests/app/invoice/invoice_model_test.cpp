@@ -1,3 +1,4 @@
+#include "invoice_fixtures.h"
 #include "invoice_tests.h"
 
 #include "features/invoice/models/invoice.h"
@@ -8,40 +9,12 @@
 #include <QUuid>
 
 using namespace torv;
+using torv::test::line;
+using torv::test::workedExample;
 
 namespace {
 
 const QDateTime kDate(QDate(2026, 12, 14), QTime(9, 30));
-
-InvoiceLineItem line(const QString& description, double quantity, double unitPriceMajor,
-                     DiscountKind kind = DiscountKind::none, double discount = 0, double tax = 0)
-{
-    InvoiceLineItem item = InvoiceLineItem::blank();
-    item.description = description;
-    item.quantity = quantity;
-    item.unitPrice = Money::fromMajor(unitPriceMajor);
-    item.discountKind = kind;
-    item.discountValue = discount;
-    item.taxPercent = tax;
-    return item;
-}
-
-// The worked example of the totals: two lines, invoice discount, invoice tax, charge, payment.
-Invoice workedExample()
-{
-    Invoice invoice(QStringLiteral("INV-0001"), kDate);
-    invoice.items = {
-        line(QStringLiteral("A"), 2, 15.00, DiscountKind::percent, 10, 5),
-        line(QStringLiteral("B"), 1, 20.00, DiscountKind::fixed, 5),
-    };
-    invoice.invoiceDiscountKind = DiscountKind::percent;
-    invoice.invoiceDiscountValue = 10;
-    invoice.taxEnabled = true;
-    invoice.taxPercent = 8;
-    invoice.additionalCharge = Money::fromMajor(2);
-    invoice.amountPaid = Money::fromMajor(30);
-    return invoice;
-}
 
 std::optional<Invoice> readDraft(const QByteArray& text)
 {
@@ -80,7 +53,7 @@ private Q_SLOTS:
         QCOMPARE(t.taxTotal.minor, 437);
         QCOMPARE(t.total.minor, 4417);
         QCOMPARE(t.remainingBalance.minor, 1417);
-        QCOMPARE(t.paymentStatus, PaymentStatus::partiallyPaid);
+        QCOMPARE(t.paymentStatus, PaymentStatus::PartiallyPaid);
         QCOMPARE(MoneyFormatter::format(invoice.total(), invoice.currencyCode),
                  QStringLiteral("$ 44.17"));
     }
@@ -92,19 +65,19 @@ private Q_SLOTS:
         QTest::addColumn<PaymentStatus>("status");
         QTest::addColumn<qint64>("balance");
         QTest::newRow("nothing paid")
-            << qint64(1000) << qint64(0) << PaymentStatus::unpaid << qint64(1000);
+            << qint64(1000) << qint64(0) << PaymentStatus::Unpaid << qint64(1000);
         QTest::newRow("negative paid")
-            << qint64(1000) << qint64(-5) << PaymentStatus::unpaid << qint64(1005);
+            << qint64(1000) << qint64(-5) << PaymentStatus::Unpaid << qint64(1005);
         QTest::newRow("part paid")
-            << qint64(1000) << qint64(999) << PaymentStatus::partiallyPaid << qint64(1);
+            << qint64(1000) << qint64(999) << PaymentStatus::PartiallyPaid << qint64(1);
         QTest::newRow("exactly paid")
-            << qint64(1000) << qint64(1000) << PaymentStatus::paid << qint64(0);
-        QTest::newRow("overpaid") << qint64(1000) << qint64(1500) << PaymentStatus::paid
+            << qint64(1000) << qint64(1000) << PaymentStatus::Paid << qint64(0);
+        QTest::newRow("overpaid") << qint64(1000) << qint64(1500) << PaymentStatus::Paid
                                   << qint64(-500);
         QTest::newRow("zero total, paid")
-            << qint64(0) << qint64(1) << PaymentStatus::paid << qint64(-1);
+            << qint64(0) << qint64(1) << PaymentStatus::Paid << qint64(-1);
         QTest::newRow("zero total, unpaid")
-            << qint64(0) << qint64(0) << PaymentStatus::unpaid << qint64(0);
+            << qint64(0) << qint64(0) << PaymentStatus::Unpaid << qint64(0);
     }
     void paymentStatus()
     {
@@ -127,25 +100,25 @@ private Q_SLOTS:
         QTest::addColumn<qint64>("gross");
         QTest::addColumn<qint64>("net");
         QTest::addColumn<qint64>("tax");
-        QTest::newRow("half quantity rounds up") << line(QStringLiteral("x"), 0.5, 3.33) << true
+        QTest::newRow("half quantity rounds up") << line(QStringLiteral("x"), 0.5, 333) << true
                                                  << qint64(167) << qint64(167) << qint64(0);
         QTest::newRow("100% discount, no tax")
-            << line(QStringLiteral("x"), 1, 50, DiscountKind::percent, 100, 20) << true
+            << line(QStringLiteral("x"), 1, 5000, DiscountKind::Percent, 100, 20) << true
             << qint64(5000) << qint64(0) << qint64(0);
         QTest::newRow("fixed discount above gross floors at 0")
-            << line(QStringLiteral("x"), 1, 5, DiscountKind::fixed, 8, 10) << true << qint64(500)
+            << line(QStringLiteral("x"), 1, 500, DiscountKind::Fixed, 8, 10) << true << qint64(500)
             << qint64(0) << qint64(0);
         QTest::newRow("discount value ignored for none")
-            << line(QStringLiteral("x"), 1, 5, DiscountKind::none, 8) << true << qint64(500)
+            << line(QStringLiteral("x"), 1, 500, DiscountKind::None, 8) << true << qint64(500)
             << qint64(500) << qint64(0);
-        QTest::newRow("blank description")
-            << line(QStringLiteral("  "), 1, 5) << false << qint64(500) << qint64(500) << qint64(0);
+        QTest::newRow("blank description") << line(QStringLiteral("  "), 1, 500) << false
+                                           << qint64(500) << qint64(500) << qint64(0);
         QTest::newRow("zero quantity")
-            << line(QStringLiteral("x"), 0, 5) << false << qint64(0) << qint64(0) << qint64(0);
-        QTest::newRow("negative quantity")
-            << line(QStringLiteral("x"), -1, 5) << false << qint64(-500) << qint64(0) << qint64(0);
+            << line(QStringLiteral("x"), 0, 500) << false << qint64(0) << qint64(0) << qint64(0);
+        QTest::newRow("negative quantity") << line(QStringLiteral("x"), -1, 500) << false
+                                           << qint64(-500) << qint64(0) << qint64(0);
         QTest::newRow("nan quantity")
-            << line(QStringLiteral("x"), std::numeric_limits<double>::quiet_NaN(), 5) << false
+            << line(QStringLiteral("x"), std::numeric_limits<double>::quiet_NaN(), 500) << false
             << qint64(0) << qint64(0) << qint64(0);
     }
     void lineEdgeCases()
@@ -164,8 +137,8 @@ private Q_SLOTS:
     void invalidLinesCountNowhere()
     {
         Invoice invoice(QStringLiteral("X"), kDate);
-        invoice.items = {line(QStringLiteral(" "), 3, 10, DiscountKind::none, 0, 10),
-                         line(QStringLiteral("ok"), 1, 1), line(QStringLiteral("zero"), 0, 99)};
+        invoice.items = {line(QStringLiteral(" "), 3, 1000, DiscountKind::None, 0, 10),
+                         line(QStringLiteral("ok"), 1, 100), line(QStringLiteral("zero"), 0, 9900)};
         QCOMPARE(invoice.validItems().size(), 1);
         QCOMPARE(invoice.validItems().first().description, QStringLiteral("ok"));
         QCOMPARE(invoice.itemsSubtotal().minor, 100);
@@ -177,19 +150,19 @@ private Q_SLOTS:
     {
         Invoice empty(QStringLiteral("X"), kDate);
         QCOMPARE(empty.total(), Money::zero());
-        QCOMPARE(empty.paymentStatus(), PaymentStatus::unpaid);
+        QCOMPARE(empty.paymentStatus(), PaymentStatus::Unpaid);
         empty.additionalCharge = Money::ofMinor(250);
         QCOMPARE(empty.total().minor, 250);
 
         Invoice taxed(QStringLiteral("X"), kDate);
-        taxed.items = {line(QStringLiteral("a"), 1, 100, DiscountKind::none, 0, 10)};
+        taxed.items = {line(QStringLiteral("a"), 1, 10000, DiscountKind::None, 0, 10)};
         taxed.taxEnabled = false;
         taxed.taxPercent = 15;
         QCOMPARE(taxed.invoiceTaxAmount(), Money::zero());
         QCOMPARE(taxed.taxTotal().minor, 1000); // the line tax still counts
         QCOMPARE(taxed.total().minor, 11000);
 
-        taxed.invoiceDiscountKind = DiscountKind::fixed;
+        taxed.invoiceDiscountKind = DiscountKind::Fixed;
         taxed.invoiceDiscountValue = 500; // more than the subtotal
         QCOMPARE(taxed.afterDiscount(), Money::zero());
         QCOMPARE(taxed.total().minor, 1000);
@@ -239,12 +212,13 @@ private Q_SLOTS:
         Invoice paid = workedExample();
         paid.dueDate = kDate.addDays(14);
         paid.amountPaid = paid.total();
-        QCOMPARE(paid.paymentStatus(), PaymentStatus::paid);
+        QCOMPARE(paid.paymentStatus(), PaymentStatus::Paid);
 
         Invoice copy = paid.clone();
         QCOMPARE(copy, paid);
         copy.items[0].description = QStringLiteral("changed");
-        QCOMPARE(paid.items[0].description, QStringLiteral("A")); // independent lines
+        QCOMPARE(paid.items[0].description,
+                 QStringLiteral("Screen Replacement")); // independent lines
 
         const QDateTime now(QDate(2027, 1, 2), QTime(8, 0));
         const Invoice dup = paid.duplicateWithNewNumber(QStringLiteral("INV-0002"), now);
@@ -252,7 +226,7 @@ private Q_SLOTS:
         QCOMPARE(dup.invoiceDate, now);
         QVERIFY(!dup.dueDate);
         QCOMPARE(dup.amountPaid, Money::zero());
-        QCOMPARE(dup.paymentStatus(), PaymentStatus::unpaid);
+        QCOMPARE(dup.paymentStatus(), PaymentStatus::Unpaid);
         QCOMPARE(dup.items, paid.items); // same lines, same ids
         QCOMPARE(dup.customer, paid.customer);
     }
@@ -280,8 +254,8 @@ private Q_SLOTS:
                        QStringLiteral("3512"),  QStringLiteral("cracked"),
                        QStringLiteral("Bo"),    QStringLiteral("\u00FC\u20AC\U0001F600")};
         invoice.items.append(
-            line(QStringLiteral("third"), 0.25, 1.5, DiscountKind::percent, 12.5, 7.25));
-        invoice.paymentMethod = PaymentMethodKind::mobileWallet;
+            line(QStringLiteral("third"), 0.25, 150, DiscountKind::Percent, 12.5, 7.25));
+        invoice.paymentMethod = PaymentMethodKind::MobileWallet;
         invoice.paymentMethodCustom = QStringLiteral("custom");
         invoice.customerNote = QStringLiteral("thanks");
         invoice.warrantyText = QStringLiteral("90 days");
@@ -297,13 +271,18 @@ private Q_SLOTS:
         const std::optional<Invoice> back = readDraft(text);
         QVERIFY(back);
         QCOMPARE(*back, invoice);
-        // The text is standard JSON with the same content as the object form.
-        QCOMPARE(QJsonDocument::fromJson(text).object(), invoice.toJson().toObject());
+        // The text is standard JSON.
+        QJsonParseError error{};
+        QVERIFY(QJsonDocument::fromJson(text, &error).isObject());
+        QCOMPARE(error.error, QJsonParseError::NoError);
     }
 
     void jsonKeyOrder()
     {
-        const OrderedJsonObject json = workedExample().toJson();
+        Invoice invoice = workedExample();
+        invoice.dueDate.reset();
+        invoice.customer = ContactInfo{};
+        const QByteArray text = invoice.toJson().toCompactJson();
         const QStringList expected{
             "invoiceNumber",
             "invoiceDate",
@@ -332,17 +311,17 @@ private Q_SLOTS:
             "showQrCode",
             "qrContent",
         };
-        QCOMPARE(json.keys(), expected);
-        const QByteArray text = json.toCompactJson();
-        QVERIFY(text.startsWith("{\"invoiceNumber\":\"INV-0001\",\"invoiceDate\":\"2026-12-14T09:"
-                                "30:00.000\",\"dueDate\":null,"));
-        QVERIFY(text.contains("\"items\":[{\"id\":\""));
-        QVERIFY(text.contains("\",\"description\":\"A\",\"quantity\":2,\"unitPriceMinor\":1500,"
-                              "\"discountKind\":\"percent\","
-                              "\"discountValue\":10,\"taxPercent\":5}"));
+        QCOMPARE(test::topLevelKeys(text), expected);
+        QVERIFY(text.startsWith("{\"invoiceNumber\":\"INV-20261214-0001\",\"invoiceDate\":\"2026-"
+                                "12-14T09:30:00.000\",\"dueDate\":null,"));
+        QVERIFY(text.contains(
+            "\"items\":[{\"id\":\"0b9a3c52-8f0e-4d4b-9a53-1c2f6b1d0a01\",\"description\":"
+            "\"Screen Replacement\",\"quantity\":2,\"unitPriceMinor\":1500,"
+            "\"discountKind\":\"percent\","
+            "\"discountValue\":10,\"taxPercent\":5}"));
         QVERIFY(text.contains(
             "\"customer\":{\"name\":\"\",\"phone\":\"\",\"email\":\"\",\"address\":\"\"}"));
-        QVERIFY(!text.contains(' ') || text.count(' ') == 0);
+        QVERIFY(!text.contains(": ") && !text.contains(", \"") && !text.contains('\n'));
     }
 
     void readDefaults()
@@ -371,14 +350,14 @@ private Q_SLOTS:
         QTest::addColumn<qint64>("paidMinor");
         QTest::addColumn<double>("quantity");
         QTest::newRow("unknown payment method is cash")
-            << QByteArray(R"({"paymentMethod":"cheque"})") << std::optional(PaymentMethodKind::cash)
+            << QByteArray(R"({"paymentMethod":"cheque"})") << std::optional(PaymentMethodKind::Cash)
             << qint64(0) << 0.0;
         QTest::newRow("null payment method is absent")
             << QByteArray(R"({"paymentMethod":null})") << std::optional<PaymentMethodKind>()
             << qint64(0) << 0.0;
         QTest::newRow("named payment method")
             << QByteArray(R"({"paymentMethod":"bankTransfer"})")
-            << std::optional(PaymentMethodKind::bankTransfer) << qint64(0) << 0.0;
+            << std::optional(PaymentMethodKind::BankTransfer) << qint64(0) << 0.0;
         QTest::newRow("real minor units drop the fraction")
             << QByteArray(R"({"amountPaidMinor":1234.99})") << std::optional<PaymentMethodKind>()
             << qint64(1234) << 0.0;
@@ -455,9 +434,9 @@ private Q_SLOTS:
     {
         QFETCH(QString, text);
         QFETCH(QDateTime, expected);
-        OrderedJsonObject json;
-        json.add(u"invoiceDate", text).add(u"dueDate", text);
-        const std::optional<Invoice> invoice = Invoice::fromJson(json.toObject(), kDate);
+        const QJsonObject json{{QStringLiteral("invoiceDate"), text},
+                               {QStringLiteral("dueDate"), text}};
+        const std::optional<Invoice> invoice = Invoice::fromJson(json, kDate);
         QVERIFY(invoice);
         if (expected.isValid()) {
             QCOMPARE(invoice->invoiceDate, expected);

@@ -22,7 +22,7 @@ private Q_SLOTS:
         QCOMPARE(&state.invoiceSettings(), &state.invoiceSettings());
         QCOMPARE(&state.invoiceStorage(), &state.invoiceStorage());
         QVERIFY(state.invoiceSettings().isLoaded());
-        // The draft reserved its number from the shared settings holder.
+        // The draft reserved its number from the container's settings controller.
         QCOMPARE(state.invoiceSettings().settings().nextSequence, 2);
         QVERIFY(draft.invoice().invoiceNumber.endsWith(QStringLiteral("-0001")));
     }

@@ -1,3 +1,4 @@
+#include "invoice_fixtures.h"
 #include "invoice_tests.h"
 
 #include "features/invoice/models/invoice_settings.h"
@@ -25,15 +26,15 @@ InvoiceSettings fullSettings()
         QStringLiteral("555"),           QStringLiteral("556"),    QStringLiteral("shop@x.test"),
         QStringLiteral("x.test"),        QStringLiteral("TAX-1"),  QStringLiteral("REG-2")};
     s.templateConfig = s.templateConfig.copyWith([](InvoiceTemplateConfig& c) {
-        c.templateId = InvoiceTemplateId::thermal;
+        c.templateId = InvoiceTemplateId::Thermal;
         c.accentColorValue = 0xFF112233;
         c.showLogo = false;
         c.showLineTaxColumn = true;
         c.invoiceTitle = QStringLiteral("RECEIPT");
         c.footerText = QStringLiteral("Bye");
-        c.fontScale = InvoiceFontScale::large;
+        c.fontScale = InvoiceFontScale::Large;
         c.paper =
-            PaperSizeConfig{PaperPresetKind::custom, 100.5, 150.25, PaperOrientation::landscape, 5};
+            PaperSizeConfig{PaperPresetKind::Custom, 100.5, 150.25, PaperOrientation::Landscape, 5};
     });
     s.currencyCode = QStringLiteral("EGP");
     s.defaultTaxEnabled = true;
@@ -85,13 +86,13 @@ private Q_SLOTS:
 
     void keyOrder()
     {
-        const OrderedJsonObject json = fullSettings().toJson();
-        QCOMPARE(json.keys(), QStringList({"shop", "template", "currencyCode", "defaultTaxEnabled",
-                                           "defaultTaxPercent", "defaultTaxLabel",
-                                           "defaultWarrantyText", "defaultTermsText",
-                                           "invoicePrefix", "includeDateInNumber", "nextSequence",
-                                           "defaultCopies", "preferredPrinterName", "favorites"}));
-        const QByteArray text = json.toCompactJson();
+        const QByteArray text = fullSettings().toJson().toCompactJson();
+        QCOMPARE(
+            test::topLevelKeys(text),
+            QStringList({"shop", "template", "currencyCode", "defaultTaxEnabled",
+                         "defaultTaxPercent", "defaultTaxLabel", "defaultWarrantyText",
+                         "defaultTermsText", "invoicePrefix", "includeDateInNumber", "nextSequence",
+                         "defaultCopies", "preferredPrinterName", "favorites"}));
         QVERIFY(text.startsWith(
             "{\"shop\":{\"logoPath\":\"/tmp/logo.png\",\"businessName\":\"Fix It\","));
         QVERIFY(text.contains("\"template\":{\"templateId\":\"thermal\",\"accentColorValue\":"
@@ -111,12 +112,12 @@ private Q_SLOTS:
             R"({"template":{"templateId":"fancy","fontScale":"huge","showLogo":false,"paper":{"kind":"a3","orientation":"sideways"}},
                 "nextSequence":7.9,"preferredPrinterName":null,"favorites":[{"id":"f1","defaultPriceMinor":150.7}]})");
         QVERIFY(s);
-        QCOMPARE(s->templateConfig.templateId, InvoiceTemplateId::modern);
-        QCOMPARE(s->templateConfig.fontScale, InvoiceFontScale::medium);
+        QCOMPARE(s->templateConfig.templateId, InvoiceTemplateId::Modern);
+        QCOMPARE(s->templateConfig.fontScale, InvoiceFontScale::Medium);
         QVERIFY(!s->templateConfig.showLogo);
         QVERIFY(s->templateConfig.showBusinessInfo); // missing booleans keep their defaults
-        QCOMPARE(s->templateConfig.paper.kind, PaperPresetKind::a4);
-        QCOMPARE(s->templateConfig.paper.orientation, PaperOrientation::portrait);
+        QCOMPARE(s->templateConfig.paper.kind, PaperPresetKind::A4);
+        QCOMPARE(s->templateConfig.paper.orientation, PaperOrientation::Portrait);
         QCOMPARE(s->nextSequence, 7);
         QCOMPARE(s->favorites.size(), 1);
         QCOMPARE(s->favorites.first().defaultPrice.minor, 150);
@@ -163,49 +164,71 @@ private Q_SLOTS:
         QCOMPARE(InvoiceSettings::defaults().favorites, favs);
     }
 
+    // copyWith changes the named fields of a copy and nothing else.
     void copyWithRules()
     {
         ShopProfile shop;
         shop.logoPath = QStringLiteral("/old.png");
         shop.businessName = QStringLiteral("Shop");
-        QVERIFY(!shop.copyWith(QStringLiteral("/new.png"), true).logoPath);
-        QCOMPARE(shop.copyWith(QStringLiteral("/new.png")).logoPath,
-                 std::optional<QString>(QStringLiteral("/new.png")));
-        QCOMPARE(shop.copyWith().logoPath, shop.logoPath);
-        QCOMPARE(shop.copyWith({}, true).businessName, QStringLiteral("Shop"));
+        const ShopProfile cleared = shop.copyWith([](ShopProfile& s) { s.logoPath.reset(); });
+        QVERIFY(!cleared.logoPath);
+        QCOMPARE(cleared.businessName, QStringLiteral("Shop"));
+        QCOMPARE(
+            shop.copyWith([](ShopProfile& s) { s.logoPath = QStringLiteral("/new.png"); }).logoPath,
+            std::optional<QString>(QStringLiteral("/new.png")));
+        QCOMPARE(shop.copyWith([](ShopProfile&) {}), shop);
+        QCOMPARE(shop.logoPath, std::optional<QString>(QStringLiteral("/old.png"))); // untouched
 
         const FavoriteService fav = defaultFavoriteServices().at(4);
-        const FavoriteService starred = fav.copyWith({}, {}, {}, true);
+        const FavoriteService starred =
+            fav.copyWith([](FavoriteService& f) { f.isFavorite = true; });
         QVERIFY(starred.isFavorite);
         QCOMPARE(starred.id, fav.id);
         QCOMPARE(starred.sortOrder, fav.sortOrder);
         QCOMPARE(starred.name, fav.name);
 
-        const InvoiceSettings s = InvoiceSettings::defaults().copyWith({}, {}, 9);
+        const InvoiceSettings s =
+            InvoiceSettings::defaults().copyWith([](InvoiceSettings& c) { c.nextSequence = 9; });
         QCOMPARE(s.nextSequence, 9);
         QCOMPARE(s.favorites.size(), 6);
 
         const PaperSizeConfig paper;
-        const PaperSizeConfig letter = paper.copyWith(PaperPresetKind::letter);
-        QCOMPARE(letter.kind, PaperPresetKind::letter);
+        const PaperSizeConfig letter =
+            paper.copyWith([](PaperSizeConfig& p) { p.kind = PaperPresetKind::Letter; });
+        QCOMPARE(letter.kind, PaperPresetKind::Letter);
         QCOMPARE(letter.customWidthMm, 210.0); // custom size stays stored
+
+        const ContactInfo customer{QStringLiteral("Ana"), QStringLiteral("555"), QString(),
+                                   QString()};
+        const ContactInfo renamed =
+            customer.copyWith([](ContactInfo& c) { c.name = QStringLiteral("Bo"); });
+        QCOMPARE(renamed,
+                 (ContactInfo{QStringLiteral("Bo"), QStringLiteral("555"), QString(), QString()}));
+        const DeviceInfo device{QStringLiteral("Google"),
+                                QStringLiteral("Pixel 8"),
+                                QStringLiteral("35"),
+                                QString(),
+                                QString(),
+                                QString()};
+        QCOMPARE(device.copyWith([](DeviceInfo& d) { d.imei.clear(); }).model,
+                 QStringLiteral("Pixel 8"));
     }
 
     void templateMeta()
     {
-        QCOMPARE(InvoiceTemplateMeta::fromId(u"repairShop"), InvoiceTemplateId::repairShop);
-        QCOMPARE(InvoiceTemplateMeta::fromId(u"RepairShop"), InvoiceTemplateId::modern);
-        QCOMPARE(InvoiceTemplateMeta::fromId(u""), InvoiceTemplateId::modern);
+        QCOMPARE(InvoiceTemplateMeta::fromId(u"repairShop"), InvoiceTemplateId::RepairShop);
+        QCOMPARE(InvoiceTemplateMeta::fromId(u"RepairShop"), InvoiceTemplateId::Modern);
+        QCOMPARE(InvoiceTemplateMeta::fromId(u""), InvoiceTemplateId::Modern);
         QCOMPARE(InvoiceTemplateMeta::all().size(), 5);
-        QCOMPARE(InvoiceTemplateMeta::of(InvoiceTemplateId::repairShop).label,
+        QCOMPARE(InvoiceTemplateMeta::of(InvoiceTemplateId::RepairShop).label,
                  QStringLiteral("Repair Shop"));
-        QCOMPARE(InvoiceTemplateMeta::of(InvoiceTemplateId::modern).description,
+        QCOMPARE(InvoiceTemplateMeta::of(InvoiceTemplateId::Modern).description,
                  QStringLiteral("Contemporary, premium, professional \u2014 a bold header band and "
                                 "clear hierarchy."));
         for (const InvoiceTemplateMeta& meta : InvoiceTemplateMeta::all())
             QCOMPARE(InvoiceTemplateMeta::fromId(enumName(meta.id)), meta.id);
-        QCOMPARE(fontScaleLabel(InvoiceFontScale::large), QStringLiteral("Large"));
-        QCOMPARE(paperPresetLabel(PaperPresetKind::thermal58), QStringLiteral("58 mm Thermal"));
+        QCOMPARE(fontScaleLabel(InvoiceFontScale::Large), QStringLiteral("Large"));
+        QCOMPARE(paperPresetLabel(PaperPresetKind::Thermal58), QStringLiteral("58 mm Thermal"));
     }
 
     void pageFormat_data()
@@ -217,24 +240,32 @@ private Q_SLOTS:
         QTest::addColumn<double>("marginMm");
         const PaperSizeConfig a4;
         QTest::newRow("A4 portrait") << a4 << -1.0 << 210.0 << 297.0 << 14.0;
-        QTest::newRow("A5 landscape")
-            << a4.copyWith(PaperPresetKind::a5, {}, {}, PaperOrientation::landscape, 10.0) << -1.0
-            << 210.0 << 148.0 << 10.0;
+        QTest::newRow("A5 landscape") << PaperSizeConfig{.kind = PaperPresetKind::A5,
+                                                         .orientation = PaperOrientation::Landscape,
+                                                         .marginMm = 10}
+                                      << -1.0 << 210.0 << 148.0 << 10.0;
         QTest::newRow("letter landscape")
-            << a4.copyWith(PaperPresetKind::letter, {}, {}, PaperOrientation::landscape) << -1.0
-            << 279.4 << 215.9 << 14.0;
-        QTest::newRow("custom") << a4.copyWith(PaperPresetKind::custom, 100.0, 50.0) << -1.0
-                                << 100.0 << 50.0 << 14.0;
+            << PaperSizeConfig{.kind = PaperPresetKind::Letter,
+                               .orientation = PaperOrientation::Landscape}
+            << -1.0 << 279.4 << 215.9 << 14.0;
+        QTest::newRow("custom") << PaperSizeConfig{.kind = PaperPresetKind::Custom,
+                                                   .customWidthMm = 100,
+                                                   .customHeightMm = 50}
+                                << -1.0 << 100.0 << 50.0 << 14.0;
         QTest::newRow("custom out of range is not clamped")
-            << a4.copyWith(PaperPresetKind::custom, 5.0, 9000.0) << -1.0 << 5.0 << 9000.0 << 14.0;
-        const PaperSizeConfig thermal =
-            a4.copyWith(PaperPresetKind::thermal80, {}, {}, PaperOrientation::landscape, 20.0);
+            << PaperSizeConfig{.kind = PaperPresetKind::Custom,
+                               .customWidthMm = 5,
+                               .customHeightMm = 9000}
+            << -1.0 << 5.0 << 9000.0 << 14.0;
+        const PaperSizeConfig thermal = PaperSizeConfig{.kind = PaperPresetKind::Thermal80,
+                                                        .orientation = PaperOrientation::Landscape,
+                                                        .marginMm = 20};
         QTest::newRow("thermal 80 with estimate") << thermal << 150.0 << 80.0 << 150.0 << 4.0;
         QTest::newRow("thermal clamps low") << thermal << 30.0 << 80.0 << 60.0 << 4.0;
         QTest::newRow("thermal clamps high") << thermal << 3000.0 << 80.0 << 2000.0 << 4.0;
         QTest::newRow("thermal without estimate") << thermal << -1.0 << 80.0 << 200.0 << 4.0;
         QTest::newRow("thermal 58")
-            << a4.copyWith(PaperPresetKind::thermal58) << 100.0 << 58.0 << 100.0 << 4.0;
+            << PaperSizeConfig{.kind = PaperPresetKind::Thermal58} << 100.0 << 58.0 << 100.0 << 4.0;
     }
     void pageFormat()
     {
@@ -261,7 +292,7 @@ private Q_SLOTS:
         QCOMPARE(a4.height, 841.8897637795277);
         QCOMPARE(a4.marginLeft, 39.68503937007874);
         const PdfPageFormat thermal =
-            PaperSizeConfig{}.copyWith(PaperPresetKind::thermal80).toPdfPageFormat(150);
+            PaperSizeConfig{.kind = PaperPresetKind::Thermal80}.toPdfPageFormat(150);
         QCOMPARE(thermal.width, 226.7716535433071);
         QCOMPARE(thermal.height, 425.19685039370086);
         QCOMPARE(thermal.marginLeft, 11.338582677165356);

@@ -1,14 +1,18 @@
+#include "invoice_fixtures.h"
 #include "invoice_tests.h"
 
 #include "core/prefs/preferences_store.h"
 #include "features/invoice/services/invoice_number_service.h"
 #include "features/invoice/services/invoice_storage.h"
 
+#include <QDir>
 #include <QFile>
 #include <QProcess>
 #include <QRandomGenerator>
 #include <QTemporaryDir>
 #include <QTest>
+
+#include <limits>
 
 using namespace torv;
 
@@ -38,12 +42,66 @@ Invoice bigInvoice(int lines, int stamp)
         line.description = QStringLiteral("Part %1 for repair %2").arg(i).arg(stamp);
         line.quantity = 1 + (i % 3);
         line.unitPrice = Money::ofMinor(1999 + i);
-        line.discountKind = i % 2 ? DiscountKind::percent : DiscountKind::fixed;
+        line.discountKind = i % 2 ? DiscountKind::Percent : DiscountKind::Fixed;
         line.discountValue = 2.5;
         line.taxPercent = 14;
         invoice.items.append(line);
     }
     return invoice;
+}
+
+// Values at the edges of the stored form: every escaped character, text beyond the basic
+// plane and broken surrogate pairs, reals that need an exponent, numbers JSON cannot hold and
+// the limits of the minor units.
+Invoice edgeValues()
+{
+    Invoice invoice(QStringLiteral("EDGE \"1\""), QDateTime(QDate(2026, 1, 2), QTime(3, 4, 5, 6)));
+    invoice.referenceNumber = QStringLiteral("\" \\ / \b \f \n \r \t \x01 \x1f \x7f end");
+    invoice.customer.name = QStringLiteral("\u00FC\u20AC\U0001F600 ") + QChar(0xD800) +
+                            QStringLiteral("x") + QChar(0xDC00);
+    invoice.customer.address = QStringLiteral("Stra\u00DFe 1\u2028\u2029");
+    const double nan = std::numeric_limits<double>::quiet_NaN();
+    const double infinity = std::numeric_limits<double>::infinity();
+    const struct {
+        double quantity;
+        qint64 unitPriceMinor;
+        double discountValue;
+        double taxPercent;
+    } lines[] = {
+        {0.1, 1, 1e-7, 0.0001},
+        {123456789012.5, -1, 1e21, -0.0},
+        {9.2e18, 0, -9.199999999999999e18, 2.5e-320},
+        {nan, std::numeric_limits<qint64>::max(), infinity, -infinity},
+        {1.7976931348623157e308, std::numeric_limits<qint64>::min(), 0.30000000000000004, 1e-5},
+    };
+    for (const auto& l : lines) {
+        InvoiceLineItem item = test::line(QStringLiteral("line"), l.quantity, l.unitPriceMinor,
+                                          DiscountKind::Fixed, l.discountValue, l.taxPercent);
+        item.id = QStringLiteral("id-%1").arg(invoice.items.size());
+        invoice.items.append(item);
+    }
+    invoice.invoiceDiscountValue = 33.333333333333336;
+    invoice.taxPercent = 1e100;
+    invoice.additionalCharge = Money::ofMinor(std::numeric_limits<qint64>::min());
+    invoice.amountPaid = Money::ofMinor(std::numeric_limits<qint64>::max());
+    return invoice;
+}
+
+// The text the storage writes for the named document.
+QByteArray storedText(const QString& document)
+{
+    MemoryPreferencesStore preferences;
+    InvoiceStorage storage(preferences, QString());
+    QString key = QString::fromLatin1(InvoiceStorage::draftKey);
+    if (document == QLatin1String("worked example"))
+        storage.saveDraft(test::workedExample());
+    else if (document == QLatin1String("edge values"))
+        storage.saveDraft(edgeValues());
+    else {
+        storage.saveSettings(test::sampleSettings());
+        key = QString::fromLatin1(InvoiceStorage::settingsKey);
+    }
+    return preferences.values.value(key).toUtf8();
 }
 
 } // namespace
@@ -245,6 +303,47 @@ private Q_SLOTS:
         QCOMPARE(storage.loadDraft(), std::optional(invoice)); // the previous document is intact
     }
 
+    // The stored form is the file format: each sample file is what the storage writes for its
+    // document, to the byte. On a difference the written text is left in the working folder.
+    void storedFormIsByteExact_data()
+    {
+        QTest::addColumn<QString>("document");
+        QTest::addColumn<QString>("sample");
+        QTest::newRow("worked example draft")
+            << QStringLiteral("worked example") << QStringLiteral("invoice_worked_example.json");
+        QTest::newRow("sample settings")
+            << QStringLiteral("sample settings") << QStringLiteral("settings_shop.json");
+        QTest::newRow("edge values draft")
+            << QStringLiteral("edge values") << QStringLiteral("invoice_edge_values.json");
+    }
+    void storedFormIsByteExact()
+    {
+        QFETCH(QString, document);
+        QFETCH(QString, sample);
+        const QByteArray written = storedText(document);
+        const QByteArray expected = test::readSample(sample);
+        if (written != expected) {
+            QFile out(QDir::current().filePath(sample + QStringLiteral(".written")));
+            if (out.open(QIODevice::WriteOnly))
+                out.write(written);
+        }
+        QCOMPARE(written, expected);
+    }
+
+    void samplesReadBackAsTheirDocuments()
+    {
+        MemoryPreferencesStore preferences;
+        preferences.values.insert(
+            QString::fromLatin1(InvoiceStorage::draftKey),
+            QString::fromUtf8(test::readSample(QStringLiteral("invoice_worked_example.json"))));
+        preferences.values.insert(
+            QString::fromLatin1(InvoiceStorage::settingsKey),
+            QString::fromUtf8(test::readSample(QStringLiteral("settings_shop.json"))));
+        InvoiceStorage storage(preferences, QString());
+        QCOMPARE(storage.loadDraft(), std::optional(test::workedExample()));
+        QCOMPARE(storage.loadSettings(), std::optional(test::sampleSettings()));
+    }
+
     void unreadableStoredTexts_data()
     {
         QTest::addColumn<QString>("text");
@@ -274,9 +373,11 @@ private Q_SLOTS:
         const QString path = dir.filePath(QStringLiteral("preferences.ini"));
         QFile file(path);
         QVERIFY(file.open(QIODevice::WriteOnly));
-        file.write("\x00\x01[broken\n=== garbage "
-                   "\xff\xfe\ninvoice_studio_draft_v1=\"{\\\"items\\\":[{}]}\"\n",
-                   70);
+        // Sized by the array: the text holds a NUL byte.
+        static const char garbage[] =
+            "\x00\x01[broken\n=== garbage "
+            "\xff\xfe\ninvoice_studio_draft_v1=\"{\\\"items\\\":[{}]}\"\n";
+        file.write(garbage, sizeof garbage - 1);
         file.close();
 
         SettingsPreferencesStore preferences(path);

@@ -99,7 +99,7 @@ void TestInvoiceBuilder::thermalEstimate()
 void TestInvoiceBuilder::longReceiptIsCutAt2000mm()
 {
     InvoiceTemplateConfig config = allFlagsOff();
-    config.paper.kind = PaperPresetKind::thermal80;
+    config.paper.kind = PaperPresetKind::Thermal80;
     // 200 lines are estimated at 2280 mm: the page is cut to 2000 mm.
     Invoice invoice = test::invoiceWithLines(200);
     invoice.templateId = QStringLiteral("thermal");
@@ -130,18 +130,18 @@ void TestInvoiceBuilder::invoiceTemplateIdDecides_data()
     QTest::addColumn<int>("configTemplate");
     QTest::addColumn<QString>("marker");
     QTest::newRow("thermal invoice, modern config")
-        << QStringLiteral("thermal") << int(InvoiceTemplateId::modern)
+        << QStringLiteral("thermal") << int(InvoiceTemplateId::Modern)
         << QStringLiteral("No. INV-");
     QTest::newRow("modern invoice, thermal config")
-        << QStringLiteral("modern") << int(InvoiceTemplateId::thermal)
+        << QStringLiteral("modern") << int(InvoiceTemplateId::Thermal)
         << QStringLiteral("Balance due");
     QTest::newRow("unknown name renders modern")
-        << QStringLiteral("fancy") << int(InvoiceTemplateId::compact)
+        << QStringLiteral("fancy") << int(InvoiceTemplateId::Compact)
         << QStringLiteral("Balance due");
     QTest::newRow("names are case-sensitive")
-        << QStringLiteral("RepairShop") << int(InvoiceTemplateId::repairShop)
+        << QStringLiteral("RepairShop") << int(InvoiceTemplateId::RepairShop)
         << QStringLiteral("Balance due");
-    QTest::newRow("repair shop") << QStringLiteral("repairShop") << int(InvoiceTemplateId::modern)
+    QTest::newRow("repair shop") << QStringLiteral("repairShop") << int(InvoiceTemplateId::Modern)
                                  << QStringLiteral("TOTAL DUE");
 }
 
@@ -167,26 +167,26 @@ void TestInvoiceBuilder::pageSizeFollowsPaper_data()
     QTest::addColumn<int>("orientation");
     QTest::addColumn<double>("widthMm");
     QTest::addColumn<double>("heightMm");
-    const int portrait = int(PaperOrientation::portrait);
-    const int landscape = int(PaperOrientation::landscape);
+    const int portrait = int(PaperOrientation::Portrait);
+    const int landscape = int(PaperOrientation::Landscape);
     for (const char* t : {"modern", "minimal", "compact", "repairShop", "thermal"}) {
         const QString id = QString::fromLatin1(t);
         QTest::addRow("%s on A4", t)
-            << id << int(PaperPresetKind::a4) << portrait << 210.0 << 297.0;
+            << id << int(PaperPresetKind::A4) << portrait << 210.0 << 297.0;
         QTest::addRow("%s on Letter", t)
-            << id << int(PaperPresetKind::letter) << portrait << 215.9 << 279.4;
+            << id << int(PaperPresetKind::Letter) << portrait << 215.9 << 279.4;
         QTest::addRow("%s on A5 landscape", t)
-            << id << int(PaperPresetKind::a5) << landscape << 210.0 << 148.0;
+            << id << int(PaperPresetKind::A5) << landscape << 210.0 << 148.0;
     }
     // Worked example on a receipt: 44 + 16 + 5 + 5 + 10 + 20 + 6 + 22 + 8 + 30 + 10 + 30 + 10 mm.
     QTest::newRow("thermal on 80 mm")
-        << QStringLiteral("thermal") << int(PaperPresetKind::thermal80) << landscape << 80.0
+        << QStringLiteral("thermal") << int(PaperPresetKind::Thermal80) << landscape << 80.0
         << 216.0;
     QTest::newRow("thermal on 58 mm")
-        << QStringLiteral("thermal") << int(PaperPresetKind::thermal58) << portrait << 58.0
+        << QStringLiteral("thermal") << int(PaperPresetKind::Thermal58) << portrait << 58.0
         << 216.0;
     QTest::newRow("modern on 80 mm")
-        << QStringLiteral("modern") << int(PaperPresetKind::thermal80) << portrait << 80.0 << 216.0;
+        << QStringLiteral("modern") << int(PaperPresetKind::Thermal80) << portrait << 80.0 << 216.0;
 }
 
 void TestInvoiceBuilder::pageSizeFollowsPaper()
@@ -256,9 +256,9 @@ void TestInvoiceBuilder::fontScaleMultipliesTextSizes_data()
     QTest::addColumn<int>("scale");
     QTest::addColumn<double>("subtotalPt");
     QTest::addColumn<double>("cellPt");
-    QTest::newRow("small") << int(InvoiceFontScale::small) << 9.0 << 8.55;
-    QTest::newRow("medium") << int(InvoiceFontScale::medium) << 10.0 << 9.5;
-    QTest::newRow("large") << int(InvoiceFontScale::large) << 11.2 << 10.64;
+    QTest::newRow("small") << int(InvoiceFontScale::Small) << 9.0 << 8.55;
+    QTest::newRow("medium") << int(InvoiceFontScale::Medium) << 10.0 << 9.5;
+    QTest::newRow("large") << int(InvoiceFontScale::Large) << 11.2 << 10.64;
 }
 
 void TestInvoiceBuilder::fontScaleMultipliesTextSizes()

@@ -25,7 +25,7 @@ const std::map<QString, Scenario>& scenarios()
          [](Invoice& i, InvoiceTemplateConfig&) {
              i.items = {test::line(QStringLiteral("   "), 1, 500),
                         test::line(QStringLiteral("Zero"), 0, 500)};
-             i.invoiceDiscountKind = DiscountKind::none;
+             i.invoiceDiscountKind = DiscountKind::None;
              i.taxEnabled = false;
          }},
         {QStringLiteral("line columns"),
@@ -35,11 +35,11 @@ const std::map<QString, Scenario>& scenarios()
          }},
         {QStringLiteral("fixed discount 5"),
          [](Invoice& i, InvoiceTemplateConfig&) {
-             i.invoiceDiscountKind = DiscountKind::fixed;
+             i.invoiceDiscountKind = DiscountKind::Fixed;
              i.invoiceDiscountValue = 5;
          }},
         {QStringLiteral("no discount"),
-         [](Invoice& i, InvoiceTemplateConfig&) { i.invoiceDiscountKind = DiscountKind::none; }},
+         [](Invoice& i, InvoiceTemplateConfig&) { i.invoiceDiscountKind = DiscountKind::None; }},
         {QStringLiteral("customer phone only"),
          [](Invoice& i, InvoiceTemplateConfig&) {
              i.customer =
@@ -83,13 +83,13 @@ const std::map<QString, Scenario>& scenarios()
         {QStringLiteral("quantity 1.5"),
          [](Invoice& i, InvoiceTemplateConfig&) {
              i.items = {test::line(QStringLiteral("USB cable"), 1.5, 200)};
-             i.invoiceDiscountKind = DiscountKind::none;
+             i.invoiceDiscountKind = DiscountKind::None;
              i.taxEnabled = false;
              i.additionalCharge = Money::zero();
          }},
         {QStringLiteral("other method, custom text"),
          [](Invoice& i, InvoiceTemplateConfig&) {
-             i.paymentMethod = PaymentMethodKind::other;
+             i.paymentMethod = PaymentMethodKind::Other;
              i.paymentMethodCustom = QStringLiteral("Store credit");
          }},
         {QStringLiteral("currency AED"),
@@ -340,14 +340,14 @@ void TestInvoiceTemplates::thermalSeparatorLength_data()
     QTest::addColumn<int>("kind");
     QTest::addColumn<double>("customWidthMm");
     QTest::addColumn<int>("dashes");
-    QTest::newRow("80 mm roll") << int(PaperPresetKind::thermal80) << 210.0 << 44;
-    QTest::newRow("58 mm roll") << int(PaperPresetKind::thermal58) << 210.0 << 32;
-    QTest::newRow("A4") << int(PaperPresetKind::a4) << 210.0 << 60;
-    QTest::newRow("A5") << int(PaperPresetKind::a5) << 210.0 << 60;
-    QTest::newRow("Letter") << int(PaperPresetKind::letter) << 210.0 << 60;
+    QTest::newRow("80 mm roll") << int(PaperPresetKind::Thermal80) << 210.0 << 44;
+    QTest::newRow("58 mm roll") << int(PaperPresetKind::Thermal58) << 210.0 << 32;
+    QTest::newRow("A4") << int(PaperPresetKind::A4) << 210.0 << 60;
+    QTest::newRow("A5") << int(PaperPresetKind::A5) << 210.0 << 60;
+    QTest::newRow("Letter") << int(PaperPresetKind::Letter) << 210.0 << 60;
     QTest::newRow("custom 30 mm raised to the minimum")
-        << int(PaperPresetKind::custom) << 30.0 << 24;
-    QTest::newRow("custom 72 mm") << int(PaperPresetKind::custom) << 72.0 << 40;
+        << int(PaperPresetKind::Custom) << 30.0 << 24;
+    QTest::newRow("custom 72 mm") << int(PaperPresetKind::Custom) << 72.0 << 40;
 }
 
 void TestInvoiceTemplates::thermalSeparatorLength()
@@ -371,7 +371,7 @@ void TestInvoiceTemplates::thermalSeparatorLength()
         }
     }
     QCOMPARE(separators, 4); // title, device, end of head, totals
-    if (PaperPresetKind(kind) != PaperPresetKind::custom) {
+    if (PaperPresetKind(kind) != PaperPresetKind::Custom) {
         const QString text = pdfText(InvoicePdfBuilder::build(config, invoice, test::sampleShop()));
         QCOMPARE(int(text.count(QString(dashes, u'-'))), 4);
     }
@@ -380,7 +380,7 @@ void TestInvoiceTemplates::thermalSeparatorLength()
 void TestInvoiceTemplates::thermalDeviceSeparatorWithNotesOnly()
 {
     InvoiceTemplateConfig config = test::defaultConfig();
-    config.paper.kind = PaperPresetKind::thermal80;
+    config.paper.kind = PaperPresetKind::Thermal80;
     auto separators = [&](const Invoice& invoice) {
         const QString text = pdfText(InvoicePdfBuilder::build(config, invoice, test::sampleShop()));
         int n = 0;

@@ -1,5 +1,6 @@
 #include "test_render_command.h"
 
+#include "invoice_fixtures.h"
 #include "pdf_probe.h"
 
 #include <QProcess>
@@ -7,8 +8,6 @@
 #include <QtTest>
 
 namespace {
-
-const QString kSamples = QStringLiteral(TORV_PDF_SAMPLES_DIR);
 
 struct Result {
     int exitCode = -1;
@@ -31,8 +30,9 @@ void TestRenderCommand::rendersPdfAndPageImages()
     QTemporaryDir dir;
     const QString out = dir.filePath(QStringLiteral("invoice.pdf"));
     const Result r = runCommand(
-        {QStringLiteral("--invoice"), kSamples + QStringLiteral("/invoice_worked_example.json"),
-         QStringLiteral("--settings"), kSamples + QStringLiteral("/settings_shop.json"),
+        {QStringLiteral("--invoice"),
+         torv::test::samplePath(QStringLiteral("invoice_worked_example.json")),
+         QStringLiteral("--settings"), torv::test::samplePath(QStringLiteral("settings_shop.json")),
          QStringLiteral("--out"), out, QStringLiteral("--png-dir"),
          dir.filePath(QStringLiteral("pages"))});
     QCOMPARE(r.exitCode, 0);

@@ -1,6 +1,6 @@
 #include "features/invoice/models/contact_info.h"
 
-#include "features/invoice/models/json_reader.h"
+#include "core/json/json_reader.h"
 
 namespace torv {
 
@@ -8,18 +8,6 @@ bool ContactInfo::isEmpty() const
 {
     return name.trimmed().isEmpty() && phone.trimmed().isEmpty() && email.trimmed().isEmpty() &&
            address.trimmed().isEmpty();
-}
-
-ContactInfo ContactInfo::copyWith(std::optional<QString> newName, std::optional<QString> newPhone,
-                                  std::optional<QString> newEmail,
-                                  std::optional<QString> newAddress) const
-{
-    return ContactInfo{
-        newName.value_or(name),
-        newPhone.value_or(phone),
-        newEmail.value_or(email),
-        newAddress.value_or(address),
-    };
 }
 
 OrderedJsonObject ContactInfo::toJson() const
@@ -31,7 +19,7 @@ OrderedJsonObject ContactInfo::toJson() const
 
 std::optional<ContactInfo> ContactInfo::fromJson(const QJsonObject& json)
 {
-    JsonReader r(json);
+    JsonReader r(json, JsonReader::Recording);
     ContactInfo info{
         r.string(u"name"),
         r.string(u"phone"),

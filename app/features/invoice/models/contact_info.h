@@ -1,6 +1,6 @@
 #pragma once
 
-#include "features/invoice/models/ordered_json.h"
+#include "core/json/ordered_json.h"
 
 #include <QJsonObject>
 #include <QString>
@@ -18,9 +18,13 @@ struct ContactInfo {
 
     // Every field is empty after trimming white space.
     bool isEmpty() const;
-    ContactInfo copyWith(std::optional<QString> newName = {}, std::optional<QString> newPhone = {},
-                         std::optional<QString> newEmail = {},
-                         std::optional<QString> newAddress = {}) const;
+    // A copy with the fields that change(copy) sets replaced.
+    template <class Change> ContactInfo copyWith(Change&& change) const
+    {
+        ContactInfo copy = *this;
+        change(copy);
+        return copy;
+    }
 
     OrderedJsonObject toJson() const;
     // Missing keys read as ""; nothing when a value has the wrong type.

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "features/invoice/models/ordered_json.h"
+#include "core/json/ordered_json.h"
 
 #include <QJsonObject>
 #include <QString>
@@ -20,10 +20,13 @@ struct DeviceInfo {
 
     // All six fields are empty after trimming white space.
     bool isEmpty() const;
-    DeviceInfo copyWith(std::optional<QString> newBrand = {}, std::optional<QString> newModel = {},
-                        std::optional<QString> newImei = {}, std::optional<QString> newProblem = {},
-                        std::optional<QString> newTechnician = {},
-                        std::optional<QString> newNotes = {}) const;
+    // A copy with the fields that change(copy) sets replaced.
+    template <class Change> DeviceInfo copyWith(Change&& change) const
+    {
+        DeviceInfo copy = *this;
+        change(copy);
+        return copy;
+    }
 
     OrderedJsonObject toJson() const;
     // Missing keys read as ""; nothing when a value has the wrong type.

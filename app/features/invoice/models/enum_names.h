@@ -1,5 +1,7 @@
 #pragma once
 
+#include "core/json/json_reader.h"
+
 #include <QString>
 #include <QStringView>
 
@@ -29,6 +31,13 @@ template <class E> std::optional<E> enumFromName(QStringView name)
             return static_cast<E>(i);
     }
     return std::nullopt;
+}
+
+// The member stored by name under `key`; missing, null or an unknown name gives `fallback`.
+template <class E> E enumField(JsonReader& reader, QStringView key, E fallback)
+{
+    const std::optional<QString> name = reader.optionalString(key);
+    return name ? enumFromName<E>(*name).value_or(fallback) : fallback;
 }
 
 // Every member, in declaration order.

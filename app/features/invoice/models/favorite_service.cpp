@@ -1,26 +1,11 @@
 #include "features/invoice/models/favorite_service.h"
 
-#include "features/invoice/models/json_reader.h"
+#include "core/json/json_reader.h"
 
 #include <algorithm>
 #include <limits>
 
 namespace torv {
-
-FavoriteService FavoriteService::copyWith(std::optional<QString> newName,
-                                          std::optional<Money> newDefaultPrice,
-                                          std::optional<double> newDefaultTaxPercent,
-                                          std::optional<bool> newIsFavorite) const
-{
-    return FavoriteService{
-        id,
-        newName.value_or(name),
-        newDefaultPrice.value_or(defaultPrice),
-        newDefaultTaxPercent.value_or(defaultTaxPercent),
-        newIsFavorite.value_or(isFavorite),
-        sortOrder,
-    };
-}
 
 OrderedJsonObject FavoriteService::toJson() const
 {
@@ -36,7 +21,7 @@ OrderedJsonObject FavoriteService::toJson() const
 
 std::optional<FavoriteService> FavoriteService::fromJson(const QJsonObject& json)
 {
-    JsonReader r(json);
+    JsonReader r(json, JsonReader::Recording);
     const std::optional<QString> id = r.optionalString(u"id");
     FavoriteService service;
     service.name = r.string(u"name");

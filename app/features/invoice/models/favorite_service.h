@@ -1,7 +1,7 @@
 #pragma once
 
+#include "core/json/ordered_json.h"
 #include "features/invoice/models/money.h"
-#include "features/invoice/models/ordered_json.h"
 
 #include <QJsonObject>
 #include <QList>
@@ -20,11 +20,13 @@ struct FavoriteService {
     bool isFavorite = false;
     int sortOrder = 0;
 
-    // Keeps id and sortOrder.
-    FavoriteService copyWith(std::optional<QString> newName = {},
-                             std::optional<Money> newDefaultPrice = {},
-                             std::optional<double> newDefaultTaxPercent = {},
-                             std::optional<bool> newIsFavorite = {}) const;
+    // A copy with the fields that change(copy) sets replaced.
+    template <class Change> FavoriteService copyWith(Change&& change) const
+    {
+        FavoriteService copy = *this;
+        change(copy);
+        return copy;
+    }
 
     OrderedJsonObject toJson() const;
     // Nothing when "id" is not a string or a value has the wrong type.

@@ -1,9 +1,7 @@
 #include "features/invoice/models/invoice.h"
 
+#include "core/json/json_reader.h"
 #include "features/invoice/models/iso_date_time.h"
-#include "features/invoice/models/json_reader.h"
-
-#include <vector>
 
 namespace torv {
 
@@ -55,11 +53,11 @@ InvoiceTotals Invoice::totals() const
         t.lineTaxTotal = t.lineTaxTotal + net.percentOf(line.taxPercent);
     }
     switch (invoiceDiscountKind) {
-    case DiscountKind::none: t.invoiceDiscountAmount = Money::zero(); break;
-    case DiscountKind::fixed:
+    case DiscountKind::None: t.invoiceDiscountAmount = Money::zero(); break;
+    case DiscountKind::Fixed:
         t.invoiceDiscountAmount = Money::fromMajor(invoiceDiscountValue);
         break;
-    case DiscountKind::percent:
+    case DiscountKind::Percent:
         t.invoiceDiscountAmount = t.itemsSubtotal.percentOf(invoiceDiscountValue);
         break;
     }
@@ -71,11 +69,11 @@ InvoiceTotals Invoice::totals() const
     t.total = t.afterDiscount + t.taxTotal + additionalCharge;
     t.remainingBalance = t.total - amountPaid;
     if (amountPaid.minor <= 0)
-        t.paymentStatus = PaymentStatus::unpaid;
+        t.paymentStatus = PaymentStatus::Unpaid;
     else if (amountPaid < t.total)
-        t.paymentStatus = PaymentStatus::partiallyPaid;
+        t.paymentStatus = PaymentStatus::PartiallyPaid;
     else
-        t.paymentStatus = PaymentStatus::paid;
+        t.paymentStatus = PaymentStatus::Paid;
     return t;
 }
 
@@ -94,10 +92,10 @@ bool Invoice::hasMeaningfulContent() const
 
 OrderedJsonObject Invoice::toJson() const
 {
-    std::vector<OrderedJsonObject> lines;
-    lines.reserve(static_cast<std::size_t>(items.size()));
+    QList<OrderedJsonObject> lines;
+    lines.reserve(items.size());
     for (const InvoiceLineItem& line : items)
-        lines.push_back(line.toJson());
+        lines.append(line.toJson());
 
     OrderedJsonObject json;
     json.add(u"invoiceNumber", invoiceNumber)
@@ -107,7 +105,7 @@ OrderedJsonObject Invoice::toJson() const
         .add(u"customer", customer.toJson())
         .add(u"showDeviceSection", showDeviceSection)
         .add(u"device", device.toJson())
-        .add(u"items", std::move(lines))
+        .add(u"items", lines)
         .add(u"invoiceDiscountKind", enumName(invoiceDiscountKind))
         .add(u"invoiceDiscountValue", invoiceDiscountValue)
         .add(u"taxEnabled", taxEnabled)
@@ -132,7 +130,7 @@ OrderedJsonObject Invoice::toJson() const
 
 std::optional<Invoice> Invoice::fromJson(const QJsonObject& json, const QDateTime& now)
 {
-    JsonReader r(json);
+    JsonReader r(json, JsonReader::Recording);
     Invoice invoice(r.string(u"invoiceNumber"), now);
     if (const auto date = r.optionalString(u"invoiceDate")) {
         if (const auto parsed = parseIsoDateTime(*date))
@@ -145,12 +143,12 @@ std::optional<Invoice> Invoice::fromJson(const QJsonObject& json, const QDateTim
     if (std::optional<ContactInfo> customer = ContactInfo::fromJson(r.object(u"customer")))
         invoice.customer = std::move(*customer);
     else
-        r.fail();
+        r.reject(QStringLiteral("\"customer\" is not a stored contact"));
     invoice.showDeviceSection = r.boolean(u"showDeviceSection", false);
     if (std::optional<DeviceInfo> device = DeviceInfo::fromJson(r.object(u"device")))
         invoice.device = std::move(*device);
     else
-        r.fail();
+        r.reject(QStringLiteral("\"device\" is not a stored device"));
 
     const QJsonArray lines = r.array(u"items");
     invoice.items.reserve(lines.size());
@@ -163,7 +161,7 @@ std::optional<Invoice> Invoice::fromJson(const QJsonObject& json, const QDateTim
         invoice.items.append(std::move(*line));
     }
 
-    invoice.invoiceDiscountKind = r.enumValue(u"invoiceDiscountKind", DiscountKind::none);
+    invoice.invoiceDiscountKind = enumField(r, u"invoiceDiscountKind", DiscountKind::None);
     invoice.invoiceDiscountValue = r.number(u"invoiceDiscountValue", 0);
     invoice.taxEnabled = r.boolean(u"taxEnabled", false);
     invoice.taxPercent = r.number(u"taxPercent", 0);
@@ -172,7 +170,7 @@ std::optional<Invoice> Invoice::fromJson(const QJsonObject& json, const QDateTim
     invoice.amountPaid = Money::ofMinor(r.integer(u"amountPaidMinor", 0));
     if (const auto method = r.optionalString(u"paymentMethod"))
         invoice.paymentMethod =
-            enumFromName<PaymentMethodKind>(*method).value_or(PaymentMethodKind::cash);
+            enumFromName<PaymentMethodKind>(*method).value_or(PaymentMethodKind::Cash);
     invoice.paymentMethodCustom = r.string(u"paymentMethodCustom");
     invoice.customerNote = r.string(u"customerNote");
     invoice.warrantyText = r.string(u"warrantyText");

@@ -1,11 +1,11 @@
 #pragma once
 
+#include "core/json/ordered_json.h"
 #include "features/invoice/models/contact_info.h"
 #include "features/invoice/models/device_info.h"
 #include "features/invoice/models/invoice_enums.h"
 #include "features/invoice/models/invoice_line_item.h"
 #include "features/invoice/models/money.h"
-#include "features/invoice/models/ordered_json.h"
 
 #include <QDateTime>
 #include <QJsonObject>
@@ -26,7 +26,7 @@ struct InvoiceTotals {
     Money taxTotal;
     Money total;
     Money remainingBalance;
-    PaymentStatus paymentStatus = PaymentStatus::unpaid;
+    PaymentStatus paymentStatus = PaymentStatus::Unpaid;
 
     friend bool operator==(const InvoiceTotals&, const InvoiceTotals&) = default;
 };
@@ -44,7 +44,7 @@ struct Invoice {
     bool showDeviceSection = false;
     DeviceInfo device;
     QList<InvoiceLineItem> items;
-    DiscountKind invoiceDiscountKind = DiscountKind::none;
+    DiscountKind invoiceDiscountKind = DiscountKind::None;
     double invoiceDiscountValue = 0; // major units for fixed, percent for percent
     bool taxEnabled = false;
     double taxPercent = 0;

@@ -4,10 +4,10 @@
 
 namespace torv {
 
-enum class DiscountKind { none, fixed, percent };
-enum class PaymentMethodKind { cash, card, bankTransfer, mobileWallet, paypal, other };
+enum class DiscountKind { None, Fixed, Percent };
+enum class PaymentMethodKind { Cash, Card, BankTransfer, MobileWallet, Paypal, Other };
 // Derived from the amounts, never stored.
-enum class PaymentStatus { unpaid, partiallyPaid, paid };
+enum class PaymentStatus { Unpaid, PartiallyPaid, Paid };
 
 template <> struct EnumNames<DiscountKind> {
     static constexpr std::array<const char*, 3> names{"none", "fixed", "percent"};

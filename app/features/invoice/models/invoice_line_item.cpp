@@ -1,6 +1,6 @@
 #include "features/invoice/models/invoice_line_item.h"
 
-#include "features/invoice/models/json_reader.h"
+#include "core/json/json_reader.h"
 
 #include <QUuid>
 
@@ -22,9 +22,9 @@ Money InvoiceLineItem::lineGross() const { return unitPrice * quantity; }
 Money InvoiceLineItem::lineDiscountAmount() const
 {
     switch (discountKind) {
-    case DiscountKind::none: return Money::zero();
-    case DiscountKind::fixed: return Money::fromMajor(discountValue);
-    case DiscountKind::percent: return lineGross().percentOf(discountValue);
+    case DiscountKind::None: return Money::zero();
+    case DiscountKind::Fixed: return Money::fromMajor(discountValue);
+    case DiscountKind::Percent: return lineGross().percentOf(discountValue);
     }
     return Money::zero();
 }
@@ -58,13 +58,13 @@ OrderedJsonObject InvoiceLineItem::toJson() const
 
 std::optional<InvoiceLineItem> InvoiceLineItem::fromJson(const QJsonObject& json)
 {
-    JsonReader r(json);
+    JsonReader r(json, JsonReader::Recording);
     const std::optional<QString> id = r.optionalString(u"id");
     InvoiceLineItem line;
     line.description = r.string(u"description");
     line.quantity = r.number(u"quantity", 1);
     line.unitPrice = Money::ofMinor(r.integer(u"unitPriceMinor", 0));
-    line.discountKind = r.enumValue(u"discountKind", DiscountKind::none);
+    line.discountKind = enumField(r, u"discountKind", DiscountKind::None);
     line.discountValue = r.number(u"discountValue", 0);
     line.taxPercent = r.number(u"taxPercent", 0);
     if (!id || !r.ok())

@@ -1,8 +1,8 @@
 #pragma once
 
+#include "core/json/ordered_json.h"
 #include "features/invoice/models/invoice_enums.h"
 #include "features/invoice/models/money.h"
-#include "features/invoice/models/ordered_json.h"
 
 #include <QJsonObject>
 #include <QString>
@@ -17,7 +17,7 @@ struct InvoiceLineItem {
     QString description;
     double quantity = 1;
     Money unitPrice;
-    DiscountKind discountKind = DiscountKind::none;
+    DiscountKind discountKind = DiscountKind::None;
     double discountValue = 0; // major units for fixed, percent for percent
     double taxPercent = 0;
 

@@ -1,10 +1,9 @@
 #include "features/invoice/models/invoice_settings.h"
 
-#include "features/invoice/models/json_reader.h"
+#include "core/json/json_reader.h"
 
 #include <algorithm>
 #include <limits>
-#include <vector>
 
 namespace torv {
 namespace {
@@ -24,29 +23,12 @@ InvoiceSettings InvoiceSettings::defaults()
     return settings;
 }
 
-InvoiceSettings InvoiceSettings::copyWith(std::optional<ShopProfile> newShop,
-                                          std::optional<InvoiceTemplateConfig> newTemplateConfig,
-                                          std::optional<int> newNextSequence,
-                                          std::optional<QList<FavoriteService>> newFavorites) const
-{
-    InvoiceSettings copy = *this;
-    if (newShop)
-        copy.shop = std::move(*newShop);
-    if (newTemplateConfig)
-        copy.templateConfig = std::move(*newTemplateConfig);
-    if (newNextSequence)
-        copy.nextSequence = *newNextSequence;
-    if (newFavorites)
-        copy.favorites = std::move(*newFavorites);
-    return copy;
-}
-
 OrderedJsonObject InvoiceSettings::toJson() const
 {
-    std::vector<OrderedJsonObject> favoriteObjects;
-    favoriteObjects.reserve(static_cast<std::size_t>(favorites.size()));
+    QList<OrderedJsonObject> favoriteObjects;
+    favoriteObjects.reserve(favorites.size());
     for (const FavoriteService& service : favorites)
-        favoriteObjects.push_back(service.toJson());
+        favoriteObjects.append(service.toJson());
 
     OrderedJsonObject json;
     json.add(u"shop", shop.toJson())
@@ -62,25 +44,25 @@ OrderedJsonObject InvoiceSettings::toJson() const
         .add(u"nextSequence", nextSequence)
         .add(u"defaultCopies", defaultCopies)
         .add(u"preferredPrinterName", preferredPrinterName)
-        .add(u"favorites", std::move(favoriteObjects));
+        .add(u"favorites", favoriteObjects);
     return json;
 }
 
 std::optional<InvoiceSettings> InvoiceSettings::fromJson(const QJsonObject& json)
 {
     const InvoiceSettings d;
-    JsonReader r(json);
+    JsonReader r(json, JsonReader::Recording);
     InvoiceSettings s;
 
     if (const std::optional<ShopProfile> shop = ShopProfile::fromJson(r.object(u"shop")))
         s.shop = *shop; // a copy: moving trips a false maybe-uninitialized warning in GCC 12
     else
-        r.fail();
+        r.reject(QStringLiteral("\"shop\" is not a stored shop profile"));
     if (std::optional<InvoiceTemplateConfig> config =
             InvoiceTemplateConfig::fromJson(r.object(u"template")))
         s.templateConfig = std::move(*config);
     else
-        r.fail();
+        r.reject(QStringLiteral("\"template\" is not a stored template configuration"));
 
     s.currencyCode = r.string(u"currencyCode", d.currencyCode);
     s.defaultTaxEnabled = r.boolean(u"defaultTaxEnabled", d.defaultTaxEnabled);

@@ -1,8 +1,8 @@
 #pragma once
 
+#include "core/json/ordered_json.h"
 #include "features/invoice/models/favorite_service.h"
 #include "features/invoice/models/invoice_template_config.h"
-#include "features/invoice/models/ordered_json.h"
 #include "features/invoice/models/shop_profile.h"
 
 #include <QJsonObject>
@@ -35,10 +35,13 @@ struct InvoiceSettings {
     // The value when nothing readable is stored: defaults and the six default favourites.
     static InvoiceSettings defaults();
 
-    InvoiceSettings copyWith(std::optional<ShopProfile> newShop = {},
-                             std::optional<InvoiceTemplateConfig> newTemplateConfig = {},
-                             std::optional<int> newNextSequence = {},
-                             std::optional<QList<FavoriteService>> newFavorites = {}) const;
+    // A copy with the fields that change(copy) sets replaced.
+    template <class Change> InvoiceSettings copyWith(Change&& change) const
+    {
+        InvoiceSettings copy = *this;
+        change(copy);
+        return copy;
+    }
 
     OrderedJsonObject toJson() const;
     // Missing keys take the defaults (favourites: an empty list); nothing when a value has the

@@ -5,16 +5,16 @@ namespace torv {
 const QList<InvoiceTemplateMeta>& InvoiceTemplateMeta::all()
 {
     static const QList<InvoiceTemplateMeta> metas{
-        {InvoiceTemplateId::modern, QStringLiteral("Modern"),
+        {InvoiceTemplateId::Modern, QStringLiteral("Modern"),
          QStringLiteral(
              "Contemporary, premium, professional \u2014 a bold header band and clear hierarchy.")},
-        {InvoiceTemplateId::minimal, QStringLiteral("Minimal"),
+        {InvoiceTemplateId::Minimal, QStringLiteral("Minimal"),
          QStringLiteral("Clean, elegant, low ink \u2014 pure typography, no color blocks.")},
-        {InvoiceTemplateId::compact, QStringLiteral("Compact"),
+        {InvoiceTemplateId::Compact, QStringLiteral("Compact"),
          QStringLiteral("More information in less vertical space \u2014 tight rows, small type.")},
-        {InvoiceTemplateId::repairShop, QStringLiteral("Repair Shop"),
+        {InvoiceTemplateId::RepairShop, QStringLiteral("Repair Shop"),
          QStringLiteral("Leads with customer, device and repair details before charges.")},
-        {InvoiceTemplateId::thermal, QStringLiteral("Thermal"),
+        {InvoiceTemplateId::Thermal, QStringLiteral("Thermal"),
          QStringLiteral("Single-column receipt layout sized for 80mm/58mm roll printers.")},
     };
     return metas;
@@ -27,15 +27,15 @@ const InvoiceTemplateMeta& InvoiceTemplateMeta::of(InvoiceTemplateId id)
 
 InvoiceTemplateId InvoiceTemplateMeta::fromId(QStringView name)
 {
-    return enumFromName<InvoiceTemplateId>(name).value_or(InvoiceTemplateId::modern);
+    return enumFromName<InvoiceTemplateId>(name).value_or(InvoiceTemplateId::Modern);
 }
 
 QString fontScaleLabel(InvoiceFontScale scale)
 {
     switch (scale) {
-    case InvoiceFontScale::small: return QStringLiteral("Small");
-    case InvoiceFontScale::medium: return QStringLiteral("Medium");
-    case InvoiceFontScale::large: return QStringLiteral("Large");
+    case InvoiceFontScale::Small: return QStringLiteral("Small");
+    case InvoiceFontScale::Medium: return QStringLiteral("Medium");
+    case InvoiceFontScale::Large: return QStringLiteral("Large");
     }
     return {};
 }

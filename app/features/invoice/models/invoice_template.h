@@ -8,7 +8,7 @@
 namespace torv {
 
 // The five invoice layouts, in the order of the template picker.
-enum class InvoiceTemplateId { modern, minimal, compact, repairShop, thermal };
+enum class InvoiceTemplateId { Modern, Minimal, Compact, RepairShop, Thermal };
 
 template <> struct EnumNames<InvoiceTemplateId> {
     static constexpr std::array<const char*, 5> names{"modern", "minimal", "compact", "repairShop",
@@ -28,7 +28,7 @@ struct InvoiceTemplateMeta {
     static InvoiceTemplateId fromId(QStringView name);
 };
 
-enum class InvoiceFontScale { small, medium, large };
+enum class InvoiceFontScale { Small, Medium, Large };
 
 template <> struct EnumNames<InvoiceFontScale> {
     static constexpr std::array<const char*, 3> names{"small", "medium", "large"};

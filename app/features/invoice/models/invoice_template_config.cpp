@@ -1,6 +1,6 @@
 #include "features/invoice/models/invoice_template_config.h"
 
-#include "features/invoice/models/json_reader.h"
+#include "core/json/json_reader.h"
 
 namespace torv {
 
@@ -37,9 +37,9 @@ OrderedJsonObject InvoiceTemplateConfig::toJson() const
 std::optional<InvoiceTemplateConfig> InvoiceTemplateConfig::fromJson(const QJsonObject& json)
 {
     const InvoiceTemplateConfig d; // defaults
-    JsonReader r(json);
+    JsonReader r(json, JsonReader::Recording);
     InvoiceTemplateConfig c;
-    c.templateId = r.enumValue(u"templateId", d.templateId);
+    c.templateId = enumField(r, u"templateId", d.templateId);
     // Only the low 32 bits carry the colour; anything above is not a colour channel.
     c.accentColorValue = static_cast<quint32>(r.integer(u"accentColorValue", d.accentColorValue));
     c.showLogo = r.boolean(u"showLogo", d.showLogo);
@@ -62,11 +62,11 @@ std::optional<InvoiceTemplateConfig> InvoiceTemplateConfig::fromJson(const QJson
     c.showFooter = r.boolean(u"showFooter", d.showFooter);
     c.footerText = r.string(u"footerText", d.footerText);
     c.showQrCode = r.boolean(u"showQrCode", d.showQrCode);
-    c.fontScale = r.enumValue(u"fontScale", d.fontScale);
+    c.fontScale = enumField(r, u"fontScale", d.fontScale);
     if (const std::optional<PaperSizeConfig> paper = PaperSizeConfig::fromJson(r.object(u"paper")))
         c.paper = *paper;
     else
-        r.fail();
+        r.reject(QStringLiteral("\"paper\" is not a stored paper size"));
     if (!r.ok())
         return std::nullopt;
     return c;

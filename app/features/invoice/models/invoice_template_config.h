@@ -1,7 +1,7 @@
 #pragma once
 
+#include "core/json/ordered_json.h"
 #include "features/invoice/models/invoice_template.h"
-#include "features/invoice/models/ordered_json.h"
 #include "features/invoice/models/paper_size_config.h"
 
 #include <QJsonObject>
@@ -14,7 +14,7 @@ namespace torv {
 // How invoices are laid out: the template, its accent colour, which sections print, the font
 // scale and the paper.
 struct InvoiceTemplateConfig {
-    InvoiceTemplateId templateId = InvoiceTemplateId::modern;
+    InvoiceTemplateId templateId = InvoiceTemplateId::Modern;
     quint32 accentColorValue = 0xFFF5A524; // ARGB, amber
     bool showLogo = true;
     bool showBusinessInfo = true;
@@ -36,7 +36,7 @@ struct InvoiceTemplateConfig {
     bool showFooter = true;
     QString footerText = QStringLiteral("Thank you for your business.");
     bool showQrCode = false;
-    InvoiceFontScale fontScale = InvoiceFontScale::medium;
+    InvoiceFontScale fontScale = InvoiceFontScale::Medium;
     PaperSizeConfig paper;
 
     // A copy with the fields that `change` sets replaced, e.g.

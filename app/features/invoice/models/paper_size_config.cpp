@@ -1,6 +1,6 @@
 #include "features/invoice/models/paper_size_config.h"
 
-#include "features/invoice/models/json_reader.h"
+#include "core/json/json_reader.h"
 
 #include <algorithm>
 #include <cmath>
@@ -11,40 +11,25 @@ namespace torv {
 QString paperPresetLabel(PaperPresetKind kind)
 {
     switch (kind) {
-    case PaperPresetKind::a4: return QStringLiteral("A4");
-    case PaperPresetKind::a5: return QStringLiteral("A5");
-    case PaperPresetKind::letter: return QStringLiteral("Letter");
-    case PaperPresetKind::thermal80: return QStringLiteral("80 mm Thermal");
-    case PaperPresetKind::thermal58: return QStringLiteral("58 mm Thermal");
-    case PaperPresetKind::custom: return QStringLiteral("Custom");
+    case PaperPresetKind::A4: return QStringLiteral("A4");
+    case PaperPresetKind::A5: return QStringLiteral("A5");
+    case PaperPresetKind::Letter: return QStringLiteral("Letter");
+    case PaperPresetKind::Thermal80: return QStringLiteral("80 mm Thermal");
+    case PaperPresetKind::Thermal58: return QStringLiteral("58 mm Thermal");
+    case PaperPresetKind::Custom: return QStringLiteral("Custom");
     }
     return {};
 }
 
 QString paperOrientationLabel(PaperOrientation orientation)
 {
-    return orientation == PaperOrientation::landscape ? QStringLiteral("Landscape")
+    return orientation == PaperOrientation::Landscape ? QStringLiteral("Landscape")
                                                       : QStringLiteral("Portrait");
 }
 
 bool isThermalPreset(PaperPresetKind kind)
 {
-    return kind == PaperPresetKind::thermal80 || kind == PaperPresetKind::thermal58;
-}
-
-PaperSizeConfig PaperSizeConfig::copyWith(std::optional<PaperPresetKind> newKind,
-                                          std::optional<double> newCustomWidthMm,
-                                          std::optional<double> newCustomHeightMm,
-                                          std::optional<PaperOrientation> newOrientation,
-                                          std::optional<double> newMarginMm) const
-{
-    return PaperSizeConfig{
-        newKind.value_or(kind),
-        newCustomWidthMm.value_or(customWidthMm),
-        newCustomHeightMm.value_or(customHeightMm),
-        newOrientation.value_or(orientation),
-        newMarginMm.value_or(marginMm),
-    };
+    return kind == PaperPresetKind::Thermal80 || kind == PaperPresetKind::Thermal58;
 }
 
 bool PaperSizeConfig::isValidCustomSize() const
@@ -59,7 +44,7 @@ PdfPageFormat PaperSizeConfig::toPdfPageFormat(std::optional<double> estimatedCo
     double heightMm = 0;
     double margin = marginMm;
     if (isThermalPreset(kind)) {
-        widthMm = kind == PaperPresetKind::thermal80 ? 80 : 58;
+        widthMm = kind == PaperPresetKind::Thermal80 ? 80 : 58;
         double estimate = estimatedContentHeightMm.value_or(200);
         if (std::isnan(estimate))
             estimate = 200;
@@ -67,15 +52,15 @@ PdfPageFormat PaperSizeConfig::toPdfPageFormat(std::optional<double> estimatedCo
         margin = 4;
     } else {
         switch (kind) {
-        case PaperPresetKind::a4:
+        case PaperPresetKind::A4:
             widthMm = 210;
             heightMm = 297;
             break;
-        case PaperPresetKind::a5:
+        case PaperPresetKind::A5:
             widthMm = 148;
             heightMm = 210;
             break;
-        case PaperPresetKind::letter:
+        case PaperPresetKind::Letter:
             widthMm = 215.9;
             heightMm = 279.4;
             break;
@@ -84,7 +69,7 @@ PdfPageFormat PaperSizeConfig::toPdfPageFormat(std::optional<double> estimatedCo
             heightMm = customHeightMm;
             break;
         }
-        if (orientation == PaperOrientation::landscape)
+        if (orientation == PaperOrientation::Landscape)
             std::swap(widthMm, heightMm);
     }
     const double marginPt = margin * pointsPerMillimetre;
@@ -111,12 +96,12 @@ OrderedJsonObject PaperSizeConfig::toJson() const
 
 std::optional<PaperSizeConfig> PaperSizeConfig::fromJson(const QJsonObject& json)
 {
-    JsonReader r(json);
+    JsonReader r(json, JsonReader::Recording);
     PaperSizeConfig paper{
-        r.enumValue(u"kind", PaperPresetKind::a4),
+        enumField(r, u"kind", PaperPresetKind::A4),
         r.number(u"customWidthMm", 210),
         r.number(u"customHeightMm", 297),
-        r.enumValue(u"orientation", PaperOrientation::portrait),
+        enumField(r, u"orientation", PaperOrientation::Portrait),
         r.number(u"marginMm", 14),
     };
     if (!r.ok())

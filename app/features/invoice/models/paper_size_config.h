@@ -1,7 +1,7 @@
 #pragma once
 
+#include "core/json/ordered_json.h"
 #include "features/invoice/models/enum_names.h"
-#include "features/invoice/models/ordered_json.h"
 
 #include <QJsonObject>
 #include <QString>
@@ -10,8 +10,8 @@
 
 namespace torv {
 
-enum class PaperPresetKind { a4, a5, letter, thermal80, thermal58, custom };
-enum class PaperOrientation { portrait, landscape };
+enum class PaperPresetKind { A4, A5, Letter, Thermal80, Thermal58, Custom };
+enum class PaperOrientation { Portrait, Landscape };
 
 template <> struct EnumNames<PaperPresetKind> {
     static constexpr std::array<const char*, 6> names{"a4",        "a5",        "letter",
@@ -43,17 +43,19 @@ inline constexpr double pointsPerMillimetre = 72.0 / 25.4;
 // The paper of the template configuration. Custom sizes outside the printable range are kept
 // as typed (the customizer warns, printing refuses); see isValidCustomSize.
 struct PaperSizeConfig {
-    PaperPresetKind kind = PaperPresetKind::a4;
+    PaperPresetKind kind = PaperPresetKind::A4;
     double customWidthMm = 210;
     double customHeightMm = 297;
-    PaperOrientation orientation = PaperOrientation::portrait;
+    PaperOrientation orientation = PaperOrientation::Portrait;
     double marginMm = 14; // the same on all four sides
 
-    PaperSizeConfig copyWith(std::optional<PaperPresetKind> newKind = {},
-                             std::optional<double> newCustomWidthMm = {},
-                             std::optional<double> newCustomHeightMm = {},
-                             std::optional<PaperOrientation> newOrientation = {},
-                             std::optional<double> newMarginMm = {}) const;
+    // A copy with the fields that change(copy) sets replaced.
+    template <class Change> PaperSizeConfig copyWith(Change&& change) const
+    {
+        PaperSizeConfig copy = *this;
+        change(copy);
+        return copy;
+    }
 
     // 20 to 2000 mm wide and 20 to 5000 mm high.
     bool isValidCustomSize() const;

@@ -1,18 +1,8 @@
 #include "features/invoice/models/shop_profile.h"
 
-#include "features/invoice/models/json_reader.h"
+#include "core/json/json_reader.h"
 
 namespace torv {
-
-ShopProfile ShopProfile::copyWith(std::optional<QString> newLogoPath, bool clearLogo) const
-{
-    ShopProfile copy = *this;
-    if (clearLogo)
-        copy.logoPath.reset();
-    else if (newLogoPath)
-        copy.logoPath = std::move(newLogoPath);
-    return copy;
-}
 
 OrderedJsonObject ShopProfile::toJson() const
 {
@@ -31,7 +21,7 @@ OrderedJsonObject ShopProfile::toJson() const
 
 std::optional<ShopProfile> ShopProfile::fromJson(const QJsonObject& json)
 {
-    JsonReader r(json);
+    JsonReader r(json, JsonReader::Recording);
     ShopProfile shop{
         r.optionalString(u"logoPath"),
         r.string(u"businessName"),

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "features/invoice/models/ordered_json.h"
+#include "core/json/ordered_json.h"
 
 #include <QJsonObject>
 #include <QString>
@@ -21,9 +21,13 @@ struct ShopProfile {
     QString taxNumber;
     QString registrationNumber;
 
-    // With clearLogo the logo path becomes absent (whatever logoPath says); otherwise a given
-    // logoPath replaces the old one. The other fields are replaced by building a new profile.
-    ShopProfile copyWith(std::optional<QString> newLogoPath = {}, bool clearLogo = false) const;
+    // A copy with the fields that change(copy) sets replaced.
+    template <class Change> ShopProfile copyWith(Change&& change) const
+    {
+        ShopProfile copy = *this;
+        change(copy);
+        return copy;
+    }
 
     OrderedJsonObject toJson() const;
     static std::optional<ShopProfile> fromJson(const QJsonObject& json);

@@ -65,8 +65,8 @@ pdf::PdfPageFormat InvoicePdfBuilder::pageFormat(const InvoiceTemplateConfig& co
                                                  const Invoice& invoice)
 {
     std::optional<double> estimate;
-    if (config.paper.kind == PaperPresetKind::thermal80 ||
-        config.paper.kind == PaperPresetKind::thermal58)
+    if (config.paper.kind == PaperPresetKind::Thermal80 ||
+        config.paper.kind == PaperPresetKind::Thermal58)
         estimate = estimateThermalHeightMm(invoice, config);
     const PdfPageFormat f = config.paper.toPdfPageFormat(estimate);
     return {f.width, f.height, f.marginLeft, f.marginTop, f.marginRight, f.marginBottom};
@@ -75,11 +75,11 @@ pdf::PdfPageFormat InvoicePdfBuilder::pageFormat(const InvoiceTemplateConfig& co
 std::vector<pdf::BlockPtr> InvoicePdfBuilder::templateBlocks(const InvoicePdfContext& context)
 {
     switch (InvoiceTemplateMeta::fromId(context.invoice().templateId)) {
-    case InvoiceTemplateId::modern: return ModernInvoiceTemplate::build(context);
-    case InvoiceTemplateId::minimal: return MinimalInvoiceTemplate::build(context);
-    case InvoiceTemplateId::compact: return CompactInvoiceTemplate::build(context);
-    case InvoiceTemplateId::repairShop: return RepairShopInvoiceTemplate::build(context);
-    case InvoiceTemplateId::thermal: return ThermalInvoiceTemplate::build(context);
+    case InvoiceTemplateId::Modern: return ModernInvoiceTemplate::build(context);
+    case InvoiceTemplateId::Minimal: return MinimalInvoiceTemplate::build(context);
+    case InvoiceTemplateId::Compact: return CompactInvoiceTemplate::build(context);
+    case InvoiceTemplateId::RepairShop: return RepairShopInvoiceTemplate::build(context);
+    case InvoiceTemplateId::Thermal: return ThermalInvoiceTemplate::build(context);
     }
     return ModernInvoiceTemplate::build(context);
 }

@@ -20,9 +20,9 @@ InvoicePdfContext::InvoicePdfContext(Invoice invoice, InvoiceTemplateConfig conf
 double InvoicePdfContext::scale() const
 {
     switch (m_config.fontScale) {
-    case InvoiceFontScale::small: return 0.9;
-    case InvoiceFontScale::medium: return 1.0;
-    case InvoiceFontScale::large: return 1.12;
+    case InvoiceFontScale::Small: return 0.9;
+    case InvoiceFontScale::Medium: return 1.0;
+    case InvoiceFontScale::Large: return 1.12;
     }
     return 1.0;
 }

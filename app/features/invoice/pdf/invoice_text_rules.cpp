@@ -43,12 +43,12 @@ QString paymentMethodLabel(const Invoice& invoice)
     if (!invoice.paymentMethod)
         return {};
     switch (*invoice.paymentMethod) {
-    case PaymentMethodKind::cash: return QStringLiteral("Cash");
-    case PaymentMethodKind::card: return QStringLiteral("Card");
-    case PaymentMethodKind::bankTransfer: return QStringLiteral("Bank Transfer");
-    case PaymentMethodKind::mobileWallet: return QStringLiteral("Mobile Wallet");
-    case PaymentMethodKind::paypal: return QStringLiteral("PayPal");
-    case PaymentMethodKind::other:
+    case PaymentMethodKind::Cash: return QStringLiteral("Cash");
+    case PaymentMethodKind::Card: return QStringLiteral("Card");
+    case PaymentMethodKind::BankTransfer: return QStringLiteral("Bank Transfer");
+    case PaymentMethodKind::MobileWallet: return QStringLiteral("Mobile Wallet");
+    case PaymentMethodKind::Paypal: return QStringLiteral("PayPal");
+    case PaymentMethodKind::Other:
         return isBlank(invoice.paymentMethodCustom) ? QStringLiteral("Other")
                                                     : invoice.paymentMethodCustom;
     }
@@ -58,9 +58,9 @@ QString paymentMethodLabel(const Invoice& invoice)
 QString paymentStatusLabel(PaymentStatus status)
 {
     switch (status) {
-    case PaymentStatus::unpaid: return QStringLiteral("Unpaid");
-    case PaymentStatus::partiallyPaid: return QStringLiteral("Partially Paid");
-    case PaymentStatus::paid: return QStringLiteral("Paid");
+    case PaymentStatus::Unpaid: return QStringLiteral("Unpaid");
+    case PaymentStatus::PartiallyPaid: return QStringLiteral("Partially Paid");
+    case PaymentStatus::Paid: return QStringLiteral("Paid");
     }
     return {};
 }

@@ -36,9 +36,9 @@ BlockPtr PdfKit::totalsRow(const InvoicePdfContext& context, const QString& labe
 QColor PdfKit::statusColor(PaymentStatus status)
 {
     switch (status) {
-    case PaymentStatus::unpaid: return QColor(0xD3, 0x2F, 0x2F);
-    case PaymentStatus::partiallyPaid: return QColor(0xF5, 0x7C, 0x00);
-    case PaymentStatus::paid: return QColor(0x38, 0x8E, 0x3C);
+    case PaymentStatus::Unpaid: return QColor(0xD3, 0x2F, 0x2F);
+    case PaymentStatus::PartiallyPaid: return QColor(0xF5, 0x7C, 0x00);
+    case PaymentStatus::Paid: return QColor(0x38, 0x8E, 0x3C);
     }
     return Qt::black;
 }

@@ -36,16 +36,23 @@ void InvoiceDraftController::load()
         return;
     }
     // Shown at once, written only after the first edit or by a later operation.
-    _startFreshInvoice(false);
+    startFreshInvoice(false);
 }
 
-void InvoiceDraftController::_startFreshInvoice(bool persist)
+QString InvoiceDraftController::reserveNumber(const QDateTime& now)
+{
+    const int reserved = m_settings.reserveNextSequence();
+    return InvoiceNumberService::generate(
+        m_settings.settings().copyWith([&](InvoiceSettings& s) { s.nextSequence = reserved; }),
+        now);
+}
+
+void InvoiceDraftController::startFreshInvoice(bool persist)
 {
     const InvoiceSettings snapshot = m_settings.settings();
-    const int reserved = m_settings.reserveNextSequence();
     const QDateTime now = QDateTime::currentDateTime();
 
-    Invoice fresh(InvoiceNumberService::generate(snapshot.copyWith({}, {}, reserved), now), now);
+    Invoice fresh(reserveNumber(now), now);
     fresh.currencyCode = snapshot.currencyCode;
     fresh.templateId = enumName(snapshot.templateConfig.templateId);
     fresh.taxEnabled = snapshot.defaultTaxEnabled;
@@ -97,15 +104,13 @@ void InvoiceDraftController::flushPendingSave()
 void InvoiceDraftController::newInvoice()
 {
     m_saveTimer->cancel();
-    _startFreshInvoice(true);
+    startFreshInvoice(true);
 }
 
 void InvoiceDraftController::duplicateCurrentInvoice()
 {
-    const int reserved = m_settings.reserveNextSequence();
     const QDateTime now = QDateTime::currentDateTime();
-    const QString number =
-        InvoiceNumberService::generate(m_settings.settings().copyWith({}, {}, reserved), now);
+    const QString number = reserveNumber(now);
     m_saveTimer->cancel();
     publish(m_invoice.duplicateWithNewNumber(number, now));
     saveNow();
@@ -133,52 +138,52 @@ void InvoiceDraftController::setCurrencyCode(const QString& code)
 
 void InvoiceDraftController::setCustomerName(const QString& text)
 {
-    edit([&](Invoice& i) { i.customer = i.customer.copyWith(text); });
+    edit([&](Invoice& i) { i.customer.name = text; });
 }
 
 void InvoiceDraftController::setCustomerPhone(const QString& text)
 {
-    edit([&](Invoice& i) { i.customer = i.customer.copyWith({}, text); });
+    edit([&](Invoice& i) { i.customer.phone = text; });
 }
 
 void InvoiceDraftController::setCustomerEmail(const QString& text)
 {
-    edit([&](Invoice& i) { i.customer = i.customer.copyWith({}, {}, text); });
+    edit([&](Invoice& i) { i.customer.email = text; });
 }
 
 void InvoiceDraftController::setCustomerAddress(const QString& text)
 {
-    edit([&](Invoice& i) { i.customer = i.customer.copyWith({}, {}, {}, text); });
+    edit([&](Invoice& i) { i.customer.address = text; });
 }
 
 void InvoiceDraftController::setDeviceBrand(const QString& text)
 {
-    edit([&](Invoice& i) { i.device = i.device.copyWith(text); });
+    edit([&](Invoice& i) { i.device.brand = text; });
 }
 
 void InvoiceDraftController::setDeviceModel(const QString& text)
 {
-    edit([&](Invoice& i) { i.device = i.device.copyWith({}, text); });
+    edit([&](Invoice& i) { i.device.model = text; });
 }
 
 void InvoiceDraftController::setDeviceImei(const QString& text)
 {
-    edit([&](Invoice& i) { i.device = i.device.copyWith({}, {}, text); });
+    edit([&](Invoice& i) { i.device.imei = text; });
 }
 
 void InvoiceDraftController::setDeviceProblem(const QString& text)
 {
-    edit([&](Invoice& i) { i.device = i.device.copyWith({}, {}, {}, text); });
+    edit([&](Invoice& i) { i.device.problem = text; });
 }
 
 void InvoiceDraftController::setDeviceTechnician(const QString& text)
 {
-    edit([&](Invoice& i) { i.device = i.device.copyWith({}, {}, {}, {}, text); });
+    edit([&](Invoice& i) { i.device.technician = text; });
 }
 
 void InvoiceDraftController::setDeviceNotes(const QString& text)
 {
-    edit([&](Invoice& i) { i.device = i.device.copyWith({}, {}, {}, {}, {}, text); });
+    edit([&](Invoice& i) { i.device.notes = text; });
 }
 
 void InvoiceDraftController::setDeviceSectionVisible(bool value)

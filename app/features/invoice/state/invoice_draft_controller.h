@@ -91,7 +91,9 @@ Q_SIGNALS:
 
 private:
     void load();
-    void _startFreshInvoice(bool persist = true);
+    void startFreshInvoice(bool persist);
+    // Reserves the next sequence number and gives the invoice number made from it.
+    QString reserveNumber(const QDateTime& now);
     // The edit step: copy, change, publish, restart the save timer.
     void edit(const std::function<void(Invoice&)>& change);
     void publish(Invoice invoice);

@@ -16,7 +16,7 @@ InvoiceSettingsController::InvoiceSettingsController(InvoiceStorage& storage, QO
 InvoiceSettingsController::~InvoiceSettingsController()
 {
     if (m_unsaved)
-        _persist();
+        persist();
 }
 
 void InvoiceSettingsController::load()
@@ -29,17 +29,17 @@ void InvoiceSettingsController::load()
     m_settings = std::move(loaded);
     Q_EMIT changed();
     m_loaded = true;
-    _persist(); // a first start stores the defaults at once
+    persist(); // a first start stores the defaults at once
 }
 
 void InvoiceSettingsController::publishAndPersist(InvoiceSettings settings)
 {
     m_settings = std::move(settings);
     Q_EMIT changed();
-    _persist();
+    persist();
 }
 
-void InvoiceSettingsController::_persist()
+void InvoiceSettingsController::persist()
 {
     // Before the first load finishes, changes are published but not written: they would
     // overwrite stored settings that have not been read yet.
@@ -51,13 +51,13 @@ void InvoiceSettingsController::_persist()
 int InvoiceSettingsController::reserveNextSequence()
 {
     const int reserved = m_settings.nextSequence;
-    publishAndPersist(m_settings.copyWith({}, {}, reserved + 1));
+    edit([&](InvoiceSettings& s) { s.nextSequence = reserved + 1; });
     return reserved;
 }
 
 void InvoiceSettingsController::updateShop(const ShopProfile& profile)
 {
-    publishAndPersist(m_settings.copyWith(profile));
+    edit([&](InvoiceSettings& s) { s.shop = profile; });
 }
 
 bool InvoiceSettingsController::setLogo(const QString& path)
@@ -65,18 +65,18 @@ bool InvoiceSettingsController::setLogo(const QString& path)
     const std::optional<QString> imported = m_storage.importLogo(path);
     if (!imported)
         return false;
-    publishAndPersist(m_settings.copyWith(m_settings.shop.copyWith(*imported)));
+    edit([&](InvoiceSettings& s) { s.shop.logoPath = imported; });
     return true;
 }
 
 void InvoiceSettingsController::clearLogo()
 {
-    publishAndPersist(m_settings.copyWith(m_settings.shop.copyWith({}, true)));
+    edit([](InvoiceSettings& s) { s.shop.logoPath.reset(); });
 }
 
 void InvoiceSettingsController::updateTemplate(const InvoiceTemplateConfig& config)
 {
-    publishAndPersist(m_settings.copyWith({}, config));
+    edit([&](InvoiceSettings& s) { s.templateConfig = config; });
 }
 
 FavoriteService InvoiceSettingsController::addFavorite(const QString& name, Money defaultPrice,
@@ -90,39 +90,37 @@ FavoriteService InvoiceSettingsController::addFavorite(const QString& name, Mone
         isFavorite,
         static_cast<int>(m_settings.favorites.size()),
     };
-    QList<FavoriteService> favorites = m_settings.favorites;
-    favorites.append(service);
-    publishAndPersist(m_settings.copyWith({}, {}, {}, std::move(favorites)));
+    edit([&](InvoiceSettings& s) { s.favorites.append(service); });
     return service;
 }
 
 void InvoiceSettingsController::updateFavorite(const FavoriteService& service)
 {
-    QList<FavoriteService> favorites = m_settings.favorites;
-    for (FavoriteService& existing : favorites) {
-        if (existing.id == service.id)
-            existing = service;
-    }
-    publishAndPersist(m_settings.copyWith({}, {}, {}, std::move(favorites)));
+    edit([&](InvoiceSettings& s) {
+        for (FavoriteService& existing : s.favorites) {
+            if (existing.id == service.id)
+                existing = service;
+        }
+    });
 }
 
 void InvoiceSettingsController::deleteFavorite(const QString& id)
 {
-    QList<FavoriteService> favorites = m_settings.favorites;
-    favorites.removeIf([&](const FavoriteService& service) { return service.id == id; });
-    publishAndPersist(m_settings.copyWith({}, {}, {}, std::move(favorites)));
+    edit([&](InvoiceSettings& s) {
+        s.favorites.removeIf([&](const FavoriteService& service) { return service.id == id; });
+    });
 }
 
 void InvoiceSettingsController::toggleFavoriteStar(const QString& id)
 {
-    QList<FavoriteService> favorites = m_settings.favorites;
-    for (FavoriteService& service : favorites) {
-        if (service.id == id) {
-            service = service.copyWith({}, {}, {}, !service.isFavorite);
-            break;
+    edit([&](InvoiceSettings& s) {
+        for (FavoriteService& service : s.favorites) {
+            if (service.id == id) {
+                service.isFavorite = !service.isFavorite;
+                break;
+            }
         }
-    }
-    publishAndPersist(m_settings.copyWith({}, {}, {}, std::move(favorites)));
+    });
 }
 
 } // namespace torv

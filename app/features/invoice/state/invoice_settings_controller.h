@@ -45,8 +45,13 @@ Q_SIGNALS:
 
 private:
     void load();
+    // Publishes a copy of the settings with change(copy) applied, then stores it.
+    template <class Change> void edit(Change&& change)
+    {
+        publishAndPersist(m_settings.copyWith(change));
+    }
     void publishAndPersist(InvoiceSettings settings);
-    void _persist();
+    void persist();
 
     InvoiceStorage& m_storage;
     InvoiceSettings m_settings = InvoiceSettings::initial();

@@ -13,7 +13,6 @@ struct Constraints {
 
     static Constraints loose(double width) { return {0, width}; }
     static Constraints tight(double width) { return {width, width}; }
-    bool isTight() const { return minWidth >= maxWidth; }
     Constraints deflated(double horizontal) const;
     double constrain(double width) const;
 };

@@ -35,7 +35,6 @@ public:
     // it are written through Qt's PDF engine.
     bool isEmbeddable() const { return m_embeddable; }
     const QString& postScriptName() const { return m_postScriptName; }
-    int unitsPerEm() const { return m_unitsPerEm; }
     QByteArray table(const char tag[4]) const;
     // Font bounding box in ems: xMin, yMin, xMax, yMax.
     const double* boundingBox() const { return m_bbox; }

@@ -18,6 +18,10 @@ struct OpenDocument {
     explicit OpenDocument(const QByteArray& pdf)
         : bytes(pdf)
     {
+        // QtPdf leaks a little memory on every load that fails, so bytes without the PDF
+        // header are not handed to it: they stay an empty, never-ready document.
+        if (!bytes.startsWith("%PDF-"))
+            return;
         buffer.setBuffer(&bytes);
         buffer.open(QIODevice::ReadOnly);
         document.load(&buffer);

@@ -12,15 +12,15 @@ std::vector<InvoiceItemColumn> invoiceItemColumns(const InvoiceTemplateConfig& c
 {
     using Kind = InvoiceItemColumn::Kind;
     std::vector<InvoiceItemColumn> columns{
-        {Kind::description, QStringLiteral("DESCRIPTION"), TextAlign::Left},
-        {Kind::quantity, QStringLiteral("QTY"), TextAlign::Center},
-        {Kind::price, QStringLiteral("PRICE"), TextAlign::Right},
+        {Kind::Description, QStringLiteral("DESCRIPTION"), TextAlign::Left},
+        {Kind::Quantity, QStringLiteral("QTY"), TextAlign::Center},
+        {Kind::Price, QStringLiteral("PRICE"), TextAlign::Right},
     };
     if (config.showLineDiscountColumn)
-        columns.push_back({Kind::discount, QStringLiteral("DISC."), TextAlign::Right});
+        columns.push_back({Kind::Discount, QStringLiteral("DISC."), TextAlign::Right});
     if (config.showLineTaxColumn)
-        columns.push_back({Kind::tax, QStringLiteral("TAX"), TextAlign::Right});
-    columns.push_back({Kind::total, QStringLiteral("TOTAL"), TextAlign::Right});
+        columns.push_back({Kind::Tax, QStringLiteral("TAX"), TextAlign::Right});
+    columns.push_back({Kind::Total, QStringLiteral("TOTAL"), TextAlign::Right});
     return columns;
 }
 
@@ -29,15 +29,15 @@ QString invoiceItemCellText(const InvoicePdfContext& context, const InvoiceLineI
 {
     static const QString none = QStringLiteral("—");
     switch (kind) {
-    case InvoiceItemColumn::Kind::description: return item.description;
-    case InvoiceItemColumn::Kind::quantity: return invoice_text::quantityText(item.quantity);
-    case InvoiceItemColumn::Kind::price: return context.money(item.unitPrice);
-    case InvoiceItemColumn::Kind::discount:
-        return item.discountKind == DiscountKind::none ? none
+    case InvoiceItemColumn::Kind::Description: return item.description;
+    case InvoiceItemColumn::Kind::Quantity: return invoice_text::quantityText(item.quantity);
+    case InvoiceItemColumn::Kind::Price: return context.money(item.unitPrice);
+    case InvoiceItemColumn::Kind::Discount:
+        return item.discountKind == DiscountKind::None ? none
                                                        : context.money(item.lineDiscountAmount());
-    case InvoiceItemColumn::Kind::tax:
+    case InvoiceItemColumn::Kind::Tax:
         return item.taxPercent > 0 ? context.money(item.lineTaxAmount()) : none;
-    case InvoiceItemColumn::Kind::total: return context.money(item.lineTotal());
+    case InvoiceItemColumn::Kind::Total: return context.money(item.lineTotal());
     }
     return {};
 }
@@ -47,7 +47,7 @@ std::vector<double> invoiceItemFlex(const std::vector<InvoiceItemColumn>& column
 {
     std::vector<double> flex;
     for (const InvoiceItemColumn& c : columns)
-        flex.push_back(c.kind == InvoiceItemColumn::Kind::description ? first : others);
+        flex.push_back(c.kind == InvoiceItemColumn::Kind::Description ? first : others);
     return flex;
 }
 
@@ -68,7 +68,7 @@ std::vector<BlockPtr> invoiceItemCells(const InvoicePdfContext& context,
 {
     std::vector<BlockPtr> cells;
     for (const InvoiceItemColumn& c : columns) {
-        const bool isTotal = c.kind == InvoiceItemColumn::Kind::total;
+        const bool isTotal = c.kind == InvoiceItemColumn::Kind::Total;
         cells.push_back(pdf::text(invoiceItemCellText(context, item, c.kind),
                                   isTotal ? totalStyle : cellStyle, c.align));
     }

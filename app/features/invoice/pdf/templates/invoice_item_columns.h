@@ -10,7 +10,7 @@ namespace torv {
 // The item columns the table templates share: description, quantity, price, the optional
 // discount and tax columns, and the line total.
 struct InvoiceItemColumn {
-    enum class Kind { description, quantity, price, discount, tax, total };
+    enum class Kind { Description, Quantity, Price, Discount, Tax, Total };
     Kind kind;
     QString heading;
     pdf::TextAlign align;

@@ -32,12 +32,12 @@ PdfTextStyle receipt(const InvoicePdfContext& ctx, double size, bool bold = fals
 double paperWidthMm(const PaperSizeConfig& paper)
 {
     switch (paper.kind) {
-    case PaperPresetKind::a4: return 210;
-    case PaperPresetKind::a5: return 148;
-    case PaperPresetKind::letter: return 215.9;
-    case PaperPresetKind::thermal80: return 80;
-    case PaperPresetKind::thermal58: return 58;
-    case PaperPresetKind::custom: return paper.customWidthMm;
+    case PaperPresetKind::A4: return 210;
+    case PaperPresetKind::A5: return 148;
+    case PaperPresetKind::Letter: return 215.9;
+    case PaperPresetKind::Thermal80: return 80;
+    case PaperPresetKind::Thermal58: return 58;
+    case PaperPresetKind::Custom: return paper.customWidthMm;
     }
     return 80;
 }
@@ -129,7 +129,7 @@ BlockPtr items(const InvoicePdfContext& ctx)
              hspace(6),
              flexible(text(ctx.money(item.lineTotal()), receipt(ctx, 8, true), TextAlign::Right))},
             MainAxis::Start, CrossAxis::End));
-        if (config.showLineDiscountColumn && item.discountKind != DiscountKind::none)
+        if (config.showLineDiscountColumn && item.discountKind != DiscountKind::None)
             children.push_back(
                 text(QStringLiteral("  Disc: -") + ctx.money(item.lineDiscountAmount()),
                      receipt(ctx, 7)));
