@@ -1,5 +1,8 @@
 // Preferences store, theme mode holder, state container and the window size rule.
 #include "core/prefs/preferences_store.h"
+#include "features/invoice/services/invoice_storage.h"
+#include "features/invoice/state/invoice_draft_controller.h"
+#include "features/invoice/state/invoice_settings_controller.h"
 #include "features/settings/theme_mode_notifier.h"
 #include "main/window_size.h"
 #include "services/backend/backend_client.h"
@@ -174,6 +177,36 @@ private Q_SLOTS:
         QCOMPARE(state.themeMode().mode(), ThemeMode::Dark);
         QCOMPARE(&state.preferences(), static_cast<PreferencesStore*>(&prefs));
         QCOMPARE(&state.backend(), &client);
+    }
+
+    void invoiceHoldersAreCreatedOnceAndShared()
+    {
+        MemoryPreferencesStore prefs;
+        QNetworkAccessManager network;
+        BackendClient client(BackendSettings{}, std::make_unique<MemorySessionStore>(), &network);
+        AppState state(AppEnvironment{prefs, client});
+        InvoiceDraftController& draft = state.invoiceDraft();
+        QCOMPARE(&state.invoiceDraft(), &draft);
+        QCOMPARE(&state.invoiceSettings(), &state.invoiceSettings());
+        QCOMPARE(&state.invoiceStorage(), &state.invoiceStorage());
+        QVERIFY(state.invoiceSettings().isLoaded());
+        // The draft reserved its number from the shared settings holder.
+        QCOMPARE(state.invoiceSettings().settings().nextSequence, 2);
+        QVERIFY(draft.invoice().invoiceNumber.endsWith(QStringLiteral("-0001")));
+    }
+
+    void closingTheAppKeepsTheLastInvoiceEdit()
+    {
+        MemoryPreferencesStore prefs;
+        QNetworkAccessManager network;
+        BackendClient client(BackendSettings{}, std::make_unique<MemorySessionStore>(), &network);
+        {
+            AppState state(AppEnvironment{prefs, client});
+            state.invoiceDraft().setCustomerName(QStringLiteral("Last keystroke"));
+            QVERIFY(state.invoiceDraft().isSavePending());
+        } // the container goes away before the save timer fires
+        AppState next(AppEnvironment{prefs, client});
+        QCOMPARE(next.invoiceDraft().invoice().customer.name, QStringLiteral("Last keystroke"));
     }
 
     void lifelongHolderIsMadeOnce()

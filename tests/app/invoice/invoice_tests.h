@@ -12,7 +12,6 @@ std::unique_ptr<QObject> makeInvoiceModelTest();
 std::unique_ptr<QObject> makeSettingsModelTest();
 std::unique_ptr<QObject> makeStorageTest();
 std::unique_ptr<QObject> makeControllersTest();
-std::unique_ptr<QObject> makeProvidersTest();
 
 // Child process mode used by the storage test: rewrites a draft into the store at `path`
 // until it is killed.

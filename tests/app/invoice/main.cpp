@@ -37,7 +37,7 @@ int main(int argc, char** argv)
 
     const std::vector<std::function<std::unique_ptr<QObject>()>> suites{
         makeMoneyTest,   makeInvoiceModelTest, makeSettingsModelTest,
-        makeStorageTest, makeControllersTest,  makeProvidersTest,
+        makeStorageTest, makeControllersTest,
     };
     int failures = 0;
     for (const auto& make : suites) {
