@@ -1,0 +1,20 @@
+#pragma once
+
+#include <QObject>
+
+#include <functional>
+#include <memory>
+#include <vector>
+
+// Test classes of this program register themselves, so files can be added without a list:
+//   static const GuideTestRegistration reg([] { return std::make_unique<HomeScreenTest>(); });
+using GuideTestFactory = std::function<std::unique_ptr<QObject>()>;
+
+std::vector<GuideTestFactory>& guideTestFactories();
+
+struct GuideTestRegistration {
+    explicit GuideTestRegistration(GuideTestFactory factory)
+    {
+        guideTestFactories().push_back(std::move(factory));
+    }
+};
