@@ -47,6 +47,47 @@ void layoutModernA4(benchmark::State& state)
 }
 BENCHMARK(layoutModernA4)->Arg(10)->Arg(200)->Unit(benchmark::kMillisecond);
 
+// Long receipts and long invoices: the time must grow in step with the item count (the
+// thermal template once took 3.8 s, 19 s and 93 s for 1k, 2k and 4k items).
+InvoiceTemplateConfig paperConfig(PaperPresetKind kind)
+{
+    InvoiceTemplateConfig config;
+    config.paper.kind = kind;
+    return config;
+}
+
+void buildManyItems(benchmark::State& state, const QString& templateId, PaperPresetKind paper)
+{
+    Invoice invoice = exampleInvoice(int(state.range(0)));
+    invoice.templateId = templateId;
+    const InvoiceTemplateConfig config = paperConfig(paper);
+    const ShopProfile profile = test::sampleShop();
+    InvoiceFonts::ensureLoaded();
+    for (auto _ : state) {
+        QByteArray pdf = InvoicePdfBuilder::build(config, invoice, profile);
+        benchmark::DoNotOptimize(pdf.data());
+    }
+    state.SetComplexityN(state.range(0));
+}
+BENCHMARK_CAPTURE(buildManyItems, thermal80, QStringLiteral("thermal"), PaperPresetKind::Thermal80)
+    ->Arg(1000)
+    ->Arg(2000)
+    ->Arg(4000)
+    ->Complexity()
+    ->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(buildManyItems, thermalA4, QStringLiteral("thermal"), PaperPresetKind::A4)
+    ->Arg(1000)
+    ->Arg(2000)
+    ->Arg(4000)
+    ->Complexity()
+    ->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(buildManyItems, modernA4, QStringLiteral("modern"), PaperPresetKind::A4)
+    ->Arg(1000)
+    ->Arg(2000)
+    ->Arg(4000)
+    ->Complexity()
+    ->Unit(benchmark::kMillisecond);
+
 void rasterisePage1At96Dpi(benchmark::State& state)
 {
     const QByteArray pdf =

@@ -19,8 +19,9 @@ namespace torv {
 // template customizer all render through here.
 class InvoicePdfBuilder {
 public:
-    // The PDF bytes. Never fails: a missing logo is left out, unknown templates render as
-    // modern, fonts that cannot be loaded fall back to the standard font.
+    // The PDF bytes. A missing logo is left out, unknown templates render as modern, fonts
+    // that cannot be loaded fall back to the standard font. Empty only when the paper leaves
+    // no printable area (margins that meet or cross, see pageFormat).
     static QByteArray build(const InvoiceTemplateConfig& config, const Invoice& invoice,
                             const ShopProfile& shop);
     // The same document laid out into pages, before it is written.

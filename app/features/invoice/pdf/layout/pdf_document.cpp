@@ -27,34 +27,98 @@ public:
     void place(Frame&& frame)
     {
         const double pageHeight = std::max(1.0, m_layout.format.contentHeight());
+        Slicer slicer(frame);
         double start = 0;
         while (frame.height - start > remaining() + kEpsilon) {
-            const double limit = start + remaining();
-            double cut = -1;
-            for (double b : frame.breaks) {
-                if (b > start + kEpsilon && b <= limit + kEpsilon && b < frame.height)
-                    cut = b;
-            }
+            const double cut = lowestBreak(frame, start, start + remaining());
             if (cut > 0) {
-                emit(frame, start, cut, false);
+                emit(slicer, start, cut, false);
                 start = cut;
                 newPage();
             } else if (m_cursor > kEpsilon) {
                 newPage();
             } else {
-                emit(frame, start, start + pageHeight, true);
+                emit(slicer, start, start + pageHeight, true);
                 start += pageHeight;
                 newPage();
             }
         }
-        emit(frame, start, frame.height, false);
+        emit(slicer, start, frame.height, false);
         m_cursor += frame.height - start;
     }
 
     PdfLayout take() { return std::move(m_layout); }
 
 private:
+    // Hands out the operations of a frame slice by slice, top to bottom. Each operation is
+    // looked at once when its slice comes, plus once per later slice it reaches into, so a
+    // long frame over many pages costs no more than its operations (not operations × pages).
+    class Slicer {
+    public:
+        explicit Slicer(const Frame& frame)
+            : m_frame(frame)
+            , m_byTop(frame.ops.size())
+        {
+            for (size_t i = 0; i < m_byTop.size(); ++i)
+                m_byTop[i] = i;
+            std::stable_sort(m_byTop.begin(), m_byTop.end(), [&](size_t a, size_t b) {
+                return frame.ops[a].bounds.top() < frame.ops[b].bounds.top();
+            });
+        }
+
+        const Frame& frame() const { return m_frame; }
+
+        // The operations drawn in rows [from, to), in their paint order. Slices come in order
+        // and each starts where the one before ended.
+        std::vector<size_t> take(double from, double to)
+        {
+            std::vector<size_t> chosen;
+            std::vector<size_t> reaching;
+            auto consider = [&](size_t i) {
+                const DrawOp& op = m_frame.ops[i];
+                const double top = op.bounds.top();
+                const double bottom = op.bounds.bottom();
+                // Text belongs to the slice its top is in, so nothing prints twice.
+                const bool isText = op.kind == DrawOp::Kind::Text;
+                const bool inside = isText ? (top >= from - kEpsilon && top < to - kEpsilon)
+                                           : (bottom > from + kEpsilon && top < to - kEpsilon);
+                if (inside)
+                    chosen.push_back(i);
+                if (!isText && bottom > to + kEpsilon)
+                    reaching.push_back(i);
+            };
+            for (size_t i : m_reaching)
+                consider(i);
+            while (m_next < m_byTop.size() &&
+                   m_frame.ops[m_byTop[m_next]].bounds.top() < to - kEpsilon)
+                consider(m_byTop[m_next++]);
+            m_reaching = std::move(reaching);
+            std::sort(chosen.begin(), chosen.end());
+            return chosen;
+        }
+
+    private:
+        const Frame& m_frame;
+        std::vector<size_t> m_byTop;    // operation indexes by their top edge
+        size_t m_next = 0;              // first index of m_byTop not yet handed out
+        std::vector<size_t> m_reaching; // handed out, and reaching below the last slice
+    };
+
     double remaining() const { return m_layout.format.contentHeight() - m_cursor; }
+
+    // The lowest clean break in (start, limit], or -1.
+    static double lowestBreak(const Frame& frame, double start, double limit)
+    {
+        auto it = std::upper_bound(frame.breaks.begin(), frame.breaks.end(), limit + kEpsilon);
+        while (it != frame.breaks.begin()) {
+            const double b = *--it;
+            if (b <= start + kEpsilon)
+                break;
+            if (b < frame.height)
+                return b;
+        }
+        return -1;
+    }
 
     void newPage()
     {
@@ -63,24 +127,19 @@ private:
     }
 
     // Copies the operations of frame rows [from, to) onto the current page.
-    void emit(const Frame& frame, double from, double to, bool hardCut)
+    void emit(Slicer& slicer, double from, double to, bool hardCut)
     {
+        const Frame& frame = slicer.frame();
         const PdfPageFormat& f = m_layout.format;
         const double dx = f.marginLeft;
         const double dy = f.marginTop + m_cursor - from;
         const QRectF slice(0, from, frame.width, to - from);
         std::vector<DrawOp>& out = m_layout.pages.back().ops;
-        for (const DrawOp& op : frame.ops) {
-            const double top = op.bounds.top();
-            const double bottom = op.bounds.bottom();
-            const bool isText = op.kind == DrawOp::Kind::Text;
-            // Text belongs to the slice its top is in, so nothing prints twice.
-            const bool inside = isText ? (top >= from - kEpsilon && top < to - kEpsilon)
-                                       : (bottom > from + kEpsilon && top < to - kEpsilon);
-            if (!inside)
-                continue;
+        for (size_t i : slicer.take(from, to)) {
+            const DrawOp& op = frame.ops[i];
             DrawOp copy = op;
-            const bool crosses = top < from - kEpsilon || bottom > to + kEpsilon;
+            const bool crosses =
+                op.bounds.top() < from - kEpsilon || op.bounds.bottom() > to + kEpsilon;
             if (crosses || hardCut) {
                 QRectF clip = slice.adjusted(-frame.width, 0, frame.width, 0);
                 if (copy.clip)
@@ -189,8 +248,14 @@ void drawOp(QPainter& p, const DrawOp& op)
 
 PdfLayout layoutDocument(const PdfPageFormat& format, const std::vector<BlockPtr>& blocks)
 {
+    if (!format.hasPrintableArea()) {
+        // Nothing fits: flowing would open page after page for ever.
+        PdfLayout refused;
+        refused.format = format;
+        return refused;
+    }
     PageFlow flow(format);
-    const Constraints width = Constraints::tight(std::max(0.0, format.contentWidth()));
+    const Constraints width = Constraints::tight(format.contentWidth());
     for (const BlockPtr& block : blocks) {
         if (block)
             flow.place(block->layout(width));
@@ -200,6 +265,8 @@ PdfLayout layoutDocument(const PdfPageFormat& format, const std::vector<BlockPtr
 
 QByteArray writePdf(const PdfLayout& layout, const QString& title)
 {
+    if (layout.pages.empty())
+        return {};
     QByteArray direct = writePdfObjects(layout, title);
     if (!direct.isEmpty())
         return direct;

@@ -24,9 +24,12 @@ struct PdfLayout {
 // page is cut at its lowest clean break that fits (between stacked children or
 // table rows); a block without one moves to a new page, and a block taller than
 // a whole page without a break is cut at the page edge.
+// A format without a printable area (see PdfPageFormat::hasPrintableArea) is refused:
+// the layout has no pages.
 PdfLayout layoutDocument(const PdfPageFormat& format, const std::vector<BlockPtr>& blocks);
 
-// Serialises a laid-out document (fonts embedded as subsets).
+// Serialises a laid-out document (fonts embedded as subsets); empty for a layout without
+// pages.
 QByteArray writePdf(const PdfLayout& layout, const QString& title = QString());
 
 inline QByteArray renderPdf(const PdfPageFormat& format, const std::vector<BlockPtr>& blocks,

@@ -21,11 +21,17 @@ public:
         std::vector<Frame> frames;
         frames.reserve(m_children.size());
         double width = 0;
+        size_t opCount = 0;
+        size_t breakCount = m_children.size();
         for (const BlockPtr& child : m_children) {
             frames.push_back(child->layout(childConstraints));
             width = std::max(width, frames.back().width);
+            opCount += frames.back().ops.size();
+            breakCount += frames.back().breaks.size();
         }
         Frame frame;
+        frame.ops.reserve(opCount);
+        frame.breaks.reserve(breakCount);
         frame.width = m_cross == CrossAxis::Stretch ? c.maxWidth : c.constrain(width);
         double y = 0;
         for (Frame& child : frames) {

@@ -16,7 +16,8 @@ void Frame::append(Frame&& child, double dx, double dy, bool keepBreaks)
     if (ops.empty() && dx == 0 && dy == 0) {
         ops = std::move(child.ops);
     } else {
-        ops.reserve(ops.size() + child.ops.size());
+        // No exact reserve here: parents append child after child, and growing to the exact
+        // size each time would copy every earlier operation again (quadratic in the children).
         for (DrawOp& op : child.ops) {
             op.translate(dx, dy);
             ops.push_back(std::move(op));

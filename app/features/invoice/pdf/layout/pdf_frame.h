@@ -39,6 +39,15 @@ struct DrawOp {
     // Set when the operation crosses a page cut: drawn clipped to this rectangle.
     std::optional<QRectF> clip;
 
+    // Moves are declared noexcept although QFont's is not (it only shares its data), so that
+    // growing vectors move operations instead of copying them.
+    DrawOp() = default;
+    DrawOp(const DrawOp&) = default;
+    DrawOp(DrawOp&&) noexcept = default;
+    DrawOp& operator=(const DrawOp&) = default;
+    DrawOp& operator=(DrawOp&&) noexcept = default;
+    ~DrawOp() = default;
+
     void translate(double dx, double dy);
 };
 

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <cmath>
+
 namespace torv::pdf {
 
 // Millimetres to PDF points (1 pt = 1/72 inch).
@@ -20,6 +22,17 @@ struct PdfPageFormat {
     }
     double contentWidth() const { return width - marginLeft - marginRight; }
     double contentHeight() const { return height - marginTop - marginBottom; }
+    // Content width and height above zero, every length finite. Margins that meet or cross
+    // leave nothing to lay out into.
+    bool hasPrintableArea() const
+    {
+        const double lengths[] = {width, height, marginLeft, marginTop, marginRight, marginBottom};
+        for (double v : lengths) {
+            if (!std::isfinite(v))
+                return false;
+        }
+        return contentWidth() > 0 && contentHeight() > 0;
+    }
 };
 
 } // namespace torv::pdf
