@@ -4,10 +4,11 @@
 #include "features/invoice/models/invoice_settings.h"
 #include "features/invoice/pdf/invoice_pdf_builder.h"
 #include "features/invoice/pdf/layout/pdf_rasterizer.h"
+#include "features/invoice/pdf/regular_file.h"
+#include "output_checks.h"
 
 #include <QCommandLineParser>
 #include <QDir>
-#include <QFile>
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QSaveFile>
@@ -23,16 +24,17 @@ void complain(const QString& message)
     std::fprintf(stderr, "torvane-render-invoice: %s\n", qPrintable(message));
 }
 
+// Stored invoices and settings are a few kilobytes; this leaves room for thousands of lines.
+constexpr qint64 kMaxInputBytes = 8 * 1024 * 1024;
+
 // The JSON object in a file, or a message saying why there is none.
 std::optional<QJsonObject> readObject(const QString& path, const QString& what, QString* error)
 {
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly)) {
-        *error = QStringLiteral("cannot open %1 file %2: %3").arg(what, path, file.errorString());
+    const std::optional<QByteArray> bytes = readRegularFile(path, kMaxInputBytes, what, error);
+    if (!bytes)
         return std::nullopt;
-    }
     QJsonParseError parse;
-    const QJsonDocument doc = QJsonDocument::fromJson(file.readAll(), &parse);
+    const QJsonDocument doc = QJsonDocument::fromJson(*bytes, &parse);
     if (parse.error != QJsonParseError::NoError) {
         *error = QStringLiteral("%1 file %2 is not valid JSON (at byte %3: %4)")
                      .arg(what, path, QString::number(parse.offset), parse.errorString());
@@ -45,6 +47,28 @@ std::optional<QJsonObject> readObject(const QString& path, const QString& what, 
     return doc.object();
 }
 
+// Why the paper cannot be laid out, or an empty text. Printing refuses a custom size outside
+// the printable range, and so does the command; margins that meet or cross leave no room.
+QString paperProblem(const InvoiceTemplateConfig& config, const Invoice& invoice)
+{
+    const PaperSizeConfig& paper = config.paper;
+    if (paper.kind == PaperPresetKind::Custom && !paper.isValidCustomSize())
+        return QStringLiteral("paper.customWidthMm x paper.customHeightMm of %1 x %2 mm is "
+                              "outside 20..2000 x 20..5000 mm")
+            .arg(paper.customWidthMm)
+            .arg(paper.customHeightMm);
+    const pdf::PdfPageFormat format = InvoicePdfBuilder::pageFormat(config, invoice);
+    if (!format.hasPrintableArea())
+        return QStringLiteral("paper.marginMm of %1 mm leaves no printable area on a page of "
+                              "%2 x %3 mm")
+            .arg(paper.marginMm)
+            .arg(format.width / pdf::kPointsPerMm, 0, 'f', 1)
+            .arg(format.height / pdf::kPointsPerMm, 0, 'f', 1);
+    return {};
+}
+
+// Through a temporary file in the same folder, renamed over the target only when complete;
+// the temporary file is removed when anything fails.
 bool writeWhole(const QString& path, const QByteArray& bytes, QString* error)
 {
     QSaveFile file(path);
@@ -91,8 +115,10 @@ int RenderInvoiceCommand::run(const QStringList& arguments)
     }
     bool dpiOk = false;
     const double dpi = parser.value(dpiOption).toDouble(&dpiOk);
-    if (!dpiOk || dpi < 10 || dpi > 1200) {
-        complain(QStringLiteral("--dpi must be a number from 10 to 1200"));
+    // Written so that NaN fails too: every comparison with it is false.
+    if (!dpiOk || !(dpi >= 10 && dpi <= 1200)) {
+        complain(QStringLiteral("--dpi must be a number from 10 to 1200 (got \"%1\")")
+                     .arg(parser.value(dpiOption)));
         return usage;
     }
 
@@ -124,9 +150,30 @@ int RenderInvoiceCommand::run(const QStringList& arguments)
         return badInput;
     }
 
+    const QString paper = paperProblem(settings->templateConfig, *invoice);
+    if (!paper.isEmpty()) {
+        complain(QStringLiteral("settings file %1: %2").arg(parser.value(settingsOption), paper));
+        return badInput;
+    }
+
+    // Every file the command reads, so that no output replaces one of them.
+    QStringList inputs{parser.value(invoiceOption), parser.value(settingsOption)};
+    if (settings->templateConfig.showLogo && settings->shop.logoPath)
+        inputs.append(*settings->shop.logoPath);
+    const QString out = parser.value(outOption);
+    if (const QString refused = refusedOutput(out, QStringLiteral("--out"), inputs);
+        !refused.isEmpty()) {
+        complain(refused);
+        return usage;
+    }
+
     const QByteArray pdf =
         InvoicePdfBuilder::build(settings->templateConfig, *invoice, settings->shop);
-    if (!writeWhole(parser.value(outOption), pdf, &error)) {
+    if (pdf.isEmpty()) {
+        complain(QStringLiteral("the invoice could not be laid out"));
+        return badInput;
+    }
+    if (!writeWhole(out, pdf, &error)) {
         complain(error);
         return writeFailed;
     }
@@ -141,6 +188,12 @@ int RenderInvoiceCommand::run(const QStringList& arguments)
             const QImage page =
                 pdf::PdfRasterizer::renderPage(pdf, i, pdf::PdfRasterizer::Target::resolution(dpi));
             const QString path = QDir(dir).filePath(QStringLiteral("page-%1.png").arg(i + 1));
+            if (const QString refused =
+                    refusedOutput(path, QStringLiteral("page image"), inputs + QStringList{out});
+                !refused.isEmpty()) {
+                complain(refused);
+                return writeFailed;
+            }
             QSaveFile file(path);
             if (page.isNull() || !file.open(QIODevice::WriteOnly) || !page.save(&file, "PNG") ||
                 !file.commit()) {

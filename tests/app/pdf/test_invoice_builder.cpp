@@ -10,6 +10,8 @@
 #include <QTemporaryDir>
 #include <QtTest>
 
+#include <sys/stat.h>
+
 using namespace torv;
 
 namespace {
@@ -333,6 +335,12 @@ void TestInvoiceBuilder::logoIsLoadedOnlyWhenShownAndReadable_data()
     QTest::newRow("not an image") << QStringLiteral("notes.txt") << true << false;
     QTest::newRow("a folder") << QStringLiteral("folder") << true << false;
     QTest::newRow("blank path") << QStringLiteral("  ") << true << false;
+    QTest::newRow("a link to the logo") << QStringLiteral("link.png") << true << true;
+    // Neither may be opened for reading: one never ends, the other blocks until a writer comes.
+    QTest::newRow("a device") << QStringLiteral("/dev/zero") << true << false;
+    QTest::newRow("a named pipe") << QStringLiteral("pipe.png") << true << false;
+    // A valid image padded past the size limit.
+    QTest::newRow("above 32 MiB") << QStringLiteral("huge.png") << true << false;
 }
 
 void TestInvoiceBuilder::logoIsLoadedOnlyWhenShownAndReadable()
@@ -348,9 +356,16 @@ void TestInvoiceBuilder::logoIsLoadedOnlyWhenShownAndReadable()
     QVERIFY(text.open(QIODevice::WriteOnly) && text.write("not an image") > 0);
     text.close();
     QVERIFY(QDir(dir.path()).mkdir(QStringLiteral("folder")));
+    QVERIFY(QFile::link(dir.filePath(QStringLiteral("logo.png")),
+                        dir.filePath(QStringLiteral("link.png"))));
+    QCOMPARE(
+        ::mkfifo(QFile::encodeName(dir.filePath(QStringLiteral("pipe.png"))).constData(), 0600), 0);
+    QVERIFY(QFile::copy(dir.filePath(QStringLiteral("logo.png")),
+                        dir.filePath(QStringLiteral("huge.png"))));
+    QVERIFY(QFile::resize(dir.filePath(QStringLiteral("huge.png")), 32 * 1024 * 1024 + 1));
 
     ShopProfile shop = test::sampleShop();
-    shop.logoPath = file.trimmed().isEmpty() ? file : dir.filePath(file);
+    shop.logoPath = file.trimmed().isEmpty() || file.startsWith(u'/') ? file : dir.filePath(file);
     InvoiceTemplateConfig config;
     config.showLogo = showLogo;
     Invoice invoice = test::workedExample();
@@ -361,6 +376,38 @@ void TestInvoiceBuilder::logoIsLoadedOnlyWhenShownAndReadable()
     }
     const QByteArray pdf = InvoicePdfBuilder::build(config, invoice, shop);
     QVERIFY(test::pdfText(pdf).contains(QLatin1String("44.17")));
+}
+
+void TestInvoiceBuilder::paperWithoutRoomGivesNoDocument_data()
+{
+    QTest::addColumn<int>("kind");
+    QTest::addColumn<double>("marginMm");
+    QTest::addColumn<bool>("rendered");
+    QTest::newRow("A4, a billion mm") << int(PaperPresetKind::A4) << 1e9 << false;
+    QTest::newRow("A4, margins meet across") << int(PaperPresetKind::A4) << 105.0 << false;
+    QTest::newRow("A4, 10 mm of width left") << int(PaperPresetKind::A4) << 100.0 << true;
+    QTest::newRow("A5, margin as wide as the page") << int(PaperPresetKind::A5) << 148.0 << false;
+    QTest::newRow("negative margin") << int(PaperPresetKind::Letter) << -20.0 << true;
+    // Roll paper keeps its own 4 mm margins whatever the setting says.
+    QTest::newRow("80 mm roll, a billion mm") << int(PaperPresetKind::Thermal80) << 1e9 << true;
+}
+
+void TestInvoiceBuilder::paperWithoutRoomGivesNoDocument()
+{
+    QFETCH(int, kind);
+    QFETCH(double, marginMm);
+    QFETCH(bool, rendered);
+    InvoiceTemplateConfig config;
+    config.paper.kind = PaperPresetKind(kind);
+    config.paper.marginMm = marginMm;
+    for (const char* t : {"modern", "thermal"}) {
+        Invoice invoice = test::workedExample();
+        invoice.templateId = QString::fromLatin1(t);
+        QCOMPARE(InvoicePdfBuilder::pageFormat(config, invoice).hasPrintableArea(), rendered);
+        const QByteArray pdf = InvoicePdfBuilder::build(config, invoice, test::sampleShop());
+        QCOMPARE(pdf.startsWith("%PDF"), rendered);
+        QCOMPARE(pdf.isEmpty(), !rendered);
+    }
 }
 
 void TestInvoiceBuilder::quantityText_data()

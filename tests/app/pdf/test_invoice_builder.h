@@ -22,6 +22,8 @@ private Q_SLOTS:
     void qrCodeNeedsFlagAndContent();
     void logoIsLoadedOnlyWhenShownAndReadable_data();
     void logoIsLoadedOnlyWhenShownAndReadable();
+    void paperWithoutRoomGivesNoDocument_data();
+    void paperWithoutRoomGivesNoDocument();
     void quantityText_data();
     void quantityText();
 };

@@ -10,6 +10,9 @@
 #include <QFontDatabase>
 #include <QtTest>
 
+#include <cmath>
+#include <limits>
+
 using namespace torv::pdf;
 using torv::test::countOf;
 using torv::test::pdfText;
@@ -390,6 +393,78 @@ void TestLayoutEngine::blockTallerThanPageIsCut()
         QVERIFY(page.ops.front().clip.has_value());
         QVERIFY(page.ops.front().clip->top() >= 10 && page.ops.front().clip->bottom() <= 190);
     }
+}
+
+void TestLayoutEngine::boxOverManyPagesDrawsItsFillOnEach()
+{
+    // A framed box has no clean break: it is cut at each page edge, its fill and frame drawn
+    // (clipped) on every page it reaches and each line printed once, in order.
+    const PdfTextStyle style(QFont(m_inter), 9);
+    std::vector<BlockPtr> lines;
+    for (int i = 0; i < 60; ++i)
+        lines.push_back(text(QStringLiteral("Row %1").arg(i, 2, 10, QLatin1Char('0')), style));
+    BoxStyle framed;
+    framed.fill = Qt::yellow;
+    framed.borderColor = Qt::black;
+    framed.borderWidth = 1;
+    const PdfPageFormat small = PdfPageFormat::withMargin(200, 200, 10);
+    const PdfLayout layout = layoutDocument(small, {box(framed, column(std::move(lines)))});
+    QVERIFY(layout.pages.size() >= 4);
+    QStringList printed;
+    for (const PdfPage& page : layout.pages) {
+        QVERIFY(page.ops.size() >= 2);
+        QCOMPARE(page.ops.front().kind, DrawOp::Kind::Fill);  // under the text
+        QCOMPARE(page.ops.back().kind, DrawOp::Kind::Stroke); // over it
+        for (const DrawOp& op : page.ops) {
+            if (op.kind != DrawOp::Kind::Text)
+                QVERIFY(op.clip && op.clip->top() >= 10 - 1e-6 && op.clip->bottom() <= 190 + 1e-6);
+            else
+                printed.append(op.text);
+        }
+    }
+    QCOMPARE(printed.size(), 60);
+    for (int i = 0; i < 60; ++i)
+        QCOMPARE(printed[i], QStringLiteral("Row %1").arg(i, 2, 10, QLatin1Char('0')));
+}
+
+void TestLayoutEngine::formatWithoutPrintableAreaIsRefused_data()
+{
+    QTest::addColumn<double>("width");
+    QTest::addColumn<double>("height");
+    QTest::addColumn<double>("sideMargin");
+    QTest::addColumn<double>("topMargin");
+    QTest::addColumn<bool>("printable");
+    const double inf = std::numeric_limits<double>::infinity();
+    const double a4Margin = kA4.marginTop;
+    QTest::newRow("A4, usual margins") << kA4.width << kA4.height << a4Margin << a4Margin << true;
+    QTest::newRow("a sliver left") << 100.0 << 100.0 << 49.9 << 49.9 << true;
+    QTest::newRow("margins meet") << 100.0 << 100.0 << 50.0 << 50.0 << false;
+    QTest::newRow("margins cross") << 100.0 << 100.0 << 80.0 << 80.0 << false;
+    QTest::newRow("margin of a billion mm")
+        << kA4.width << kA4.height << 1e9 * kPointsPerMm << 1e9 * kPointsPerMm << false;
+    QTest::newRow("no width left") << 100.0 << 1000.0 << 50.0 << 10.0 << false;
+    QTest::newRow("no height left") << 1000.0 << 100.0 << 10.0 << 50.0 << false;
+    QTest::newRow("zero page") << 0.0 << 0.0 << 0.0 << 0.0 << false;
+    QTest::newRow("infinite height") << 100.0 << inf << 10.0 << 10.0 << false;
+    QTest::newRow("infinite negative margin") << 100.0 << 100.0 << -inf << -inf << false;
+    QTest::newRow("NaN margin") << 100.0 << 100.0 << std::nan("") << std::nan("") << false;
+}
+
+void TestLayoutEngine::formatWithoutPrintableAreaIsRefused()
+{
+    QFETCH(double, width);
+    QFETCH(double, height);
+    QFETCH(double, sideMargin);
+    QFETCH(double, topMargin);
+    QFETCH(bool, printable);
+    const PdfPageFormat format{width, height, sideMargin, topMargin, sideMargin, topMargin};
+    QCOMPARE(format.hasPrintableArea(), printable);
+    // Content that would otherwise flow onto page after page for ever.
+    const PdfTextStyle style(QFont(m_inter), 9);
+    const PdfLayout layout = layoutDocument(
+        format, {text(QStringLiteral("word ").repeated(200), style), fixedBox(20, 500)});
+    QCOMPARE(layout.pages.empty(), !printable);
+    QCOMPARE(writePdf(layout).isEmpty(), !printable);
 }
 
 void TestLayoutEngine::imageFitsHeight()

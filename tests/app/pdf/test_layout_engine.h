@@ -23,6 +23,9 @@ private Q_SLOTS:
     void longTableFlowsRowByRow();
     void blockThatDoesNotFitMovesToNextPage();
     void blockTallerThanPageIsCut();
+    void boxOverManyPagesDrawsItsFillOnEach();
+    void formatWithoutPrintableAreaIsRefused_data();
+    void formatWithoutPrintableAreaIsRefused();
     void imageFitsHeight();
     void qrCodeDrawsModules();
     void rasterizesOnWhite();

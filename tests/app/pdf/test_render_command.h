@@ -9,4 +9,7 @@ private Q_SLOTS:
     void rendersPdfAndPageImages();
     void badInputFailsClearly_data();
     void badInputFailsClearly();
+    void guardsItsInputsAndOutputs_data();
+    void guardsItsInputsAndOutputs();
+    void replacesAnExistingOutputWhole();
 };

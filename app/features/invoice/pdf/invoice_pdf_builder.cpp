@@ -2,18 +2,24 @@
 
 #include "features/invoice/models/invoice_template.h"
 #include "features/invoice/pdf/invoice_text_rules.h"
+#include "features/invoice/pdf/regular_file.h"
 #include "features/invoice/pdf/templates/compact_invoice_template.h"
 #include "features/invoice/pdf/templates/minimal_invoice_template.h"
 #include "features/invoice/pdf/templates/modern_invoice_template.h"
 #include "features/invoice/pdf/templates/repair_shop_invoice_template.h"
 #include "features/invoice/pdf/templates/thermal_invoice_template.h"
 
-#include <QFile>
 #include <QFileInfo>
 
 namespace torv {
 
 using invoice_text::isBlank;
+
+namespace {
+
+constexpr qint64 kMaxLogoBytes = 32 * 1024 * 1024;
+
+} // namespace
 
 std::optional<QImage> InvoicePdfBuilder::loadLogo(const std::optional<QString>& path)
 {
@@ -22,10 +28,13 @@ std::optional<QImage> InvoicePdfBuilder::loadLogo(const std::optional<QString>& 
     const QFileInfo info(*path);
     if (!info.exists() || !info.isFile())
         return std::nullopt;
-    QFile file(*path);
-    if (!file.open(QIODevice::ReadOnly))
+    // Only a regular file of a sane size: a logo path that names a device or a pipe must
+    // not hang or exhaust a build.
+    const std::optional<QByteArray> bytes =
+        readRegularFile(*path, kMaxLogoBytes, QStringLiteral("logo"));
+    if (!bytes)
         return std::nullopt;
-    QImage image = QImage::fromData(file.readAll());
+    QImage image = QImage::fromData(*bytes);
     if (image.isNull())
         return std::nullopt;
     return image;

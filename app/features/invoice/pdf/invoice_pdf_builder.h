@@ -37,7 +37,8 @@ public:
     // Millimetres of roll a receipt needs, before the page format clamps it.
     static double estimateThermalHeightMm(const Invoice& invoice,
                                           const InvoiceTemplateConfig& config);
-    // The logo image, or nothing when the path is absent, blank, not a file or not an image.
+    // The logo image, or nothing when the path is absent, blank, not a regular file, above
+    // 32 MiB or not an image.
     static std::optional<QImage> loadLogo(const std::optional<QString>& path);
 };
 
