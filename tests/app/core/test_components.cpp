@@ -14,10 +14,13 @@
 #include "ui/common/round_icon_button.h"
 #include "ui/common/section_title.h"
 #include "ui/common/step_counter.h"
+#include "ui/common/themed_label.h"
 #include "ui/common/tier_badge.h"
 #include "ui/common/toggle_switch.h"
+#include "ui/common/tool_chip.h"
 #include "ui/common/torv_card.h"
 #include "ui/common/typing_indicator.h"
+#include "ui/common/warning_banner.h"
 
 #include <QLabel>
 #include <QSignalSpy>
@@ -347,6 +350,128 @@ private Q_SLOTS:
         QTest::qWait(3500);
         QCOMPARE(FloatingNotice::current(&window), second);
         QTRY_VERIFY_WITH_TIMEOUT(!FloatingNotice::current(&window), 1500);
+    }
+
+    // Components that show server or user text (titles, tool names, tiers, warnings,
+    // notices) show it as typed: markup is never interpreted.
+    void componentsShowTextLiterally_data()
+    {
+        QTest::addColumn<QString>("text");
+        QTest::newRow("bold tag") << QStringLiteral("<b>x</b>");
+        QTest::newRow("entity") << QStringLiteral("&amp;");
+        QTest::newRow("link") << QStringLiteral("<a href=\"https://x.example\">open</a>");
+        QTest::newRow("image") << QStringLiteral("<img src=\"x.png\">");
+        QTest::newRow("markup over two lines") << QStringLiteral("<i>step</i>\n&lt;done&gt;");
+        QTest::newRow("runs of spaces") << QStringLiteral("a   <u>b</u>");
+        QTest::newRow("lone ampersand") << QStringLiteral("Tom & Jerry");
+    }
+
+    void componentsShowTextLiterally()
+    {
+        QFETCH(QString, text);
+        struct Shown {
+            std::unique_ptr<QWidget> widget;
+            QString expected; // what the reader sees
+            QString actual;   // what the component says it shows
+        };
+        const std::vector<std::pair<const char*, std::function<Shown()>>> components{
+            {"label",
+             [&] {
+                 auto* l = new ThemedLabel(text, TextStyle::TitleMedium);
+                 return Shown{std::unique_ptr<QWidget>(l), text, l->plainText()};
+             }},
+            {"label with line height",
+             [&] {
+                 auto* l = new ThemedLabel(text, TextStyle::BodyMedium);
+                 return Shown{std::unique_ptr<QWidget>(l), text, l->plainText()};
+             }},
+            {"label given new text",
+             [&] {
+                 auto* l = new ThemedLabel(QStringLiteral("before"), TextStyle::BodySmall);
+                 l->setPlainText(text);
+                 return Shown{std::unique_ptr<QWidget>(l), text, l->plainText()};
+             }},
+            {"section title",
+             [&] {
+                 auto* t = new SectionTitle(text);
+                 return Shown{std::unique_ptr<QWidget>(t), text.toUpper(), t->text()};
+             }},
+            {"warning banner",
+             [&] {
+                 auto* b = new WarningBanner(text);
+                 return Shown{std::unique_ptr<QWidget>(b), text, b->text()};
+             }},
+            {"tool chip",
+             [&] {
+                 auto* c = new ToolChip(text);
+                 return Shown{std::unique_ptr<QWidget>(c), text, c->name()};
+             }},
+            {"tier badge",
+             [&] {
+                 auto* b = new TierBadge(text);
+                 return Shown{std::unique_ptr<QWidget>(b), text.toUpper(), b->text()};
+             }},
+        };
+        for (const auto& [name, make] : components) {
+            const Shown shown = make();
+            QVERIFY2(shown.actual == shown.expected, name);
+            shown.widget->resize(600, 200);
+            shown.widget->ensurePolished();
+            QList<QLabel*> labels = shown.widget->findChildren<QLabel*>();
+            if (auto* self = qobject_cast<QLabel*>(shown.widget.get()))
+                labels.append(self);
+            for (QLabel* label : labels) {
+                QVERIFY2(label->textFormat() == Qt::PlainText, name);
+                QVERIFY2(label->text() == shown.expected, name);
+                // Measured as the characters themselves, not as what markup would render.
+                const QFontMetricsF fm(label->font());
+                qreal widest = 0;
+                for (const QString& line : shown.expected.split(QLatin1Char('\n')))
+                    widest = std::max(widest, fm.horizontalAdvance(line));
+                QVERIFY2(label->sizeHint().width() >= std::floor(widest), name);
+            }
+            // Painted components measure the literal text too.
+            if (labels.empty()) {
+                const qreal advance =
+                    QFontMetricsF(shown.widget->font()).horizontalAdvance(shown.expected);
+                QVERIFY2(shown.widget->sizeHint().width() >= std::floor(advance), name);
+            }
+        }
+
+        // A floating notice (a server's message, say) likewise.
+        QWidget window;
+        window.resize(800, 500);
+        window.show();
+        FloatingNotice* notice = FloatingNotice::show(&window, text);
+        QCOMPARE(notice->text(), text);
+        QVERIFY(window.findChildren<QLabel*>().isEmpty());
+    }
+
+    // Spaced lines stay plain text: the label lays them out itself, a line height apart.
+    void lineHeightSpacesPlainLines()
+    {
+        ThemedLabel one(QStringLiteral("<b>first</b>"), TextStyle::BodyMedium);
+        ThemedLabel three(QStringLiteral("<b>first</b>\nsecond\nthird"), TextStyle::BodyMedium);
+        ThemedLabel unspaced(QStringLiteral("<b>first</b>\nsecond\nthird"),
+                             makeFont(TextStyle::BodyMedium), ColorRole::Text);
+        const qreal lineHeight = textStyleSpec(TextStyle::BodyMedium).lineHeight;
+        QVERIFY(lineHeight > 1);
+        const int single = one.sizeHint().height();
+        QVERIFY(qAbs(three.sizeHint().height() - 3 * single) <= 3);
+        QVERIFY(three.sizeHint().height() > unspaced.sizeHint().height());
+        QCOMPARE(three.textFormat(), Qt::PlainText);
+
+        // Wrapped at a narrow width it grows by whole spaced lines, and it paints its text.
+        ThemedLabel wrapped(QStringLiteral("one two three four five six seven eight nine ten"),
+                            TextStyle::BodyMedium);
+        wrapped.setWordWrap(true);
+        const int narrow = wrapped.heightForWidth(60);
+        QVERIFY(narrow >= 3 * single - 3);
+        QVERIFY(wrapped.heightForWidth(2000) <= single + 1);
+        wrapped.resize(60, narrow);
+        const QImage image = wrapped.grab().toImage();
+        const QColor ink = wrapped.palette().color(QPalette::WindowText);
+        QVERIFY(countPixels(image, image.rect(), [&](QRgb p) { return near(p, ink, 90); }) > 20);
     }
 };
 
