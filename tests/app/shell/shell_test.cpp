@@ -194,6 +194,11 @@ private Q_SLOTS:
             << "This email already has an account — try signing in instead.";
         QTest::newRow("other text unchanged") << "Email not confirmed"
                                               << "Email not confirmed";
+        // The server's words are shown as typed, never as markup.
+        QTest::newRow("markup") << "<b>Locked</b> <a href=\"https://x.example\">why</a>"
+                                << "<b>Locked</b> <a href=\"https://x.example\">why</a>";
+        QTest::newRow("entity") << "Tom &amp; Jerry"
+                                << "Tom &amp; Jerry";
     }
     void serviceRefusals()
     {
@@ -212,6 +217,12 @@ private Q_SLOTS:
         QVERIFY(finished.wait(10000));
         QCOMPARE(screen.error(), shown);
         QCOMPARE(stub.requests().size(), 1);
+        bool displayed = false;
+        for (const QLabel* label : screen.findChildren<QLabel*>()) {
+            QCOMPARE(label->textFormat(), Qt::PlainText);
+            displayed = displayed || label->text() == shown;
+        }
+        QVERIFY(displayed);
     }
 
     // Validation never reaches the network; a well-formed form does.
