@@ -69,24 +69,16 @@ void buildManyItems(benchmark::State& state, const QString& templateId, PaperPre
     }
     state.SetComplexityN(state.range(0));
 }
+void itemCounts(benchmark::internal::Benchmark* b)
+{
+    b->Arg(1000)->Arg(2000)->Arg(4000)->Complexity()->Unit(benchmark::kMillisecond);
+}
 BENCHMARK_CAPTURE(buildManyItems, thermal80, QStringLiteral("thermal"), PaperPresetKind::Thermal80)
-    ->Arg(1000)
-    ->Arg(2000)
-    ->Arg(4000)
-    ->Complexity()
-    ->Unit(benchmark::kMillisecond);
+    ->Apply(itemCounts);
 BENCHMARK_CAPTURE(buildManyItems, thermalA4, QStringLiteral("thermal"), PaperPresetKind::A4)
-    ->Arg(1000)
-    ->Arg(2000)
-    ->Arg(4000)
-    ->Complexity()
-    ->Unit(benchmark::kMillisecond);
+    ->Apply(itemCounts);
 BENCHMARK_CAPTURE(buildManyItems, modernA4, QStringLiteral("modern"), PaperPresetKind::A4)
-    ->Arg(1000)
-    ->Arg(2000)
-    ->Arg(4000)
-    ->Complexity()
-    ->Unit(benchmark::kMillisecond);
+    ->Apply(itemCounts);
 
 void rasterisePage1At96Dpi(benchmark::State& state)
 {
