@@ -17,8 +17,7 @@ PhotoFrame::PhotoFrame(const QUrl& url, ImageCache& cache, int fixedHeight, QWid
     QSizePolicy policy(QSizePolicy::Expanding, QSizePolicy::Fixed);
     policy.setHeightForWidth(fixedHeight == 0);
     setSizePolicy(policy);
-    if (fixedHeight > 0)
-        setFixedHeight(fixedHeight);
+    setFixedHeight(fixedHeight > 0 ? fixedHeight : heightForWidth(480));
     m_photo->installEventFilter(this);
 }
 
@@ -33,6 +32,10 @@ QSize PhotoFrame::sizeHint() const { return {480, heightForWidth(480)}; }
 
 void PhotoFrame::resizeEvent(QResizeEvent*)
 {
+    // Nested box layouts do not carry height-for-width through: keep 4:3 by fixing the
+    // height to the width this frame was given.
+    if (m_fixedHeight == 0 && height() != heightForWidth(width()))
+        setFixedHeight(heightForWidth(width()));
     m_photo->setGeometry(rect());
     QPainterPath path;
     path.addRoundedRect(QRectF(rect()), kRadius, kRadius);

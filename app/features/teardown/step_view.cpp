@@ -79,7 +79,7 @@ StepView::StepView(TeardownController& controller, ImageCache& images, QWidget* 
     auto* outer = new QVBoxLayout(this);
     outer->setContentsMargins(0, 0, 0, 0);
     QVBoxLayout* column = nullptr;
-    auto* scroll = makeStageScroll(this, &column);
+    auto* scroll = makeStageScroll(this, &column, kMaxWidth);
     scroll->setObjectName(QStringLiteral("stepScroll"));
     outer->addWidget(scroll);
     m_column = column;

@@ -24,6 +24,7 @@ class TORV_APP_EXPORT StepView : public QWidget {
     Q_OBJECT
 public:
     static constexpr int kFadeMs = 220;
+    static constexpr int kMaxWidth = 620; // keeps a 4:3 photo and the text in view together
 
     StepView(TeardownController& controller, ImageCache& images, QWidget* parent = nullptr);
 

@@ -45,7 +45,7 @@ QScrollArea* makeStageScroll(QWidget* owner, QVBoxLayout** column, int maxWidth)
     row->setContentsMargins(28, 28, 28, 28);
     auto* inner = new QWidget;
     inner->setMaximumWidth(maxWidth);
-    row->addWidget(inner);
+    row->addWidget(inner, 0, Qt::AlignTop);
     auto* layout = new QVBoxLayout(inner);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->setSpacing(0);

@@ -4,6 +4,7 @@
 #include "data/models/chat_session_model.h"
 #include "data/models/guide.h"
 #include "features/teardown/chat_bubble.h"
+#include "features/teardown/photo_viewer.h"
 #include "features/teardown/step_writer.h"
 
 #include <QPointer>
@@ -21,7 +22,6 @@ class CoachChatPanel;
 class DoneView;
 class ImageCache;
 class IntroView;
-class PhotoViewer;
 class ProgressTrack;
 class StepCounter;
 class StepView;
