@@ -106,8 +106,7 @@ void StepView::sync(const TeardownState& state)
     connect(replacement, &PhotoFrame::clicked, this,
             [this, replacement] { Q_EMIT photoOpened(replacement->url()); });
     m_photo->parentWidget()->layout()->replaceWidget(m_photo, replacement);
-    m_photo->hide();
-    m_photo->deleteLater();
+    delete m_photo; // a thumbnail asked for this, never the photo itself
     m_photo = replacement;
     for (int i = 0; i < m_thumbs.size(); ++i)
         m_thumbs.at(i)->setSelected(i == selected);
@@ -117,11 +116,9 @@ void StepView::sync(const TeardownState& state)
 void StepView::rebuild(int index, int selected)
 {
     const GuideStep& step = m_controller.guide().content.steps.at(index);
-    if (m_body) {
-        m_column->removeWidget(m_body);
-        m_body->hide();
-        m_body->deleteLater();
-    }
+    // The old step goes at once (nothing inside it starts a step change), so nothing of it
+    // lingers next to the new one.
+    delete m_body;
     m_thumbs.clear();
     m_photo = nullptr;
     m_body = new QWidget;

@@ -101,6 +101,7 @@ TeardownScreen::TeardownScreen(AppState& state, Guide guide, ChatSessionModel se
     connect(m_writer, &StepWriter::failingChanged, m_saveNote, &QWidget::setVisible);
     sync(m_controller->state());
     m_chat->loadMessages();
+    qApp->installEventFilter(this);
 }
 
 TeardownScreen::~TeardownScreen()
@@ -216,28 +217,43 @@ void TeardownScreen::close()
     Q_EMIT closed();
 }
 
-void TeardownScreen::keyPressEvent(QKeyEvent* event)
+bool TeardownScreen::eventFilter(QObject* watched, QEvent* event)
 {
-    // Keys reach the page only when the focused control does not use them itself; the
-    // chat field takes every arrow key, so steps never move while the user types.
-    if (m_controller->state().stage == TeardownStage::Steps) {
-        switch (event->key()) {
-        case Qt::Key_Right:
-        case Qt::Key_PageDown:
-            if (!m_controller->isLastStep())
-                m_controller->next();
-            event->accept();
-            return;
-        case Qt::Key_Left:
-        case Qt::Key_PageUp:
-            if (m_controller->state().stepIndex > 0)
-                m_controller->back();
-            event->accept();
-            return;
-        default: break;
-        }
+    // Seen before the focused control: buttons would otherwise take the arrow keys for
+    // focus moves. The chat (where arrows edit the question) and the open photo keep theirs.
+    if (event->type() != QEvent::KeyPress || !watched->isWidgetType())
+        return false;
+    auto* target = static_cast<QWidget*>(watched);
+    if (target != this && !isAncestorOf(target))
+        return false;
+    if (target == m_chatPanel || m_chatPanel->isAncestorOf(target) ||
+        (m_viewer && m_viewer->isVisible()))
+        return false;
+    const auto* key = static_cast<QKeyEvent*>(event);
+    if (key->modifiers() & ~Qt::KeypadModifier)
+        return false;
+    return stepKey(key->key());
+}
+
+bool TeardownScreen::stepKey(int key)
+{
+    if (m_controller->state().stage != TeardownStage::Steps)
+        return false;
+    switch (key) {
+    case Qt::Key_Right:
+    case Qt::Key_PageDown:
+        // The last step is finished with the button only, never by a stray key.
+        if (!m_controller->isLastStep())
+            m_controller->next();
+        return true;
+    case Qt::Key_Left:
+    case Qt::Key_PageUp:
+        // Leaving the steps for the introduction also takes the button.
+        if (m_controller->state().stepIndex > 0)
+            m_controller->back();
+        return true;
+    default: return false;
     }
-    QWidget::keyPressEvent(event);
 }
 
 } // namespace torv

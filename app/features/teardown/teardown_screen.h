@@ -59,13 +59,14 @@ Q_SIGNALS:
     void closed();
 
 protected:
-    void keyPressEvent(QKeyEvent* event) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
     QWidget* buildHeader();
     QWidget* buildNavBar();
     void sync(const TeardownState& state);
     void openPhoto(const QUrl& url);
+    bool stepKey(int key);
 
     AppState& m_state;
     ImageCache& m_images;

@@ -121,7 +121,7 @@ public:
             return false;
         }
         m_state = std::make_unique<AppState>(AppEnvironment{m_preferences, *m_client});
-        m_images = std::make_unique<ImageCache>(&m_network, m_imageDir.path());
+        m_images = std::make_unique<ImageCache>(&m_photoNetwork, m_imageDir.path());
         return true;
     }
 
@@ -165,6 +165,7 @@ private:
     QString m_anonKey;
     int m_port = 0;
     QNetworkAccessManager m_network;
+    QNetworkAccessManager m_photoNetwork; // its disk cache holds photos only
     std::unique_ptr<BackendClient> m_client;
     std::unique_ptr<AppState> m_state;
     std::unique_ptr<ImageCache> m_images;
