@@ -26,10 +26,10 @@ namespace torv {
 namespace {
 
 // The amber-tinted box that tells the user an AI wrote the guide.
-class AiNotice : public QWidget {
+class AiNotice : public TintedBox {
 public:
     explicit AiNotice(const QString& text, QWidget* parent = nullptr)
-        : QWidget(parent)
+        : TintedBox(false, parent)
     {
         setObjectName(QStringLiteral("aiNotice"));
         auto* row = new QHBoxLayout(this);
@@ -42,17 +42,6 @@ public:
         label->setObjectName(QStringLiteral("aiNoticeText"));
         label->setWordWrap(true);
         row->addWidget(label, 1);
-    }
-
-protected:
-    void paintEvent(QPaintEvent*) override
-    {
-        QPainter p(this);
-        p.setRenderHint(QPainter::Antialiasing);
-        const QColor amber = currentTheme().color(ColorRole::Primary);
-        p.setPen(QPen(withOpacity(amber, 0.35), 1));
-        p.setBrush(withOpacity(amber, 0.10));
-        p.drawRoundedRect(QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5), 12, 12);
     }
 };
 
@@ -102,12 +91,7 @@ IntroView::IntroView(TeardownController& controller, ImageCache& images, QWidget
         column->addSpacing(24);
         column->addWidget(new SectionTitle(kToolsYouNeed));
         column->addSpacing(12);
-        auto* chips = new QWidget;
-        chips->setObjectName(QStringLiteral("toolsNeeded"));
-        auto* flow = new FlowLayout(8, chips);
-        for (const QString& tool : content.toolsNeeded)
-            flow->addWidget(new ToolChip(tool));
-        column->addWidget(chips);
+        column->addWidget(makeToolChips(content.toolsNeeded, QStringLiteral("toolsNeeded")));
     }
 
     if (!content.warnings.isEmpty()) {

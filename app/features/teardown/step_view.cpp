@@ -27,11 +27,10 @@ namespace torv {
 namespace {
 
 // The box shown instead of a photo.
-class NoPhotoBox : public QWidget {
+class NoPhotoBox : public TintedBox {
 public:
     explicit NoPhotoBox(bool verified, QWidget* parent = nullptr)
-        : QWidget(parent)
-        , m_verified(verified)
+        : TintedBox(verified, parent)
     {
         setObjectName(QStringLiteral("noPhoto"));
         auto* row = new QHBoxLayout(this);
@@ -49,24 +48,6 @@ public:
         text->setWordWrap(true);
         row->addWidget(text, 1);
     }
-
-protected:
-    void paintEvent(QPaintEvent*) override
-    {
-        QPainter p(this);
-        p.setRenderHint(QPainter::Antialiasing);
-        const TorvTheme& theme = currentTheme();
-        const QColor fill = m_verified ? theme.color(ColorRole::SurfaceVariant)
-                                       : withOpacity(theme.color(ColorRole::Primary), 0.10);
-        p.setPen(QPen(m_verified ? theme.color(ColorRole::Outline)
-                                 : withOpacity(theme.color(ColorRole::Primary), 0.35),
-                      1));
-        p.setBrush(fill);
-        p.drawRoundedRect(QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5), 12, 12);
-    }
-
-private:
-    bool m_verified;
 };
 
 } // namespace
@@ -170,12 +151,7 @@ void StepView::rebuild(int index, int selected)
     column->addWidget(text);
     if (!step.tools.isEmpty()) {
         column->addSpacing(16);
-        auto* chips = new QWidget;
-        chips->setObjectName(QStringLiteral("stepTools"));
-        auto* flow = new FlowLayout(8, chips);
-        for (const QString& tool : step.tools)
-            flow->addWidget(new ToolChip(tool));
-        column->addWidget(chips);
+        column->addWidget(makeToolChips(step.tools, QStringLiteral("stepTools")));
     }
     column->addStretch(1);
 

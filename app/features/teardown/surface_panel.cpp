@@ -1,6 +1,8 @@
 #include "features/teardown/surface_panel.h"
 
 #include "core/theme/theme_runtime.h"
+#include "ui/common/flow_layout.h"
+#include "ui/common/tool_chip.h"
 
 #include <QFrame>
 #include <QHBoxLayout>
@@ -53,6 +55,33 @@ QScrollArea* makeStageScroll(QWidget* owner, QVBoxLayout** column, int maxWidth)
     scroll->viewport()->setAutoFillBackground(false);
     *column = layout;
     return scroll;
+}
+
+QWidget* makeToolChips(const QStringList& tools, const QString& objectName)
+{
+    auto* chips = new QWidget;
+    chips->setObjectName(objectName);
+    auto* flow = new FlowLayout(8, chips);
+    for (const QString& tool : tools)
+        flow->addWidget(new ToolChip(tool));
+    return chips;
+}
+
+TintedBox::TintedBox(bool plain, QWidget* parent)
+    : QWidget(parent)
+    , m_plain(plain)
+{
+}
+
+void TintedBox::paintEvent(QPaintEvent*)
+{
+    QPainter p(this);
+    p.setRenderHint(QPainter::Antialiasing);
+    const TorvTheme& theme = currentTheme();
+    const QColor amber = theme.color(ColorRole::Primary);
+    p.setPen(QPen(m_plain ? theme.color(ColorRole::Outline) : withOpacity(amber, 0.35), 1));
+    p.setBrush(m_plain ? theme.color(ColorRole::SurfaceVariant) : withOpacity(amber, 0.10));
+    p.drawRoundedRect(QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5), 12, 12);
 }
 
 } // namespace torv

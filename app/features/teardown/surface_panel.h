@@ -29,4 +29,20 @@ private:
 // centred: the body of each stage of the page. `column` receives the column's layout.
 QScrollArea* makeStageScroll(QWidget* owner, QVBoxLayout** column, int maxWidth = 760);
 
+// One tool chip per tool, wrapping, 8 pixels apart.
+QWidget* makeToolChips(const QStringList& tools, const QString& objectName);
+
+// A box with rounded corners tinted in the brand amber (AI notices) or, when `plain`, in the
+// surface variant with an outline.
+class TintedBox : public QWidget {
+public:
+    explicit TintedBox(bool plain = false, QWidget* parent = nullptr);
+
+protected:
+    void paintEvent(QPaintEvent* event) override;
+
+private:
+    bool m_plain;
+};
+
 } // namespace torv
