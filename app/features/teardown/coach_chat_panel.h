@@ -1,0 +1,63 @@
+#pragma once
+
+#include "core/app_export.h"
+#include "data/models/chat_message_model.h"
+#include "features/teardown/chat_bubble.h"
+
+#include <QList>
+#include <QPointer>
+#include <QWidget>
+
+class QLabel;
+class QPushButton;
+class QScrollArea;
+class QVBoxLayout;
+class QVariantAnimation;
+
+namespace torv {
+
+class ChatInput;
+class CoachChatController;
+class TypingIndicator;
+
+// The coach beside the steps: header, the conversation and the question field.
+class TORV_APP_EXPORT CoachChatPanel : public QWidget {
+    Q_OBJECT
+public:
+    static constexpr int kWidth = 360;
+    static constexpr int kScrollMs = 250;
+
+    // `thinkingStepMs`: when the thinking bubble's text moves on (4 s in the app).
+    explicit CoachChatPanel(CoachChatController& chat, int thinkingStepMs = ThinkingBubble::kStepMs,
+                            QWidget* parent = nullptr);
+
+    ChatInput* input() const { return m_input; }
+    QList<ChatBubble*> bubbles() const { return m_bubbles; }
+    ThinkingBubble* thinkingBubble() const { return m_thinking; }
+    QScrollArea* list() const { return m_scroll; }
+    QString subtitle() const;
+
+    void send();
+
+protected:
+    void paintEvent(QPaintEvent* event) override;
+
+private:
+    void showMessages(const QList<ChatMessageModel>& messages, bool scrollToEnd);
+    void showSending(bool sending);
+    void scrollToEnd();
+
+    CoachChatController& m_chat;
+    int m_thinkingStepMs;
+    QLabel* m_subtitle;
+    TypingIndicator* m_typing;
+    QScrollArea* m_scroll;
+    QVBoxLayout* m_column;
+    ChatInput* m_input;
+    QPushButton* m_send;
+    QList<ChatBubble*> m_bubbles;
+    QPointer<ThinkingBubble> m_thinking;
+    QVariantAnimation* m_scrollAnimation;
+};
+
+} // namespace torv

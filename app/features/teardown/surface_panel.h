@@ -1,0 +1,48 @@
+#pragma once
+
+#include "core/theme/color_role.h"
+
+#include <QWidget>
+
+class QVBoxLayout;
+class QScrollArea;
+
+namespace torv {
+
+// A strip of the page in one colour role (at an opacity) with a 1-pixel outline on one edge:
+// the header, the navigation bar and the chat panel's parts.
+class SurfacePanel : public QWidget {
+    Q_OBJECT
+public:
+    SurfacePanel(ColorRole fill, qreal opacity, Qt::Edges borders, QWidget* parent = nullptr);
+
+protected:
+    void paintEvent(QPaintEvent* event) override;
+
+private:
+    ColorRole m_fill;
+    qreal m_opacity;
+    Qt::Edges m_borders;
+};
+
+// A scrolling column with 28 pixels of padding, its content at most `maxWidth` wide and
+// centred: the body of each stage of the page. `column` receives the column's layout.
+QScrollArea* makeStageScroll(QWidget* owner, QVBoxLayout** column, int maxWidth = 760);
+
+// One tool chip per tool, wrapping, 8 pixels apart.
+QWidget* makeToolChips(const QStringList& tools, const QString& objectName);
+
+// A box with rounded corners tinted in the brand amber (AI notices) or, when `plain`, in the
+// surface variant with an outline.
+class TintedBox : public QWidget {
+public:
+    explicit TintedBox(bool plain = false, QWidget* parent = nullptr);
+
+protected:
+    void paintEvent(QPaintEvent* event) override;
+
+private:
+    bool m_plain;
+};
+
+} // namespace torv

@@ -1,0 +1,259 @@
+#include "features/teardown/teardown_screen.h"
+
+#include "core/theme/text_styles.h"
+#include "data/repositories/session_repository.h"
+#include "features/teardown/coach_chat_controller.h"
+#include "features/teardown/coach_chat_panel.h"
+#include "features/teardown/done_view.h"
+#include "features/teardown/intro_view.h"
+#include "features/teardown/photo_viewer.h"
+#include "features/teardown/progress_track.h"
+#include "features/teardown/step_view.h"
+#include "features/teardown/surface_panel.h"
+#include "features/teardown/teardown_controller.h"
+#include "features/teardown/teardown_texts.h"
+#include "state/app_state.h"
+#include "ui/common/buttons.h"
+#include "ui/common/difficulty_badge.h"
+#include "ui/common/divider.h"
+#include "ui/common/fade_in.h"
+#include "ui/common/image_cache.h"
+#include "ui/common/round_icon_button.h"
+#include "ui/common/step_counter.h"
+#include "ui/common/themed_label.h"
+#include "ui/common/tier_badge.h"
+
+#include <QApplication>
+#include <QHBoxLayout>
+#include <QKeyEvent>
+#include <QPushButton>
+#include <QStackedWidget>
+#include <QVBoxLayout>
+
+namespace torv {
+
+namespace {
+
+constexpr int kStageFadeMs = 250;
+
+// The title on one line, elided to the width it gets.
+class ElidedTitle : public ThemedLabel {
+public:
+    explicit ElidedTitle(const QString& text)
+        : ThemedLabel(text, TextStyle::HeadlineSmall)
+        , m_full(text)
+    {
+        setObjectName(QStringLiteral("guideTitle"));
+        setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
+        setToolTip(text);
+    }
+
+protected:
+    void resizeEvent(QResizeEvent* event) override
+    {
+        ThemedLabel::resizeEvent(event);
+        const QString shown = fontMetrics().elidedText(m_full, Qt::ElideRight, width());
+        if (shown != text())
+            setPlainText(shown);
+    }
+
+private:
+    QString m_full;
+};
+
+} // namespace
+
+TeardownScreen::TeardownScreen(AppState& state, Guide guide, ChatSessionModel session,
+                               TeardownScreenOptions options, QWidget* parent)
+    : QWidget(parent)
+    , m_state(state)
+    , m_images(options.images ? *options.images : ImageCache::shared())
+    , m_writer(new StepWriter(state.sessionRepo(), session.id, options.stepBackoff, this))
+    , m_controller(new TeardownController(std::move(guide), std::move(session), *m_writer, this))
+    , m_chat(new CoachChatController(state.api(), state.sessionRepo(), *m_controller, this))
+{
+    setObjectName(QStringLiteral("teardownScreen"));
+    setFocusPolicy(Qt::StrongFocus);
+    auto* page = new QHBoxLayout(this);
+    page->setContentsMargins(0, 0, 0, 0);
+    page->setSpacing(0);
+
+    auto* left = new QVBoxLayout;
+    left->setSpacing(0);
+    left->addWidget(buildHeader());
+    m_stages = new QStackedWidget;
+    m_intro = new IntroView(*m_controller, m_images);
+    m_steps = new StepView(*m_controller, m_images);
+    m_done = new DoneView(*m_controller);
+    m_stages->addWidget(m_intro);
+    m_stages->addWidget(m_steps);
+    m_stages->addWidget(m_done);
+    left->addWidget(m_stages, 1);
+    left->addWidget(buildNavBar());
+    page->addLayout(left, 1);
+    page->addWidget(new Divider(Qt::Vertical));
+    m_chatPanel = new CoachChatPanel(*m_chat, options.thinkingStepMs);
+    page->addWidget(m_chatPanel);
+
+    connect(m_controller, &TeardownController::changed, this, &TeardownScreen::sync);
+    connect(m_steps, &StepView::photoOpened, this, &TeardownScreen::openPhoto);
+    connect(m_done, &DoneView::homeRequested, this, &TeardownScreen::close);
+    connect(m_writer, &StepWriter::failingChanged, m_saveNote, &QWidget::setVisible);
+    sync(m_controller->state());
+    m_chat->loadMessages();
+    qApp->installEventFilter(this);
+}
+
+TeardownScreen::~TeardownScreen()
+{
+    // A step that has not reached the backend yet keeps trying after the page has gone.
+    if (m_writer && !m_writer->isIdle())
+        m_writer->finishUnder(&m_state);
+}
+
+QWidget* TeardownScreen::buildHeader()
+{
+    const Guide& guide = m_controller->guide();
+    auto* header = new SurfacePanel(ColorRole::SurfaceVariant, 1, Qt::BottomEdge);
+    header->setObjectName(QStringLiteral("teardownHeader"));
+    auto* column = new QVBoxLayout(header);
+    column->setContentsMargins(20, 14, 24, 16);
+    column->setSpacing(12);
+
+    auto* top = new QHBoxLayout;
+    top->setSpacing(12);
+    auto* back = new RoundIconButton(QStringLiteral("arrow_back"), teardowntext::kBackToHome);
+    back->setObjectName(QStringLiteral("backToHome"));
+    connect(back, &QAbstractButton::clicked, this, &TeardownScreen::close);
+    top->addWidget(back);
+    top->addWidget(new ElidedTitle(guide.title), 1);
+    top->addWidget(new DifficultyBadge(guide.difficulty));
+    top->addWidget(new TierBadge(guide.content.confidenceTier));
+    column->addLayout(top);
+
+    auto* second = new QHBoxLayout;
+    second->setSpacing(14);
+    m_counter = new StepCounter(0, m_controller->totalSteps());
+    m_counter->setObjectName(QStringLiteral("stepCounter"));
+    second->addWidget(m_counter);
+    m_progress = new ProgressTrack;
+    m_progress->setObjectName(QStringLiteral("progress"));
+    second->addWidget(m_progress, 1, Qt::AlignVCenter);
+    column->addLayout(second);
+    return header;
+}
+
+QWidget* TeardownScreen::buildNavBar()
+{
+    auto* bar = new SurfacePanel(ColorRole::SurfaceVariant, 1, Qt::TopEdge);
+    bar->setObjectName(QStringLiteral("navBar"));
+    auto* row = new QHBoxLayout(bar);
+    row->setContentsMargins(24, 14, 24, 14);
+    row->setSpacing(12);
+    auto* back =
+        makeButton(teardowntext::kBack, ButtonVariant::Outlined, QStringLiteral("arrow_back"));
+    back->setObjectName(QStringLiteral("back"));
+    connect(back, &QPushButton::clicked, m_controller, &TeardownController::back);
+    row->addWidget(back);
+    row->addStretch(1);
+    auto* middle = new QVBoxLayout;
+    middle->setSpacing(2);
+    auto* onTrack = new ThemedLabel(teardowntext::kOnTrack, TextStyle::BodySmall);
+    onTrack->setAlignment(Qt::AlignCenter);
+    middle->addWidget(onTrack);
+    auto* note = new ThemedLabel(teardowntext::kNotSaved, TextStyle::BodySmall);
+    note->setObjectName(QStringLiteral("saveNote"));
+    note->setColorRole(ColorRole::ErrorInk);
+    note->setAlignment(Qt::AlignCenter);
+    note->hide();
+    m_saveNote = note;
+    middle->addWidget(note);
+    row->addLayout(middle);
+    row->addStretch(1);
+    m_next = makeButton(teardowntext::kNext, ButtonVariant::Filled);
+    m_next->setObjectName(QStringLiteral("next"));
+    connect(m_next, &QPushButton::clicked, m_controller, &TeardownController::next);
+    row->addWidget(m_next);
+    m_navBar = bar;
+    return bar;
+}
+
+void TeardownScreen::sync(const TeardownState& state)
+{
+    const int total = m_controller->totalSteps();
+    m_counter->setSteps(stepCounterValue(state, total), total);
+    m_progress->setProgress(progressOf(state, total), state.stage == TeardownStage::Done
+                                                          ? ColorRole::Secondary
+                                                          : ColorRole::Primary);
+    const int stage = int(state.stage);
+    if (stage != m_shownStage) {
+        m_stages->setCurrentIndex(stage);
+        fadeIn(m_stages->currentWidget(),
+               {.durationMs = kStageFadeMs, .easing = QEasingCurve::OutCubic});
+        if (state.stage == TeardownStage::Done)
+            m_done->replay();
+        m_shownStage = stage;
+    }
+    m_navBar->setVisible(state.stage == TeardownStage::Steps);
+    const bool last = m_controller->isLastStep();
+    m_next->setText(last ? teardowntext::kFinish : teardowntext::kNext);
+    setButtonGlyph(m_next, ButtonVariant::Filled,
+                   last ? QStringLiteral("check_circle") : QStringLiteral("arrow_forward"));
+}
+
+void TeardownScreen::openPhoto(const QUrl& url)
+{
+    if (m_viewer)
+        m_viewer->deleteLater();
+    m_viewer = new PhotoViewer(url, m_images, this);
+    connect(m_viewer, &PhotoViewer::closed, this, [this] { setFocus(Qt::OtherFocusReason); });
+}
+
+void TeardownScreen::close()
+{
+    if (m_closed)
+        return;
+    m_closed = true;
+    Q_EMIT closed();
+}
+
+bool TeardownScreen::eventFilter(QObject* watched, QEvent* event)
+{
+    // Seen before the focused control: buttons would otherwise take the arrow keys for
+    // focus moves. The chat (where arrows edit the question) and the open photo keep theirs.
+    if (event->type() != QEvent::KeyPress || !watched->isWidgetType())
+        return false;
+    auto* target = static_cast<QWidget*>(watched);
+    if (target != this && !isAncestorOf(target))
+        return false;
+    if (target == m_chatPanel || m_chatPanel->isAncestorOf(target) ||
+        (m_viewer && m_viewer->isVisible()))
+        return false;
+    const auto* key = static_cast<QKeyEvent*>(event);
+    if (key->modifiers() & ~Qt::KeypadModifier)
+        return false;
+    return stepKey(key->key());
+}
+
+bool TeardownScreen::stepKey(int key)
+{
+    if (m_controller->state().stage != TeardownStage::Steps)
+        return false;
+    switch (key) {
+    case Qt::Key_Right:
+    case Qt::Key_PageDown:
+        // The last step is finished with the button only, never by a stray key.
+        if (!m_controller->isLastStep())
+            m_controller->next();
+        return true;
+    case Qt::Key_Left:
+    case Qt::Key_PageUp:
+        // Leaving the steps for the introduction also takes the button.
+        if (m_controller->state().stepIndex > 0)
+            m_controller->back();
+        return true;
+    default: return false;
+    }
+}
+
+} // namespace torv

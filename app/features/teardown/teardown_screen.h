@@ -1,0 +1,91 @@
+#pragma once
+
+#include "core/app_export.h"
+#include "data/models/chat_session_model.h"
+#include "data/models/guide.h"
+#include "features/teardown/chat_bubble.h"
+#include "features/teardown/photo_viewer.h"
+#include "features/teardown/step_writer.h"
+
+#include <QPointer>
+#include <QWidget>
+
+class QLabel;
+class QPushButton;
+class QStackedWidget;
+
+namespace torv {
+
+class AppState;
+class CoachChatController;
+class CoachChatPanel;
+class DoneView;
+class ImageCache;
+class IntroView;
+class ProgressTrack;
+class StepCounter;
+class StepView;
+class TeardownController;
+struct TeardownState;
+
+// The seams of the page: where time and images come from. The app uses the defaults.
+struct TeardownScreenOptions {
+    ImageCache* images = nullptr; // the shared cache when null
+    int thinkingStepMs = ThinkingBubble::kStepMs;
+    StepWriter::Backoff stepBackoff = StepWriter::defaultBackoff;
+};
+
+// The page on which the user works through one guide, with the coach beside the steps.
+// It resumes where the session left off, writes every step change back without waiting,
+// and emits `closed` when the user leaves it (the opener then refreshes the recent list).
+class TORV_APP_EXPORT TeardownScreen : public QWidget {
+    Q_OBJECT
+public:
+    TeardownScreen(AppState& state, Guide guide, ChatSessionModel session,
+                   TeardownScreenOptions options = {}, QWidget* parent = nullptr);
+    ~TeardownScreen() override;
+
+    TeardownController& controller() const { return *m_controller; }
+    CoachChatController& chat() const { return *m_chat; }
+    CoachChatPanel* chatPanel() const { return m_chatPanel; }
+    StepWriter* stepWriter() const { return m_writer; }
+    ProgressTrack* progressTrack() const { return m_progress; }
+    PhotoViewer* photoViewer() const { return m_viewer; }
+
+    // Closes the page: the back arrow and "Back to home".
+    void close();
+
+Q_SIGNALS:
+    void closed();
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
+private:
+    QWidget* buildHeader();
+    QWidget* buildNavBar();
+    void sync(const TeardownState& state);
+    void openPhoto(const QUrl& url);
+    bool stepKey(int key);
+
+    AppState& m_state;
+    ImageCache& m_images;
+    QPointer<StepWriter> m_writer;
+    TeardownController* m_controller;
+    CoachChatController* m_chat;
+    StepCounter* m_counter = nullptr;
+    ProgressTrack* m_progress = nullptr;
+    QStackedWidget* m_stages = nullptr;
+    IntroView* m_intro = nullptr;
+    StepView* m_steps = nullptr;
+    DoneView* m_done = nullptr;
+    QWidget* m_navBar = nullptr;
+    QPushButton* m_next = nullptr;
+    QLabel* m_saveNote = nullptr;
+    CoachChatPanel* m_chatPanel = nullptr;
+    QPointer<PhotoViewer> m_viewer;
+    int m_shownStage = -1;
+    bool m_closed = false;
+};
+
+} // namespace torv

@@ -1,0 +1,312 @@
+// The teardown page and the coach chat, over the real local server (torvane-backend next to
+// this tool): the sample library's guides and photos, a fresh user, real session rows and
+// the server's own coach.
+#include "shot_registry.h"
+
+#include "core/prefs/preferences_store.h"
+#include "data/repositories/device_repository.h"
+#include "data/repositories/session_repository.h"
+#include "features/teardown/chat_input.h"
+#include "features/teardown/coach_chat_controller.h"
+#include "features/teardown/coach_chat_panel.h"
+#include "features/teardown/teardown_controller.h"
+#include "features/teardown/teardown_screen.h"
+#include "services/backend/auth_client.h"
+#include "services/backend/backend_client.h"
+#include "services/backend/blocking_wait.h"
+#include "services/backend/session_store.h"
+#include "services/torv_api.h"
+#include "state/app_state.h"
+#include "ui/common/branded_photo.h"
+#include "ui/common/image_cache.h"
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QFile>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QNetworkAccessManager>
+#include <QProcess>
+#include <QScrollArea>
+#include <QScrollBar>
+#include <QTemporaryDir>
+#include <QUuid>
+
+#include <csignal>
+#include <memory>
+#include <optional>
+
+namespace torv {
+namespace {
+
+// One torvane-backend in a temporary folder with a signed-in user and the app's state over
+// it. Lives as long as the picture (it is parented to the widget).
+class LiveServer : public QObject {
+public:
+    explicit LiveServer(PreferencesStore& preferences)
+        : m_preferences(preferences)
+    {
+    }
+
+    ~LiveServer() override
+    {
+        m_screenState.reset();
+        m_state.reset();
+        m_client.reset();
+        stop();
+    }
+
+    bool start(std::optional<int> port = std::nullopt)
+    {
+        QFile::remove(m_dir.filePath(QStringLiteral("server.json")));
+        const QString binary =
+            QCoreApplication::applicationDirPath() + QStringLiteral("/torvane-backend");
+        m_process.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+        m_process.setStandardOutputFile(QProcess::nullDevice());
+        m_process.start(binary, {QStringLiteral("--data-dir"), m_dir.path(),
+                                 QStringLiteral("--port"), QString::number(port.value_or(0)),
+                                 QStringLiteral("--seed"), QStringLiteral("sample"),
+                                 QStringLiteral("--password-cost"), QStringLiteral("minimum"),
+                                 QStringLiteral("--access-log"), QStringLiteral("off")});
+        if (!m_process.waitForStarted(5000))
+            return false;
+        return waitUntil(
+            [this] {
+                QFile file(m_dir.filePath(QStringLiteral("server.json")));
+                if (!file.open(QIODevice::ReadOnly))
+                    return false;
+                const QJsonObject info = QJsonDocument::fromJson(file.readAll()).object();
+                m_url = QUrl(info.value(QStringLiteral("url")).toString());
+                m_anonKey = info.value(QStringLiteral("anon_key")).toString();
+                m_port = info.value(QStringLiteral("port")).toInt();
+                return !m_anonKey.isEmpty();
+            },
+            20000);
+    }
+
+    void stop()
+    {
+        if (m_process.state() == QProcess::NotRunning)
+            return;
+        ::kill(pid_t(m_process.processId()), SIGCONT);
+        m_process.terminate();
+        if (!m_process.waitForFinished(10000))
+            m_process.kill();
+    }
+
+    // The same data on the same port, then frozen: requests are accepted and never answered.
+    bool restartFrozen()
+    {
+        stop();
+        if (!start(m_port))
+            return false;
+        ::kill(pid_t(m_process.processId()), SIGSTOP);
+        return true;
+    }
+
+    bool signIn()
+    {
+        BackendSettings settings;
+        settings.url = m_url;
+        settings.anonKey = m_anonKey;
+        m_client = std::make_unique<BackendClient>(settings, std::make_unique<MemorySessionStore>(),
+                                                   &m_network);
+        try {
+            blockingWait(m_client->initialize());
+            blockingWait(m_client->auth().signUp(
+                QStringLiteral("shot-%1@example.org")
+                    .arg(QUuid::createUuid().toString(QUuid::Id128).left(10)),
+                QStringLiteral("correct horse 8")));
+        } catch (...) {
+            return false;
+        }
+        m_state = std::make_unique<AppState>(AppEnvironment{m_preferences, *m_client});
+        m_images = std::make_unique<ImageCache>(&m_photoNetwork, m_imageDir.path());
+        return true;
+    }
+
+    AppState& state() const { return *m_state; }
+    ImageCache& images() const { return *m_images; }
+
+    // A guide and its session for this user, moved to `step` (0: untouched).
+    std::optional<std::pair<Guide, ChatSessionModel>>
+    open(std::optional<Guide> guide, qint64 verifiedId, qint64 step = 0, bool completed = false)
+    {
+        try {
+            Guide loaded =
+                guide ? *guide : blockingWait(m_state->deviceRepo().loadVerified(verifiedId));
+            ChatSessionModel session = blockingWait(m_state->sessionRepo().openForGuide(loaded));
+            if (step > 0) {
+                blockingWait(m_state->sessionRepo().updateStep(session.id, step, completed));
+                session = blockingWait(m_state->sessionRepo().openForGuide(loaded));
+            }
+            return std::make_pair(loaded, session);
+        } catch (...) {
+            return std::nullopt;
+        }
+    }
+
+    std::optional<Guide> generated(const QString& model)
+    {
+        try {
+            const qint64 id = blockingWait(m_state->api().generateGuide(model));
+            return blockingWait(m_state->deviceRepo().loadAi(id));
+        } catch (...) {
+            return std::nullopt;
+        }
+    }
+
+private:
+    PreferencesStore& m_preferences;
+    QTemporaryDir m_dir;
+    QTemporaryDir m_imageDir;
+    QProcess m_process;
+    QUrl m_url;
+    QString m_anonKey;
+    int m_port = 0;
+    QNetworkAccessManager m_network;
+    QNetworkAccessManager m_photoNetwork; // its disk cache holds photos only
+    std::unique_ptr<BackendClient> m_client;
+    std::unique_ptr<AppState> m_state;
+    std::unique_ptr<ImageCache> m_images;
+    std::unique_ptr<QObject> m_screenState;
+};
+
+LiveServer* startServer(ShotContext& context)
+{
+    auto* server = new LiveServer(context.preferences);
+    if (!server->start() || !server->signIn()) {
+        delete server;
+        return nullptr;
+    }
+    return server;
+}
+
+// Builds the page, sizes and shows it, and waits for its photos and its chat history.
+TeardownScreen* showPage(ShotContext& context, LiveServer* server, const Guide& guide,
+                         const ChatSessionModel& session)
+{
+    auto* screen =
+        new TeardownScreen(server->state(), guide, session, {.images = &server->images()});
+    server->setParent(screen);
+    screen->resize(context.size);
+    screen->show();
+    waitUntil(
+        [screen] {
+            for (const BrandedPhoto* photo : screen->findChildren<BrandedPhoto*>())
+                if (photo->isVisible() && photo->state() == BrandedPhoto::State::Loading)
+                    return false;
+            return !screen->chat().messages().isEmpty();
+        },
+        8000);
+    return screen;
+}
+
+QWidget* page(ShotContext& context, qint64 verifiedId, qint64 step, bool completed = false)
+{
+    LiveServer* server = startServer(context);
+    if (!server)
+        return nullptr;
+    const auto opened = server->open(std::nullopt, verifiedId, step, completed);
+    if (!opened)
+        return nullptr;
+    return showPage(context, server, opened->first, opened->second);
+}
+
+QWidget* aiIntro(ShotContext& context, const QString& tier)
+{
+    LiveServer* server = startServer(context);
+    if (!server)
+        return nullptr;
+    std::optional<Guide> guide = server->generated(QStringLiteral("Pixel 8 Pro"));
+    if (!guide)
+        return nullptr;
+    if (!tier.isEmpty())
+        guide->content.confidenceTier = tier;
+    const auto opened = server->open(guide, 0);
+    if (!opened)
+        return nullptr;
+    return showPage(context, server, opened->first, opened->second);
+}
+
+const ShotRegistration introVerified(ShotKind::Screen, "teardown-intro-verified",
+                                     "teardown introduction of a verified guide, box unticked",
+                                     [](ShotContext& c) { return page(c, 1, 0); });
+
+const ShotRegistration
+    introResearched(ShotKind::Screen, "teardown-intro-ai-researched",
+                    "teardown introduction of an AI guide researched from published teardowns",
+                    [](ShotContext& c) { return aiIntro(c, {}); });
+
+const ShotRegistration introAiOther(ShotKind::Screen, "teardown-intro-ai-other",
+                                    "teardown introduction of an AI guide of another tier",
+                                    [](ShotContext& c) {
+                                        return aiIntro(c, QStringLiteral("AI ASSISTED"));
+                                    });
+
+const ShotRegistration stepOnePhoto(ShotKind::Screen, "teardown-step-one-photo",
+                                    "a resumed session on step 4 of 9, one photo",
+                                    [](ShotContext& c) { return page(c, 1, 4); });
+
+const ShotRegistration stepThreePhotos(
+    ShotKind::Screen, "teardown-step-three-photos",
+    "a step with three photos (the server's photos of three steps), the second selected",
+    [](ShotContext& c) -> QWidget* {
+        LiveServer* server = startServer(c);
+        if (!server)
+            return nullptr;
+        auto opened = server->open(std::nullopt, 1, 2);
+        if (!opened)
+            return nullptr;
+        Guide& guide = opened->first;
+        QStringList photos;
+        for (int i = 1; i < 4; ++i)
+            photos += guide.content.steps.at(i).images;
+        guide.content.steps[1].images = photos;
+        auto* screen = showPage(c, server, guide, opened->second);
+        screen->controller().selectPhoto(1);
+        waitUntil([] { return false; }, 400);
+        return screen;
+    });
+
+const ShotRegistration stepLast(ShotKind::Screen, "teardown-step-last",
+                                "the last step: the button reads Finish teardown",
+                                [](ShotContext& c) { return page(c, 1, 9); });
+
+const ShotRegistration done(ShotKind::Screen, "teardown-done", "the completion view",
+                            [](ShotContext& c) -> QWidget* {
+                                auto* screen = static_cast<TeardownScreen*>(page(c, 1, 9));
+                                if (screen)
+                                    screen->controller().next();
+                                return screen;
+                            });
+
+const ShotRegistration
+    chat(ShotKind::Screen, "teardown-chat",
+         "coach chat: welcome, an answered question, an error reply and a question in flight",
+         [](ShotContext& c) -> QWidget* {
+             LiveServer* server = startServer(c);
+             if (!server)
+                 return nullptr;
+             const auto opened = server->open(std::nullopt, 1, 4);
+             if (!opened)
+                 return nullptr;
+             TeardownScreen* screen = showPage(c, server, opened->first, opened->second);
+             CoachChatController& coach = screen->chat();
+             coach.send(QStringLiteral("Which tool do I need here?"));
+             waitUntil([&coach] { return !coach.isSending(); }, 8000);
+             server->stop();
+             coach.send(QStringLiteral("And the screws?"));
+             waitUntil([&coach] { return !coach.isSending(); }, 8000);
+             if (!server->restartFrozen())
+                 return screen;
+             coach.send(QStringLiteral("Is it safe to keep going?"));
+             screen->chatPanel()->input()->setPlainText(QStringLiteral("Should I warm the edge"));
+             waitUntil([] { return false; }, 500);
+             QScrollBar* bar = screen->chatPanel()->list()->verticalScrollBar();
+             bar->setValue(bar->maximum());
+             return screen;
+         });
+
+} // namespace
+} // namespace torv
