@@ -109,7 +109,8 @@ void FloatingNotice::paintEvent(QPaintEvent*)
                     theme.color(error ? ColorRole::Error : ColorRole::NoticeBackground),
                     theme.color(error ? ColorRole::Error : ColorRole::NoticeBorder), 1);
     p.setFont(font());
-    p.setPen(theme.color(error ? ColorRole::OnError : ColorRole::NoticeText));
+    // White on the light brand red stays under 3:1; the dark ink of the amber fill reads at 7:1.
+    p.setPen(theme.color(error ? ColorRole::OnPrimary : ColorRole::NoticeText));
     const QRectF textBox = QRectF(rect()).adjusted(s.paddingH, 0, -s.paddingH, 0);
     p.drawText(textBox, Qt::AlignVCenter | Qt::AlignLeft,
                QFontMetricsF(font()).elidedText(m_text, Qt::ElideRight, textBox.width()));

@@ -105,7 +105,7 @@ InvoiceStudioScreen* studio(StudioShotState* state)
 
 void waitForPreview(const PdfPreviewView* view)
 {
-    waitUntil([view] { return view->rendersShown() > 0 && !view->isLoading(); }, 8000);
+    waitUntil([view] { return view->rendersShown() > 0 && view->isComplete(); }, 8000);
 }
 
 QWidget* studioPage(ShotContext& context, QSize size, int tab, Fill fill)

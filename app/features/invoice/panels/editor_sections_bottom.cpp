@@ -21,8 +21,6 @@
 namespace torv {
 namespace {
 
-constexpr int kRowGap = 10;
-
 // The payment status line: a dot and the status word in its colour, the total and the balance.
 class PaymentStatusStrip final : public QWidget {
 public:
@@ -227,9 +225,12 @@ PaymentSection::PaymentSection(StudioControllers controllers, QWidget* parent)
         new InvoiceSectionHeader(QStringLiteral("Payment"), QStringLiteral("payments")));
     column()->addWidget(
         fieldPair(m_paid, labelledControl(QStringLiteral("Method (optional)"), m_method)));
-    column()->addWidget(m_customMethod);
-    column()->addSpacing(12 - kRowGap);
-    column()->addWidget(m_status);
+    // The status strip keeps 12 pixels above it whether or not "Custom method" shows.
+    auto* tail = new QVBoxLayout;
+    tail->setSpacing(12);
+    tail->addWidget(m_customMethod);
+    tail->addWidget(m_status);
+    column()->addLayout(tail);
     start();
 }
 
@@ -282,13 +283,13 @@ NotesSection::NotesSection(StudioControllers controllers, QWidget* parent)
         new InvoiceSectionHeader(QStringLiteral("Notes & signatures"), QStringLiteral("notes")));
     column()->addWidget(m_note);
     column()->addWidget(m_warranty);
-    column()->addWidget(m_terms);
-    column()->addSpacing(8 - kRowGap);
-    auto* toggles = new QVBoxLayout;
-    toggles->setSpacing(0);
-    toggles->addWidget(m_customerSignature);
-    toggles->addWidget(m_technicianSignature);
-    column()->addLayout(toggles);
+    auto* tail = new QVBoxLayout;
+    tail->setSpacing(0);
+    tail->addWidget(m_terms);
+    tail->addSpacing(8);
+    tail->addWidget(m_customerSignature);
+    tail->addWidget(m_technicianSignature);
+    column()->addLayout(tail);
     start();
 }
 

@@ -109,10 +109,12 @@ HeaderSection::HeaderSection(StudioControllers controllers, QWidget* parent)
     column()->addWidget(
         fieldPair(m_number, labelledControl(QStringLiteral("Currency"), m_currency)));
     column()->addWidget(fieldPair(m_date, m_due));
-    column()->addWidget(m_refCtrl);
-    // 6 pixels below the reference field, not the usual row gap.
-    column()->addSpacing(6 - kRowGap);
-    column()->addWidget(m_templateNote);
+    // The note sits 6 pixels below the reference field, closer than the usual row gap.
+    auto* reference = new QVBoxLayout;
+    reference->setSpacing(6);
+    reference->addWidget(m_refCtrl);
+    reference->addWidget(m_templateNote);
+    column()->addLayout(reference);
     connect(&m_ctl.settings, &InvoiceSettingsController::changed, this,
             [this] { sync(m_ctl.draft.invoice()); });
     start();

@@ -264,6 +264,7 @@ InvoiceLineItemsEditor::InvoiceLineItemsEditor(StudioControllers controllers, QW
     auto* add =
         makeButton(QStringLiteral("Add item"), ButtonVariant::Outlined, QStringLiteral("add"));
     add->setObjectName(QStringLiteral("addItem"));
+    add->setFixedHeight(34); // compact: the table, not this button, is the block's content
     connect(add, &QPushButton::clicked, this, [this] { m_ctl.draft.addBlankLineItem(); });
 
     auto* column = new QVBoxLayout(this);
@@ -272,7 +273,7 @@ InvoiceLineItemsEditor::InvoiceLineItemsEditor(StudioControllers controllers, QW
     column->addWidget(m_header);
     column->addWidget(m_empty);
     column->addWidget(m_rowsBox);
-    column->addSpacing(8 - kRowGap);
+    column->addSpacing(8 - kRowGap); // 8 below the table
     column->addWidget(add, 0, Qt::AlignLeft);
 
     connect(&m_ctl.draft, &InvoiceDraftController::changed, this, &InvoiceLineItemsEditor::rebuild);

@@ -98,46 +98,73 @@ PdfPreviewView::~PdfPreviewView()
 
 bool PdfPreviewView::hasError() const { return !m_error->isHidden(); }
 
+int PdfPreviewView::targetWidth() const
+{
+    return std::clamp(int((width() - 2 * kPadding) * devicePixelRatioF()), 480, 1600);
+}
+
 void PdfPreviewView::render(Generate generate)
 {
-    const int generation = ++m_started;
+    ++m_started;
+    start(std::move(generate));
+}
+
+void PdfPreviewView::start(Generate generate)
+{
+    const int generation = m_latest->load() + 1;
     m_latest->store(generation);
     m_loading = true;
     m_spinner->show();
     m_spinner->raise();
     m_spinner->move((width() - m_spinner->width()) / 2, (height() - m_spinner->height()) / 2);
-    const int target = std::clamp(int((width() - 2 * kPadding) * devicePixelRatioF()), 480, 1600);
+    const int targetPx = targetWidth();
+    m_rasterWidth = targetPx;
     QPointer<PdfPreviewView> self(this);
     std::shared_ptr<std::atomic<int>> latest = m_latest;
-    renderPool().start([self, latest, generation, target, generate = std::move(generate)] {
+    renderPool().start([self, latest, generation, targetPx, generate = std::move(generate)] {
         if (latest->load() != generation)
             return; // superseded before it started
         QByteArray bytes;
-        QList<QImage> pages;
         try {
             bytes = generate();
-            pages = pdf::PdfRasterizer::renderAll(bytes, pdf::PdfRasterizer::Target::width(target));
         } catch (...) {
-            pages.clear();
+            bytes.clear();
         }
-        // Back on the UI thread; `self` is only looked at there.
-        QMetaObject::invokeMethod(
-            QCoreApplication::instance(),
-            [self, generation, bytes = std::move(bytes), pages = std::move(pages)]() mutable {
-                if (self)
-                    self->present(generation, std::move(bytes), std::move(pages));
-            },
-            Qt::QueuedConnection);
+        const auto target = pdf::PdfRasterizer::Target::width(targetPx);
+        // The first page reaches the screen first; a longer document follows whole.
+        QList<QImage> pages;
+        const QImage first = pdf::PdfRasterizer::renderPage(bytes, 0, target);
+        if (!first.isNull())
+            pages.append(first);
+        const int count = pages.isEmpty() ? 0 : pdf::PdfRasterizer::pageCount(bytes);
+        const auto deliver = [self](int gen, QByteArray pdfBytes, QList<QImage> images,
+                                    bool whole) {
+            // Back on the UI thread; `self` is only looked at there.
+            QMetaObject::invokeMethod(
+                QCoreApplication::instance(),
+                [self, gen, pdfBytes = std::move(pdfBytes), images = std::move(images),
+                 whole]() mutable {
+                    if (self)
+                        self->present(gen, std::move(pdfBytes), std::move(images), whole);
+                },
+                Qt::QueuedConnection);
+        };
+        deliver(generation, bytes, pages, count <= 1);
+        if (count > 1 && latest->load() == generation)
+            deliver(generation, bytes, pdf::PdfRasterizer::renderAll(bytes, target), true);
     });
 }
 
-void PdfPreviewView::present(int generation, QByteArray bytes, QList<QImage> pages)
+void PdfPreviewView::present(int generation, QByteArray bytes, QList<QImage> pages, bool whole)
 {
     if (generation != m_latest->load())
         return; // an older render finishing late
+    // The rest of a long document arrives after its first page: same render, not a new one.
+    if (m_loading)
+        ++m_shown;
     m_loading = false;
+    m_wholeShown = whole;
     m_spinner->hide();
-    ++m_shown;
     m_bytes = std::move(bytes);
     m_pages = std::move(pages);
     qDeleteAll(m_column->findChildren<QWidget*>(QString(), Qt::FindDirectChildrenOnly));
@@ -177,6 +204,9 @@ void PdfPreviewView::resizeEvent(QResizeEvent* event)
 {
     QWidget::resizeEvent(event);
     layoutPages();
+    // Much wider than the pages were rasterised for: rasterise the same bytes again, sharper.
+    if (!m_loading && !m_bytes.isEmpty() && targetWidth() > m_rasterWidth * 5 / 4)
+        start([bytes = m_bytes] { return bytes; });
     m_spinner->move((width() - m_spinner->width()) / 2, (height() - m_spinner->height()) / 2);
 }
 

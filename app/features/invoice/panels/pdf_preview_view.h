@@ -31,6 +31,8 @@ public:
     void render(Generate generate);
 
     bool isLoading() const { return m_loading; }
+    // Every page of the newest render is on screen (a long document shows its first page first).
+    bool isComplete() const { return !m_loading && m_wholeShown; }
     int rendersStarted() const { return m_started; }
     int rendersShown() const { return m_shown; }
     const QList<QImage>& pages() const { return m_pages; }
@@ -45,7 +47,10 @@ protected:
     void resizeEvent(QResizeEvent* event) override;
 
 private:
-    void present(int generation, QByteArray bytes, QList<QImage> pages);
+    void start(Generate generate);
+    int targetWidth() const;
+    // `whole`: every page; otherwise the first page, with the rest to follow.
+    void present(int generation, QByteArray bytes, QList<QImage> pages, bool whole);
     void layoutPages();
 
     QScrollArea* m_scroll;
@@ -56,7 +61,9 @@ private:
     std::shared_ptr<std::atomic<int>> m_latest;
     int m_started = 0;
     int m_shown = 0;
+    int m_rasterWidth = 0; // the pixel width the pages on screen were rasterised at
     bool m_loading = false;
+    bool m_wholeShown = false;
     QByteArray m_bytes;
     QList<QImage> m_pages;
 };
