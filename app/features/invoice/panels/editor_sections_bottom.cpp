@@ -148,10 +148,16 @@ ChargesSection::ChargesSection(StudioControllers controllers, QWidget* parent)
     auto* tax = new QHBoxLayout(taxRow);
     tax->setContentsMargins(0, 0, 0, 0);
     tax->setSpacing(10);
-    tax->addWidget(m_tax, 0, Qt::AlignBottom);
-    auto* taxWord = new ThemedLabel(QStringLiteral("Tax"), makeFont(13, 500), ColorRole::Text);
-    taxWord->setMinimumHeight(36);
-    tax->addWidget(taxWord, 0, Qt::AlignBottom);
+    // The switch and its word share the height of a field box, level with the fields beside.
+    auto* taxToggle = new QWidget;
+    taxToggle->setFixedHeight(36);
+    auto* toggleRow = new QHBoxLayout(taxToggle);
+    toggleRow->setContentsMargins(0, 0, 0, 0);
+    toggleRow->setSpacing(10);
+    toggleRow->addWidget(m_tax, 0, Qt::AlignVCenter);
+    toggleRow->addWidget(new ThemedLabel(QStringLiteral("Tax"), makeFont(13, 500), ColorRole::Text),
+                         0, Qt::AlignVCenter);
+    tax->addWidget(taxToggle, 0, Qt::AlignBottom);
     tax->addWidget(m_taxPercent, 0, Qt::AlignBottom);
     tax->addWidget(m_taxLabel, 1, Qt::AlignBottom);
     tax->addStretch(0);

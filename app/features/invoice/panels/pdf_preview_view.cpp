@@ -150,8 +150,14 @@ void PdfPreviewView::start(Generate generate)
                 Qt::QueuedConnection);
         };
         deliver(generation, bytes, pages, count <= 1);
-        if (count > 1 && latest->load() == generation)
-            deliver(generation, bytes, pdf::PdfRasterizer::renderAll(bytes, target), true);
+        // Page by page, so that a newer render never waits behind the rest of an old one.
+        for (int page = 1; page < count; ++page) {
+            if (latest->load() != generation)
+                return;
+            pages.append(pdf::PdfRasterizer::renderPage(bytes, page, target));
+        }
+        if (count > 1)
+            deliver(generation, bytes, pages, true);
     });
 }
 
