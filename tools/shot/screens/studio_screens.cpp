@@ -184,7 +184,10 @@ const ShotRegistration customer(ShotKind::Screen, "studio-section-customer",
                                 });
 const ShotRegistration deviceOff(ShotKind::Screen, "studio-section-device-off",
                                  "editor: device section switched off", [](ShotContext& c) {
-                                     return editorAt(c, "deviceSection", Fill::Empty);
+                                     return editorAt(c, "deviceSection", Fill::Empty,
+                                                     [](StudioShotState& s, QWidget*) {
+                                                         s.draft.setDeviceSectionVisible(false);
+                                                     });
                                  });
 const ShotRegistration items(ShotKind::Screen, "studio-items",
                              "editor: quick add chips and three line items",
