@@ -2,6 +2,9 @@
 
 #include "core/theme/theme_runtime.h"
 #include "core/theme/theme_transition.h"
+#include "features/invoice/panels/studio_controllers.h"
+#include "features/invoice/screens/invoice_studio_screen.h"
+#include "features/invoice/screens/studio_platform.h"
 #include "features/settings/theme_mode_notifier.h"
 #include "features/shell/app_shell.h"
 #include "features/shell/coming_soon_page.h"
@@ -26,6 +29,23 @@ std::function<void()> pushComingSoon(Navigator& navigator, const QString& title)
     };
 }
 
+// Pushes the Invoice Studio page; its Back pops it again.
+std::function<void()> pushInvoiceStudio(Navigator& navigator, AppState& state)
+{
+    QPointer<Navigator> target(&navigator);
+    return [target, &state] {
+        if (!target)
+            return;
+        static SystemStudioChoosers choosers; // stateless: the platform's own dialogs
+        StudioEnvironment environment{
+            StudioControllers{state.invoiceDraft(), state.invoiceSettings()}, choosers, [target] {
+                if (target)
+                    target->pop();
+            }};
+        target->push(new InvoiceStudioScreen(std::move(environment)));
+    };
+}
+
 } // namespace
 
 TorvaneApp::TorvaneApp(AppState& state, QWidget* parent)
@@ -44,7 +64,7 @@ TorvaneApp::TorvaneApp(AppState& state, QWidget* parent)
     m_navigator = new Navigator(this);
     // The title bar lives above the navigator and opens its pages there.
     TitleBarActions actions;
-    actions.openInvoiceStudio = pushComingSoon(*m_navigator, QStringLiteral("Invoice Studio"));
+    actions.openInvoiceStudio = pushInvoiceStudio(*m_navigator, state);
     actions.openSettings = pushComingSoon(*m_navigator, QStringLiteral("Settings"));
     m_titleBar = new TitleBar(state.gate(), *this, std::move(actions), this);
     layout->addWidget(m_titleBar);

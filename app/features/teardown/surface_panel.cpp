@@ -1,5 +1,6 @@
 #include "features/teardown/surface_panel.h"
 
+#include "core/theme/spacing.h"
 #include "core/theme/theme_runtime.h"
 #include "ui/common/flow_layout.h"
 #include "ui/common/tool_chip.h"
@@ -61,7 +62,7 @@ QWidget* makeToolChips(const QStringList& tools, const QString& objectName)
 {
     auto* chips = new QWidget;
     chips->setObjectName(objectName);
-    auto* flow = new FlowLayout(8, chips);
+    auto* flow = new FlowLayout(chips, Spacing::sm, Spacing::sm);
     for (const QString& tool : tools)
         flow->addWidget(new ToolChip(tool));
     return chips;

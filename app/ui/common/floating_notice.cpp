@@ -17,9 +17,10 @@ namespace {
 const char* const kNoticeName = "torvFloatingNotice";
 } // namespace
 
-FloatingNotice::FloatingNotice(QWidget* window, const QString& text)
+FloatingNotice::FloatingNotice(QWidget* window, const QString& text, Kind kind)
     : QWidget(window)
     , m_text(text)
+    , m_kind(kind)
 {
     setObjectName(QLatin1String(kNoticeName));
     setAttribute(Qt::WA_TransparentForMouseEvents);
@@ -38,14 +39,14 @@ FloatingNotice* FloatingNotice::current(QWidget* window)
     return nullptr;
 }
 
-FloatingNotice* FloatingNotice::show(QWidget* anchor, const QString& text)
+FloatingNotice* FloatingNotice::show(QWidget* anchor, const QString& text, Kind kind)
 {
     QWidget* window = anchor->window();
     if (FloatingNotice* old = current(window)) {
         old->setProperty("closing", true);
         old->deleteLater();
     }
-    auto* notice = new FloatingNotice(window, text);
+    auto* notice = new FloatingNotice(window, text, kind);
     notice->place();
     notice->QWidget::show();
     notice->raise();
@@ -103,10 +104,13 @@ void FloatingNotice::paintEvent(QPaintEvent*)
     const NoticeStyle& s = theme.styles().notice;
     QPainter p(this);
     p.setOpacity(m_opacity);
-    paintRoundedBox(p, rect(), s.radius, theme.color(ColorRole::NoticeBackground),
-                    theme.color(ColorRole::NoticeBorder), 1);
+    const bool error = m_kind == Kind::Error;
+    paintRoundedBox(p, rect(), s.radius,
+                    theme.color(error ? ColorRole::Error : ColorRole::NoticeBackground),
+                    theme.color(error ? ColorRole::Error : ColorRole::NoticeBorder), 1);
     p.setFont(font());
-    p.setPen(theme.color(ColorRole::NoticeText));
+    // White on the light brand red stays under 3:1; the dark ink of the amber fill reads at 7:1.
+    p.setPen(theme.color(error ? ColorRole::OnPrimary : ColorRole::NoticeText));
     const QRectF textBox = QRectF(rect()).adjusted(s.paddingH, 0, -s.paddingH, 0);
     p.drawText(textBox, Qt::AlignVCenter | Qt::AlignLeft,
                QFontMetricsF(font()).elidedText(m_text, Qt::ElideRight, textBox.width()));

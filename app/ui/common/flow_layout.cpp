@@ -6,9 +6,11 @@
 
 namespace torv {
 
-FlowLayout::FlowLayout(int spacing, QWidget* parent)
+FlowLayout::FlowLayout(QWidget* parent, int hSpacing, int vSpacing, Qt::Alignment lineAlignment)
     : QLayout(parent)
-    , m_gap(spacing)
+    , m_hSpacing(hSpacing)
+    , m_vSpacing(vSpacing)
+    , m_lineAlignment(lineAlignment)
 {
     setContentsMargins(0, 0, 0, 0);
 }
@@ -21,12 +23,18 @@ FlowLayout::~FlowLayout()
 
 void FlowLayout::addItem(QLayoutItem* item) { m_items.append(item); }
 
+int FlowLayout::count() const { return int(m_items.size()); }
+
+QLayoutItem* FlowLayout::itemAt(int index) const { return m_items.value(index); }
+
 QLayoutItem* FlowLayout::takeAt(int index)
 {
     if (index < 0 || index >= m_items.size())
         return nullptr;
     return m_items.takeAt(index);
 }
+
+int FlowLayout::heightForWidth(int width) const { return arrange(QRect(0, 0, width, 0), false); }
 
 QSize FlowLayout::minimumSize() const
 {
@@ -35,6 +43,21 @@ QSize FlowLayout::minimumSize() const
         size = size.expandedTo(item->minimumSize());
     const QMargins m = contentsMargins();
     return size + QSize(m.left() + m.right(), m.top() + m.bottom());
+}
+
+QSize FlowLayout::sizeHint() const
+{
+    // One line when there is room for it.
+    int w = 0;
+    int h = 0;
+    for (const QLayoutItem* item : m_items) {
+        if (item->isEmpty())
+            continue;
+        w += (w > 0 ? m_hSpacing : 0) + item->sizeHint().width();
+        h = std::max(h, item->sizeHint().height());
+    }
+    const QMargins m = contentsMargins();
+    return {w + m.left() + m.right(), h + m.top() + m.bottom()};
 }
 
 void FlowLayout::setGeometry(const QRect& rect)
@@ -46,24 +69,47 @@ void FlowLayout::setGeometry(const QRect& rect)
 int FlowLayout::arrange(const QRect& rect, bool apply) const
 {
     const QRect area = rect.marginsRemoved(contentsMargins());
-    int x = area.x();
-    int y = area.y();
-    int rowHeight = 0;
+    // Break into lines first, then place each line.
+    QList<QList<QLayoutItem*>> lines(1);
+    int lineWidth = 0;
     for (QLayoutItem* item : m_items) {
-        if (item->widget() && item->widget()->isHidden())
+        if (item->isEmpty())
             continue;
-        const QSize hint = item->sizeHint();
-        if (x > area.x() && x + hint.width() > area.right() + 1) {
-            x = area.x();
-            y += rowHeight + m_gap;
-            rowHeight = 0;
+        const int w = std::min(item->sizeHint().width(), std::max(area.width(), 1));
+        const int next = lineWidth + (lineWidth > 0 ? m_hSpacing : 0) + w;
+        if (next > area.width() && !lines.last().isEmpty()) {
+            lines.append(QList<QLayoutItem*>());
+            lineWidth = w;
+        } else {
+            lineWidth = next;
         }
-        if (apply)
-            item->setGeometry(QRect(QPoint(x, y), hint));
-        x += hint.width() + m_gap;
-        rowHeight = std::max(rowHeight, hint.height());
+        lines.last().append(item);
     }
-    return y + rowHeight - rect.y() + contentsMargins().bottom();
+    int y = area.y();
+    for (const auto& line : lines) {
+        if (line.isEmpty())
+            continue;
+        int lineHeight = 0;
+        int used = 0;
+        for (QLayoutItem* item : line) {
+            lineHeight = std::max(lineHeight, item->sizeHint().height());
+            used += (used > 0 ? m_hSpacing : 0) + std::min(item->sizeHint().width(), area.width());
+        }
+        int x = area.x();
+        if (m_lineAlignment & Qt::AlignRight)
+            x = area.right() + 1 - used;
+        for (QLayoutItem* item : line) {
+            const QSize hint = item->sizeHint();
+            const int w = std::min(hint.width(), area.width());
+            if (apply)
+                item->setGeometry(QRect(x, y + (lineHeight - hint.height()) / 2, w, hint.height()));
+            x += w + m_hSpacing;
+        }
+        y += lineHeight + m_vSpacing;
+    }
+    const int height = y - area.y() - (y > area.y() ? m_vSpacing : 0);
+    const QMargins m = contentsMargins();
+    return height + m.top() + m.bottom();
 }
 
 } // namespace torv

@@ -1,0 +1,29 @@
+#pragma once
+
+#include "features/invoice/models/money.h"
+
+#include <QString>
+
+#include <optional>
+
+namespace torv {
+
+// How the studio's fields read and show numbers. Only a dot is a decimal point, whatever the
+// system locale, so "12,5" is not a number.
+
+// The number in `text` (surrounding white space ignored): an optional sign, digits with at most
+// one dot, optionally an exponent, finite. Nothing otherwise, the empty text included.
+std::optional<double> readNumber(const QString& text);
+
+// A whole number without decimals ("10"), any other in the shortest form that reads back to
+// the same number ("12.5").
+QString shortNumberText(double value);
+
+// shortNumberText, but empty for 0 (a field with nothing typed yet).
+QString optionalNumberText(double value);
+
+// The amount in major units with exactly two decimals ("12.50"), or empty for 0 when
+// `emptyWhenZero`.
+QString majorAmountText(Money amount, bool emptyWhenZero);
+
+} // namespace torv

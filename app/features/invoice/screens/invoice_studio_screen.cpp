@@ -1,0 +1,136 @@
+#include "features/invoice/screens/invoice_studio_screen.h"
+
+#include "core/theme/theme_runtime.h"
+#include "features/invoice/panels/invoice_editor_panel.h"
+#include "features/invoice/panels/live_preview_panel.h"
+#include "features/invoice/pdf/invoice_fonts.h"
+#include "features/invoice/screens/print_preview_dialog.h"
+#include "features/invoice/screens/studio_body.h"
+#include "features/invoice/screens/studio_toolbar.h"
+#include "features/invoice/state/invoice_draft_controller.h"
+#include "ui/common/buttons.h"
+#include "ui/common/themed_label.h"
+
+#include <QDialog>
+#include <QHBoxLayout>
+#include <QPainter>
+#include <QPointer>
+#include <QPushButton>
+#include <QShortcut>
+#include <QVBoxLayout>
+
+namespace torv {
+
+bool confirmStartNewInvoice(QWidget* parent)
+{
+    QDialog dialog(parent);
+    dialog.setObjectName(QStringLiteral("confirmNewInvoice"));
+    dialog.setWindowTitle(QStringLiteral("Start a new invoice?"));
+    dialog.setModal(true);
+    auto* column = new QVBoxLayout(&dialog);
+    column->setContentsMargins(24, 22, 24, 18);
+    column->setSpacing(12);
+    auto* title = new ThemedLabel(QStringLiteral("Start a new invoice?"), TextStyle::TitleLarge);
+    auto* text = new ThemedLabel(
+        QStringLiteral("The current invoice has entered details that haven't been printed or "
+                       "saved. Starting a new invoice will clear them."),
+        TextStyle::BodyMedium);
+    text->setWordWrap(true);
+    text->setMinimumWidth(360);
+    column->addWidget(title);
+    column->addWidget(text);
+    auto* buttons = new QHBoxLayout;
+    buttons->setSpacing(8);
+    buttons->addStretch(1);
+    auto* cancel = makeButton(QStringLiteral("Cancel"), ButtonVariant::Text);
+    auto* start = makeButton(QStringLiteral("Start new"), ButtonVariant::Filled);
+    cancel->setObjectName(QStringLiteral("cancel"));
+    start->setObjectName(QStringLiteral("startNew"));
+    buttons->addWidget(cancel);
+    buttons->addWidget(start);
+    column->addLayout(buttons);
+    QObject::connect(cancel, &QPushButton::clicked, &dialog, &QDialog::reject);
+    QObject::connect(start, &QPushButton::clicked, &dialog, &QDialog::accept);
+    // Enter must not start afresh by accident: Cancel is the default.
+    cancel->setDefault(true);
+    cancel->setFocus();
+    return dialog.exec() == QDialog::Accepted;
+}
+
+InvoiceStudioScreen::InvoiceStudioScreen(StudioEnvironment environment, QWidget* parent)
+    : QWidget(parent)
+    , m_env(std::move(environment))
+{
+    setObjectName(QStringLiteral("invoiceStudio"));
+    InvoiceFonts::ensureLoaded(); // once, here, before any render thread needs them
+    StudioToolbarActions actions;
+    actions.back = m_env.back;
+    actions.newInvoice = [this] { newInvoice(); };
+    actions.duplicate = [this] { duplicateInvoice(); };
+    actions.shopProfile = [this] { showNotYetAvailable(this, QStringLiteral("Shop profile")); };
+    actions.templateBranding = [this] {
+        showNotYetAvailable(this, QStringLiteral("Template & branding"));
+    };
+    actions.favorites = [this] { showNotYetAvailable(this, QStringLiteral("Favorite services")); };
+    actions.printPreview = [this] { openPrintPreview(); };
+    m_toolbar = new StudioToolbar(std::move(actions));
+    m_body = new StudioBody(new InvoiceEditorPanel(m_env.controllers),
+                            new InvoiceLivePreviewPanel(m_env.controllers), wideMinWidth);
+    auto* column = new QVBoxLayout(this);
+    column->setContentsMargins(0, 0, 0, 0);
+    column->setSpacing(0);
+    column->addWidget(m_toolbar);
+    column->addWidget(m_body, 1);
+
+    const std::pair<QKeySequence, std::function<void()>> keys[] = {
+        {QKeySequence::New, [this] { newInvoice(); }},
+        {QKeySequence(Qt::CTRL | Qt::Key_D), [this] { duplicateInvoice(); }},
+        {QKeySequence::Print, [this] { openPrintPreview(); }},
+        {QKeySequence::Save, [this] { openPrintPreview(true); }},
+    };
+    for (const auto& [sequence, run] : keys) {
+        auto* shortcut = new QShortcut(sequence, this);
+        shortcut->setContext(Qt::WidgetWithChildrenShortcut);
+        connect(shortcut, &QShortcut::activated, this, run);
+    }
+}
+
+InvoiceStudioScreen::~InvoiceStudioScreen() = default;
+
+bool InvoiceStudioScreen::isWide() const { return m_body->isWide(); }
+
+int InvoiceStudioScreen::selectedTab() const { return m_body->selectedTab(); }
+
+InvoiceEditorPanel* InvoiceStudioScreen::editor() const { return m_body->editor(); }
+
+InvoiceLivePreviewPanel* InvoiceStudioScreen::preview() const { return m_body->preview(); }
+
+void InvoiceStudioScreen::newInvoice()
+{
+    InvoiceDraftController& draft = m_env.controllers.draft;
+    if (draft.hasUnsavedContent()) {
+        QPointer<InvoiceStudioScreen> self(this);
+        const bool confirmed = confirmStartNewInvoice(this);
+        if (!self || !confirmed)
+            return;
+    }
+    draft.newInvoice();
+}
+
+void InvoiceStudioScreen::duplicateInvoice() { m_env.controllers.draft.duplicateCurrentInvoice(); }
+
+void InvoiceStudioScreen::openPrintPreview(bool thenSave)
+{
+    PrintPreviewDialog dialog(m_env.controllers, m_env.choosers, this, this);
+    if (thenSave)
+        QMetaObject::invokeMethod(&dialog, &PrintPreviewDialog::savePdf, Qt::QueuedConnection);
+    dialog.exec();
+}
+
+void InvoiceStudioScreen::paintEvent(QPaintEvent*)
+{
+    QPainter p(this);
+    p.fillRect(rect(), currentTheme().color(ColorRole::Background));
+}
+
+} // namespace torv

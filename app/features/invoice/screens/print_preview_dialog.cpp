@@ -1,0 +1,239 @@
+#include "features/invoice/screens/print_preview_dialog.h"
+
+#include "core/theme/theme_runtime.h"
+#include "features/invoice/panels/pdf_preview_view.h"
+#include "features/invoice/pdf/invoice_pdf_builder.h"
+#include "features/invoice/screens/pdf_print_job.h"
+#include "features/invoice/screens/studio_platform.h"
+#include "features/invoice/services/invoice_storage.h"
+#include "features/invoice/state/invoice_draft_controller.h"
+#include "features/invoice/state/invoice_settings_controller.h"
+#include "ui/common/busy_button.h"
+#include "ui/common/buttons.h"
+#include "ui/common/floating_notice.h"
+#include "ui/common/flow_layout.h"
+#include "ui/common/glyph_icon.h"
+#include "ui/common/icon_button.h"
+#include "ui/common/paint_helpers.h"
+#include "ui/common/themed_label.h"
+
+#include <QCoreApplication>
+#include <QHBoxLayout>
+#include <QPainter>
+#include <QPushButton>
+#include <QShortcut>
+#include <QVBoxLayout>
+
+namespace torv {
+namespace {
+
+const QString kPaperError =
+    QStringLiteral("Fix the custom paper size in Paper Settings before printing.");
+const QString kNoItemsError = QStringLiteral("Add at least one item before printing.");
+const QString kPrinterError =
+    QStringLiteral("Couldn't reach the printer. Check that a printer is connected and try again.");
+const QString kSaveError =
+    QStringLiteral("Couldn't save the PDF. Choose a different location and try again.");
+
+// The preview's frame: surface variant with rounded corners.
+class PreviewFrame final : public QWidget {
+protected:
+    void paintEvent(QPaintEvent*) override
+    {
+        QPainter p(this);
+        p.setRenderHint(QPainter::Antialiasing);
+        paintRoundedBox(p, QRectF(rect()), 8, currentTheme().color(ColorRole::SurfaceVariant));
+    }
+};
+
+QString documentName(const QString& invoiceNumber)
+{
+    return InvoiceStorage::sanitizeFilename(QStringLiteral("Invoice_") + invoiceNumber);
+}
+
+} // namespace
+
+void showNotYetAvailable(QWidget* anchor, const QString& what)
+{
+    FloatingNotice::show(anchor, QStringLiteral("%1 isn't in this build yet.").arg(what));
+}
+
+QString PrintPreviewDialog::suggestedFileName(const QString& invoiceNumber)
+{
+    return documentName(invoiceNumber) + QStringLiteral(".pdf");
+}
+
+PrintPreviewDialog::PrintPreviewDialog(StudioControllers controllers, StudioChoosers& choosers,
+                                       QWidget* studioPage, QWidget* parent)
+    : QDialog(parent)
+    , m_ctl(controllers)
+    , m_choosers(choosers)
+    , m_studioPage(studioPage)
+    , m_preview(new PdfPreviewView)
+    , m_print(new BusyButton(QStringLiteral("Print"), ButtonVariant::Filled,
+                             QStringLiteral("print"), BusyButtonStyle{14, 2, 1100}))
+{
+    setObjectName(QStringLiteral("printPreview"));
+    setWindowTitle(QStringLiteral("Print preview"));
+    setModal(true);
+    resize(720, 820);
+
+    auto* title = new QHBoxLayout;
+    title->setContentsMargins(20, 16, 12, 8);
+    title->setSpacing(10);
+    title->addWidget(new GlyphIcon(QStringLiteral("print"), 22, ColorRole::PrimaryInk));
+    title->addWidget(new ThemedLabel(QStringLiteral("Print preview"), TextStyle::TitleLarge), 1);
+    auto* close = new IconButton(QStringLiteral("close"), QStringLiteral("Close"));
+    close->setObjectName(QStringLiteral("closePreview"));
+    // Closing stays possible while a print or save runs.
+    connect(close, &QAbstractButton::clicked, this, &QDialog::reject);
+    title->addWidget(close);
+
+    auto* frame = new PreviewFrame;
+    auto* inFrame = new QVBoxLayout(frame);
+    inFrame->setContentsMargins(0, 0, 0, 0);
+    inFrame->addWidget(m_preview);
+
+    auto* changeTemplate = makeButton(QStringLiteral("Change template"), ButtonVariant::Text,
+                                      QStringLiteral("palette"));
+    auto* paper = makeButton(QStringLiteral("Paper settings"), ButtonVariant::Text,
+                             QStringLiteral("straighten"));
+    auto* save =
+        makeButton(QStringLiteral("Save PDF"), ButtonVariant::Outlined, QStringLiteral("save"));
+    changeTemplate->setObjectName(QStringLiteral("changeTemplate"));
+    paper->setObjectName(QStringLiteral("paperSettings"));
+    save->setObjectName(QStringLiteral("savePdf"));
+    m_print->setObjectName(QStringLiteral("print"));
+    m_buttons = {changeTemplate, paper, save, m_print};
+    auto* buttonsBox = new QWidget;
+    auto* buttons = new FlowLayout(buttonsBox, 8, 8, Qt::AlignRight);
+    for (QPushButton* b : std::as_const(m_buttons))
+        buttons->addWidget(b);
+    connect(changeTemplate, &QPushButton::clicked, this,
+            [this] { showNotYetAvailable(this, QStringLiteral("Template & branding")); });
+    connect(paper, &QPushButton::clicked, this,
+            [this] { showNotYetAvailable(this, QStringLiteral("Paper settings")); });
+    connect(save, &QPushButton::clicked, this, &PrintPreviewDialog::savePdf);
+    connect(m_print, &QPushButton::clicked, this, &PrintPreviewDialog::print);
+    auto* printKey = new QShortcut(QKeySequence::Print, this);
+    connect(printKey, &QShortcut::activated, this, &PrintPreviewDialog::print);
+    auto* saveKey = new QShortcut(QKeySequence::Save, this);
+    connect(saveKey, &QShortcut::activated, this, &PrintPreviewDialog::savePdf);
+
+    auto* column = new QVBoxLayout(this);
+    column->setContentsMargins(0, 0, 0, 16);
+    column->setSpacing(12);
+    column->addLayout(title);
+    auto* middle = new QHBoxLayout;
+    middle->setContentsMargins(16, 0, 16, 0);
+    middle->addWidget(frame);
+    column->addLayout(middle, 1);
+    auto* bottom = new QHBoxLayout;
+    bottom->setContentsMargins(16, 0, 16, 0);
+    bottom->addWidget(buttonsBox);
+    column->addLayout(bottom);
+
+    // The draft and settings as they are now; later changes are not followed.
+    const Invoice invoice = m_ctl.draft.invoice();
+    const InvoiceSettings settings = m_ctl.settings.settings();
+    m_preview->render([invoice, settings] {
+        return InvoicePdfBuilder::build(settings.templateConfig, invoice, settings.shop);
+    });
+}
+
+QByteArray PrintPreviewDialog::generate() const
+{
+    const InvoiceSettings& settings = m_ctl.settings.settings();
+    return InvoicePdfBuilder::build(settings.templateConfig, m_ctl.draft.invoice(), settings.shop);
+}
+
+void PrintPreviewDialog::setBusy(bool busy)
+{
+    m_busy = busy;
+    for (QPushButton* b : std::as_const(m_buttons)) {
+        if (b != m_print)
+            b->setEnabled(!busy);
+    }
+    m_print->setBusy(busy);
+}
+
+void PrintPreviewDialog::toast(const QString& text, bool error)
+{
+    QWidget* anchor = m_studioPage ? m_studioPage.data() : parentWidget();
+    if (!anchor)
+        return;
+    FloatingNotice::show(anchor, text,
+                         error ? FloatingNotice::Kind::Error : FloatingNotice::Kind::Info);
+}
+
+void PrintPreviewDialog::print()
+{
+    if (m_busy)
+        return;
+    const Invoice& invoice = m_ctl.draft.invoice();
+    const PaperSizeConfig paper = m_ctl.settings.settings().templateConfig.paper;
+    if (paper.kind == PaperPresetKind::Custom && !paper.isValidCustomSize()) {
+        toast(kPaperError, true);
+        return;
+    }
+    if (invoice.validItems().isEmpty()) {
+        toast(kNoItemsError, true);
+        return;
+    }
+    setBusy(true);
+    const QString name = documentName(invoice.invoiceNumber);
+    const PdfPageFormat format = paper.toPdfPageFormat();
+    QPointer<PrintPreviewDialog> self(this);
+    const std::optional<PrintRequest> request = m_choosers.choosePrinter(this, format, name);
+    if (!self)
+        return;
+    if (!request) {
+        setBusy(false); // cancelled: nothing to say
+        return;
+    }
+    // The document as it is when the printing system asks for it.
+    const QByteArray pdf = generate();
+    if (pdf.isEmpty()) {
+        toast(kPrinterError, true);
+        setBusy(false);
+        return;
+    }
+    // The page the document was laid out on (a thermal roll is as long as its content).
+    const pdf::PdfPageFormat laidOut = InvoicePdfBuilder::pageFormat(
+        m_ctl.settings.settings().templateConfig, m_ctl.draft.invoice());
+    const PdfPageFormat printed{laidOut.width, laidOut.height};
+    PdfPrintJob::start(
+        pdf, *request, printed, name,
+        [self](bool ok) {
+            if (!self)
+                return; // closed meanwhile: finish without a notice
+            self->toast(ok ? QStringLiteral("Sent to printer.") : kPrinterError, !ok);
+            self->setBusy(false);
+        },
+        // Not the dialog: closing it must not stop a job half-submitted.
+        QCoreApplication::instance());
+}
+
+void PrintPreviewDialog::savePdf()
+{
+    if (m_busy)
+        return;
+    setBusy(true);
+    QPointer<PrintPreviewDialog> self(this);
+    const std::optional<QString> path =
+        m_choosers.chooseSavePath(this, suggestedFileName(m_ctl.draft.invoice().invoiceNumber));
+    if (!self)
+        return;
+    if (!path) {
+        setBusy(false);
+        return;
+    }
+    const QByteArray pdf = generate();
+    if (!pdf.isEmpty() && writeFileAtomically(*path, pdf))
+        toast(QStringLiteral("Saved to ") + *path, false);
+    else
+        toast(kSaveError, true);
+    setBusy(false);
+}
+
+} // namespace torv

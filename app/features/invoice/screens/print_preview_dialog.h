@@ -1,0 +1,52 @@
+#pragma once
+
+#include "features/invoice/panels/studio_controllers.h"
+
+#include <QDialog>
+#include <QPointer>
+
+class QPushButton;
+
+namespace torv {
+
+class BusyButton;
+class PdfPreviewView;
+class StudioChoosers;
+
+// The current invoice in a large preview, with printing (through the system print dialog,
+// as PDF) and saving as a PDF file. While one of them runs the buttons are disabled.
+class PrintPreviewDialog : public QDialog {
+    Q_OBJECT
+public:
+    PrintPreviewDialog(StudioControllers controllers, StudioChoosers& choosers, QWidget* studioPage,
+                       QWidget* parent = nullptr);
+
+    bool isBusy() const { return m_busy; }
+    PdfPreviewView* preview() const { return m_preview; }
+
+    void print();
+    void savePdf();
+
+    // The file name offered when saving ("Invoice_<number>.pdf", made safe for file systems).
+    static QString suggestedFileName(const QString& invoiceNumber);
+
+private:
+    void setBusy(bool busy);
+    // A notice at the bottom of the studio page, behind the dialog; nothing once the dialog
+    // has gone.
+    void toast(const QString& text, bool error);
+    QByteArray generate() const;
+
+    StudioControllers m_ctl;
+    StudioChoosers& m_choosers;
+    QPointer<QWidget> m_studioPage;
+    PdfPreviewView* m_preview;
+    QList<QPushButton*> m_buttons;
+    BusyButton* m_print;
+    bool m_busy = false;
+};
+
+// The notice for a command whose dialog is not part of this build yet.
+void showNotYetAvailable(QWidget* anchor, const QString& what);
+
+} // namespace torv

@@ -1,0 +1,37 @@
+#pragma once
+
+#include <QWidget>
+
+#include <functional>
+
+class QPushButton;
+
+namespace torv {
+
+class IconButton;
+
+// The commands along the top of the studio page.
+struct StudioToolbarActions {
+    std::function<void()> back;
+    std::function<void()> newInvoice;
+    std::function<void()> duplicate;
+    std::function<void()> shopProfile;
+    std::function<void()> templateBranding;
+    std::function<void()> favorites;
+    std::function<void()> printPreview;
+};
+
+// Back, the studio mark and title, then the command group, which wraps onto further lines when
+// the page is too narrow for it. Every control is always enabled.
+class StudioToolbar : public QWidget {
+    Q_OBJECT
+public:
+    explicit StudioToolbar(StudioToolbarActions actions, QWidget* parent = nullptr);
+    bool hasHeightForWidth() const override { return true; }
+    int heightForWidth(int width) const override;
+
+protected:
+    void paintEvent(QPaintEvent* event) override;
+};
+
+} // namespace torv
