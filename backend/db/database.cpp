@@ -1,8 +1,29 @@
 #include "db/database.h"
 
+#include "util/case_fold.h"
+
 #include <sqlite3.h>
 
 namespace torv::backend {
+
+namespace {
+
+// fold_case(text): Unicode simple case folding, for ILIKE beyond ASCII (SQLite's LIKE folds
+// ASCII only).
+void foldCaseFunction(sqlite3_context* context, int, sqlite3_value** args)
+{
+    if (sqlite3_value_type(args[0]) == SQLITE_NULL) {
+        sqlite3_result_null(context);
+        return;
+    }
+    const auto* text = reinterpret_cast<const char*>(sqlite3_value_text(args[0]));
+    const int size = sqlite3_value_bytes(args[0]);
+    const std::string folded =
+        foldCase(std::string_view(text == nullptr ? "" : text, static_cast<size_t>(size)));
+    sqlite3_result_text(context, folded.data(), static_cast<int>(folded.size()), SQLITE_TRANSIENT);
+}
+
+} // namespace
 
 bool DbError::isUniqueViolation() const
 {
@@ -95,6 +116,11 @@ Connection::Connection(const std::string& path)
     }
     sqlite3_extended_result_codes(db_, 1);
     sqlite3_busy_timeout(db_, 5000);
+    if (sqlite3_create_function_v2(db_, "fold_case", 1,
+                                   SQLITE_UTF8 | SQLITE_DETERMINISTIC | SQLITE_INNOCUOUS, nullptr,
+                                   foldCaseFunction, nullptr, nullptr, nullptr) != SQLITE_OK) {
+        fail();
+    }
     execScript("PRAGMA journal_mode=WAL; PRAGMA foreign_keys=ON; PRAGMA synchronous=NORMAL;");
 }
 
