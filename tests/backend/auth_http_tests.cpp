@@ -272,14 +272,23 @@ TEST(AuthHttp, ConcurrentRefreshesAllHoldAValidToken)
             threads.emplace_back([&, i] {
                 httplib::Client client("127.0.0.1", server.port());
                 client.set_read_timeout(30, 0);
-                const auto res =
-                    client.Post("/auth/v1/token?grant_type=refresh_token",
-                                httplib::Headers{{"apikey", server.anonKey()}},
-                                json{{"refresh_token", tokens[i]}}.dump(), "application/json");
+                // A connection the listener drops in the burst is tried again, as the app's
+                // client does; a replay that did arrive is answered within the reuse interval.
+                auto post = [&] {
+                    return client.Post("/auth/v1/token?grant_type=refresh_token",
+                                       httplib::Headers{{"apikey", server.anonKey()}},
+                                       json{{"refresh_token", tokens[i]}}.dump(),
+                                       "application/json");
+                };
+                auto res = post();
+                for (int attempt = 1; attempt < 3 && !res; ++attempt)
+                    res = post();
                 if (res) {
                     replies[i].status = res->status;
                     replies[i].body = res->body;
                     replies[i].json = json::parse(res->body, nullptr, false);
+                } else {
+                    replies[i].body = httplib::to_string(res.error());
                 }
             });
         }
