@@ -1,8 +1,31 @@
 #include "db/database.h"
 
+#include "util/case_fold.h"
+
 #include <sqlite3.h>
 
 namespace torv::backend {
+
+namespace {
+
+constexpr int kBusyTimeoutMs = 5000;
+
+// fold_case(text): Unicode simple case folding, for ILIKE beyond ASCII (SQLite's LIKE folds
+// ASCII only).
+void foldCaseFunction(sqlite3_context* context, int, sqlite3_value** args)
+{
+    if (sqlite3_value_type(args[0]) == SQLITE_NULL) {
+        sqlite3_result_null(context);
+        return;
+    }
+    const auto* text = reinterpret_cast<const char*>(sqlite3_value_text(args[0]));
+    const int size = sqlite3_value_bytes(args[0]);
+    const std::string folded =
+        foldCase(std::string_view(text == nullptr ? "" : text, static_cast<size_t>(size)));
+    sqlite3_result_text(context, folded.data(), static_cast<int>(folded.size()), SQLITE_TRANSIENT);
+}
+
+} // namespace
 
 bool DbError::isUniqueViolation() const
 {
@@ -82,7 +105,8 @@ std::string Statement::text(int index) const
 
 bool Statement::isNull(int index) const { return sqlite3_column_type(stmt_, index) == SQLITE_NULL; }
 
-Connection::Connection(const std::string& path)
+Connection::Connection(const std::string& path, WalLimits wal)
+    : wal_(wal)
 {
     const int rc =
         sqlite3_open_v2(path.c_str(), &db_,
@@ -94,8 +118,16 @@ Connection::Connection(const std::string& path)
         throw DbError(rc, "cannot open database " + path + ": " + message);
     }
     sqlite3_extended_result_codes(db_, 1);
-    sqlite3_busy_timeout(db_, 5000);
-    execScript("PRAGMA journal_mode=WAL; PRAGMA foreign_keys=ON; PRAGMA synchronous=NORMAL;");
+    sqlite3_busy_timeout(db_, kBusyTimeoutMs);
+    if (sqlite3_create_function_v2(db_, "fold_case", 1,
+                                   SQLITE_UTF8 | SQLITE_DETERMINISTIC | SQLITE_INNOCUOUS, nullptr,
+                                   foldCaseFunction, nullptr, nullptr, nullptr) != SQLITE_OK) {
+        fail();
+    }
+    execScript("PRAGMA journal_mode=WAL; PRAGMA foreign_keys=ON; PRAGMA synchronous=NORMAL; "
+               "PRAGMA journal_size_limit=" +
+               std::to_string(wal_.journalSizeLimitBytes) + ";");
+    sqlite3_wal_hook(db_, afterCommit, this);
 }
 
 Connection::~Connection()
@@ -164,25 +196,68 @@ int Connection::execute(const std::string& sql, const std::vector<DbValue>& para
     return sqlite3_changes(db_);
 }
 
+int Connection::afterCommit(void* self, sqlite3* db, const char* schema, int pages)
+{
+    auto* connection = static_cast<Connection*>(self);
+    if (pages >= connection->wal_.checkpointPages) {
+        // Fails quietly while readers are in the way; the next commit tries again.
+        sqlite3_wal_checkpoint_v2(db, schema, SQLITE_CHECKPOINT_PASSIVE, nullptr, nullptr);
+    }
+    if (pages >= connection->wal_.truncatePages)
+        connection->truncateDue_ = true;
+    return SQLITE_OK;
+}
+
+bool Connection::checkpointAndTruncate()
+{
+    return sqlite3_wal_checkpoint_v2(db_, nullptr, SQLITE_CHECKPOINT_TRUNCATE, nullptr, nullptr) ==
+           SQLITE_OK;
+}
+
 std::int64_t Connection::lastInsertRowId() const { return sqlite3_last_insert_rowid(db_); }
 
-Database::Database(const std::string& path, size_t poolSize)
+Database::Database(const std::string& path, size_t poolSize, WalLimits wal)
 {
     for (size_t i = 0; i < poolSize; ++i) {
-        all_.push_back(std::make_unique<Connection>(path));
+        all_.push_back(std::make_unique<Connection>(path, wal));
         free_.push_back(all_.back().get());
     }
 }
 
-Database::Lease::~Lease() { owner->release(connection); }
+Database::Lease::~Lease()
+{
+    if (connection->takeTruncateDue())
+        owner->truncateAlone(connection);
+    owner->release(connection);
+}
 
 Database::Lease Database::acquire()
 {
     std::unique_lock lock(mutex_);
-    available_.wait(lock, [this] { return !free_.empty(); });
+    available_.wait(lock, [this] { return !truncating_ && !free_.empty(); });
     Connection* c = free_.back();
     free_.pop_back();
+    ++working_;
     return Lease{this, c};
+}
+
+// Rare (once per truncatePages of writes) and short: the work in progress ends, new work waits for
+// the copy, and with no reader left in the log the checkpoint cannot fail to truncate it.
+void Database::truncateAlone(Connection* connection)
+{
+    {
+        std::unique_lock lock(mutex_);
+        if (truncating_)
+            return; // another lease is doing it
+        truncating_ = true;
+        available_.wait(lock, [this] { return working_ == 1; });
+    }
+    connection->checkpointAndTruncate();
+    {
+        std::lock_guard lock(mutex_);
+        truncating_ = false;
+    }
+    available_.notify_all();
 }
 
 void Database::release(Connection* connection)
@@ -190,8 +265,9 @@ void Database::release(Connection* connection)
     {
         std::lock_guard lock(mutex_);
         free_.push_back(connection);
+        --working_;
     }
-    available_.notify_one();
+    available_.notify_all();
 }
 
 } // namespace torv::backend

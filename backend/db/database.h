@@ -1,4 +1,5 @@
 #pragma once
+#include <atomic>
 #include <condition_variable>
 #include <cstdint>
 #include <memory>
@@ -62,9 +63,20 @@ private:
     sqlite3_stmt* stmt_;
 };
 
+// Keeps the write-ahead log from growing without end. SQLite's own checkpoint after a commit is
+// passive: while readers keep overlapping it never completes and the log only grows. Past
+// truncatePages the pool holds new work back for a moment, waits for the work in progress and
+// checkpoints with no reader in the way, truncating the log; journalSizeLimitBytes caps what an
+// ordinary completed checkpoint leaves on disk.
+struct WalLimits {
+    int checkpointPages = 1000;
+    int truncatePages = 4096; // 16 MiB of 4 KiB pages
+    std::int64_t journalSizeLimitBytes = 8 * 1024 * 1024;
+};
+
 class Connection {
 public:
-    explicit Connection(const std::string& path);
+    explicit Connection(const std::string& path, WalLimits wal = {});
     ~Connection();
     Connection(const Connection&) = delete;
     Connection& operator=(const Connection&) = delete;
@@ -75,6 +87,11 @@ public:
     std::vector<DbRow> query(const std::string& sql, const std::vector<DbValue>& params = {});
     int execute(const std::string& sql, const std::vector<DbValue>& params = {});
     std::int64_t lastInsertRowId() const;
+
+    // Set after a commit that left the log longer than WalLimits::truncatePages; cleared here.
+    bool takeTruncateDue() { return truncateDue_.exchange(false); }
+    // Copies the whole log into the database and truncates it; succeeds when no one else reads.
+    bool checkpointAndTruncate();
 
     // A write: takes the write lock at once, so it never fails half-way on a busy lock.
     template <class F> auto transaction(F&& body)
@@ -107,15 +124,21 @@ private:
     }
 
     [[noreturn]] void fail() const;
+    static int afterCommit(void* self, sqlite3* db, const char* schema, int pages);
+
     sqlite3* db_ = nullptr;
+    WalLimits wal_;
+    std::atomic<bool> truncateDue_{false};
     std::unordered_map<std::string, sqlite3_stmt*> cache_;
 };
 
 // A small pool: each request borrows one connection for its whole unit of work.
 class Database {
 public:
-    Database(const std::string& path, size_t poolSize);
+    Database(const std::string& path, size_t poolSize, WalLimits wal = {});
 
+    // Never nested: the work must not borrow a second connection (the pool and the log
+    // truncation both wait for leases to come back).
     template <class F> auto with(F&& work)
     {
         auto lease = acquire();
@@ -130,11 +153,14 @@ private:
     };
     Lease acquire();
     void release(Connection* connection);
+    void truncateAlone(Connection* connection);
 
     std::vector<std::unique_ptr<Connection>> all_;
     std::vector<Connection*> free_;
     std::mutex mutex_;
     std::condition_variable available_;
+    size_t working_ = 0;      // leases out
+    bool truncating_ = false; // new leases wait while the log is truncated
 };
 
 } // namespace torv::backend

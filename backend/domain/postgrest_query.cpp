@@ -1,6 +1,7 @@
 #include "domain/postgrest_query.h"
 
 #include "domain/api_error.h"
+#include "domain/integer_input.h"
 #include "util/text.h"
 
 #include <charconv>
@@ -248,14 +249,9 @@ DbValue convertFilterValue(const TableDef& table, const ColumnDef& column, const
 {
     (void)table;
     if (column.type == ColumnType::Integer) {
-        std::int64_t value = 0;
-        const char* begin = text.data();
-        const char* end = text.data() + text.size();
-        auto [ptr, ec] = std::from_chars(begin, end, value);
-        if (text.empty() || ec != std::errc() || ptr != end) {
-            throw restError(400, "22P02", "invalid input syntax for type bigint: \"" + text + "\"");
-        }
-        return value;
+        if (const auto value = integerFromText(text, IntegerType::Bigint))
+            return *value;
+        throw restError(400, "22P02", "invalid input syntax for type bigint: \"" + text + "\"");
     }
     return text;
 }

@@ -1,6 +1,7 @@
 #include "domain/search_index.h"
 
 #include "domain/search_words.h"
+#include "util/case_fold.h"
 
 #include <algorithm>
 #include <cmath>
@@ -116,6 +117,19 @@ std::vector<std::string> deviceWords(std::string_view text, bool splitGlued)
         current.clear();
     };
     for (size_t i = 0; i < text.size(); ++i) {
+        if (static_cast<unsigned char>(text[i]) >= 0x80) {
+            // Letters beyond ASCII are word characters, case-folded as ilike folds them.
+            const auto ch = decodeUtf8(text, i);
+            if (isNonAsciiWordChar(ch.code)) {
+                appendUtf8(current, foldCase(ch.code));
+            } else if (ch.code == U'\u2019' && !current.empty()) {
+                // "iphone’s", as with the ASCII apostrophe
+            } else {
+                flush();
+            }
+            i += ch.length - 1;
+            continue;
+        }
         const char c =
             (text[i] >= 'A' && text[i] <= 'Z') ? static_cast<char>(text[i] - 'A' + 'a') : text[i];
         if (isLetter(c) || isDigit(c)) {

@@ -1,5 +1,6 @@
 #include "domain/search_words.h"
 
+#include "util/case_fold.h"
 #include "util/text.h"
 
 #include <unordered_map>
@@ -101,7 +102,21 @@ std::string expandSearchAliases(std::string_view text)
         out += replacement;
         word.clear();
     };
-    for (const char c : toLowerAscii(text)) {
+    for (size_t i = 0; i < text.size(); ++i) {
+        if (static_cast<unsigned char>(text[i]) >= 0x80) {
+            const auto ch = decodeUtf8(text, i);
+            i += ch.length - 1;
+            if (isNonAsciiWordChar(ch.code)) {
+                appendUtf8(word, foldCase(ch.code));
+                continue;
+            }
+            if (ch.code == U'\u2019' && !word.empty())
+                continue;
+            flush();
+            out += ' ';
+            continue;
+        }
+        const char c = static_cast<char>(foldCase(static_cast<unsigned char>(text[i])));
         if ((c >= 'a' && c <= 'z') || (c >= '0' && c <= '9')) {
             word.push_back(c);
             continue;

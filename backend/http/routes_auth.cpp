@@ -27,7 +27,8 @@ void registerAuthRoutes(httplib::Server& server, RouteServices& s)
             const auto grant = req.get_param_value("grant_type");
             if (grant == "password") {
                 writeJson(res, 200,
-                          s.auth.signInWithPassword(parseJsonBody(req.body, ErrorFamily::Auth)));
+                          s.auth.signInWithPassword(parseJsonBody(req.body, ErrorFamily::Auth),
+                                                    req.remote_addr));
             } else if (grant == "refresh_token") {
                 writeJson(res, 200, s.auth.refresh(parseJsonBody(req.body, ErrorFamily::Auth)));
             } else {

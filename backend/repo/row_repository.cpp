@@ -38,7 +38,7 @@ void appendWhere(std::string& sql, std::vector<DbValue>& params, const TableDef&
         case FilterOp::Gte: term = col + " >= ?"; break;
         case FilterOp::Lt: term = col + " < ?"; break;
         case FilterOp::Lte: term = col + " <= ?"; break;
-        case FilterOp::Ilike: term = col + " LIKE ? ESCAPE '\\'"; break;
+        case FilterOp::Ilike: term = "fold_case(" + col + ") LIKE fold_case(?) ESCAPE '\\'"; break;
         case FilterOp::IsNull: term = col + " IS NULL"; break;
         case FilterOp::In:
             if (f.values.empty()) {

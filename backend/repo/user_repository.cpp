@@ -89,7 +89,7 @@ bool UserRepository::confirmEmail(const std::string& email, const std::string& a
 }
 
 std::string UserRepository::createSession(const std::string& userId,
-                                          const std::string& refreshTokenHash)
+                                          const StoredRefreshToken& first)
 {
     const std::string sessionId = uuidV4();
     const std::string now = nowIsoTimestamp();
@@ -97,10 +97,10 @@ std::string UserRepository::createSession(const std::string& userId,
         c.transaction([&] {
             c.execute("INSERT INTO auth_sessions (id, user_id, created_at) VALUES (?, ?, ?)",
                       {sessionId, userId, now});
-            c.execute("INSERT INTO refresh_tokens (token_hash, parent_hash, session_id, user_id, "
-                      "created_at) "
-                      "VALUES (?, NULL, ?, ?, ?)",
-                      {refreshTokenHash, sessionId, userId, now});
+            c.execute(
+                "INSERT INTO refresh_tokens (token_hash, token_seed, parent_hash, session_id, "
+                "user_id, created_at) VALUES (?, ?, NULL, ?, ?, ?)",
+                {first.hash, first.seed, sessionId, userId, now});
         });
     });
     return sessionId;
@@ -133,8 +133,8 @@ void UserRepository::deleteUserSessions(const std::string& userId,
 }
 
 RefreshOutcome UserRepository::rotateRefreshToken(const std::string& presentedHash,
-                                                  const std::string& newHash, std::int64_t nowUnix,
-                                                  std::int64_t reuseSeconds)
+                                                  const StoredRefreshToken& next,
+                                                  std::int64_t nowUnix, std::int64_t reuseSeconds)
 {
     return db_.with([&](Connection& c) {
         return c.transaction([&] {
@@ -146,33 +146,39 @@ RefreshOutcome UserRepository::rotateRefreshToken(const std::string& presentedHa
                 return out;
             out.sessionId = std::get<std::string>(rows[0][0]);
             out.userId = std::get<std::string>(rows[0][1]);
-            const bool revoked = std::get<std::int64_t>(rows[0][2]) != 0;
-            const std::string now = nowIsoTimestamp();
-            if (revoked) {
+            std::string parent = presentedHash;
+            if (std::get<std::int64_t>(rows[0][2]) != 0) {
                 const auto* revokedAt = std::get_if<std::int64_t>(&rows[0][3]);
                 const bool withinReuse =
-                    revokedAt != nullptr && nowUnix - *revokedAt <= reuseSeconds;
-                const int replaced =
-                    withinReuse ? c.execute("UPDATE refresh_tokens SET revoked = 1, revoked_at = ? "
-                                            "WHERE parent_hash = ? AND revoked = 0",
-                                            {nowUnix, presentedHash})
-                                : 0;
-                if (replaced == 0) {
+                    revokedAt != nullptr && nowUnix - *revokedAt < reuseSeconds;
+                const auto current = withinReuse ? c.query("SELECT token_hash, token_seed FROM "
+                                                           "refresh_tokens WHERE session_id = ? "
+                                                           "AND revoked = 0 ORDER BY id DESC "
+                                                           "LIMIT 1",
+                                                           {out.sessionId})
+                                                 : std::vector<DbRow>{};
+                if (current.empty()) {
                     c.execute("UPDATE refresh_tokens SET revoked = 1, revoked_at = "
                               "COALESCE(revoked_at, ?) WHERE session_id = ?",
                               {nowUnix, out.sessionId});
                     out.kind = RefreshOutcome::Kind::AlreadyUsed;
                     return out;
                 }
-            } else {
-                c.execute(
-                    "UPDATE refresh_tokens SET revoked = 1, revoked_at = ? WHERE token_hash = ?",
-                    {nowUnix, presentedHash});
+                if (const auto* seed = std::get_if<std::string>(&current[0][1])) {
+                    out.seed = *seed;
+                    out.kind = RefreshOutcome::Kind::Rotated;
+                    return out;
+                }
+                // A token stored before seeds were kept cannot be answered again: it is rotated.
+                parent = std::get<std::string>(current[0][0]);
             }
-            c.execute("INSERT INTO refresh_tokens (token_hash, parent_hash, session_id, user_id, "
-                      "created_at) "
-                      "VALUES (?, ?, ?, ?, ?)",
-                      {newHash, presentedHash, out.sessionId, out.userId, now});
+            c.execute("UPDATE refresh_tokens SET revoked = 1, revoked_at = ? WHERE token_hash = ?",
+                      {nowUnix, parent});
+            c.execute(
+                "INSERT INTO refresh_tokens (token_hash, token_seed, parent_hash, session_id, "
+                "user_id, created_at) VALUES (?, ?, ?, ?, ?, ?)",
+                {next.hash, next.seed, parent, out.sessionId, out.userId, nowIsoTimestamp()});
+            out.seed = next.seed;
             out.kind = RefreshOutcome::Kind::Rotated;
             return out;
         });

@@ -11,6 +11,7 @@ namespace torv::backend {
 namespace {
 
 constexpr size_t kRefreshTokenLength = 32;
+constexpr size_t kRefreshSeedBytes = 16;
 constexpr size_t kMaxPasswordBytes = 72;
 constexpr size_t kMaxEmailLength = 255;
 
@@ -106,7 +107,26 @@ AuthService::AuthService(UserRepository& users, const JwtCodec& jwt, const Passw
     , hasher_(hasher)
     , throttle_(throttle)
     , settings_(std::move(settings))
+    , refreshKey_(jwt.deriveKey("refresh tokens"))
 {
+}
+
+std::string AuthService::refreshTokenFor(const std::string& seed) const
+{
+    static constexpr char kAlphabet[] = "abcdefghijklmnopqrstuvwxyz0123456789";
+    const std::string mac = hmacSha256(refreshKey_, seed);
+    std::string token(kRefreshTokenLength, '\0');
+    for (size_t i = 0; i < token.size(); ++i)
+        token[i] = kAlphabet[static_cast<unsigned char>(mac[i % mac.size()]) % 36];
+    return token;
+}
+
+StoredRefreshToken AuthService::newRefreshToken() const
+{
+    StoredRefreshToken stored;
+    stored.seed = randomHex(kRefreshSeedBytes);
+    stored.hash = sha256Hex(refreshTokenFor(stored.seed));
+    return stored;
 }
 
 nlohmann::json AuthService::userJson(const UserRecord& u) const
@@ -228,12 +248,13 @@ nlohmann::json AuthService::signUp(const nlohmann::json& body)
     }
     if (settings_.requireEmailConfirmation)
         return userJson(user);
-    const std::string refreshToken = randomAlnum(kRefreshTokenLength);
-    const std::string sessionId = users_.createSession(user.id, sha256Hex(refreshToken));
-    return issueSession(user, sessionId, refreshToken);
+    const auto first = newRefreshToken();
+    const std::string sessionId = users_.createSession(user.id, first);
+    return issueSession(user, sessionId, refreshTokenFor(first.seed));
 }
 
-nlohmann::json AuthService::signInWithPassword(const nlohmann::json& body)
+nlohmann::json AuthService::signInWithPassword(const nlohmann::json& body,
+                                               const std::string& client)
 {
     requireObject(body);
     const std::string rawEmail = textField(body, "email");
@@ -250,29 +271,29 @@ nlohmann::json AuthService::signInWithPassword(const nlohmann::json& body)
     const std::string password = textField(body, "password");
 
     const auto now = LoginThrottle::Clock::now();
-    if (!throttle_.allowed(email, now)) {
+    if (!throttle_.allowed(email, client, now)) {
         throw authError(429, "over_request_rate_limit", "Request rate limit reached");
     }
     const auto user = users_.findByEmail(email);
     if (!user) {
         hasher_.burnEquivalentWork(password);
-        throttle_.recordFailure(email, now);
+        throttle_.recordFailure(email, client, now);
         throw authError(400, "invalid_credentials", "Invalid login credentials");
     }
     if (!hasher_.verify(user->passwordHash, password)) {
-        throttle_.recordFailure(email, now);
+        throttle_.recordFailure(email, client, now);
         throw authError(400, "invalid_credentials", "Invalid login credentials");
     }
     if (!user->emailConfirmedAt)
         throw authError(400, "email_not_confirmed", "Email not confirmed");
-    throttle_.recordSuccess(email);
+    throttle_.recordSuccess(email, client);
 
     UserRecord signedIn = *user;
     signedIn.lastSignInAt = nowIsoTimestamp();
     users_.markSignedIn(user->id, *signedIn.lastSignInAt);
-    const std::string refreshToken = randomAlnum(kRefreshTokenLength);
-    const std::string sessionId = users_.createSession(user->id, sha256Hex(refreshToken));
-    auto session = issueSession(signedIn, sessionId, refreshToken);
+    const auto first = newRefreshToken();
+    const std::string sessionId = users_.createSession(user->id, first);
+    auto session = issueSession(signedIn, sessionId, refreshTokenFor(first.seed));
     if (password.size() < static_cast<size_t>(kMinPasswordLength)) {
         session["weak_password"] = {{"message", "Password should be at least 8 characters."},
                                     {"reasons", {"length"}}};
@@ -288,8 +309,7 @@ nlohmann::json AuthService::refresh(const nlohmann::json& body)
         throw oauthError("invalid_request", "refresh_token required");
     if (token.size() < 12 || token.size() > 256)
         throw authError(400, "validation_failed", "Refresh token is not valid");
-    const std::string next = randomAlnum(kRefreshTokenLength);
-    const auto outcome = users_.rotateRefreshToken(sha256Hex(token), sha256Hex(next),
+    const auto outcome = users_.rotateRefreshToken(sha256Hex(token), newRefreshToken(),
                                                    nowUnixSeconds(), settings_.refreshReuseSeconds);
     switch (outcome.kind) {
     case RefreshOutcome::Kind::NotFound:
@@ -303,7 +323,7 @@ nlohmann::json AuthService::refresh(const nlohmann::json& body)
     if (!user)
         throw authError(400, "refresh_token_not_found",
                         "Invalid Refresh Token: Refresh Token Not Found");
-    return issueSession(*user, outcome.sessionId, next);
+    return issueSession(*user, outcome.sessionId, refreshTokenFor(outcome.seed));
 }
 
 AuthService::VerifiedUser AuthService::requireUserToken(const std::string& bearer)

@@ -26,7 +26,8 @@ public:
                 LoginThrottle& throttle, AuthSettings settings);
 
     nlohmann::json signUp(const nlohmann::json& body);
-    nlohmann::json signInWithPassword(const nlohmann::json& body);
+    // client: the caller's address, the key of the lock-out budget (see LoginThrottle).
+    nlohmann::json signInWithPassword(const nlohmann::json& body, const std::string& client);
     nlohmann::json refresh(const nlohmann::json& body);
     void logout(const std::string& bearer, const std::string& scope);
     nlohmann::json currentUser(const std::string& bearer);
@@ -43,12 +44,17 @@ private:
     nlohmann::json issueSession(const UserRecord& user, const std::string& sessionId,
                                 const std::string& refreshToken);
     nlohmann::json userJson(const UserRecord& user) const;
+    // Refresh tokens are derived from a stored seed with a server key: the database alone (digest
+    // and seed) does not give the token away.
+    std::string refreshTokenFor(const std::string& seed) const;
+    StoredRefreshToken newRefreshToken() const;
 
     UserRepository& users_;
     const JwtCodec& jwt_;
     const PasswordHasher& hasher_;
     LoginThrottle& throttle_;
     AuthSettings settings_;
+    std::string refreshKey_;
 };
 
 } // namespace torv::backend

@@ -2,6 +2,7 @@
 
 #include "domain/api_error.h"
 #include "domain/vague_model.h"
+#include "util/case_fold.h"
 #include "util/text.h"
 
 namespace torv::backend {
@@ -26,6 +27,34 @@ std::string textOf(const nlohmann::json& object, const char* key, bool required,
     if (value.size() > maxLength)
         throw badRequest(std::string("\"") + key + "\" is too long");
     return value;
+}
+
+// A device name becomes a shared guide's title: one line of plain characters. Tabs and line breaks
+// become spaces; other control and direction-override characters, and bytes that are not UTF-8,
+// are refused.
+std::string deviceNameOf(const nlohmann::json& body)
+{
+    const std::string raw =
+        textOf(body, "device_name", true, ChatService::kMaxDeviceNameLength * 4);
+    size_t characters = 0;
+    for (size_t i = 0; i < raw.size(); ++characters) {
+        const auto ch = decodeUtf8(raw, i);
+        const bool lineSpace = ch.code == '\t' || ch.code == '\n' || ch.code == '\r';
+        const bool control = ch.code < 0x20 || (ch.code >= 0x7F && ch.code <= 0x9F) ||
+                             ch.code == 0x200B || ch.code == 0x200E || ch.code == 0x200F ||
+                             (ch.code >= 0x2028 && ch.code <= 0x202E) ||
+                             (ch.code >= 0x2066 && ch.code <= 0x2069) || ch.code == 0xFEFF;
+        if (ch.code == 0xFFFD && ch.length == 1)
+            throw badRequest("\"device_name\" is not valid UTF-8");
+        if (control && !lineSpace)
+            throw badRequest("\"device_name\" must not contain control characters");
+        i += ch.length;
+    }
+    if (characters > ChatService::kMaxDeviceNameLength) {
+        throw badRequest("\"device_name\" is too long (at most " +
+                         std::to_string(ChatService::kMaxDeviceNameLength) + " characters)");
+    }
+    return collapseSpaces(raw);
 }
 
 int intOf(const nlohmann::json& object, const char* key)
@@ -75,8 +104,7 @@ nlohmann::json ChatService::handle(const nlohmann::json& body, const Caller& cal
 
 nlohmann::json ChatService::generateGuide(const nlohmann::json& body, const Caller& caller)
 {
-    const std::string deviceName =
-        collapseSpaces(textOf(body, "device_name", true, kMaxDeviceNameLength));
+    const std::string deviceName = deviceNameOf(body);
     if (deviceName.empty())
         throw badRequest("\"device_name\" is empty");
     if (isVagueDeviceName(deviceName)) {

@@ -1,46 +1,102 @@
 #include "service/login_throttle.h"
 
 #include <algorithm>
+#include <vector>
 
 namespace torv::backend {
 
 namespace {
 constexpr auto kForgetAfter = std::chrono::minutes(30);
 constexpr std::int64_t kMaxDelaySeconds = 300;
-constexpr size_t kMaxEntries = 100000;
+
+std::string accountKey(const std::string& email, const std::string& client)
+{
+    // A NUL never occurs in a client address, so the pair cannot collide with another pair.
+    return client + '\0' + email;
+}
 } // namespace
 
-bool LoginThrottle::allowed(const std::string& email, Clock::time_point now)
+LoginThrottle::LoginThrottle(int failuresBeforeDelay, int clientFailuresBeforeDelay,
+                             std::size_t maxEntries)
+    : maxEntries_(std::max<std::size_t>(maxEntries, 1))
+    , byAccount_{failuresBeforeDelay, {}}
+    , byClient_{clientFailuresBeforeDelay, {}}
 {
-    std::lock_guard lock(mutex_);
-    const auto it = entries_.find(email);
-    return it == entries_.end() || now >= it->second.nextAllowed;
 }
 
-void LoginThrottle::recordFailure(const std::string& email, Clock::time_point now)
+bool LoginThrottle::allowedBy(const Counter& counter, const std::string& key,
+                              Clock::time_point now) const
+{
+    const auto it = counter.entries.find(key);
+    return it == counter.entries.end() || now >= it->second.nextAllowed;
+}
+
+bool LoginThrottle::allowed(const std::string& email, const std::string& client,
+                            Clock::time_point now)
 {
     std::lock_guard lock(mutex_);
-    if (entries_.size() >= kMaxEntries) {
-        std::erase_if(entries_,
-                      [&](const auto& kv) { return now - kv.second.lastFailure > kForgetAfter; });
-    }
-    auto& e = entries_[email];
+    return allowedBy(byAccount_, accountKey(email, client), now) &&
+           allowedBy(byClient_, client, now);
+}
+
+// Forgets quiet entries; when the table is still full, the half that failed longest ago goes.
+void LoginThrottle::makeRoom(Counter& counter, Clock::time_point now)
+{
+    auto& entries = counter.entries;
+    if (entries.size() < maxEntries_)
+        return;
+    std::erase_if(entries,
+                  [&](const auto& kv) { return now - kv.second.lastFailure > kForgetAfter; });
+    if (entries.size() < maxEntries_)
+        return;
+    std::vector<Clock::time_point> times;
+    times.reserve(entries.size());
+    for (const auto& kv : entries)
+        times.push_back(kv.second.lastFailure);
+    const auto middle = times.begin() + static_cast<std::ptrdiff_t>(times.size() / 2);
+    std::nth_element(times.begin(), middle, times.end());
+    const auto cutoff = *middle;
+    std::erase_if(entries, [&](const auto& kv) { return kv.second.lastFailure < cutoff; });
+    // Equal times cannot all be told apart by age: drop from the front until there is room.
+    while (entries.size() >= maxEntries_)
+        entries.erase(entries.begin());
+}
+
+void LoginThrottle::fail(Counter& counter, const std::string& key, Clock::time_point now)
+{
+    if (counter.entries.find(key) == counter.entries.end())
+        makeRoom(counter, now);
+    auto& e = counter.entries[key];
     if (e.failures > 0 && now - e.lastFailure > kForgetAfter)
         e = Entry{};
     ++e.failures;
     e.lastFailure = now;
-    if (e.failures >= freeFailures_) {
-        const int exponent = std::min(e.failures - freeFailures_, 16);
+    if (e.failures >= counter.freeFailures) {
+        const int exponent = std::min(e.failures - counter.freeFailures, 16);
         const std::int64_t delay =
             std::min<std::int64_t>(std::int64_t{1} << exponent, kMaxDelaySeconds);
         e.nextAllowed = now + std::chrono::seconds(delay);
     }
 }
 
-void LoginThrottle::recordSuccess(const std::string& email)
+void LoginThrottle::recordFailure(const std::string& email, const std::string& client,
+                                  Clock::time_point now)
 {
     std::lock_guard lock(mutex_);
-    entries_.erase(email);
+    fail(byAccount_, accountKey(email, client), now);
+    fail(byClient_, client, now);
+}
+
+void LoginThrottle::recordSuccess(const std::string& email, const std::string& client)
+{
+    std::lock_guard lock(mutex_);
+    byAccount_.entries.erase(accountKey(email, client));
+}
+
+std::size_t LoginThrottle::trackedEntries()
+{
+    std::lock_guard lock(mutex_);
+    return byAccount_.entries.size() + byClient_.entries.size();
 }
 
 } // namespace torv::backend

@@ -1,5 +1,6 @@
 #pragma once
 #include <chrono>
+#include <cstddef>
 #include <cstdint>
 #include <mutex>
 #include <string>
@@ -7,19 +8,28 @@
 
 namespace torv::backend {
 
-// Slows down password guessing per address: after a few failures every further attempt must wait
-// a delay that doubles with each failure (capped), and attempts inside the delay are refused.
+// Slows down password guessing. Failures count per (address, client) with a small budget and per
+// client across all addresses with a larger one; once a budget is spent every further attempt must
+// wait a delay that doubles with each failure (capped), and attempts inside the delay are refused.
+// A stranger's failures from another client never lock the owner out. Memory is bounded: quiet
+// entries are forgotten and the tables never hold more than maxEntries each.
 class LoginThrottle {
 public:
     using Clock = std::chrono::steady_clock;
-    explicit LoginThrottle(int failuresBeforeDelay)
-        : freeFailures_(failuresBeforeDelay)
-    {
-    }
+    static constexpr int kDefaultClientFailures = 50;
+    static constexpr std::size_t kDefaultMaxEntries = 100000;
 
-    bool allowed(const std::string& email, Clock::time_point now);
-    void recordFailure(const std::string& email, Clock::time_point now);
-    void recordSuccess(const std::string& email);
+    explicit LoginThrottle(int failuresBeforeDelay,
+                           int clientFailuresBeforeDelay = kDefaultClientFailures,
+                           std::size_t maxEntries = kDefaultMaxEntries);
+
+    bool allowed(const std::string& email, const std::string& client, Clock::time_point now);
+    void recordFailure(const std::string& email, const std::string& client, Clock::time_point now);
+    // Clears the address's count for that client. The client's own count stays: signing in to an
+    // account of one's own must not buy more guesses at others.
+    void recordSuccess(const std::string& email, const std::string& client);
+
+    std::size_t trackedEntries();
 
 private:
     struct Entry {
@@ -27,9 +37,18 @@ private:
         Clock::time_point nextAllowed{};
         Clock::time_point lastFailure{};
     };
-    int freeFailures_;
+    struct Counter {
+        int freeFailures;
+        std::unordered_map<std::string, Entry> entries;
+    };
+    bool allowedBy(const Counter& counter, const std::string& key, Clock::time_point now) const;
+    void fail(Counter& counter, const std::string& key, Clock::time_point now);
+    void makeRoom(Counter& counter, Clock::time_point now);
+
+    std::size_t maxEntries_;
     std::mutex mutex_;
-    std::unordered_map<std::string, Entry> entries_;
+    Counter byAccount_;
+    Counter byClient_;
 };
 
 } // namespace torv::backend

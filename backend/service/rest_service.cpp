@@ -1,8 +1,7 @@
 #include "service/rest_service.h"
 
 #include "domain/api_error.h"
-
-#include <cmath>
+#include "domain/integer_input.h"
 
 namespace torv::backend {
 
@@ -33,13 +32,8 @@ DbValue jsonToColumnValue(const TableDef& table, const ColumnDef& column,
     }
     switch (column.type) {
     case ColumnType::Integer:
-        if (value.is_number_integer())
-            return value.get<std::int64_t>();
-        if (value.is_number_float()) {
-            const double d = value.get<double>();
-            if (std::isfinite(d) && d == std::floor(d) && std::fabs(d) < 9.0e15)
-                return static_cast<std::int64_t>(d);
-        }
+        if (const auto integer = integerFromJson(value, IntegerType::Bigint))
+            return *integer;
         throw restError(400, "22P02", "invalid input syntax for type bigint: " + value.dump());
     case ColumnType::Text:
         if (value.is_string())

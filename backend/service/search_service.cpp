@@ -1,6 +1,7 @@
 #include "service/search_service.h"
 
 #include "domain/api_error.h"
+#include "domain/integer_input.h"
 
 #include <algorithm>
 
@@ -51,20 +52,12 @@ std::vector<SearchHit> SearchService::call(const nlohmann::json& params) const
     std::int64_t max = kDefaultResults;
     if (params.contains("max_results") && !params["max_results"].is_null()) {
         const auto& m = params["max_results"];
-        if (m.is_number_integer()) {
-            max = m.get<std::int64_t>();
-        } else if (m.is_string()) {
-            try {
-                size_t used = 0;
-                max = std::stoll(m.get<std::string>(), &used);
-                if (used != m.get<std::string>().size())
-                    throw std::invalid_argument("trailing");
-            } catch (const std::exception&) {
-                throw restError(400, "22P02", "invalid input syntax for type integer: " + m.dump());
-            }
-        } else {
+        const auto given = m.is_string()
+                               ? integerFromText(m.get<std::string>(), IntegerType::Integer)
+                               : integerFromJson(m, IntegerType::Integer);
+        if (!given)
             throw restError(400, "22P02", "invalid input syntax for type integer: " + m.dump());
-        }
+        max = *given;
     }
     max = std::clamp<std::int64_t>(max, 0, kMaxResults);
     return search(q.get<std::string>(), static_cast<size_t>(max));

@@ -17,6 +17,11 @@ std::string JwtCodec::sign(const nlohmann::json& claims) const
     return input + "." + base64UrlEncode(hmacSha256(secret_, input));
 }
 
+std::string JwtCodec::deriveKey(std::string_view purpose) const
+{
+    return hmacSha256(secret_, purpose);
+}
+
 JwtCheck JwtCodec::verify(std::string_view token, std::int64_t nowUnix) const
 {
     JwtCheck check;

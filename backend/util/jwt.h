@@ -21,6 +21,9 @@ public:
     explicit JwtCodec(std::string secret);
     std::string sign(const nlohmann::json& claims) const;
     JwtCheck verify(std::string_view token, std::int64_t nowUnix) const;
+    // A key for another purpose, derived from the signing secret (HMAC of the purpose's name), so
+    // the data dir holds one secret.
+    std::string deriveKey(std::string_view purpose) const;
 
 private:
     std::string secret_;

@@ -6,6 +6,9 @@
 
 #include <gtest/gtest.h>
 
+#include <set>
+#include <thread>
+
 namespace torv::backend::test {
 namespace {
 
@@ -190,21 +193,28 @@ TEST(AuthHttp, RefreshRotatesAndDetectsReuse)
               EXPECT_NE(f.second, f.account.refreshToken);
               EXPECT_EQ(first.json["user"]["id"], f.account.userId);
           }},
-         {"a lost response: the previous token works once more within the reuse interval",
+         {"a replay within the reuse interval answers the current token, not a new one",
           [](RefreshFlow& f) {
               const auto retry = f.refresh(f.account.refreshToken);
               ASSERT_EQ(retry.status, 200) << retry.body;
-              f.third = retry.json["refresh_token"];
+              EXPECT_EQ(retry.json["refresh_token"], f.second);
+              const auto claims = jwtPayload(retry.json["access_token"]);
+              EXPECT_EQ(claims["sub"], f.account.userId);
+              EXPECT_EQ(claims["session_id"], jwtPayload(f.account.accessToken)["session_id"]);
           }},
-         {"the token that retry replaced is a reuse",
+         {"the current token still rotates after the replay",
           [](RefreshFlow& f) {
-              // It has no unused successor: presenting it revokes the whole session.
-              const auto reused = f.refresh(f.second);
-              EXPECT_EQ(reused.status, 400);
-              EXPECT_EQ(reused.json["code"], "refresh_token_already_used");
+              const auto next = f.refresh(f.second);
+              ASSERT_EQ(next.status, 200) << next.body;
+              f.third = next.json["refresh_token"];
+              EXPECT_NE(f.third, f.second);
           }},
-         {"the reuse revoked the newest token too",
-          [](RefreshFlow& f) { EXPECT_EQ(f.refresh(f.third).status, 400); }},
+         {"and so does its successor",
+          [](RefreshFlow& f) {
+              const auto next = f.refresh(f.third);
+              ASSERT_EQ(next.status, 200) << next.body;
+              f.third = next.json["refresh_token"];
+          }},
          {"an unknown token",
           [](RefreshFlow& f) {
               const auto unknown = f.refresh("abcdefghijklmnopqrstuvwxyz123456");
@@ -220,6 +230,91 @@ TEST(AuthHttp, RefreshRotatesAndDetectsReuse)
               EXPECT_EQ(none.status, 400);
               EXPECT_EQ(none.json["error"], "invalid_request");
           }}});
+}
+
+TEST(AuthHttp, ReuseAfterTheIntervalRevokesTheFamily)
+{
+    auto config = LiveServer::defaultConfig();
+    config.refreshReuseSeconds = 0; // every replay is past the interval
+    LiveServer server(config);
+    RefreshFlow flow{server, server.signUp()};
+    runSteps<RefreshFlow>(
+        flow, {{"rotate once",
+                [](RefreshFlow& f) {
+                    const auto first = f.refresh(f.account.refreshToken);
+                    ASSERT_EQ(first.status, 200) << first.body;
+                    f.second = first.json["refresh_token"];
+                }},
+               {"the replayed token is a reuse",
+                [](RefreshFlow& f) {
+                    const auto reused = f.refresh(f.account.refreshToken);
+                    EXPECT_EQ(reused.status, 400);
+                    EXPECT_EQ(reused.json["code"], "refresh_token_already_used");
+                    EXPECT_EQ(reused.json["message"], "Invalid Refresh Token: Already Used");
+                }},
+               {"the reuse revoked the current token too", [](RefreshFlow& f) {
+                    EXPECT_EQ(f.refresh(f.second).json["code"], "refresh_token_already_used");
+                }}});
+}
+
+// Twenty clients sharing one stored session refresh at once (a restored backup, tabs, a retry
+// storm): each must come away with a token that works, and then refresh again successfully.
+TEST(AuthHttp, ConcurrentRefreshesAllHoldAValidToken)
+{
+    auto& server = sharedServer();
+    const auto account = server.signUp();
+    constexpr int kClients = 20;
+
+    auto refreshAll = [&](const std::vector<std::string>& tokens) {
+        std::vector<Reply> replies(tokens.size());
+        std::vector<std::thread> threads;
+        for (size_t i = 0; i < tokens.size(); ++i) {
+            threads.emplace_back([&, i] {
+                httplib::Client client("127.0.0.1", server.port());
+                client.set_read_timeout(30, 0);
+                // A connection the listener drops in the burst is tried again, as the app's
+                // client does; a replay that did arrive is answered within the reuse interval.
+                auto post = [&] {
+                    return client.Post("/auth/v1/token?grant_type=refresh_token",
+                                       httplib::Headers{{"apikey", server.anonKey()}},
+                                       json{{"refresh_token", tokens[i]}}.dump(),
+                                       "application/json");
+                };
+                auto res = post();
+                for (int attempt = 1; attempt < 3 && !res; ++attempt)
+                    res = post();
+                if (res) {
+                    replies[i].status = res->status;
+                    replies[i].body = res->body;
+                    replies[i].json = json::parse(res->body, nullptr, false);
+                } else {
+                    replies[i].body = httplib::to_string(res.error());
+                }
+            });
+        }
+        for (auto& t : threads)
+            t.join();
+        return replies;
+    };
+
+    std::vector<std::string> tokens(kClients, account.refreshToken);
+    for (const char* round :
+         {"the same token twenty times", "each client's next refresh", "and the one after"}) {
+        SCOPED_TRACE(round);
+        const auto replies = refreshAll(tokens);
+        std::set<std::string> distinct;
+        for (size_t i = 0; i < replies.size(); ++i) {
+            SCOPED_TRACE("client " + std::to_string(i));
+            ASSERT_EQ(replies[i].status, 200) << replies[i].body;
+            EXPECT_EQ(replies[i].json["user"]["id"], account.userId);
+            tokens[i] = replies[i].json["refresh_token"];
+            distinct.insert(tokens[i]);
+            EXPECT_EQ(server.callAs(replies[i].json["access_token"], "GET", "/auth/v1/user").status,
+                      200);
+        }
+        // Everyone was answered the family's one current token.
+        EXPECT_EQ(distinct.size(), 1u);
+    }
 }
 
 // One account signed in twice: "account" signs out locally, "other" is the second session.

@@ -4,6 +4,7 @@
 
 #include "domain/api_error.h"
 #include "http/listener_thread.h"
+#include "service/chat_service.h"
 #include "service/openai_writer.h"
 
 #include <gtest/gtest.h>
@@ -80,6 +81,57 @@ TEST(ChatHttp, GenerateGuideRefusesVagueNamesAndReusesModels)
                                      "/rest/v1/ai_guides?select=id&title=ilike." +
                                          urlEncode("%galaxy%s23%ultra%"));
     EXPECT_EQ(found.json.size(), 1u);
+}
+
+std::string repeated(const std::string& text, int times)
+{
+    std::string out;
+    for (int i = 0; i < times; ++i)
+        out += text;
+    return out;
+}
+
+TEST(ChatHttp, DeviceNamesArePlainTextOfBoundedLength)
+{
+    auto& server = sharedServer();
+    const auto me = server.signUp();
+    struct Case {
+        const char* name;
+        std::string deviceName;
+        int status;
+        const char* message; // for refusals
+    };
+    const std::string filler(ChatService::kMaxDeviceNameLength - 9, 'x'); // after "Pixel 8a "
+    const Case cases[] = {
+        {"NUL and bell", std::string("Pixel\0\a 8a", 10), 400,
+         "\"device_name\" must not contain control characters"},
+        {"escape", "Pixel \x1b[31m8a", 400, "\"device_name\" must not contain control characters"},
+        {"C1 control", "Pixel \xc2\x85 8a", 400,
+         "\"device_name\" must not contain control characters"},
+        {"direction override",
+         "Pixel \xe2\x80\xae"
+         "a8",
+         400, "\"device_name\" must not contain control characters"},
+        {"one character too many", "Pixel 8a " + filler + "é", 400,
+         "\"device_name\" is too long (at most 120 characters)"},
+        {"tabs and line breaks become spaces", "Pixel\t8a\r\n", 200, ""},
+        {"the cap counts characters, not bytes", "Galaxy S23 " + repeated("é", 100), 200, ""},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const auto reply =
+            chat(server, me, {{"type", "generate_guide"}, {"device_name", c.deviceName}});
+        EXPECT_EQ(reply.status, c.status) << reply.body;
+        if (c.status == 400) {
+            EXPECT_EQ(reply.json["error"], "bad_request");
+            EXPECT_EQ(reply.json["message"], c.message);
+        }
+    }
+    const auto stored = server.callAs(me.accessToken, "GET",
+                                      "/rest/v1/ai_guides?select=device_name&device_name=ilike." +
+                                          urlEncode("PIXEL 8A"));
+    ASSERT_EQ(stored.json.size(), 1u) << stored.body;
+    EXPECT_EQ(stored.json[0]["device_name"], "Pixel 8a");
 }
 
 TEST(ChatHttp, AskIsGroundedInTheStep)

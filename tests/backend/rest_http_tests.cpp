@@ -4,8 +4,11 @@
 
 #include "seed/sample_library.h"
 #include "util/jwt.h"
+#include "util/text.h"
 
 #include <gtest/gtest.h>
+
+#include <set>
 
 namespace torv::backend::test {
 namespace {
@@ -463,6 +466,119 @@ TEST_P(CountRows, TotalInContentRange)
 
 INSTANTIATE_TEST_SUITE_P(Rows, CountRows, ::testing::ValuesIn(kCountCases),
                          [](const auto& row) { return std::string(row.param.name); });
+
+// Whole numbers the column cannot hold are refused, never wrapped round; the row is not written.
+TEST(RestHttp, IntegersBeyondBigintAreRefused)
+{
+    auto& server = sharedServer();
+    const auto me = server.signUp();
+    struct Case {
+        const char* literal; // as written in the JSON body
+        int status;
+        const char* code;    // for refusals
+        const char* message; // for refusals
+    };
+    const Case cases[] = {
+        {"9223372036854775807", 201, "", ""},
+        {"-9223372036854775808", 201, "", ""},
+        {"9223372036854775808", 400, "22003",
+         "value \"9223372036854775808\" is out of range for type bigint"},
+        {"18446744073709551615", 400, "22003",
+         "value \"18446744073709551615\" is out of range for type bigint"},
+        {"18446744073709551616", 400, "22003",
+         "value \"1.8446744073709552e+19\" is out of range for type bigint"},
+        {"-9223372036854775809", 400, "22003",
+         "value \"-9.223372036854776e+18\" is out of range for type bigint"},
+        {"2.5", 400, "22P02", "invalid input syntax for type bigint: 2.5"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.literal);
+        std::string body = sessionRow(me, 1).dump();
+        replaceAll(body, "\"total_steps\":9", std::string("\"total_steps\":") + c.literal);
+        const auto reply =
+            server.callAs(me.accessToken, "POST", "/rest/v1/chat_sessions?select=total_steps", body,
+                          kReturnSingle);
+        ASSERT_EQ(reply.status, c.status) << reply.body;
+        if (c.status == 201) {
+            EXPECT_EQ(reply.json["total_steps"].dump(), c.literal);
+        } else {
+            EXPECT_EQ(reply.json["code"], c.code);
+            EXPECT_EQ(reply.json["message"], c.message);
+        }
+    }
+    const auto rows = server.callAs(me.accessToken, "GET", "/rest/v1/chat_sessions?select=id");
+    EXPECT_EQ(rows.json.size(), 2u) << "only the two rows in range were written";
+
+    struct Read {
+        const char* path;
+        int status;
+        const char* code;
+    };
+    const Read reads[] = {
+        {"/rest/v1/chat_sessions?select=id&total_steps=eq.9223372036854775808", 400, "22003"},
+        {"/rest/v1/chat_sessions?select=id&total_steps=in.(1,18446744073709551615)", 400, "22003"},
+        {"/rest/v1/chat_sessions?select=id&total_steps=eq.-9223372036854775808", 200, ""},
+        {"/rest/v1/chat_sessions?select=id&total_steps=eq.%2B9", 200, ""},
+        {"/rest/v1/rpc/search_teardowns?q=iphone&max_results=4294967296", 400, "22003"},
+        {"/rest/v1/rpc/search_teardowns?q=iphone&max_results=3", 200, ""},
+    };
+    for (const auto& r : reads) {
+        SCOPED_TRACE(r.path);
+        const auto reply = server.callAs(me.accessToken, "GET", r.path);
+        EXPECT_EQ(reply.status, r.status) << reply.body;
+        if (r.status == 400) {
+            EXPECT_EQ(reply.json["code"], r.code);
+        }
+    }
+    for (const char* max : {"18446744073709551615", "2147483648", "1e19"}) {
+        SCOPED_TRACE(max);
+        const auto reply =
+            server.callAs(me.accessToken, "POST", "/rest/v1/rpc/search_teardowns",
+                          std::string(R"({"q":"iphone","max_results":)") + max + "}");
+        EXPECT_EQ(reply.status, 400) << reply.body;
+        EXPECT_EQ(reply.json["code"], "22003");
+    }
+}
+
+// ilike folds case in every script, as PostgreSQL does, not only ASCII.
+TEST(RestHttp, IlikeFoldsCaseBeyondAscii)
+{
+    auto& server = sharedServer();
+    const auto me = server.signUp();
+    for (const char* title :
+         {"ÄÖÜ Gerät", "Σίσυφος ΣΟΦΌΣ", "ПРИВЕТ мир", "ＦＵＬＬ width", "aou"}) {
+        auto row = sessionRow(me, 1);
+        row["title"] = title;
+        ASSERT_EQ(
+            server.callAs(me.accessToken, "POST", "/rest/v1/chat_sessions", row.dump()).status,
+            201);
+    }
+    struct Case {
+        const char* pattern;
+        std::set<std::string> titles;
+    };
+    const Case cases[] = {
+        {"äöü*", {"ÄÖÜ Gerät"}},
+        {"*GERÄT", {"ÄÖÜ Gerät"}},
+        {"_öü*", {"ÄÖÜ Gerät"}},       // "_" is one character, however many bytes
+        {"*σοφός", {"Σίσυφος ΣΟΦΌΣ"}}, // final sigma folds to sigma
+        {"привет*", {"ПРИВЕТ мир"}},
+        {"ｆｕｌｌ*", {"ＦＵＬＬ width"}},
+        {"aou*", {"aou"}}, // case only: accents are not dropped
+        {"*", {"ÄÖÜ Gerät", "Σίσυφος ΣΟΦΌΣ", "ПРИВЕТ мир", "ＦＵＬＬ width", "aou"}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.pattern);
+        const auto reply = server.callAs(me.accessToken, "GET",
+                                         "/rest/v1/chat_sessions?select=title&title=ilike." +
+                                             urlEncode(c.pattern));
+        ASSERT_EQ(reply.status, 200) << reply.body;
+        std::set<std::string> titles;
+        for (const auto& row : reply.json)
+            titles.insert(row["title"].get<std::string>());
+        EXPECT_EQ(titles, c.titles);
+    }
+}
 
 TEST(RestHttp, AnonReadsOnlyTheLibrary)
 {

@@ -136,10 +136,38 @@ TEST(DeviceWords, KeepModelNamesWhole)
         {"13-inch", true, {"13", "inch"}},
         {"13inch", true, {"13", "inch"}},
         {"iPhone's", true, {"iphones"}},
+        // Beyond ASCII: letters are word characters, folded as ilike folds them.
+        {"Ärzte-GERÄT Ü3", true, {"ärzte", "gerät", "ü3"}},
+        {"ΣΟΦΌΣ σοφός", true, {"σοφόσ", "σοφόσ"}},
+        {"Смартфон XIAOMI", true, {"смартфон", "xiaomi"}},
+        {"iPhone’s™ «Pro»", true, {"iphones", "pro"}},
+        {"ＦＵＬＬ\u3000ｗｉｄｔｈ", true, {"ｆｕｌｌ", "ｗｉｄｔｈ"}},
+        {"bad\xff byte", true, {"bad", "byte"}},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.text);
         EXPECT_EQ(deviceWords(c.text, c.splitGlued), c.words);
+    }
+}
+
+// A title and a query in another case or script find each other as ilike does.
+TEST(SearchFolding, FindsTitlesBeyondAscii)
+{
+    SearchIndex index({{1, "Ärzte Gerät 7 Akku Austausch", "Easy", ""},
+                       {2, "Смартфон Ростелеком 5 Battery Replacement", "Easy", ""},
+                       {3, "Nokia 3310 Battery Replacement", "Easy", ""}});
+    struct Case {
+        const char* query;
+        std::int64_t first; // 0: nothing
+    };
+    const Case cases[] = {
+        {"ÄRZTE GERÄT 7", 1}, {"ärzte gerät 7 akku", 1}, {"СМАРТФОН РОСТЕЛЕКОМ 5", 2},
+        {"nokia 3310", 3},    {"arzte gerat 7", 0}, // folding is case only: no accents are dropped
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.query);
+        const auto hits = index.search(c.query, 8);
+        EXPECT_EQ(hits.empty() ? 0 : hits.front().id, c.first);
     }
 }
 
