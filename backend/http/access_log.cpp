@@ -30,7 +30,7 @@ AccessLog::~AccessLog()
 
 void AccessLog::markStart() { requestStart = std::chrono::steady_clock::now(); }
 
-void AccessLog::write(const httplib::Request& req, const httplib::Response& res)
+void AccessLog::write(const HttpRequest& req, const HttpResponse& res)
 {
     if (target_ == Target::Off)
         return;
