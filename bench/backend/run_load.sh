@@ -5,7 +5,8 @@
 #   2. wrk with 64 connections: search_teardowns and a REST select (time-outs, non-2xx, p99);
 #   3. search throughput at 8 connections, and the signed-in "recent" query.
 # Usage: bench/backend/run_load.sh [build dir] [seconds for each wrk run=30]
-# TORV_BACKEND_BIN overrides the server binary (to compare builds).
+# TORV_BACKEND_BIN overrides the server binary (to compare builds); SAMPLES the number of normal
+# requests in 1 (15).
 set -euo pipefail
 build="${1:-build}"
 seconds="${2:-30}"
@@ -43,7 +44,7 @@ echo "== 1. a normal request while 500 idle and 8 slow-header connections are he
 python3 "$here/hold_connections.py" "$port" 500 8 &
 holder=$!
 sleep 3
-for i in $(seq 1 15); do
+for i in $(seq 1 "${SAMPLES:-15}"); do
   curl -s -o /dev/null -m 30 -w '%{http_code} %{time_total}\n' -H "apikey: $key" "$search" || echo "000 30"
   sleep 1
 done | awk '{ n++; if ($1 != 200) bad++; t = $2 * 1000; sum += t; if (t > worst) worst = t }
