@@ -67,11 +67,13 @@ int refusalStatus(const error_code& ec)
 struct ServerState {
     using Handler = HttpServer::Handler;
     using Refusal = HttpServer::Refusal;
+    using RunsInline = HttpServer::RunsInline;
 
-    ServerState(HttpServerSettings s, Handler h, Refusal r)
+    ServerState(HttpServerSettings s, Handler h, Refusal r, RunsInline i)
         : settings(std::move(s))
         , handler(std::move(h))
         , refusal(std::move(r))
+        , runsInline(std::move(i))
         , workers(static_cast<std::size_t>(std::max(1, settings.workers)))
     {
     }
@@ -104,6 +106,7 @@ struct ServerState {
     HttpServerSettings settings;
     Handler handler;
     Refusal refusal;
+    RunsInline runsInline;
     std::mutex mutex;
     std::unordered_map<std::string, int> perClient;
     int open = 0;
@@ -253,21 +256,29 @@ private:
         version_ = msg.version();
         HttpRequest req = requestOf(msg);
         req.body = std::move(msg.body());
+        if (server_.runsInline(req))
+            return write(respond(req), false);
         asio::post(
             server_.workers, [self = this->shared_from_this(), req = std::move(req)]() mutable {
-                HttpResponse res;
-                try {
-                    self->server_.handler(req, res);
-                } catch (const std::exception& e) {
-                    std::fprintf(stderr, "torvane-backend: request failed: %s\n", e.what());
-                    res = HttpResponse{500, {}, {}};
-                    self->server_.refusal(req, res);
-                }
+                HttpResponse res = self->respond(req);
                 auto executor = self->stream_.get_executor();
                 asio::post(executor, [self = std::move(self), res = std::move(res)]() mutable {
                     self->write(std::move(res), false);
                 });
             });
+    }
+
+    HttpResponse respond(HttpRequest& req)
+    {
+        HttpResponse res;
+        try {
+            server_.handler(req, res);
+        } catch (const std::exception& e) {
+            std::fprintf(stderr, "torvane-backend: request failed: %s\n", e.what());
+            res = HttpResponse{500, {}, {}};
+            server_.refusal(req, res);
+        }
+        return res;
     }
 
     // A request the parser refused: answer in the path's shape, then close.
@@ -422,8 +433,10 @@ struct HttpServer::Impl : ServerState {
     using ServerState::ServerState;
 };
 
-HttpServer::HttpServer(HttpServerSettings settings, Handler handler, Refusal refusal)
-    : impl_(std::make_unique<Impl>(std::move(settings), std::move(handler), std::move(refusal)))
+HttpServer::HttpServer(HttpServerSettings settings, Handler handler, Refusal refusal,
+                       RunsInline runsInline)
+    : impl_(std::make_unique<Impl>(std::move(settings), std::move(handler), std::move(refusal),
+                                   std::move(runsInline)))
 {
 }
 

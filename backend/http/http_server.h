@@ -32,13 +32,17 @@ struct HttpServerSettings {
 // connections.
 class HttpServer {
 public:
-    // Runs on a worker thread with the complete request.
+    // Runs on a worker thread (or inline, see below) with the complete request.
     using Handler = std::function<void(HttpRequest&, HttpResponse&)>;
     // Fills the body of an answer the server gives on its own (res.status is 400, 413 or 431; the
     // request holds what was read of it). Runs on an I/O thread; must not block.
     using Refusal = std::function<void(const HttpRequest&, HttpResponse&)>;
+    // True for a request whose handler never waits: it runs on the I/O thread, without the two
+    // thread hand-overs.
+    using RunsInline = std::function<bool(const HttpRequest&)>;
 
-    HttpServer(HttpServerSettings settings, Handler handler, Refusal refusal);
+    HttpServer(HttpServerSettings settings, Handler handler, Refusal refusal,
+               RunsInline runsInline);
     ~HttpServer();
     HttpServer(const HttpServer&) = delete;
     HttpServer& operator=(const HttpServer&) = delete;

@@ -190,6 +190,7 @@ void registerRestRoutes(Router& router, RouteServices& s)
     const std::string table = R"(/rest/v1/([A-Za-z0-9_]+))";
     const std::string rpc = R"(/rest/v1/rpc/([A-Za-z0-9_]+))";
 
+    // The search runs on its in-memory index and never waits, so it runs inline.
     auto callRpc = [&s](const HttpRequest& req, HttpResponse& res, const nlohmann::json& params) {
         if (req.matches[1] != "search_teardowns") {
             throw restError(404, "PGRST202",
@@ -214,18 +215,23 @@ void registerRestRoutes(Router& router, RouteServices& s)
     };
 
     router.post(rpc,
-                restRoute(s, [callRpc](const HttpRequest& req, HttpResponse& res, const Caller&) {
-                    const auto body = req.body.empty() ? nlohmann::json::object()
-                                                       : parseJsonBody(req.body, ErrorFamily::Rest);
-                    callRpc(req, res, body);
-                }));
+                restRoute(s,
+                          [callRpc](const HttpRequest& req, HttpResponse& res, const Caller&) {
+                              const auto body = req.body.empty()
+                                                    ? nlohmann::json::object()
+                                                    : parseJsonBody(req.body, ErrorFamily::Rest);
+                              callRpc(req, res, body);
+                          }),
+                Router::Runs::Inline);
     router.get(rpc,
-               restRoute(s, [callRpc](const HttpRequest& req, HttpResponse& res, const Caller&) {
-                   nlohmann::json params = nlohmann::json::object();
-                   for (const auto& [key, value] : paramsOf(req))
-                       params[key] = value;
-                   callRpc(req, res, params);
-               }));
+               restRoute(s,
+                         [callRpc](const HttpRequest& req, HttpResponse& res, const Caller&) {
+                             nlohmann::json params = nlohmann::json::object();
+                             for (const auto& [key, value] : paramsOf(req))
+                                 params[key] = value;
+                             callRpc(req, res, params);
+                         }),
+               Router::Runs::Inline);
 
     // HEAD comes here too: the HTTP library routes it to the GET handler.
     router.get(table,

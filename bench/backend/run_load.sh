@@ -45,7 +45,7 @@ python3 "$here/hold_connections.py" "$port" 500 8 &
 holder=$!
 sleep 3
 for i in $(seq 1 "${SAMPLES:-15}"); do
-  curl -s -o /dev/null -m 30 -w '%{http_code} %{time_total}\n' -H "apikey: $key" "$search" || echo "000 30"
+  curl -s -o /dev/null -m 30 -w '%{http_code} %{time_total}\n' -H "apikey: $key" "$search" || true
   sleep 1
 done | awk '{ n++; if ($1 != 200) bad++; t = $2 * 1000; sum += t; if (t > worst) worst = t }
   END { printf "requests %d, not 200: %d, mean %.1f ms, worst %.1f ms\n", n, bad, sum / n, worst }'
@@ -54,10 +54,9 @@ wait "$holder" 2>/dev/null || true
 holder=""
 
 summary() {
-  awk '/Socket errors/ { print "  " $0 } /Non-2xx/ { print "  " $0 } /Requests\/sec/ { print "  " $0 }
-       /^ +99%/ { print "  p99 " $2 } /^ +50%/ { print "  p50 " $2 }' |
-    sed 's/^  *\(p[59]\)/  \1/'
-  echo "  (no Socket errors / Non-2xx line: none)"
+  awk '/Socket errors/ { print "  " $0; errors = 1 } /Non-2xx/ { print "  " $0; non2xx = 1 }
+       /Requests\/sec/ { print "  " $0 } /^ +99%/ { print "  p99 " $2 } /^ +50%/ { print "  p50 " $2 }
+       END { if (!errors) print "  socket errors and time-outs: none"; if (!non2xx) print "  non-2xx: none" }'
 }
 echo "== 2. wrk, 64 connections, ${seconds}s: search_teardowns (POST, rotating queries)"
 APIKEY="$key" TOKEN="$key" wrk -t2 -c64 -d"${seconds}s" --timeout 2s --latency -s "$here/search.lua" \
