@@ -31,7 +31,13 @@ std::string commandLineUsage()
            "file|stderr|off]\n"
            "                       [--coach local|openai] [--coach-base-url URL] [--coach-model "
            "NAME]\n"
-           "                       [--coach-key-file FILE] [--coach-timeout SECONDS]\n";
+           "                       [--coach-key-file FILE] [--coach-timeout SECONDS]\n"
+           "                       [--io-threads N] [--max-header-bytes N] [--max-body-bytes N]\n"
+           "                       [--head-timeout SECONDS] [--body-timeout SECONDS]\n"
+           "                       [--idle-timeout SECONDS] [--max-connections N]\n"
+           "                       [--max-connections-per-client N] [--tls-cert FILE --tls-key "
+           "FILE]\n"
+           "                       [--trusted-proxy ADDR]...\n";
 }
 
 ServerConfig parseCommandLine(const std::vector<std::string>& args)
@@ -75,6 +81,30 @@ ServerConfig parseCommandLine(const std::vector<std::string>& args)
                     "--password-cost expects minimum, moderate or interactive");
         } else if (flag == "--threads") {
             config.threads = parseInt(flag, value(), 1, 256);
+        } else if (flag == "--io-threads") {
+            config.ioThreads = parseInt(flag, value(), 1, 64);
+        } else if (flag == "--max-header-bytes") {
+            config.maxHeaderBytes =
+                static_cast<std::size_t>(parseInt(flag, value(), 1024, 1024 * 1024));
+        } else if (flag == "--max-body-bytes") {
+            config.maxBodyBytes =
+                static_cast<std::size_t>(parseInt(flag, value(), 1024, 1024 * 1024 * 1024));
+        } else if (flag == "--head-timeout") {
+            config.headTimeoutSeconds = parseInt(flag, value(), 1, 3600);
+        } else if (flag == "--body-timeout") {
+            config.bodyTimeoutSeconds = parseInt(flag, value(), 1, 3600);
+        } else if (flag == "--idle-timeout") {
+            config.idleTimeoutSeconds = parseInt(flag, value(), 1, 3600);
+        } else if (flag == "--max-connections") {
+            config.maxConnections = parseInt(flag, value(), 1, 1000000);
+        } else if (flag == "--max-connections-per-client") {
+            config.maxConnectionsPerClient = parseInt(flag, value(), 1, 1000000);
+        } else if (flag == "--tls-cert") {
+            config.tlsCertFile = value();
+        } else if (flag == "--tls-key") {
+            config.tlsKeyFile = value();
+        } else if (flag == "--trusted-proxy") {
+            config.trustedProxies.push_back(value());
         } else if (flag == "--access-log") {
             config.accessLog = value();
             if (config.accessLog != "file" && config.accessLog != "stderr" &&
@@ -100,6 +130,8 @@ ServerConfig parseCommandLine(const std::vector<std::string>& args)
     }
     if (config.dataDir.empty())
         throw std::invalid_argument("--data-dir is required");
+    if (config.tlsCertFile.empty() != config.tlsKeyFile.empty())
+        throw std::invalid_argument("--tls-cert and --tls-key go together");
     if (config.coachProvider == "openai" &&
         (config.coachBaseUrl.empty() || config.coachModel.empty())) {
         throw std::invalid_argument("--coach openai needs --coach-base-url and --coach-model");

@@ -19,10 +19,19 @@ struct ServerConfig {
     int refreshReuseSeconds = 10;
     int loginFailuresBeforeDelay = 5;
     PasswordHasher::Cost passwordCost = PasswordHasher::Cost::Moderate;
+    int threads = 8;   // handler workers (argon2, SQLite and the coach block)
+    int ioThreads = 2; // connection threads; never block
+    std::size_t maxHeaderBytes = 16 * 1024;
     std::size_t maxBodyBytes = 1024 * 1024;
-    int readTimeoutSeconds = 10;
-    int threads = 8;
-    std::string accessLog = "file"; // file | stderr | off
+    int headTimeoutSeconds = 10; // request line and headers
+    int bodyTimeoutSeconds = 30; // each body and each response write
+    int idleTimeoutSeconds = 10; // a kept-alive connection between requests
+    int maxConnections = 1000;
+    int maxConnectionsPerClient = 128;
+    std::string tlsCertFile; // PEM; with tlsKeyFile the server speaks https only
+    std::string tlsKeyFile;
+    std::vector<std::string> trustedProxies; // peers whose X-Forwarded-For names the client
+    std::string accessLog = "file";          // file | stderr | off
 
     std::string coachProvider = "local"; // local | openai
     std::string coachBaseUrl;            // e.g. http://127.0.0.1:8080/v1

@@ -1,10 +1,12 @@
 // libFuzzer target: any request body through the JSON readers of the chat function, the search
-// RPC and the guide reader. Refusals are ApiError / invalid_argument; anything else is a bug.
+// RPC and the guide reader. Refusals are ApiError / invalid_argument, written as error answers of
+// their family; anything else is a bug.
 #include "db/database.h"
 #include "db/migrations.h"
 #include "domain/api_error.h"
 #include "domain/guide_content.h"
 #include "http/error_mapper.h"
+#include "http/http_message.h"
 #include "repo/guide_repository.h"
 #include "service/caller.h"
 #include "service/chat_service.h"
@@ -30,20 +32,37 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     static SearchService search(guides);
     static Caller caller{Caller::Role::Authenticated, "user-1", "fuzz@example.org", "session-1"};
 
-    const std::string body(reinterpret_cast<const char*>(data), size);
+    HttpRequest req;
+    req.method = "POST";
+    req.path = "/functions/v1/chat";
+    // The odd inputs also take the newer auth error shape.
+    if (size % 2 == 1)
+        req.headers.emplace_back("X-Supabase-Api-Version", "2024-01-01");
+    req.body.assign(reinterpret_cast<const char*>(data), size);
+    HttpResponse res;
     nlohmann::json json;
     try {
-        json = parseJsonBody(body, ErrorFamily::Function);
-    } catch (const ApiError&) {
+        json = parseJsonBody(req.body, ErrorFamily::Function);
+    } catch (const ApiError& e) {
+        writeError(req, res, e);
         return 0;
     }
     try {
         chat.handle(json, caller);
-    } catch (const ApiError&) {
+    } catch (const ApiError& e) {
+        writeError(req, res, e);
     }
+    req.path = "/rest/v1/rpc/search_teardowns";
     try {
         search.call(json);
-    } catch (const ApiError&) {
+    } catch (const ApiError& e) {
+        writeError(req, res, e);
+    }
+    req.path = "/auth/v1/signup";
+    try {
+        parseJsonBody(req.body, ErrorFamily::Auth);
+    } catch (const ApiError& e) {
+        writeError(req, res, e);
     }
     try {
         guideContentJson(guideDraftFromJson(json)).dump();

@@ -1,10 +1,12 @@
-// libFuzzer target: any query string against any table. Parsing may refuse with an ApiError; a
-// query it accepts must run as SQL without a database error (identifiers are whitelisted, values
-// bound).
+// libFuzzer target: any query string against any table, read the way a request's target is read.
+// Text that is not UTF-8 and queries the parser refuses are written as error answers; a query it
+// accepts must run as SQL without a database error (identifiers are whitelisted, values bound).
 #include "db/database.h"
 #include "db/migrations.h"
 #include "domain/api_error.h"
 #include "domain/postgrest_query.h"
+#include "http/error_mapper.h"
+#include "http/http_message.h"
 #include "repo/row_repository.h"
 
 #include <cstdint>
@@ -25,12 +27,21 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         return 0;
     const auto& tables = allTables();
     const TableDef& table = tables[data[0] % tables.size()];
-    const std::string query(reinterpret_cast<const char*>(data + 1), size - 1);
+    HttpRequest req;
+    req.target = "/rest/v1/" + table.name + "?" +
+                 std::string(reinterpret_cast<const char*>(data + 1), size - 1);
+    parseTarget(req);
+    HttpResponse res;
+    if (!requestTextIsUtf8(req)) {
+        writeError(req, res, invalidTextError(familyForPath(req.path)));
+        return 0;
+    }
     try {
-        const ParsedQuery parsed = parsePostgrestQuery(table, decodeQueryString(query));
+        const ParsedQuery parsed = parsePostgrestQuery(table, req.params);
         rows.select(table, parsed,
                     table.ownerColumn ? std::optional<std::string>("user-1") : std::nullopt);
-    } catch (const ApiError&) {
+    } catch (const ApiError& e) {
+        writeError(req, res, e);
     } catch (const DbError&) {
         std::abort(); // a parsed query must always be valid SQL
     }

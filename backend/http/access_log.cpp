@@ -69,7 +69,7 @@ void AccessLog::rotate()
 
 void AccessLog::markStart() { requestStart = std::chrono::steady_clock::now(); }
 
-void AccessLog::write(const httplib::Request& req, const httplib::Response& res)
+void AccessLog::write(const HttpRequest& req, const HttpResponse& res)
 {
     write(AccessRecord{req.method, req.path, res.status, res.body.size(),
                        std::chrono::steady_clock::now() - requestStart});

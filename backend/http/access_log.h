@@ -1,5 +1,5 @@
 #pragma once
-#include <httplib.h>
+#include "http/http_message.h"
 
 #include <chrono>
 #include <cstdint>
@@ -37,7 +37,7 @@ public:
     AccessLog& operator=(const AccessLog&) = delete;
 
     void markStart();
-    void write(const httplib::Request& req, const httplib::Response& res);
+    void write(const HttpRequest& req, const HttpResponse& res);
     void write(const AccessRecord& record);
 
 private:

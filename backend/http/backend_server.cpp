@@ -3,8 +3,9 @@
 #include "db/database.h"
 #include "db/migrations.h"
 #include "http/access_log.h"
-#include "http/listener_thread.h"
+#include "http/http_server.h"
 #include "http/route_support.h"
+#include "http/router.h"
 #include "media/media_service.h"
 #include "repo/guide_repository.h"
 #include "repo/row_repository.h"
@@ -96,12 +97,51 @@ AccessLog::Target logTarget(const std::string& name)
     return AccessLog::Target::File;
 }
 
+HttpServerSettings httpSettings(const ServerConfig& config)
+{
+    HttpServerSettings s;
+    s.host = config.host;
+    s.port = config.port;
+    s.ioThreads = config.ioThreads;
+    s.workers = config.threads;
+    s.headerLimit = config.maxHeaderBytes;
+    s.bodyLimit = config.maxBodyBytes;
+    s.headDeadline = std::chrono::seconds(config.headTimeoutSeconds);
+    s.bodyDeadline = std::chrono::seconds(config.bodyTimeoutSeconds);
+    s.idleTimeout = std::chrono::seconds(config.idleTimeoutSeconds);
+    s.maxConnectionsPerClient = config.maxConnectionsPerClient;
+    s.maxConnections = config.maxConnections;
+    s.tlsCertFile = config.tlsCertFile;
+    s.tlsKeyFile = config.tlsKeyFile;
+    s.trustedProxies = config.trustedProxies;
+    return s;
+}
+
 } // namespace
 
 struct BackendServer::Impl {
     explicit Impl(ServerConfig c)
         : config(std::move(c))
     {
+    }
+
+    // One request on a worker thread: a path or query string that is not UTF-8 is refused before
+    // any route reads it; a failure no route caught is a 500 in the family's shape.
+    void handle(HttpRequest& req, HttpResponse& res)
+    {
+        accessLog->markStart();
+        try {
+            if (!requestTextIsUtf8(req))
+                writeError(req, res, invalidTextError(familyForPath(req.path)));
+            else
+                router.dispatch(req, res);
+            if (res.status >= 400 && res.body.empty())
+                writeRefusal(req, res);
+        } catch (const std::exception&) {
+            res = HttpResponse{};
+            writeError(req, res, internalError(familyForPath(req.path)));
+        }
+        accessLog->write(req, res);
     }
 
     ServerConfig config;
@@ -121,8 +161,8 @@ struct BackendServer::Impl {
     std::unique_ptr<RequestAuth> requestAuth;
     std::unique_ptr<RouteServices> routes;
     std::unique_ptr<AccessLog> accessLog;
-    httplib::Server http;
-    ListenerThread listener;
+    Router router;
+    std::unique_ptr<HttpServer> http;
     int port = 0;
     std::string url;
     std::string anonKey;
@@ -176,61 +216,20 @@ void BackendServer::start()
     m.accessLog =
         std::make_unique<AccessLog>(logTarget(m.config.accessLog), (dir / "access.log").string());
 
-    auto& http = m.http;
-    http.set_payload_max_length(m.config.maxBodyBytes);
-    http.set_read_timeout(m.config.readTimeoutSeconds, 0);
-    http.set_write_timeout(m.config.readTimeoutSeconds, 0);
-    // Headers and body go out in separate writes: without this, Nagle's algorithm and the client's
-    // delayed ACK add about 40 ms to every response.
-    http.set_tcp_nodelay(true);
-    http.set_keep_alive_timeout(5);
-    http.set_keep_alive_max_count(1000);
-    http.set_pre_routing_handler([&m](const httplib::Request&, httplib::Response&) {
-        m.accessLog->markStart();
-        return httplib::Server::HandlerResponse::Unhandled;
-    });
-    http.set_logger([&m](const httplib::Request& req, const httplib::Response& res) {
-        m.accessLog->write(req, res);
-    });
-    http.set_error_handler(httplib::Server::HandlerWithResponse([](const httplib::Request& req,
-                                                                   httplib::Response& res) {
-        if (!res.body.empty())
-            return httplib::Server::HandlerResponse::Unhandled;
-        const auto family = familyForPath(req.path);
-        if (res.status == 413) {
-            ApiError e = family == ErrorFamily::Auth
-                             ? authError(413, "request_entity_too_large", "Request body too large")
-                         : family == ErrorFamily::Function
-                             ? functionError(413, {{"error", "payload_too_large"},
-                                                   {"message", "Request body too large"}})
-                             : restError(413, "PGRST413", "Request body too large");
-            writeError(req, res, e);
-        } else if (res.status == 404) {
-            writeError(req, res,
-                       restError(404, "PGRST125", "Invalid path specified in request URL"));
-        } else {
-            writeError(req, res,
-                       restError(res.status, std::to_string(res.status), "Request failed"));
-        }
-        return httplib::Server::HandlerResponse::Handled;
-    }));
-    http.set_exception_handler(
-        [](const httplib::Request& req, httplib::Response& res, std::exception_ptr) {
-            writeError(req, res, internalError(familyForPath(req.path)));
-        });
-
-    if (m.config.port == 0) {
-        m.port = http.bind_to_any_port(m.config.host);
-    } else {
-        m.port = http.bind_to_port(m.config.host, m.config.port) ? m.config.port : -1;
-    }
-    if (m.port <= 0)
-        throw std::runtime_error("cannot listen on " + m.config.host + ":" +
-                                 std::to_string(m.config.port));
+    m.http = std::make_unique<HttpServer>(
+        httpSettings(m.config), [&m](HttpRequest& req, HttpResponse& res) { m.handle(req, res); },
+        [&m](const HttpRequest& req, HttpResponse& res) {
+            m.accessLog->markStart();
+            writeRefusal(req, res);
+            m.accessLog->write(req, res);
+        },
+        [&m](const HttpRequest& req) { return m.router.runsInline(req); });
+    m.port = m.http->listen();
     const std::string host =
         m.config.host == "0.0.0.0" || m.config.host == "::" ? "127.0.0.1" : m.config.host;
     m.url = !m.config.publicUrl.empty() ? m.config.publicUrl
-                                        : "http://" + host + ":" + std::to_string(m.port);
+                                        : (m.config.tlsCertFile.empty() ? "http://" : "https://") +
+                                              host + ":" + std::to_string(m.port);
     while (!m.url.empty() && m.url.back() == '/')
         m.url.pop_back();
 
@@ -241,12 +240,11 @@ void BackendServer::start()
     m.routes = std::make_unique<RouteServices>(
         RouteServices{*m.auth, *m.rest, *m.search, *m.chat, *m.media, *m.requestAuth,
                       [&m] { return m.url + "/storage/v1/object/public"; }});
-    registerAuthRoutes(http, *m.routes);
-    registerRestRoutes(http, *m.routes);
-    registerFunctionRoutes(http, *m.routes);
-    registerStorageRoutes(http, *m.routes);
-
-    m.listener.start(http, static_cast<size_t>(m.config.threads));
+    registerAuthRoutes(m.router, *m.routes);
+    registerRestRoutes(m.router, *m.routes);
+    registerFunctionRoutes(m.router, *m.routes);
+    registerStorageRoutes(m.router, *m.routes);
+    m.http->run();
 
     const nlohmann::json info{{"url", m.url},
                               {"anon_key", m.anonKey},
@@ -256,7 +254,11 @@ void BackendServer::start()
     writePrivateFile(dir / "server.json", info.dump(2) + "\n");
 }
 
-void BackendServer::stop() { impl_->listener.stop(); }
+void BackendServer::stop()
+{
+    if (impl_->http)
+        impl_->http->stop();
+}
 
 int BackendServer::port() const { return impl_->port; }
 std::string BackendServer::url() const { return impl_->url; }

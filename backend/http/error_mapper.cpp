@@ -4,20 +4,18 @@
 
 namespace torv::backend {
 
-void writeJson(httplib::Response& res, int status, const nlohmann::json& body,
-               const char* contentType)
+void writeJson(HttpResponse& res, int status, const nlohmann::json& body, const char* contentType)
 {
     writeJsonText(res, status, jsonText(body), contentType);
 }
 
-void writeJsonText(httplib::Response& res, int status, const std::string& text,
-                   const char* contentType)
+void writeJsonText(HttpResponse& res, int status, const std::string& text, const char* contentType)
 {
     res.status = status;
-    res.set_content(text, contentType);
+    res.setContent(text, contentType);
 }
 
-void writeError(const httplib::Request& req, httplib::Response& res, const ApiError& e)
+void writeError(const HttpRequest& req, HttpResponse& res, const ApiError& e)
 {
     nlohmann::ordered_json body;
     switch (e.family) {
@@ -26,17 +24,17 @@ void writeError(const httplib::Request& req, httplib::Response& res, const ApiEr
         body["hint"] = e.hint;
         break;
     case ErrorFamily::Auth: {
-        const auto version = req.get_header_value("X-Supabase-Api-Version");
+        const auto version = req.header("X-Supabase-Api-Version");
         if (!version.empty() && version >= "2024-01-01") {
             body["code"] = e.code;
             body["message"] = e.message;
-            res.set_header("X-Supabase-Api-Version", "2024-01-01");
+            res.setHeader("X-Supabase-Api-Version", "2024-01-01");
         } else {
             body["code"] = e.status;
             body["error_code"] = e.code;
             body["msg"] = e.message;
         }
-        res.set_header("x-sb-error-code", e.code);
+        res.setHeader("x-sb-error-code", e.code);
         break;
     }
     case ErrorFamily::AuthOAuth:
@@ -54,7 +52,7 @@ void writeError(const httplib::Request& req, httplib::Response& res, const ApiEr
     for (auto it = e.extra.begin(); it != e.extra.end(); ++it)
         body[it.key()] = it.value();
     for (const auto& [name, value] : e.headers)
-        res.set_header(name, value);
+        res.setHeader(name, value);
     writeJsonText(res, e.status, jsonText(body));
 }
 
@@ -96,6 +94,57 @@ ErrorFamily familyForPath(std::string_view path)
     if (path.substr(0, 14) == "/functions/v1/")
         return ErrorFamily::Function;
     return ErrorFamily::Rest;
+}
+
+void writeRefusal(const HttpRequest& req, HttpResponse& res)
+{
+    if (res.status == 404) {
+        writeError(req, res, restError(404, "PGRST125", "Invalid path specified in request URL"));
+        return;
+    }
+    struct Refusal {
+        const char* code;
+        const char* message;
+    };
+    const Refusal refusal =
+        res.status == 413   ? Refusal{"payload_too_large", "Request body too large"}
+        : res.status == 431 ? Refusal{"headers_too_large", "Request headers too large"}
+        : res.status == 400 ? Refusal{"bad_request", "Malformed request"}
+                            : Refusal{"request_failed", "Request failed"};
+    switch (familyForPath(req.path)) {
+    case ErrorFamily::Auth:
+    case ErrorFamily::AuthOAuth:
+        writeError(req, res,
+                   authError(res.status,
+                             res.status == 413 ? "request_entity_too_large" : refusal.code,
+                             refusal.message));
+        return;
+    case ErrorFamily::Function:
+        writeError(
+            req, res,
+            functionError(res.status, {{"error", refusal.code}, {"message", refusal.message}}));
+        return;
+    case ErrorFamily::Gateway:
+    case ErrorFamily::Rest: break;
+    }
+    writeError(req, res,
+               restError(res.status,
+                         res.status == 413 ? std::string("PGRST413") : std::to_string(res.status),
+                         refusal.message));
+}
+
+ApiError invalidTextError(ErrorFamily family)
+{
+    constexpr const char* message = "The request URL is not valid UTF-8";
+    switch (family) {
+    case ErrorFamily::Auth:
+    case ErrorFamily::AuthOAuth: return authError(400, "validation_failed", message);
+    case ErrorFamily::Function:
+        return functionError(400, {{"error", "bad_request"}, {"message", message}});
+    case ErrorFamily::Gateway:
+    case ErrorFamily::Rest: break;
+    }
+    return restError(400, "22021", "invalid byte sequence for encoding \"UTF8\"", nullptr, message);
 }
 
 nlohmann::json parseJsonBody(const std::string& body, ErrorFamily family)

@@ -1,7 +1,8 @@
 #pragma once
 #include "domain/api_error.h"
 
-#include <httplib.h>
+#include "http/http_message.h"
+
 #include <nlohmann/json.hpp>
 
 #include <string>
@@ -21,16 +22,21 @@ template <class Json> std::string jsonText(const Json& value)
     return value.dump(-1, ' ', false, Json::error_handler_t::replace);
 }
 
-void writeJson(httplib::Response& res, int status, const nlohmann::json& body,
+void writeJson(HttpResponse& res, int status, const nlohmann::json& body,
                const char* contentType = kJsonType);
-void writeJsonText(httplib::Response& res, int status, const std::string& text,
+void writeJsonText(HttpResponse& res, int status, const std::string& text,
                    const char* contentType = kJsonType);
 // The one place that turns refusals into the wire shapes of their family.
-void writeError(const httplib::Request& req, httplib::Response& res, const ApiError& error);
+void writeError(const HttpRequest& req, HttpResponse& res, const ApiError& error);
 ApiError mapDbError(const DbError& error);
 // For failures no rule foresaw: a 500 in the family's shape, with no internal detail.
 ApiError internalError(ErrorFamily family);
 ErrorFamily familyForPath(std::string_view path);
+// The answer to a request the HTTP layer refused on its own (res.status set, body empty: too large,
+// malformed, no route), in the shape of the path's family.
+void writeRefusal(const HttpRequest& req, HttpResponse& res);
+// A path or query string that is not UTF-8.
+ApiError invalidTextError(ErrorFamily family);
 
 // Parses a request body as JSON (any content type), refusing deep nesting before parsing.
 nlohmann::json parseJsonBody(const std::string& body, ErrorFamily family);

@@ -24,9 +24,9 @@ ApiError invalidToken(const std::string& code, const std::string& message)
 
 } // namespace
 
-std::string RequestAuth::bearerToken(const httplib::Request& req)
+std::string RequestAuth::bearerToken(const HttpRequest& req)
 {
-    const auto header = req.get_header_value("Authorization");
+    const auto header = req.header("Authorization");
     constexpr std::string_view prefix = "Bearer ";
     if (header.size() > prefix.size() && (header.compare(0, prefix.size(), prefix) == 0 ||
                                           header.compare(0, prefix.size(), "bearer ") == 0)) {
@@ -35,11 +35,11 @@ std::string RequestAuth::bearerToken(const httplib::Request& req)
     return {};
 }
 
-void RequestAuth::requireApiKey(const httplib::Request& req) const
+void RequestAuth::requireApiKey(const HttpRequest& req) const
 {
-    std::string key = req.get_header_value("apikey");
-    if (key.empty() && req.has_param("apikey"))
-        key = req.get_param_value("apikey");
+    std::string key = req.header("apikey");
+    if (key.empty() && req.hasParam("apikey"))
+        key = req.param("apikey");
     if (key.empty()) {
         throw gatewayError("No API key found in request",
                            "No `apikey` request header or url param was found.");
@@ -52,12 +52,12 @@ void RequestAuth::requireApiKey(const httplib::Request& req) const
     }
 }
 
-Caller RequestAuth::restCaller(const httplib::Request& req) const
+Caller RequestAuth::restCaller(const HttpRequest& req) const
 {
     Caller caller;
     const auto token = bearerToken(req);
     if (token.empty()) {
-        if (!req.get_header_value("Authorization").empty())
+        if (!req.header("Authorization").empty())
             throw invalidToken("PGRST301", "Expected a Bearer token");
         return caller;
     }
@@ -83,9 +83,9 @@ Caller RequestAuth::restCaller(const httplib::Request& req) const
     return caller;
 }
 
-Caller RequestAuth::functionCaller(const httplib::Request& req) const
+Caller RequestAuth::functionCaller(const HttpRequest& req) const
 {
-    const auto header = req.get_header_value("Authorization");
+    const auto header = req.header("Authorization");
     if (header.empty())
         throw functionError(401, {{"msg", "Error: Missing authorization header"}});
     const auto token = bearerToken(req);
@@ -109,7 +109,7 @@ Caller RequestAuth::functionCaller(const httplib::Request& req) const
     return caller;
 }
 
-Caller RequestAuth::serviceCaller(const httplib::Request& req) const
+Caller RequestAuth::serviceCaller(const HttpRequest& req) const
 {
     const auto token = bearerToken(req);
     const auto check = jwt_.verify(token, nowUnixSeconds());

@@ -1,8 +1,7 @@
 #pragma once
+#include "http/http_message.h"
 #include "service/caller.h"
 #include "util/jwt.h"
-
-#include <httplib.h>
 
 #include <string>
 
@@ -16,11 +15,11 @@ public:
     {
     }
 
-    void requireApiKey(const httplib::Request& req) const;
-    Caller restCaller(const httplib::Request& req) const;
-    Caller functionCaller(const httplib::Request& req) const;
-    Caller serviceCaller(const httplib::Request& req) const;
-    static std::string bearerToken(const httplib::Request& req);
+    void requireApiKey(const HttpRequest& req) const;
+    Caller restCaller(const HttpRequest& req) const;
+    Caller functionCaller(const HttpRequest& req) const;
+    Caller serviceCaller(const HttpRequest& req) const;
+    static std::string bearerToken(const HttpRequest& req);
 
 private:
     const JwtCodec& jwt_;

@@ -2,8 +2,7 @@
 #include "db/database.h"
 #include "http/error_mapper.h"
 #include "http/request_auth.h"
-
-#include <httplib.h>
+#include "http/router.h"
 
 #include <cstdio>
 #include <functional>
@@ -28,9 +27,9 @@ struct RouteServices {
 };
 
 // Runs a route body and turns every failure into the family's error shape.
-template <class F> httplib::Server::Handler guarded(ErrorFamily family, F body)
+template <class F> Router::Handler guarded(ErrorFamily family, F body)
 {
-    return [family, body = std::move(body)](const httplib::Request& req, httplib::Response& res) {
+    return [family, body = std::move(body)](const HttpRequest& req, HttpResponse& res) {
         try {
             body(req, res);
         } catch (const ApiError& e) {
@@ -48,9 +47,9 @@ template <class F> httplib::Server::Handler guarded(ErrorFamily family, F body)
     };
 }
 
-void registerAuthRoutes(httplib::Server& server, RouteServices& services);
-void registerRestRoutes(httplib::Server& server, RouteServices& services);
-void registerFunctionRoutes(httplib::Server& server, RouteServices& services);
-void registerStorageRoutes(httplib::Server& server, RouteServices& services);
+void registerAuthRoutes(Router& router, RouteServices& services);
+void registerRestRoutes(Router& router, RouteServices& services);
+void registerFunctionRoutes(Router& router, RouteServices& services);
+void registerStorageRoutes(Router& router, RouteServices& services);
 
 } // namespace torv::backend

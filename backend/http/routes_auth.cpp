@@ -12,23 +12,23 @@ bool isLoopback(const std::string& address)
 
 } // namespace
 
-void registerAuthRoutes(httplib::Server& server, RouteServices& s)
+void registerAuthRoutes(Router& router, RouteServices& s)
 {
-    server.Post("/auth/v1/signup", guarded(ErrorFamily::Auth, [&s](const httplib::Request& req,
-                                                                   httplib::Response& res) {
+    router.post("/auth/v1/signup",
+                guarded(ErrorFamily::Auth, [&s](const HttpRequest& req, HttpResponse& res) {
                     s.requestAuth.requireApiKey(req);
                     writeJson(res, 200, s.auth.signUp(parseJsonBody(req.body, ErrorFamily::Auth)));
                 }));
 
-    server.Post(
+    router.post(
         "/auth/v1/token",
-        guarded(ErrorFamily::Auth, [&s](const httplib::Request& req, httplib::Response& res) {
+        guarded(ErrorFamily::Auth, [&s](const HttpRequest& req, HttpResponse& res) {
             s.requestAuth.requireApiKey(req);
-            const auto grant = req.get_param_value("grant_type");
+            const auto grant = req.param("grant_type");
             if (grant == "password") {
                 writeJson(res, 200,
                           s.auth.signInWithPassword(parseJsonBody(req.body, ErrorFamily::Auth),
-                                                    req.remote_addr));
+                                                    clientAddress(req)));
             } else if (grant == "refresh_token") {
                 writeJson(res, 200, s.auth.refresh(parseJsonBody(req.body, ErrorFamily::Auth)));
             } else {
@@ -36,39 +36,39 @@ void registerAuthRoutes(httplib::Server& server, RouteServices& s)
             }
         }));
 
-    server.Post("/auth/v1/logout", guarded(ErrorFamily::Auth, [&s](const httplib::Request& req,
-                                                                   httplib::Response& res) {
+    router.post("/auth/v1/logout",
+                guarded(ErrorFamily::Auth, [&s](const HttpRequest& req, HttpResponse& res) {
                     s.requestAuth.requireApiKey(req);
-                    const auto scope = req.has_param("scope") ? req.get_param_value("scope")
-                                                              : std::string("global");
+                    const auto scope =
+                        req.hasParam("scope") ? req.param("scope") : std::string("global");
                     s.auth.logout(RequestAuth::bearerToken(req), scope);
                     res.status = 204;
                 }));
 
-    server.Get("/auth/v1/user", guarded(ErrorFamily::Auth, [&s](const httplib::Request& req,
-                                                                httplib::Response& res) {
+    router.get("/auth/v1/user",
+               guarded(ErrorFamily::Auth, [&s](const HttpRequest& req, HttpResponse& res) {
                    s.requestAuth.requireApiKey(req);
                    writeJson(res, 200, s.auth.currentUser(RequestAuth::bearerToken(req)));
                }));
 
     // Local administration: confirms an address when the server requires confirmation. Only the
     // service-role key from the data dir, and only from this machine.
-    server.Post(
-        "/auth/v1/admin/confirm",
-        guarded(ErrorFamily::Auth, [&s](const httplib::Request& req, httplib::Response& res) {
-            s.requestAuth.requireApiKey(req);
-            if (!isLoopback(req.remote_addr))
-                throw authError(403, "not_admin", "User not allowed");
-            s.requestAuth.serviceCaller(req);
-            const auto body = parseJsonBody(req.body, ErrorFamily::Auth);
-            if (!body.is_object() || !body.contains("email") || !body["email"].is_string()) {
-                throw authError(400, "validation_failed", "An email address is required");
-            }
-            if (!s.auth.confirmEmail(body["email"].get<std::string>())) {
-                throw authError(404, "user_not_found", "User not found");
-            }
-            writeJson(res, 200, {{"confirmed", true}});
-        }));
+    router.post("/auth/v1/admin/confirm",
+                guarded(ErrorFamily::Auth, [&s](const HttpRequest& req, HttpResponse& res) {
+                    s.requestAuth.requireApiKey(req);
+                    if (!isLoopback(req.remoteAddr))
+                        throw authError(403, "not_admin", "User not allowed");
+                    s.requestAuth.serviceCaller(req);
+                    const auto body = parseJsonBody(req.body, ErrorFamily::Auth);
+                    if (!body.is_object() || !body.contains("email") ||
+                        !body["email"].is_string()) {
+                        throw authError(400, "validation_failed", "An email address is required");
+                    }
+                    if (!s.auth.confirmEmail(body["email"].get<std::string>())) {
+                        throw authError(404, "user_not_found", "User not found");
+                    }
+                    writeJson(res, 200, {{"confirmed", true}});
+                }));
 }
 
 } // namespace torv::backend

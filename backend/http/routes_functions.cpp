@@ -3,24 +3,23 @@
 
 namespace torv::backend {
 
-void registerFunctionRoutes(httplib::Server& server, RouteServices& s)
+void registerFunctionRoutes(Router& router, RouteServices& s)
 {
-    server.Post(
-        R"(/functions/v1/([A-Za-z0-9_-]+))",
-        guarded(ErrorFamily::Function, [&s](const httplib::Request& req, httplib::Response& res) {
-            if (req.matches[1] != "chat") {
-                res.status = 404;
-                res.set_content("Function not found", "text/plain; charset=utf-8");
-                return;
-            }
-            const Caller caller = s.requestAuth.functionCaller(req);
-            if (!caller.isUser()) {
-                throw functionError(
-                    401, {{"error", "not_signed_in"}, {"message", "Sign in to use the coach."}});
-            }
-            const auto body = parseJsonBody(req.body, ErrorFamily::Function);
-            writeJson(res, 200, s.chat.handle(body, caller), "application/json");
-        }));
+    router.post(R"(/functions/v1/([A-Za-z0-9_-]+))",
+                guarded(ErrorFamily::Function, [&s](const HttpRequest& req, HttpResponse& res) {
+                    if (req.matches[1] != "chat") {
+                        res.status = 404;
+                        res.setContent("Function not found", "text/plain; charset=utf-8");
+                        return;
+                    }
+                    const Caller caller = s.requestAuth.functionCaller(req);
+                    if (!caller.isUser()) {
+                        throw functionError(401, {{"error", "not_signed_in"},
+                                                  {"message", "Sign in to use the coach."}});
+                    }
+                    const auto body = parseJsonBody(req.body, ErrorFamily::Function);
+                    writeJson(res, 200, s.chat.handle(body, caller), "application/json");
+                }));
 }
 
 } // namespace torv::backend

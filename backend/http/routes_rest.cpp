@@ -13,26 +13,20 @@ namespace torv::backend {
 
 namespace {
 
-// Read from the raw target: the HTTP library keeps only the last "=" piece of a value, but a
-// filter value may itself contain "=".
-QueryParams paramsOf(const httplib::Request& req)
+// The query parameters without the gateway's key.
+QueryParams paramsOf(const HttpRequest& req)
 {
     QueryParams params;
-    const auto mark = req.target.find('?');
-    if (mark != std::string::npos) {
-        for (auto& [key, value] :
-             decodeQueryString(std::string_view(req.target).substr(mark + 1))) {
-            if (key != "apikey")
-                params.emplace_back(std::move(key), std::move(value));
-        }
+    for (const auto& [key, value] : req.params) {
+        if (key != "apikey")
+            params.emplace_back(key, value);
     }
     return params;
 }
 
-bool wantsSingular(const httplib::Request& req)
+bool wantsSingular(const HttpRequest& req)
 {
-    return req.get_header_value("Accept").find("application/vnd.pgrst.object+json") !=
-           std::string::npos;
+    return req.header("Accept").find("application/vnd.pgrst.object+json") != std::string::npos;
 }
 
 // What the Prefer headers ask for. Every count method is answered with the exact count: the
@@ -42,12 +36,12 @@ struct Preferences {
     bool count = false;
 };
 
-Preferences preferencesOf(const httplib::Request& req)
+Preferences preferencesOf(const HttpRequest& req)
 {
     Preferences prefs;
-    for (size_t i = 0; i < req.get_header_value_count("Prefer"); ++i) {
+    for (size_t i = 0; i < req.headerCount("Prefer"); ++i) {
         // One header may carry several preferences: "return=representation, count=exact".
-        const std::string header = req.get_header_value("Prefer", i);
+        const std::string header = req.header("Prefer", i);
         std::string_view rest = header;
         while (!rest.empty()) {
             const auto comma = std::min(rest.find(','), rest.size());
@@ -62,29 +56,29 @@ Preferences preferencesOf(const httplib::Request& req)
     return prefs;
 }
 
-void checkProfile(const httplib::Request& req, httplib::Response& res)
+void checkProfile(const HttpRequest& req, HttpResponse& res)
 {
     for (const char* header : {"Accept-Profile", "Content-Profile"}) {
-        const auto profile = req.get_header_value(header);
+        const auto profile = req.header(header);
         if (profile.empty())
             continue;
         if (profile != "public") {
             throw restError(406, "PGRST106", "The schema must be one of the following: public");
         }
-        res.set_header("Content-Profile", "public");
+        res.setHeader("Content-Profile", "public");
     }
 }
 
 // A table or RPC route: the gateway's key, the caller's token and the schema are checked first.
-template <class F> httplib::Server::Handler restRoute(RouteServices& s, F body)
+template <class F> Router::Handler restRoute(RouteServices& s, F body)
 {
-    return guarded(ErrorFamily::Rest, [&s, body = std::move(body)](const httplib::Request& req,
-                                                                   httplib::Response& res) {
-        s.requestAuth.requireApiKey(req);
-        const Caller caller = s.requestAuth.restCaller(req);
-        checkProfile(req, res);
-        body(req, res, caller);
-    });
+    return guarded(ErrorFamily::Rest,
+                   [&s, body = std::move(body)](const HttpRequest& req, HttpResponse& res) {
+                       s.requestAuth.requireApiKey(req);
+                       const Caller caller = s.requestAuth.restCaller(req);
+                       checkProfile(req, res);
+                       body(req, res, caller);
+                   });
 }
 
 nlohmann::json cellToJson(const ColumnDef& column, const DbValue& value,
@@ -146,7 +140,7 @@ std::string contentRange(std::int64_t offset, size_t rows, std::optional<std::in
 
 // With a count, a page that holds only part of the rows is 206, and a page that starts past the
 // last row is 416; HEAD answers the same headers without a body.
-void writePage(httplib::Response& res, const RowPage& page, bool singular, bool headOnly,
+void writePage(HttpResponse& res, const RowPage& page, bool singular, bool headOnly,
                const std::string& mediaBase)
 {
     const auto rows = page.rows.rows.size();
@@ -162,7 +156,7 @@ void writePage(httplib::Response& res, const RowPage& page, bool singular, bool 
         page.total && static_cast<std::int64_t>(rows) < *page.total && !singular ? 206 : 200;
     std::string body = rowsText(page.rows, singular, mediaBase);
     if (!singular)
-        res.set_header("Content-Range", contentRange(page.offset, rows, page.total));
+        res.setHeader("Content-Range", contentRange(page.offset, rows, page.total));
     if (headOnly)
         body.clear();
     writeJsonText(res, status, body, singular ? kObjectJsonType : kJsonType);
@@ -170,34 +164,34 @@ void writePage(httplib::Response& res, const RowPage& page, bool singular, bool 
 
 // A write answers its rows when the caller asked for them (Prefer: return=representation),
 // else only a status.
-void writeWriteResult(httplib::Response& res, const RowSet& rows, const WriteOptions& options,
+void writeWriteResult(HttpResponse& res, const RowSet& rows, const WriteOptions& options,
                       int minimalStatus, int rowsStatus, const std::string& mediaBase)
 {
     if (!options.returnRows) {
         res.status = minimalStatus;
         return;
     }
-    res.set_header("Preference-Applied", "return=representation");
+    res.setHeader("Preference-Applied", "return=representation");
     if (!options.singular)
-        res.set_header("Content-Range", contentRange(0, rows.rows.size(), std::nullopt));
+        res.setHeader("Content-Range", contentRange(0, rows.rows.size(), std::nullopt));
     writeJsonText(res, rowsStatus, rowsText(rows, options.singular, mediaBase),
                   options.singular ? kObjectJsonType : kJsonType);
 }
 
-WriteOptions writeOptionsOf(const httplib::Request& req)
+WriteOptions writeOptionsOf(const HttpRequest& req)
 {
     return WriteOptions{preferencesOf(req).returnRepresentation, wantsSingular(req)};
 }
 
 } // namespace
 
-void registerRestRoutes(httplib::Server& server, RouteServices& s)
+void registerRestRoutes(Router& router, RouteServices& s)
 {
     const std::string table = R"(/rest/v1/([A-Za-z0-9_]+))";
     const std::string rpc = R"(/rest/v1/rpc/([A-Za-z0-9_]+))";
 
-    auto callRpc = [&s](const httplib::Request& req, httplib::Response& res,
-                        const nlohmann::json& params) {
+    // The search runs on its in-memory index and never waits, so it runs inline.
+    auto callRpc = [&s](const HttpRequest& req, HttpResponse& res, const nlohmann::json& params) {
         if (req.matches[1] != "search_teardowns") {
             throw restError(404, "PGRST202",
                             "Could not find the function public." + std::string(req.matches[1]) +
@@ -220,23 +214,28 @@ void registerRestRoutes(httplib::Server& server, RouteServices& s)
         writeJsonText(res, 200, jsonText(rows));
     };
 
-    server.Post(rpc, restRoute(s, [callRpc](const httplib::Request& req, httplib::Response& res,
-                                            const Caller&) {
-                    const auto body = req.body.empty() ? nlohmann::json::object()
-                                                       : parseJsonBody(req.body, ErrorFamily::Rest);
-                    callRpc(req, res, body);
-                }));
-    server.Get(rpc, restRoute(s, [callRpc](const httplib::Request& req, httplib::Response& res,
-                                           const Caller&) {
-                   nlohmann::json params = nlohmann::json::object();
-                   for (const auto& [key, value] : paramsOf(req))
-                       params[key] = value;
-                   callRpc(req, res, params);
-               }));
+    router.post(rpc,
+                restRoute(s,
+                          [callRpc](const HttpRequest& req, HttpResponse& res, const Caller&) {
+                              const auto body = req.body.empty()
+                                                    ? nlohmann::json::object()
+                                                    : parseJsonBody(req.body, ErrorFamily::Rest);
+                              callRpc(req, res, body);
+                          }),
+                Router::Runs::Inline);
+    router.get(rpc,
+               restRoute(s,
+                         [callRpc](const HttpRequest& req, HttpResponse& res, const Caller&) {
+                             nlohmann::json params = nlohmann::json::object();
+                             for (const auto& [key, value] : paramsOf(req))
+                                 params[key] = value;
+                             callRpc(req, res, params);
+                         }),
+               Router::Runs::Inline);
 
     // HEAD comes here too: the HTTP library routes it to the GET handler.
-    server.Get(table, restRoute(s, [&s](const httplib::Request& req, httplib::Response& res,
-                                        const Caller& caller) {
+    router.get(table,
+               restRoute(s, [&s](const HttpRequest& req, HttpResponse& res, const Caller& caller) {
                    const auto page =
                        s.rest.read(req.matches[1], paramsOf(req), caller, preferencesOf(req).count);
                    writePage(res, page, wantsSingular(req), req.method == "HEAD", s.mediaBaseUrl());
@@ -244,40 +243,37 @@ void registerRestRoutes(httplib::Server& server, RouteServices& s)
 
     // The three writes differ only in the change they make and the statuses they answer.
     auto writeRoute = [&s](auto change, int minimalStatus, int rowsStatus) {
-        return restRoute(s, [&s, change, minimalStatus, rowsStatus](const httplib::Request& req,
-                                                                    httplib::Response& res,
-                                                                    const Caller& caller) {
+        return restRoute(s, [&s, change, minimalStatus, rowsStatus](
+                                const HttpRequest& req, HttpResponse& res, const Caller& caller) {
             const auto options = writeOptionsOf(req);
             const auto rows = change(req, caller, options);
             writeWriteResult(res, rows, options, minimalStatus, rowsStatus, s.mediaBaseUrl());
         });
     };
-    server.Post(
-        table,
-        writeRoute(
-            [&s](const httplib::Request& req, const Caller& caller, const WriteOptions& options) {
-                return s.rest.insert(req.matches[1], paramsOf(req),
-                                     parseJsonBody(req.body, ErrorFamily::Rest), caller, options);
-            },
-            201, 201));
-    server.Patch(
-        table,
-        writeRoute(
-            [&s](const httplib::Request& req, const Caller& caller, const WriteOptions& options) {
-                return s.rest.update(req.matches[1], paramsOf(req),
-                                     parseJsonBody(req.body, ErrorFamily::Rest), caller, options);
-            },
-            204, 200));
-    server.Delete(
-        table,
-        writeRoute(
-            [&s](const httplib::Request& req, const Caller& caller, const WriteOptions& options) {
-                return s.rest.remove(req.matches[1], paramsOf(req), caller, options);
-            },
-            204, 200));
+    router.post(
+        table, writeRoute(
+                   [&s](const HttpRequest& req, const Caller& caller, const WriteOptions& options) {
+                       return s.rest.insert(req.matches[1], paramsOf(req),
+                                            parseJsonBody(req.body, ErrorFamily::Rest), caller,
+                                            options);
+                   },
+                   201, 201));
+    router.patch(
+        table, writeRoute(
+                   [&s](const HttpRequest& req, const Caller& caller, const WriteOptions& options) {
+                       return s.rest.update(req.matches[1], paramsOf(req),
+                                            parseJsonBody(req.body, ErrorFamily::Rest), caller,
+                                            options);
+                   },
+                   204, 200));
+    router.del(table,
+               writeRoute(
+                   [&s](const HttpRequest& req, const Caller& caller, const WriteOptions& options) {
+                       return s.rest.remove(req.matches[1], paramsOf(req), caller, options);
+                   },
+                   204, 200));
 
-    server.Put(table,
-               guarded(ErrorFamily::Rest, [&s](const httplib::Request& req, httplib::Response&) {
+    router.put(table, guarded(ErrorFamily::Rest, [&s](const HttpRequest& req, HttpResponse&) {
                    s.requestAuth.requireApiKey(req);
                    throw restError(405, "PGRST117", "Unsupported HTTP method: PUT", nullptr,
                                    "Use POST, PATCH or DELETE.");

@@ -3,7 +3,7 @@
 #include "test_support.h"
 
 #include "domain/api_error.h"
-#include "http/listener_thread.h"
+#include "listener_thread.h"
 #include "service/chat_service.h"
 #include "service/openai_writer.h"
 

@@ -9,6 +9,7 @@
 #include <unistd.h>
 
 #include <chrono>
+#include <cstdio>
 #include <fstream>
 #include <optional>
 
@@ -202,15 +203,79 @@ TEST(Process, RefusesABadCommandLine)
         const char* name;
         std::vector<std::string> args;
     };
-    const Case cases[] = {{"no data dir", {"--port", "1"}},
-                          {"port out of range", {"--data-dir", "/tmp/x", "--port", "99999"}},
-                          {"unknown seed", {"--data-dir", "/tmp/x", "--seed", "all"}},
-                          {"unknown option", {"--data-dir", "/tmp/x", "--bogus"}}};
+    const Case cases[] = {
+        {"no data dir", {"--port", "1"}},
+        {"port out of range", {"--data-dir", "/tmp/x", "--port", "99999"}},
+        {"unknown seed", {"--data-dir", "/tmp/x", "--seed", "all"}},
+        {"unknown option", {"--data-dir", "/tmp/x", "--bogus"}},
+        {"certificate without key", {"--data-dir", "/tmp/x", "--tls-cert", "c"}},
+        {"no I/O thread", {"--data-dir", "/tmp/x", "--io-threads", "0"}},
+        {"head time-out of 0", {"--data-dir", "/tmp/x", "--head-timeout", "0"}},
+        {"cap of 0", {"--data-dir", "/tmp/x", "--max-connections-per-client", "0"}},
+        {"tiny header limit", {"--data-dir", "/tmp/x", "--max-header-bytes", "10"}},
+        {"trusted proxy without value", {"--data-dir", "/tmp/x", "--trusted-proxy"}}};
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
         Child child(c.args);
         EXPECT_EQ(child.waitExit(std::chrono::seconds(10)), 2);
     }
+}
+
+// Runs a command and returns its standard output; the exit status goes to status.
+std::string runCommand(const std::string& command, int& status)
+{
+    std::string out;
+    FILE* pipe = ::popen(command.c_str(), "r");
+    if (pipe == nullptr) {
+        status = -1;
+        return out;
+    }
+    char chunk[4096];
+    size_t n = 0;
+    while ((n = std::fread(chunk, 1, sizeof chunk, pipe)) > 0)
+        out.append(chunk, n);
+    const int raw = ::pclose(pipe);
+    status = WIFEXITED(raw) ? WEXITSTATUS(raw) : -1;
+    return out;
+}
+
+// https with a certificate made for the test: a client that trusts it gets the answer, one that
+// does not refuses the server, and plain http gets no answer.
+TEST(Process, ServesHttpsWithTheGivenCertificate)
+{
+    TempDir dir;
+    const auto cert = dir.path / "cert.pem";
+    const auto key = dir.path / "key.pem";
+    int status = 0;
+    runCommand("openssl req -x509 -newkey ec -pkeyopt ec_paramgen_curve:prime256v1 -nodes -days 1 "
+               "-subj /CN=127.0.0.1 -addext subjectAltName=IP:127.0.0.1 -keyout " +
+                   key.string() + " -out " + cert.string() + " 2>/dev/null",
+               status);
+    ASSERT_EQ(status, 0) << "openssl could not make a certificate";
+
+    auto args = serverArgs(dir.path / "data");
+    args.insert(args.end(), {"--tls-cert", cert.string(), "--tls-key", key.string()});
+    Child child(args);
+    const auto said = awaitAnnouncement(child);
+    ASSERT_TRUE(said.has_value());
+    ASSERT_EQ(said->url.rfind("https://127.0.0.1:", 0), 0u) << said->url;
+    const std::string plainUrl = "http://" + said->url.substr(8);
+    const std::string path = "/rest/v1/teardowns?select=id";
+    const std::string curl = "curl -s -m 20 -H 'apikey: " + said->anonKey + "' ";
+
+    const auto trusted = runCommand(curl + "-w '\\n%{http_code}' --cacert " + cert.string() + " '" +
+                                        said->url + path + "'",
+                                    status);
+    EXPECT_EQ(status, 0);
+    EXPECT_EQ(trusted, "[]\n200");
+
+    runCommand(curl + "-o /dev/null '" + said->url + path + "'", status);
+    EXPECT_EQ(status, 60) << "a client that does not trust the certificate must refuse it";
+    const auto plain = runCommand(curl + "-w '%{http_code}' '" + plainUrl + path + "'", status);
+    EXPECT_NE(plain, "200");
+
+    child.signal(SIGTERM);
+    EXPECT_EQ(child.waitExit(std::chrono::seconds(15)), 0);
 }
 
 } // namespace

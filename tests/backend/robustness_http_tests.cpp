@@ -1,7 +1,11 @@
 // Hostile or broken requests: answered 4xx in the right shape, nothing changed or leaked.
+#include "http/http_message.h"
 #include "test_support.h"
 
 #include <gtest/gtest.h>
+
+#include <atomic>
+#include <thread>
 
 namespace torv::backend::test {
 namespace {
@@ -117,6 +121,348 @@ TEST(RobustnessHttp, PublicMediaHasCachingAndNoTraversal)
         const auto reply = server.call("GET", path, {}, {}, false);
         EXPECT_EQ(reply.status, 404) << path;
         EXPECT_EQ(reply.body.find(server.jwtSecret()), std::string::npos) << path;
+    }
+}
+
+enum class Family { Rest, Auth, Function };
+
+// Checks the error body of a family: its keys, and the code under the family's own name.
+void expectShape(const Reply& reply, Family family, const std::string& code)
+{
+    switch (family) {
+    case Family::Rest:
+        for (const char* key : {"code", "details", "hint", "message"})
+            EXPECT_TRUE(reply.json.contains(key)) << reply.body;
+        if (!code.empty()) {
+            EXPECT_EQ(reply.json.value("code", ""), code) << reply.body;
+        }
+        break;
+    case Family::Auth:
+        EXPECT_EQ(reply.json.value("code", 0), reply.status) << reply.body;
+        EXPECT_TRUE(reply.json.contains("msg")) << reply.body;
+        if (!code.empty()) {
+            EXPECT_EQ(reply.json.value("error_code", ""), code) << reply.body;
+        }
+        break;
+    case Family::Function:
+        EXPECT_TRUE(reply.json.contains("message")) << reply.body;
+        if (!code.empty()) {
+            EXPECT_EQ(reply.json.value("error", ""), code) << reply.body;
+        }
+        break;
+    }
+}
+
+TEST(RobustnessHttp, UrlTextThatIsNotUtf8IsRefusedInTheFamilyShape)
+{
+    auto& server = sharedServer();
+    struct Case {
+        const char* name;
+        const char* method;
+        std::string path;
+        int status;
+        Family family;
+        const char* code;
+    };
+    const std::string table = "/rest/v1/teardowns?select=id&";
+    const Case cases[] = {
+        {"filter key", "GET", table + "%FF=eq.1", 400, Family::Rest, "22021"},
+        {"filter operator", "GET", table + "id=%FE%FF.1", 400, Family::Rest, "22021"},
+        {"filter value", "GET", table + "title=eq.%C3%28", 400, Family::Rest, "22021"},
+        {"select", "GET", "/rest/v1/teardowns?select=id,%FF", 400, Family::Rest, "22021"},
+        {"order", "GET", table + "order=title%E2%82", 400, Family::Rest, "22021"},
+        {"limit", "GET", table + "limit=1%FF", 400, Family::Rest, "22021"},
+        {"in list", "GET", table + "id=in.(1,%FF)", 400, Family::Rest, "22021"},
+        {"overlong slash", "GET", table + "title=eq.%C0%AF", 400, Family::Rest, "22021"},
+        {"surrogate", "GET", table + "title=eq.%ED%A0%80", 400, Family::Rest, "22021"},
+        {"past the last code point", "GET", table + "title=eq.%F4%90%80%80", 400, Family::Rest,
+         "22021"},
+        {"rpc parameter by GET", "GET", "/rest/v1/rpc/search_teardowns?q=%FF", 400, Family::Rest,
+         "22021"},
+        {"media path", "GET", "/storage/v1/object/public/guide-media/%FF.png", 400, Family::Rest,
+         "22021"},
+        {"logout scope", "POST", "/auth/v1/logout?scope=%FF", 400, Family::Auth,
+         "validation_failed"},
+        {"grant type", "POST", "/auth/v1/token?grant_type=pass%FFword", 400, Family::Auth,
+         "validation_failed"},
+        {"function query", "POST", "/functions/v1/chat?x=%FF", 400, Family::Function,
+         "bad_request"},
+        // UTF-8 that is valid, up to the last code point, goes through.
+        {"umlauts", "GET", table + "title=eq.%C3%84%C3%96%C3%9C", 200, Family::Rest, ""},
+        {"last code point", "GET", table + "title=eq.%F4%8F%BF%BF", 200, Family::Rest, ""},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const auto reply = server.call(c.method, c.path);
+        EXPECT_EQ(reply.status, c.status) << reply.body;
+        if (c.status >= 400)
+            expectShape(reply, c.family, c.code);
+    }
+}
+
+TEST(RobustnessHttp, ClientAddressIsThePeerUnlessATrustedProxyNamesOne)
+{
+    struct Case {
+        const char* name;
+        const char* peer;
+        const char* forwardedFor;
+        std::vector<std::string> proxies;
+        const char* client;
+    };
+    const Case cases[] = {
+        {"no proxy named", "198.51.100.4", "203.0.113.7", {}, "198.51.100.4"},
+        {"peer is not the proxy", "198.51.100.4", "203.0.113.7", {"10.0.0.1"}, "198.51.100.4"},
+        {"first hop from the proxy",
+         "10.0.0.1",
+         "203.0.113.7, 10.0.0.9",
+         {"10.0.0.1"},
+         "203.0.113.7"},
+        {"spaces around the hop", "10.0.0.1", "  203.0.113.7 ,x", {"10.0.0.1"}, "203.0.113.7"},
+        {"proxy sends no header", "10.0.0.1", "", {"10.0.0.1"}, "10.0.0.1"},
+        {"hop that is no address", "10.0.0.1", "evil, 203.0.113.7", {"10.0.0.1"}, "10.0.0.1"},
+        {"hop with a port", "10.0.0.1", "203.0.113.7:5000", {"10.0.0.1"}, "10.0.0.1"},
+        {"IPv6 hop written canonically",
+         "::1",
+         "2001:DB8:0:0::1",
+         {"127.0.0.1", "::1"},
+         "2001:db8::1"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        EXPECT_EQ(resolveClientAddress(c.peer, c.forwardedFor, c.proxies), c.client);
+    }
+}
+
+// A server of its own with short deadlines and a small per-client cap, so nothing waits long.
+ServerConfig edgeConfig()
+{
+    auto config = LiveServer::defaultConfig();
+    config.headTimeoutSeconds = 1;
+    config.idleTimeoutSeconds = 1;
+    config.maxConnectionsPerClient = 4;
+    config.threads = 2;
+    return config;
+}
+
+LiveServer& edgeServer()
+{
+    static LiveServer server(edgeConfig());
+    return server;
+}
+
+std::string head(const std::string& method, const std::string& path, const std::string& key,
+                 const std::string& extra = {})
+{
+    return method + " " + path + " HTTP/1.1\r\nHost: 127.0.0.1\r\napikey: " + key + "\r\n" + extra +
+           "\r\n";
+}
+
+// Answers that depend only on the head come at once: the body deadline (30 s) is far beyond the
+// reading limit, so a server that waited for a body would fail these.
+TEST(RobustnessHttp, BrokenFramingIsAnsweredFromTheHead)
+{
+    auto& server = edgeServer();
+    const auto& key = server.anonKey();
+    struct Case {
+        const char* name;
+        std::string request;
+        int status;
+        Family family;
+        const char* code;
+    };
+    const std::string over = "Content-Length: 2000000\r\n";
+    const Case cases[] = {
+        {"length over the limit", head("POST", "/rest/v1/chat_messages", key, over), 413,
+         Family::Rest, "PGRST413"},
+        {"length over the limit, auth", head("POST", "/auth/v1/signup", key, over), 413,
+         Family::Auth, "request_entity_too_large"},
+        {"length over the limit, function", head("POST", "/functions/v1/chat", key, over), 413,
+         Family::Function, "payload_too_large"},
+        {"negative length",
+         head("POST", "/rest/v1/rpc/search_teardowns", key, "Content-Length: -1\r\n"), 400,
+         Family::Rest, ""},
+        {"garbled length", head("POST", "/auth/v1/signup", key, "Content-Length: 12abc\r\n"), 400,
+         Family::Auth, ""},
+        {"two lengths",
+         head("POST", "/rest/v1/rpc/search_teardowns", key,
+              "Content-Length: 2\r\nContent-Length: 3\r\n"),
+         400, Family::Rest, ""},
+        // Read as "{}": the search needs its parameter.
+        {"post without a body", head("POST", "/rest/v1/rpc/search_teardowns", key), 404,
+         Family::Rest, "PGRST202"},
+        {"sign-up without a body", head("POST", "/auth/v1/signup", key), 400, Family::Auth,
+         "bad_json"},
+        {"head over the limit",
+         head("GET", "/rest/v1/teardowns", key, "X-Pad: " + std::string(20000, 'p') + "\r\n"), 431,
+         Family::Rest, ""},
+        {"not HTTP", "HELLO\r\n\r\n", 400, Family::Rest, ""},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        RawConnection connection(server.port());
+        ASSERT_TRUE(connection.connected());
+        ASSERT_TRUE(connection.send(c.request));
+        const auto reply = connection.readReply(std::chrono::seconds(10));
+        EXPECT_EQ(reply.status, c.status) << reply.body;
+        if (c.status >= 400)
+            expectShape(reply, c.family, c.code);
+    }
+}
+
+// A chunked body is cut at the limit: the sender is stopped (answer, then close) long before it
+// has sent what it meant to.
+TEST(RobustnessHttp, ChunkedBodiesStopAtTheLimit)
+{
+    auto& server = edgeServer();
+    const auto me = server.signUp();
+    struct Case {
+        const char* name;
+        std::string path;
+        std::string token;
+        size_t bytes;
+        int status;
+        Family family;
+        const char* code;
+    };
+    constexpr size_t kMeant = 64 * 1024 * 1024;
+    const Case cases[] = {
+        {"table insert", "/rest/v1/chat_messages", me.accessToken, kMeant, 413, Family::Rest,
+         "PGRST413"},
+        {"search with the anon key", "/rest/v1/rpc/search_teardowns", server.anonKey(), kMeant, 413,
+         Family::Rest, "PGRST413"},
+        {"function", "/functions/v1/chat", me.accessToken, kMeant, 413, Family::Function,
+         "payload_too_large"},
+        {"under the limit", "/rest/v1/rpc/search_teardowns", server.anonKey(), 1000, 400,
+         Family::Rest, "PGRST102"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        RawConnection connection(server.port(), "127.0.5.1");
+        ASSERT_TRUE(connection.connected());
+        ASSERT_TRUE(connection.send(
+            head("POST", c.path, server.anonKey(),
+                 "Authorization: Bearer " + c.token + "\r\nTransfer-Encoding: chunked\r\n")));
+        std::atomic<size_t> sent = 0;
+        std::thread sender([&] {
+            const size_t chunkSize = std::min<size_t>(c.bytes, 64 * 1024);
+            char size[32];
+            std::snprintf(size, sizeof size, "%zx\r\n", chunkSize);
+            const std::string chunk = size + std::string(chunkSize, 'x') + "\r\n";
+            while (sent < c.bytes && connection.send(chunk))
+                sent += chunkSize;
+            connection.send("0\r\n\r\n");
+        });
+        const auto reply = connection.readReply(std::chrono::seconds(30));
+        sender.join();
+        EXPECT_EQ(reply.status, c.status) << reply.body;
+        expectShape(reply, c.family, c.code);
+        if (c.bytes == kMeant) {
+            EXPECT_LT(sent.load(), kMeant);
+        }
+    }
+}
+
+TEST(RobustnessHttp, SlowAndIdleConnectionsDoNotHoldUpOthers)
+{
+    auto& server = edgeServer();
+    // 200 idle sockets from 50 addresses (under the per-client cap) and 8 heads sent a byte at a
+    // time, each from its own address.
+    std::vector<std::unique_ptr<RawConnection>> idle;
+    for (int a = 1; a <= 50; ++a) {
+        for (int i = 0; i < 4; ++i)
+            idle.push_back(
+                std::make_unique<RawConnection>(server.port(), "127.0.6." + std::to_string(a)));
+    }
+    std::atomic<int> cutOff = 0;
+    std::vector<std::thread> slow;
+    for (int i = 1; i <= 8; ++i) {
+        slow.emplace_back([&, i] {
+            RawConnection connection(server.port(), "127.0.7." + std::to_string(i));
+            const std::string request = head("GET", "/rest/v1/teardowns", server.anonKey());
+            for (const char byte : request) {
+                if (!connection.send(std::string_view(&byte, 1))) {
+                    ++cutOff;
+                    return;
+                }
+                std::this_thread::sleep_for(std::chrono::milliseconds(250));
+            }
+        });
+    }
+    std::this_thread::sleep_for(std::chrono::milliseconds(300));
+    const auto normal = server.call("GET", "/rest/v1/rpc/search_teardowns?q=iphone");
+    EXPECT_EQ(normal.status, 200);
+    for (auto& thread : slow)
+        thread.join();
+    // The head deadline ends both kinds: the slow heads before they were complete.
+    EXPECT_EQ(cutOff.load(), 8);
+    int closed = 0;
+    for (auto& connection : idle)
+        closed += connection->connected() && connection->closedByServer() ? 1 : 0;
+    EXPECT_EQ(closed, 200);
+}
+
+TEST(RobustnessHttp, ConnectionsPerClientAreCapped)
+{
+    auto config = LiveServer::defaultConfig();
+    config.maxConnectionsPerClient = 3;
+    LiveServer server(config);
+    const std::string request =
+        head("GET", "/rest/v1/teardowns?select=id&limit=1", server.anonKey());
+    std::vector<std::unique_ptr<RawConnection>> held;
+    for (int i = 0; i < 3; ++i)
+        held.push_back(std::make_unique<RawConnection>(server.port(), "127.0.8.1"));
+    RawConnection extra(server.port(), "127.0.8.1");
+    ASSERT_TRUE(extra.connected());
+    EXPECT_TRUE(extra.closedByServer());
+
+    // Another client is not affected, and the held connections work.
+    RawConnection other(server.port(), "127.0.8.2");
+    ASSERT_TRUE(other.send(request));
+    EXPECT_EQ(other.readReply().status, 200);
+    ASSERT_TRUE(held[0]->send(request));
+    EXPECT_EQ(held[0]->readReply().status, 200);
+
+    // A closed connection frees its place (the server notices the close a moment later).
+    held.pop_back();
+    int status = 0;
+    for (int attempt = 0; attempt < 50 && status != 200; ++attempt) {
+        RawConnection again(server.port(), "127.0.8.1");
+        if (again.send(request))
+            status = again.readReply(std::chrono::seconds(2)).status;
+        if (status != 200)
+            std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    }
+    EXPECT_EQ(status, 200);
+}
+
+TEST(RobustnessHttp, KeptAliveConnectionsServeSeveralRequestsThenCloseWhenIdle)
+{
+    auto& server = edgeServer();
+    const std::string request =
+        head("GET", "/rest/v1/teardowns?select=id&limit=1", server.anonKey());
+    struct Case {
+        const char* name;
+        std::string requests;
+        int replies;
+    };
+    const Case cases[] = {
+        {"two requests in one write", request + request, 2},
+        {"HTTP/1.0 closes after its answer",
+         "GET /rest/v1/teardowns?select=id&limit=1 HTTP/1.0\r\napikey: " + server.anonKey() +
+             "\r\n\r\n",
+         1},
+        {"Connection: close",
+         head("GET", "/rest/v1/teardowns?select=id&limit=1", server.anonKey(),
+              "Connection: close\r\n"),
+         1},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        RawConnection connection(server.port(), "127.0.9.1");
+        ASSERT_TRUE(connection.send(c.requests));
+        for (int i = 0; i < c.replies; ++i)
+            EXPECT_EQ(connection.readReply().status, 200) << i;
+        EXPECT_TRUE(connection.closedByServer());
     }
 }
 

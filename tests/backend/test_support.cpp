@@ -5,6 +5,7 @@
 #include <arpa/inet.h>
 #include <gtest/gtest.h>
 #include <netinet/in.h>
+#include <poll.h>
 #include <sys/socket.h>
 #include <unistd.h>
 
@@ -171,6 +172,111 @@ std::string urlEncode(const std::string& text)
         }
     }
     return out.str();
+}
+
+RawConnection::RawConnection(int port, const std::string& from)
+{
+    fd_ = ::socket(AF_INET, SOCK_STREAM, 0);
+    sockaddr_in local{};
+    local.sin_family = AF_INET;
+    sockaddr_in remote{};
+    remote.sin_family = AF_INET;
+    remote.sin_port = htons(static_cast<uint16_t>(port));
+    remote.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    if (fd_ < 0 || ::inet_pton(AF_INET, from.c_str(), &local.sin_addr) != 1 ||
+        ::bind(fd_, reinterpret_cast<sockaddr*>(&local), sizeof local) != 0 ||
+        ::connect(fd_, reinterpret_cast<sockaddr*>(&remote), sizeof remote) != 0) {
+        if (fd_ >= 0)
+            ::close(fd_);
+        fd_ = -1;
+    }
+}
+
+RawConnection::~RawConnection()
+{
+    if (fd_ >= 0)
+        ::close(fd_);
+}
+
+bool RawConnection::send(std::string_view bytes)
+{
+    while (!bytes.empty()) {
+        const auto n = ::send(fd_, bytes.data(), bytes.size(), MSG_NOSIGNAL);
+        if (n <= 0)
+            return false;
+        bytes.remove_prefix(static_cast<size_t>(n));
+    }
+    return true;
+}
+
+bool RawConnection::fill(std::chrono::steady_clock::time_point deadline)
+{
+    const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(
+                          deadline - std::chrono::steady_clock::now())
+                          .count();
+    pollfd p{fd_, POLLIN, 0};
+    if (left <= 0 || ::poll(&p, 1, static_cast<int>(left)) <= 0)
+        return false;
+    char chunk[16384];
+    const auto n = ::recv(fd_, chunk, sizeof chunk, 0);
+    if (n <= 0)
+        return false;
+    buffer_.append(chunk, static_cast<size_t>(n));
+    return true;
+}
+
+Reply RawConnection::readReply(std::chrono::milliseconds limit)
+{
+    const auto deadline = std::chrono::steady_clock::now() + limit;
+    Reply reply;
+    size_t headEnd = std::string::npos;
+    while ((headEnd = buffer_.find("\r\n\r\n")) == std::string::npos) {
+        if (!fill(deadline))
+            return reply;
+    }
+    std::istringstream head(buffer_.substr(0, headEnd));
+    std::string line;
+    std::getline(head, line);
+    httplib::Headers headers;
+    while (std::getline(head, line)) {
+        if (!line.empty() && line.back() == '\r')
+            line.pop_back();
+        const auto colon = line.find(':');
+        if (colon == std::string::npos)
+            continue;
+        const auto start = line.find_first_not_of(' ', colon + 1);
+        headers.emplace(line.substr(0, colon),
+                        start == std::string::npos ? std::string() : line.substr(start));
+    }
+    reply.headers = headers;
+    const auto lengthText = reply.header("Content-Length");
+    const size_t length = lengthText.empty() ? 0 : std::stoul(lengthText);
+    while (buffer_.size() < headEnd + 4 + length) {
+        if (!fill(deadline))
+            return reply;
+    }
+    reply.status = std::stoi(buffer_.substr(9, 3));
+    reply.body = buffer_.substr(headEnd + 4, length);
+    reply.json = nlohmann::json::parse(reply.body, nullptr, false);
+    buffer_.erase(0, headEnd + 4 + length);
+    return reply;
+}
+
+bool RawConnection::closedByServer(std::chrono::milliseconds limit)
+{
+    const auto deadline = std::chrono::steady_clock::now() + limit;
+    while (std::chrono::steady_clock::now() < deadline) {
+        pollfd p{fd_, POLLIN, 0};
+        const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(
+                              deadline - std::chrono::steady_clock::now())
+                              .count();
+        if (::poll(&p, 1, static_cast<int>(std::max<long long>(left, 1))) <= 0)
+            return false;
+        char chunk[16384];
+        if (::recv(fd_, chunk, sizeof chunk, 0) <= 0)
+            return true;
+    }
+    return false;
 }
 
 } // namespace torv::backend::test

@@ -6,10 +6,12 @@
 #include <httplib.h>
 #include <nlohmann/json.hpp>
 
+#include <chrono>
 #include <filesystem>
 #include <functional>
 #include <memory>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace torv::backend::test {
@@ -101,5 +103,32 @@ template <class State> void runSteps(State& state, const std::vector<Step<State>
 }
 
 std::string urlEncode(const std::string& text);
+
+// A plain TCP connection to a test server for what an HTTP client library will not send: slow or
+// broken heads, odd framing, idle sockets. Reads wait at most the given limit; none of them is a
+// timing check, only a bound so that a fault fails instead of hanging.
+class RawConnection {
+public:
+    // from: the local address to connect from (any 127.x.y.z works on loopback), so one test can
+    // be several clients.
+    explicit RawConnection(int port, const std::string& from = "127.0.0.1");
+    ~RawConnection();
+    RawConnection(const RawConnection&) = delete;
+    RawConnection& operator=(const RawConnection&) = delete;
+
+    bool connected() const { return fd_ >= 0; }
+    // False once the peer has closed or reset the connection.
+    bool send(std::string_view bytes);
+    // One response: status line, headers and a Content-Length body; status 0 when the connection
+    // ended or the limit passed first.
+    Reply readReply(std::chrono::milliseconds limit = std::chrono::seconds(20));
+    // Whether the server closes the connection within the limit (anything it sends is skipped).
+    bool closedByServer(std::chrono::milliseconds limit = std::chrono::seconds(20));
+
+private:
+    bool fill(std::chrono::steady_clock::time_point deadline);
+    int fd_ = -1;
+    std::string buffer_;
+};
 
 } // namespace torv::backend::test

@@ -1,4 +1,4 @@
-#include "http/listener_thread.h"
+#include "listener_thread.h"
 
 #include <future>
 #include <memory>

@@ -6,7 +6,8 @@
 
 namespace torv::backend {
 
-// Runs the accept loop of a bound server on its own thread, with a pool of worker threads.
+// Runs the accept loop of a bound HTTP-library server (the tests' stand-ins for outside services)
+// on its own thread, with a pool of worker threads.
 class ListenerThread {
 public:
     ListenerThread() = default;

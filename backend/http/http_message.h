@@ -1,0 +1,59 @@
+#pragma once
+#include <cstddef>
+#include <string>
+#include <string_view>
+#include <utility>
+#include <vector>
+
+namespace torv::backend {
+
+using HeaderList = std::vector<std::pair<std::string, std::string>>;
+
+// One request as the routes see it: the transport is not visible here, so the routes and the error
+// writing compile without the network library.
+struct HttpRequest {
+    std::string method;
+    std::string target; // as sent: path and query string, still encoded
+    std::string path;   // percent-decoded
+    std::vector<std::pair<std::string, std::string>> params; // decoded, in the order sent
+    HeaderList headers;
+    std::string body;
+    std::vector<std::string> matches; // [0] the whole path, then the route's captures
+    std::string remoteAddr;           // the peer of the connection
+    std::string client;               // who sent it: the peer, or a trusted proxy's first hop
+
+    // Header names compare without case; index picks among repeated headers.
+    std::string header(std::string_view name, std::size_t index = 0) const;
+    std::size_t headerCount(std::string_view name) const;
+    bool hasParam(std::string_view key) const;
+    std::string param(std::string_view key) const;
+};
+
+struct HttpResponse {
+    int status = 200;
+    HeaderList headers;
+    std::string body;
+
+    void setHeader(std::string name, std::string value);
+    // The body with its Content-Type; replaces an earlier one.
+    void setContent(std::string content, std::string_view contentType);
+    std::string header(std::string_view name) const;
+};
+
+// The address a request is counted against (sign-in throttling).
+inline const std::string& clientAddress(const HttpRequest& req) { return req.client; }
+
+// The peer, unless the peer is one of the trusted proxies and names a valid first hop in
+// X-Forwarded-For.
+std::string resolveClientAddress(const std::string& peer, std::string_view forwardedFor,
+                                 const std::vector<std::string>& trustedProxies);
+
+// Splits the target into the decoded path and query parameters.
+void parseTarget(HttpRequest& req);
+
+std::string percentDecodePath(std::string_view text);
+bool isValidUtf8(std::string_view text);
+// Whether the decoded path and every query key and value are UTF-8.
+bool requestTextIsUtf8(const HttpRequest& req);
+
+} // namespace torv::backend
