@@ -42,6 +42,34 @@ QStringList GuideOpener::generationStages(const QString& model)
     };
 }
 
+// The jobs are plain functions: the loader keeps only the small closures that call them,
+// never a coroutine lambda whose captures could go before its frame.
+QCoro::Task<GuideOpener::Loaded> GuideOpener::loadGuide(AppState& state, qint64 id, bool ai)
+{
+    DeviceRepository& devices = state.deviceRepo();
+    Guide guide;
+    if (ai)
+        guide = co_await devices.loadAi(id);
+    else
+        guide = co_await devices.loadVerified(id);
+    ChatSessionModel session = co_await state.sessionRepo().openForGuide(guide);
+    co_return Loaded{std::move(guide), std::move(session)};
+}
+
+QCoro::Task<GuideOpener::Loaded> GuideOpener::writeGuide(AppState& state, QString model)
+{
+    const qint64 id = co_await state.api().generateGuide(model);
+    Guide guide = co_await state.deviceRepo().loadAi(id);
+    ChatSessionModel session = co_await state.sessionRepo().openForGuide(guide);
+    co_return Loaded{std::move(guide), std::move(session)};
+}
+
+QCoro::Task<void> GuideOpener::askAgain(GuideOpenerContext context, QString model, bool needsModel)
+{
+    if (needsModel && context.page)
+        co_await confirmAndGenerate(std::move(context), std::move(model));
+}
+
 QCoro::Task<void> GuideOpener::openVerified(GuideOpenerContext context, qint64 id)
 {
     co_await openLoaded(std::move(context), id, false);
@@ -54,13 +82,7 @@ QCoro::Task<void> GuideOpener::openAi(GuideOpenerContext context, qint64 id)
 
 QCoro::Task<void> GuideOpener::openLoaded(GuideOpenerContext context, qint64 id, bool ai)
 {
-    Job job = [id, ai](AppState& state) -> QCoro::Task<Loaded> {
-        DeviceRepository& devices = state.deviceRepo();
-        SessionRepository& sessions = state.sessionRepo();
-        Guide guide = ai ? co_await devices.loadAi(id) : co_await devices.loadVerified(id);
-        ChatSessionModel session = co_await sessions.openForGuide(guide);
-        co_return Loaded{std::move(guide), std::move(session)};
-    };
+    Job job = [id, ai](AppState& state) { return loadGuide(state, id, ai); };
     QStringList stages{QStringLiteral("Loading your guide…")};
     co_await withLoader(std::move(context), std::move(job), std::move(stages), ApiErrorHandler());
 }
@@ -85,19 +107,14 @@ QCoro::Task<void> GuideOpener::confirmAndGenerate(GuideOpenerContext context, QS
 
 QCoro::Task<void> GuideOpener::generate(GuideOpenerContext context, QString model)
 {
-    Job job = [model](AppState& state) -> QCoro::Task<Loaded> {
-        const qint64 id = co_await state.api().generateGuide(model);
-        Guide guide = co_await state.deviceRepo().loadAi(id);
-        ChatSessionModel session = co_await state.sessionRepo().openForGuide(guide);
-        co_return Loaded{std::move(guide), std::move(session)};
-    };
+    Job job = [model](AppState& state) { return writeGuide(state, model); };
     // The backend asks for a more exact name: back to the dialog with the same text. Any
     // other refusal just closes the loader.
-    ApiErrorHandler onApiError = [context, model](TorvApiException error) -> QCoro::Task<void> {
-        if (error.isNeedsModel() && context.page)
-            co_await confirmAndGenerate(context, model);
+    ApiErrorHandler onApiError = [context, model](TorvApiException error) {
+        return askAgain(context, model, error.isNeedsModel());
     };
-    co_await withLoader(context, std::move(job), generationStages(model), std::move(onApiError));
+    QStringList stages = generationStages(model);
+    co_await withLoader(context, std::move(job), std::move(stages), std::move(onApiError));
 }
 
 QCoro::Task<void> GuideOpener::withLoader(GuideOpenerContext context, Job job, QStringList stages,
@@ -113,7 +130,9 @@ QCoro::Task<void> GuideOpener::withLoader(GuideOpenerContext context, Job job, Q
     std::optional<Loaded> loaded;
     std::optional<TorvApiException> apiError;
     try {
-        loaded = co_await job(*context.state);
+        QCoro::Task<Loaded> running = job(*context.state);
+        Loaded value = co_await running;
+        loaded = std::move(value);
     } catch (const TorvApiException& error) {
         apiError = error;
     } catch (...) {
@@ -126,9 +145,16 @@ QCoro::Task<void> GuideOpener::withLoader(GuideOpenerContext context, Job job, Q
         co_return;
 
     if (loaded) {
-        if (Navigator* navigator = navigatorAbove(context.page))
-            co_await openTeardownScreen(*navigator, *context.state, std::move(loaded->guide),
-                                        std::move(loaded->session));
+        // Plain locals across the await: the compiler's coroutine frames mishandle
+        // temporaries built in the awaited call's arguments.
+        Guide guide = loaded->guide;
+        ChatSessionModel session = loaded->session;
+        Navigator* navigator = navigatorAbove(context.page);
+        if (navigator) {
+            QCoro::Task<void> shown =
+                openTeardownScreen(*navigator, *context.state, guide, session);
+            co_await shown;
+        }
         if (context.state)
             context.state->invalidateRecentSessions();
         co_return;

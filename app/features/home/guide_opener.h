@@ -52,6 +52,9 @@ private:
     using Job = std::function<QCoro::Task<Loaded>(AppState&)>;
     using ApiErrorHandler = std::function<QCoro::Task<void>(TorvApiException)>;
 
+    static QCoro::Task<Loaded> loadGuide(AppState& state, qint64 id, bool ai);
+    static QCoro::Task<Loaded> writeGuide(AppState& state, QString model);
+    static QCoro::Task<void> askAgain(GuideOpenerContext context, QString model, bool needsModel);
     static QCoro::Task<void> openLoaded(GuideOpenerContext context, qint64 id, bool ai);
     static QCoro::Task<void> generate(GuideOpenerContext context, QString model);
     static QCoro::Task<void> withLoader(GuideOpenerContext context, Job job, QStringList stages,

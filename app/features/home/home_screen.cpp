@@ -76,7 +76,6 @@ HomeScreen::HomeScreen(AppState& state, Clocks clocks, QWidget* parent)
     centring->addStretch(0);
     centring->addWidget(body, 1);
     centring->addStretch(0);
-    centring->setAlignment(body, Qt::AlignHCenter | Qt::AlignTop);
     m_scroll->setWidget(page);
 
     auto* column = new QVBoxLayout(body);

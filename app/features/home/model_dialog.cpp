@@ -188,6 +188,8 @@ QCoro::Task<std::optional<QString>> ModelDialog::ask(QWidget* anchor, QString in
                                       {.width = ModelDialogStyle{}.contentWidth});
     std::optional<QString> answer;
     connect(content, &ModelDialog::confirmed, overlay, [overlay, &answer](const QString& model) {
+        if (overlay->isFinished())
+            return; // a second Enter before the dialog is gone
         answer = model;
         overlay->done(1);
     });

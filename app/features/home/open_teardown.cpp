@@ -7,6 +7,7 @@
 #include <QCoro/QCoroSignal>
 #include <QPointer>
 #include <QPushButton>
+#include <QTimer>
 #include <QVBoxLayout>
 
 namespace torv {
@@ -43,8 +44,13 @@ QCoro::Task<void> openTeardownScreen(Navigator& navigator, AppState&, Guide guid
         if (nav && nav->currentPage() == page)
             nav->pop();
     });
+    // Resumed from the event loop once the page has gone, not from inside its destructor.
+    auto* closed = new QTimer;
+    closed->setSingleShot(true);
+    QObject::connect(page, &QObject::destroyed, closed, [closed] { closed->start(0); });
     navigator.push(page);
-    co_await qCoro(page, &QObject::destroyed);
+    co_await qCoro(closed, &QTimer::timeout);
+    closed->deleteLater();
 }
 
 } // namespace torv

@@ -31,7 +31,7 @@ class GuideOpenerTest : public QObject {
                 }};
     }
 
-private slots:
+private Q_SLOTS:
     void initTestCase() { QVERIFY(m_server.start()); }
 
     void modelRules_data()

@@ -7,11 +7,13 @@
 #include "core/prefs/preferences_store.h"
 #include "data/repositories/session_repository.h"
 #include "features/home/home_screen.h"
+#include "features/home/home_search.h"
 #include "features/invoice/state/debounce_timer.h"
 #include "main/navigator.h"
 #include "services/backend/backend_client.h"
 #include "services/backend/blocking_wait.h"
 #include "services/backend/session_store.h"
+#include "services/torv_api.h"
 #include "state/app_state.h"
 #include "state/gate_controller.h"
 #include "ui/common/floating_notice.h"
@@ -65,7 +67,7 @@ struct SignedInHome {
         navigator->setFirstPage(home);
         navigator->resize(size);
         navigator->show();
-        QTest::qWaitForWindowExposed(navigator.get());
+        ready = QTest::qWaitForWindowExposed(navigator.get()) && ready;
     }
     ~SignedInHome()
     {

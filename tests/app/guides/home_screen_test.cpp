@@ -53,7 +53,7 @@ class HomeScreenTest : public QObject {
     QNetworkAccessManager m_network;
     MemoryPreferencesStore m_preferences;
 
-private slots:
+private Q_SLOTS:
     void initTestCase() { QVERIFY(m_server.start()); }
 
     void typingShowsChipsOrSearches_data()
