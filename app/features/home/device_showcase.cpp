@@ -97,7 +97,6 @@ DeviceShowcase::DeviceShowcase(QWidget* parent)
     auto* note =
         new ThemedLabel(QStringLiteral("1,700+ verified guides · Velka 1.1 for anything else"),
                         makeFont(s.noteSize, 400), ColorRole::Muted);
-    note->setWordWrap(true);
     note->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
     header->addWidget(note, 0);
     column->addLayout(header);

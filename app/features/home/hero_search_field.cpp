@@ -85,6 +85,8 @@ HeroSearchField::HeroSearchField(QWidget* parent)
     m_edit->setPlaceholderText(QStringLiteral("e.g. iPhone 13 Pro, MacBook Air M1, Galaxy S21…"));
     m_edit->setAccessibleName(QStringLiteral("Search the teardown library"));
     m_edit->setAttribute(Qt::WA_MacShowFocusRect, false);
+    // The box around the field is painted here; the input itself draws no frame of its own.
+    m_edit->setStyleSheet(QStringLiteral("QLineEdit { border: none; background: transparent; }"));
     QPalette palette = m_edit->palette();
     palette.setColor(QPalette::Base, Qt::transparent);
     m_edit->setPalette(palette);

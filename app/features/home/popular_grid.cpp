@@ -196,6 +196,8 @@ void PopularGrid::resizeEvent(QResizeEvent* event)
 {
     QWidget::resizeEvent(event);
     arrange(popularColumnsFor(width()));
+    // The scrolling page does not ask for height-for-width: hold the rows' height ourselves.
+    setMinimumHeight(heightForWidth(width()));
 }
 
 } // namespace torv
