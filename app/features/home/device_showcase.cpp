@@ -93,12 +93,13 @@ DeviceShowcase::DeviceShowcase(QWidget* parent)
     header->addWidget(new ThemedLabel(QStringLiteral("WORKS WITH EVERY DEVICE"),
                                       makeFont(s.headerSize, 700, s.headerSpacing),
                                       ColorRole::SecondaryInk));
-    header->addStretch(1);
     auto* note =
         new ThemedLabel(QStringLiteral("1,700+ verified guides · Velka 1.1 for anything else"),
                         makeFont(s.noteSize, 400), ColorRole::Muted);
+    // Wraps only when the panel is narrow; its width never sets the page's minimum.
+    note->setWordWrap(true);
     note->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
-    header->addWidget(note, 0);
+    header->addWidget(note, 1);
     column->addLayout(header);
     auto* tiles = new FlowLayout(s.tileGap);
     int index = 0;
