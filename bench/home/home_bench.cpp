@@ -105,13 +105,13 @@ int main(int argc, char** argv)
         AppShell shell(state);
         shell.resize(1280, 800);
         shell.show();
-        QTest::qWaitFor([&] { return state.gate().state().gate == Gate::SignedOut; }, 10000);
+        (void)QTest::qWaitFor([&] { return state.gate().state().gate == Gate::SignedOut; }, 10000);
         QElapsedTimer clock;
         clock.start();
         client.auth().signInWithPassword(email, password);
         PaintWatch watch;
         QPointer<HomeScreen> watched;
-        QTest::qWaitFor(
+        (void)QTest::qWaitFor(
             [&] {
                 auto* home = qobject_cast<HomeScreen*>(shell.currentScreen());
                 if (home && !watched) {
@@ -127,7 +127,7 @@ int main(int argc, char** argv)
         blockingWait(client.auth().signOut());
     }
     blockingWait(client.auth().signInWithPassword(email, password));
-    QTest::qWaitFor([&] { return state.gate().state().gate == Gate::Ready; }, 10000);
+    (void)QTest::qWaitFor([&] { return state.gate().state().gate == Gate::Ready; }, 10000);
 
     // Keystroke → results painted, from the moment the pause fires.
     ManualDebounceTimer* pause = nullptr;
@@ -142,7 +142,7 @@ int main(int argc, char** argv)
     navigator.setFirstPage(home);
     navigator.resize(1280, 800);
     navigator.show();
-    QTest::qWaitForWindowExposed(&navigator);
+    (void)QTest::qWaitForWindowExposed(&navigator);
     const QStringList queries{QStringLiteral("iphone 13"), QStringLiteral("ipohne 13"),
                               QStringLiteral("macbook"),   QStringLiteral("nintendo switch"),
                               QStringLiteral("pixel"),     QStringLiteral("battery")};
@@ -155,9 +155,9 @@ int main(int argc, char** argv)
         QElapsedTimer clock;
         clock.start();
         pause->fire();
-        QTest::qWaitFor([&] { return !home->search().value().searching; }, 10000);
+        (void)QTest::qWaitFor([&] { return !home->search().value().searching; }, 10000);
         panel->installEventFilter(&watch);
-        QTest::qWaitFor([&] { return watch.painted; }, 5000);
+        (void)QTest::qWaitFor([&] { return watch.painted; }, 5000);
         panel->removeEventFilter(&watch);
         keystroke.append(clock.nsecsElapsed() / 1e6);
         home->searchField()->clear();
