@@ -39,7 +39,10 @@ void RecentSessions::compute()
     [](QPointer<RecentSessions> self, SessionRepository& repo, quint64 mine) -> QCoro::Task<void> {
         Value next;
         try {
-            next = {.status = Status::Ready, .sessions = co_await repo.recent()};
+            // Awaited on its own line: GCC 12 corrupts the frame when co_await sits inside
+            // a braced initialiser.
+            QList<ChatSessionModel> sessions = co_await repo.recent();
+            next = {.status = Status::Ready, .sessions = std::move(sessions)};
         } catch (const std::exception& error) {
             next = {.status = Status::Failed, .error = QString::fromUtf8(error.what())};
         } catch (...) {

@@ -84,12 +84,17 @@ void drawButton(const QStyleOptionButton* opt, QPainter* p, ButtonVariant varian
 
     QColor fg;
     switch (variant) {
-    case ButtonVariant::Filled:
+    case ButtonVariant::Filled: {
+        // A filled button with an accent (a destructive "Clear everything") takes the
+        // accent's fill; only the error accent has its own text colour.
+        const QColor fill = accentRole ? theme.color(*accentRole) : amber;
+        const ColorRole on =
+            accentRole == ColorRole::Error ? ColorRole::OnError : ColorRole::OnPrimary;
         fillRounded(p, r, style.radius,
-                    enabled ? amber : withOpacity(theme.color(ColorRole::Muted), 0.25));
-        fg = enabled ? theme.color(ColorRole::OnPrimary)
-                     : withOpacity(theme.color(ColorRole::Muted), 0.7);
+                    enabled ? fill : withOpacity(theme.color(ColorRole::Muted), 0.25));
+        fg = enabled ? theme.color(on) : withOpacity(theme.color(ColorRole::Muted), 0.7);
         break;
+    }
     case ButtonVariant::Outlined:
         fillRounded(p, r, style.radius, {},
                     accent.isValid() ? withOpacity(accent, 0.5) : theme.color(ColorRole::Outline),

@@ -2,7 +2,7 @@
 
 #include "branding/torvane_wordmark.h"
 #include "features/auth/auth_screen.h"
-#include "features/shell/home_placeholder.h"
+#include "features/home/home_screen.h"
 #include "features/shell/offline_screen.h"
 #include "features/shell/pulsing_mark.h"
 #include "services/backend/backend_client.h"
@@ -74,7 +74,7 @@ QWidget* AppShell::build(Gate stage)
     switch (stage) {
     case Gate::Booting: return new SplashView;
     case Gate::SignedOut: return new AuthScreen(m_state.backend().auth());
-    case Gate::Ready: return new HomePlaceholder(m_state.gate());
+    case Gate::Ready: return new HomeScreen(m_state);
     case Gate::Offline: return new OfflineScreen(m_state.gate());
     }
     return new QWidget;

@@ -1,0 +1,15 @@
+#pragma once
+
+#include <QCoro/QCoroTask>
+
+class QWidget;
+
+namespace torv {
+
+// "Clear all teardown history?": true only when the user chose "Clear everything"; Cancel,
+// Esc and a click outside all give false.
+namespace ClearHistoryDialog {
+QCoro::Task<bool> ask(QWidget* anchor);
+}
+
+} // namespace torv

@@ -1,0 +1,173 @@
+#include "features/home/guide_opener.h"
+
+#include "data/repositories/device_repository.h"
+#include "data/repositories/session_repository.h"
+#include "features/home/loading_dialog.h"
+#include "features/home/model_dialog.h"
+#include "features/home/open_teardown.h"
+#include "features/invoice/state/debounce_timer.h"
+#include "main/navigator.h"
+#include "services/torv_api.h"
+#include "services/torv_api_exception.h"
+#include "state/app_state.h"
+#include "ui/common/floating_notice.h"
+#include "ui/common/overlay_dialog.h"
+
+#include <optional>
+
+namespace torv {
+namespace {
+
+Navigator* navigatorAbove(QWidget* page)
+{
+    for (QWidget* w = page; w; w = w->parentWidget()) {
+        if (auto* nav = qobject_cast<Navigator*>(w))
+            return nav;
+    }
+    return nullptr;
+}
+
+} // namespace
+
+QStringList GuideOpener::generationStages(const QString& model)
+{
+    return {
+        QStringLiteral("Velka") + QStringLiteral(" is researching how the ") + model +
+            QStringLiteral(" is built…"),
+        QStringLiteral("Scoring the best teardown data for your exact model…"),
+        QStringLiteral("Cross-checking the opening procedure step by step…"),
+        QStringLiteral("Writing your custom guide in plain language…"),
+        QStringLiteral("Quality-checking every step before you see it…"),
+        QStringLiteral("Adding the ") + model + QStringLiteral(" to the library…"),
+    };
+}
+
+// The jobs are plain functions: the loader keeps only the small closures that call them,
+// never a coroutine lambda whose captures could go before its frame.
+QCoro::Task<GuideOpener::Loaded> GuideOpener::loadGuide(AppState& state, qint64 id, bool ai)
+{
+    DeviceRepository& devices = state.deviceRepo();
+    Guide guide;
+    if (ai)
+        guide = co_await devices.loadAi(id);
+    else
+        guide = co_await devices.loadVerified(id);
+    ChatSessionModel session = co_await state.sessionRepo().openForGuide(guide);
+    co_return Loaded{std::move(guide), std::move(session)};
+}
+
+QCoro::Task<GuideOpener::Loaded> GuideOpener::writeGuide(AppState& state, QString model)
+{
+    const qint64 id = co_await state.api().generateGuide(model);
+    Guide guide = co_await state.deviceRepo().loadAi(id);
+    ChatSessionModel session = co_await state.sessionRepo().openForGuide(guide);
+    co_return Loaded{std::move(guide), std::move(session)};
+}
+
+QCoro::Task<void> GuideOpener::askAgain(GuideOpenerContext context, QString model, bool needsModel)
+{
+    if (needsModel && context.page)
+        co_await confirmAndGenerate(std::move(context), std::move(model));
+}
+
+QCoro::Task<void> GuideOpener::openVerified(GuideOpenerContext context, qint64 id)
+{
+    co_await openLoaded(std::move(context), id, false);
+}
+
+QCoro::Task<void> GuideOpener::openAi(GuideOpenerContext context, qint64 id)
+{
+    co_await openLoaded(std::move(context), id, true);
+}
+
+QCoro::Task<void> GuideOpener::openLoaded(GuideOpenerContext context, qint64 id, bool ai)
+{
+    Job job = [id, ai](AppState& state) { return loadGuide(state, id, ai); };
+    QStringList stages{QStringLiteral("Loading your guide…")};
+    co_await withLoader(std::move(context), std::move(job), std::move(stages), ApiErrorHandler());
+}
+
+QCoro::Task<void> GuideOpener::openSession(GuideOpenerContext context, ChatSessionModel session)
+{
+    if (session.teardownId)
+        co_await openVerified(std::move(context), *session.teardownId);
+    else if (session.aiGuideId)
+        co_await openAi(std::move(context), *session.aiGuideId);
+}
+
+QCoro::Task<void> GuideOpener::confirmAndGenerate(GuideOpenerContext context, QString text)
+{
+    if (!context.page)
+        co_return;
+    const std::optional<QString> model = co_await ModelDialog::ask(context.page, text);
+    if (!model || model->trimmed().isEmpty() || !context.page)
+        co_return;
+    co_await generate(std::move(context), model->trimmed());
+}
+
+QCoro::Task<void> GuideOpener::generate(GuideOpenerContext context, QString model)
+{
+    Job job = [model](AppState& state) { return writeGuide(state, model); };
+    // The backend asks for a more exact name: back to the dialog with the same text. Any
+    // other refusal just closes the loader.
+    ApiErrorHandler onApiError = [context, model](TorvApiException error) {
+        return askAgain(context, model, error.isNeedsModel());
+    };
+    QStringList stages = generationStages(model);
+    co_await withLoader(context, std::move(job), std::move(stages), std::move(onApiError));
+}
+
+QCoro::Task<void> GuideOpener::withLoader(GuideOpenerContext context, Job job, QStringList stages,
+                                          ApiErrorHandler onApiError)
+{
+    if (!context.page || !context.state)
+        co_return;
+    auto timer = context.stageTimer ? context.stageTimer() : std::make_unique<QtDebounceTimer>();
+    QPointer<OverlayDialog> loader =
+        new OverlayDialog(context.page, new LoadingDialog(std::move(stages), std::move(timer)),
+                          /*dismissible=*/false, {.width = LoadingDialog::kMaxWidth});
+
+    std::optional<Loaded> loaded;
+    std::optional<TorvApiException> apiError;
+    try {
+        QCoro::Task<Loaded> running = job(*context.state);
+        Loaded value = co_await running;
+        loaded = std::move(value);
+    } catch (const TorvApiException& error) {
+        apiError = error;
+    } catch (...) {
+        // network, a missing row, content that does not read: reported below
+    }
+    // The loader goes first in every case, also when the page has gone (a sign-out).
+    if (loader)
+        loader->done(0);
+    if (!context.page || !context.state)
+        co_return;
+
+    if (loaded) {
+        // Plain locals across the await: the compiler's coroutine frames mishandle
+        // temporaries built in the awaited call's arguments.
+        Guide guide = loaded->guide;
+        ChatSessionModel session = loaded->session;
+        Navigator* navigator = navigatorAbove(context.page);
+        if (navigator) {
+            QCoro::Task<void> shown =
+                openTeardownScreen(*navigator, *context.state, guide, session);
+            co_await shown;
+        }
+        if (context.state)
+            context.state->invalidateRecentSessions();
+        co_return;
+    }
+    if (apiError) {
+        if (onApiError) {
+            co_await onApiError(*apiError);
+            co_return;
+        }
+        FloatingNotice::show(context.page, apiError->friendlyMessage());
+        co_return;
+    }
+    FloatingNotice::show(context.page, kLoadFailed);
+}
+
+} // namespace torv

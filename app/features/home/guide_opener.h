@@ -1,0 +1,64 @@
+#pragma once
+
+#include "data/models/chat_session_model.h"
+#include "data/models/guide.h"
+
+#include <QCoro/QCoroTask>
+#include <QPointer>
+#include <QStringList>
+#include <QWidget>
+
+#include <functional>
+#include <memory>
+
+namespace torv {
+
+class AppState;
+class DebounceTimer;
+class TorvApiException;
+
+// What a flow needs from the page that started it: the page (for dialogs, notices and the
+// navigator above it), the app's state, and the clock of the loader's stages.
+struct GuideOpenerContext {
+    QPointer<QWidget> page;
+    QPointer<AppState> state;
+    // Makes the timer that paces the loader's stages; empty: a real timer.
+    std::function<std::unique_ptr<DebounceTimer>()> stageTimer{};
+};
+
+// Turns a choice on the home screen into an open teardown: loads the guide (or has one
+// written), opens the user's session for it and pushes the teardown page. Each operation
+// finishes when the whole flow has ended — for an opened guide, once its page has closed.
+// A flow whose page has gone stops without a word.
+class GuideOpener {
+public:
+    static QCoro::Task<void> openVerified(GuideOpenerContext context, qint64 id);
+    static QCoro::Task<void> openAi(GuideOpenerContext context, qint64 id);
+    // By the session's verified guide, else its AI guide; a session with neither does nothing.
+    static QCoro::Task<void> openSession(GuideOpenerContext context, ChatSessionModel session);
+    // Asks for the exact model, starting from `text`, and has a guide written for it.
+    static QCoro::Task<void> confirmAndGenerate(GuideOpenerContext context, QString text);
+
+    // The loader's texts while a guide for `model` is written, in order.
+    static QStringList generationStages(const QString& model);
+    static inline const QString kLoadFailed =
+        QStringLiteral("Couldn't load that guide. Check your connection and try again.");
+
+private:
+    struct Loaded {
+        Guide guide;
+        ChatSessionModel session;
+    };
+    using Job = std::function<QCoro::Task<Loaded>(AppState&)>;
+    using ApiErrorHandler = std::function<QCoro::Task<void>(TorvApiException)>;
+
+    static QCoro::Task<Loaded> loadGuide(AppState& state, qint64 id, bool ai);
+    static QCoro::Task<Loaded> writeGuide(AppState& state, QString model);
+    static QCoro::Task<void> askAgain(GuideOpenerContext context, QString model, bool needsModel);
+    static QCoro::Task<void> openLoaded(GuideOpenerContext context, qint64 id, bool ai);
+    static QCoro::Task<void> generate(GuideOpenerContext context, QString model);
+    static QCoro::Task<void> withLoader(GuideOpenerContext context, Job job, QStringList stages,
+                                        ApiErrorHandler onApiError);
+};
+
+} // namespace torv

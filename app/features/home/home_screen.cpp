@@ -1,0 +1,297 @@
+#include "features/home/home_screen.h"
+
+#include "data/repositories/session_repository.h"
+#include "features/home/clear_history_dialog.h"
+#include "features/home/device_showcase.h"
+#include "features/home/example_chips.h"
+#include "features/home/hero_search_field.h"
+#include "features/home/home_search.h"
+#include "features/home/popular_grid.h"
+#include "features/home/recent_section.h"
+#include "features/home/search_results.h"
+#include "features/invoice/state/debounce_timer.h"
+#include "state/app_state.h"
+#include "state/recent_sessions.h"
+#include "ui/common/ambient_background.h"
+#include "ui/common/fade_in.h"
+#include "ui/common/floating_notice.h"
+#include "ui/common/model_badge.h"
+#include "ui/common/section_title.h"
+#include "ui/common/themed_label.h"
+
+#include <QCoro/QCoroTask>
+#include <QLineEdit>
+#include <QPointer>
+#include <QScrollArea>
+#include <QShortcut>
+#include <QVBoxLayout>
+
+namespace torv {
+namespace {
+
+struct HomeStyle {
+    int maxWidth = 1000;
+    int paddingH = 48;
+    int paddingV = 36;
+    FadeInStyle entrance{.durationMs = 400, .easing = QEasingCurve::OutCubic};
+    int badgeGap = 18;
+    int headlineGap = 12;
+    int lineGap = 22;
+    int fieldGap = 10;
+    int sectionGap = 32;
+    int titleGap = 16;
+    FadeInStyle panelFade{.durationMs = 200};
+};
+
+} // namespace
+
+HomeScreen::HomeScreen(AppState& state, Clocks clocks, QWidget* parent)
+    : QWidget(parent)
+    , m_state(state)
+    , m_clocks(std::move(clocks))
+    , m_recent(state.recentSessions())
+{
+    const HomeStyle s;
+    setObjectName(QStringLiteral("homeScreen"));
+    auto timer =
+        m_clocks.searchPause ? m_clocks.searchPause() : std::make_unique<QtDebounceTimer>();
+    m_search = new HomeSearch(state.deviceRepo(), std::move(timer), this);
+
+    auto* background = new AmbientBackground(this);
+    m_background = background;
+    m_scroll = new QScrollArea(this);
+    m_scroll->setObjectName(QStringLiteral("homeScroll"));
+    m_scroll->setFrameShape(QFrame::NoFrame);
+    m_scroll->setWidgetResizable(true);
+    m_scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    m_scroll->viewport()->setAutoFillBackground(false);
+
+    auto* page = new QWidget;
+    page->setAutoFillBackground(false);
+    auto* centring = new QHBoxLayout(page);
+    centring->setContentsMargins(s.paddingH, s.paddingV, s.paddingH, s.paddingV);
+    auto* body = new QWidget;
+    body->setObjectName(QStringLiteral("homeColumn"));
+    body->setMaximumWidth(s.maxWidth);
+    centring->addStretch(0);
+    centring->addWidget(body, 1);
+    centring->addStretch(0);
+    m_scroll->setWidget(page);
+
+    auto* column = new QVBoxLayout(body);
+    column->setContentsMargins(0, 0, 0, 0);
+    column->setSpacing(0);
+
+    auto* badge = new ModelBadge(true);
+    column->addWidget(badge, 0, Qt::AlignLeft);
+    fadeIn(badge, s.entrance);
+    column->addSpacing(s.badgeGap);
+    auto* headline = new ThemedLabel(QStringLiteral("What device are you\nopening today?"),
+                                     TextStyle::DisplaySmall);
+    headline->setObjectName(QStringLiteral("homeHeadline"));
+    column->addWidget(headline);
+    fadeIn(headline, s.entrance);
+    column->addSpacing(s.headlineGap);
+    auto* line =
+        new ThemedLabel(QStringLiteral("Type the brand and model — I'll line up the steps, "
+                                       "tools, and warnings before you touch a screw."),
+                        TextStyle::BodyLarge);
+    line->setColorRole(ColorRole::Muted);
+    line->setWordWrap(true);
+    column->addWidget(line);
+    column->addSpacing(s.lineGap - 14); // the field's glow takes the rest
+
+    m_field = new HeroSearchField;
+    column->addWidget(m_field);
+    column->addSpacing(s.fieldGap - 14);
+    m_results = new SearchResults;
+    m_results->hide();
+    column->addWidget(m_results);
+    m_chips = new ExampleChips;
+    column->addWidget(m_chips);
+    column->addSpacing(s.sectionGap);
+    column->addWidget(new DeviceShowcase);
+    column->addSpacing(s.sectionGap);
+    m_recentSection = new RecentSection;
+    column->addWidget(m_recentSection);
+    auto* recentGap = new QWidget;
+    recentGap->setFixedHeight(s.sectionGap);
+    recentGap->hide();
+    column->addWidget(recentGap);
+    column->addWidget(new SectionTitle(QStringLiteral("Popular on the bench")));
+    column->addSpacing(s.titleGap);
+    auto* grid = new PopularGrid;
+    column->addWidget(grid);
+    column->addStretch(1);
+
+    connect(m_field, &HeroSearchField::textChanged, m_search, &HomeSearch::onQueryChanged);
+    connect(m_field, &HeroSearchField::submitted, this, &HomeScreen::submit);
+    connect(m_field, &HeroSearchField::highlightMoved, this, &HomeScreen::moveHighlight);
+    connect(m_search, &HomeSearch::changed, this, [this] {
+        m_highlight = 0;
+        showSearch();
+    });
+    connect(m_results, &SearchResults::openRequested, this, &HomeScreen::open);
+    connect(m_results, &SearchResults::generateRequested, this, &HomeScreen::generate);
+    connect(m_chips, &ExampleChips::exampleChosen, this, &HomeScreen::useExample);
+    connect(grid, &PopularGrid::searchRequested, this, &HomeScreen::useExample);
+
+    connect(m_recentSection, &RecentSection::openRequested, this,
+            [this](const ChatSessionModel& session) {
+                GuideOpener::openSession(openerContext(), session);
+            });
+    connect(m_recentSection, &RecentSection::deleteRequested, this, &HomeScreen::deleteSession);
+    connect(m_recentSection, &RecentSection::clearAllRequested, this, &HomeScreen::clearAll);
+    auto follow = [this, recentGap](const RecentSessions::Value& value) {
+        // Loading keeps what is shown; a failure or an empty list takes no room.
+        if (value.status == RecentSessions::Status::Loading)
+            return;
+        m_recentSection->setSessions(value.status == RecentSessions::Status::Ready
+                                         ? value.sessions
+                                         : QList<ChatSessionModel>{});
+        recentGap->setVisible(m_recentSection->isVisibleTo(this));
+    };
+    connect(m_recent.get(), &RecentSessions::changed, this, follow);
+    follow(m_recent->value());
+
+    // Keyboard: Ctrl+F anywhere on the page, "/" when no text field takes it.
+    for (const QKeySequence& keys :
+         {QKeySequence(QKeySequence::Find), QKeySequence(Qt::Key_Slash)}) {
+        auto* shortcut = new QShortcut(keys, this);
+        shortcut->setContext(Qt::WidgetWithChildrenShortcut);
+        connect(shortcut, &QShortcut::activated, this, &HomeScreen::focusSearch);
+    }
+}
+
+HomeScreen::~HomeScreen() = default;
+
+QLineEdit* HomeScreen::searchField() const { return m_field->lineEdit(); }
+
+GuideOpenerContext HomeScreen::openerContext()
+{
+    return {.page = this, .state = &m_state, .stageTimer = m_clocks.loaderStages};
+}
+
+void HomeScreen::showEvent(QShowEvent* event)
+{
+    QWidget::showEvent(event);
+    if (!m_focusedOnce) {
+        m_focusedOnce = true;
+        focusSearch();
+    }
+}
+
+void HomeScreen::resizeEvent(QResizeEvent* event)
+{
+    QWidget::resizeEvent(event);
+    m_background->setGeometry(rect());
+    m_scroll->setGeometry(rect());
+}
+
+void HomeScreen::focusSearch()
+{
+    m_field->lineEdit()->setFocus(Qt::ShortcutFocusReason);
+    m_field->lineEdit()->selectAll();
+}
+
+void HomeScreen::showSearch()
+{
+    const HomeSearch::Value& v = m_search->value();
+    const bool panel = v.showsPanel();
+    m_results->show(v.lastQuery, v.results, v.searching, m_highlight);
+    if (panel && m_results->isHidden()) {
+        m_results->setVisible(true);
+        fadeIn(m_results, HomeStyle{}.panelFade);
+    } else if (!panel) {
+        m_results->hide();
+    }
+    m_chips->setVisible(!panel);
+}
+
+void HomeScreen::moveHighlight(int delta)
+{
+    const int rows = int(m_search->value().results.size());
+    if (rows == 0 || m_search->value().searching)
+        return;
+    m_highlight = std::clamp(m_highlight + delta, 0, rows - 1);
+    m_results->setHighlight(m_highlight);
+}
+
+void HomeScreen::submit()
+{
+    const HomeSearch::Value& v = m_search->value();
+    if (!v.results.isEmpty()) {
+        open(v.results.at(std::clamp(m_highlight, 0, int(v.results.size()) - 1)));
+        return;
+    }
+    if (m_field->lineEdit()->text().trimmed().size() > 1)
+        generate();
+}
+
+void HomeScreen::open(const SearchResult& result)
+{
+    if (result.source == QLatin1String("ai"))
+        GuideOpener::openAi(openerContext(), result.id);
+    else
+        GuideOpener::openVerified(openerContext(), result.id);
+}
+
+void HomeScreen::generate()
+{
+    GuideOpener::confirmAndGenerate(openerContext(), m_field->lineEdit()->text().trimmed());
+}
+
+void HomeScreen::useExample(const QString& text)
+{
+    // setText runs the search through the field's change signal.
+    m_field->lineEdit()->setText(text);
+    m_field->lineEdit()->setFocus(Qt::OtherFocusReason);
+    m_scroll->ensureWidgetVisible(m_field);
+}
+
+void HomeScreen::deleteSession(const ChatSessionModel& session)
+{
+    [](QPointer<HomeScreen> self, QPointer<AppState> state,
+       ChatSessionModel s) -> QCoro::Task<void> {
+        if (!state)
+            co_return;
+        bool ok = true;
+        try {
+            co_await state->sessionRepo().deleteSession(s.id);
+        } catch (...) {
+            ok = false;
+        }
+        if (!ok) {
+            if (self)
+                FloatingNotice::show(self, QStringLiteral("Couldn't remove that — try again."));
+            co_return;
+        }
+        if (state)
+            state->invalidateRecentSessions();
+        if (self)
+            FloatingNotice::show(self, QStringLiteral("Removed “") + s.title +
+                                           QStringLiteral("” from your history"));
+    }(this, &m_state, session);
+}
+
+void HomeScreen::clearAll()
+{
+    [](QPointer<HomeScreen> self, QPointer<AppState> state) -> QCoro::Task<void> {
+        const bool confirmed = co_await ClearHistoryDialog::ask(self);
+        if (!confirmed || !state)
+            co_return;
+        bool ok = true;
+        try {
+            co_await state->sessionRepo().deleteAll();
+        } catch (...) {
+            ok = false;
+        }
+        if (ok && state)
+            state->invalidateRecentSessions();
+        if (self)
+            FloatingNotice::show(self, ok ? QStringLiteral("Teardown history cleared")
+                                          : QStringLiteral("Couldn't clear history — try again."));
+    }(this, &m_state);
+}
+
+} // namespace torv

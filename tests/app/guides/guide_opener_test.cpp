@@ -1,0 +1,240 @@
+// The guide opener against the real local server and its writing coach: the model dialog's
+// rules, the loader and its stages, opening, generating and coming back to the home screen.
+#include "guides_tests.h"
+#include "home_fixture.h"
+
+#include "data/repositories/device_repository.h"
+#include "features/home/guide_opener.h"
+#include "features/home/loading_dialog.h"
+#include "features/home/model_dialog.h"
+#include "features/home/session_card.h"
+#include "ui/common/themed_label.h"
+
+#include <QtTest>
+
+using namespace torv;
+using home_test::SignedInHome;
+
+class GuideOpenerTest : public QObject {
+    Q_OBJECT
+
+    LocalBackend m_server;
+    QNetworkAccessManager m_network;
+    MemoryPreferencesStore m_preferences;
+
+    GuideOpenerContext context(SignedInHome& app)
+    {
+        return {.page = app.home, .state = app.state.get(), .stageTimer = [&app] {
+                    auto timer = std::make_unique<ManualDebounceTimer>();
+                    app.stageTimer = timer.get();
+                    return timer;
+                }};
+    }
+
+private Q_SLOTS:
+    void initTestCase() { QVERIFY(m_server.start()); }
+
+    void modelRules_data()
+    {
+        QTest::addColumn<QString>("typed");
+        QTest::addColumn<QString>("error"); // empty: accepted
+        const QString vague = QStringLiteral(
+            "Add the model so your guide is accurate — e.g. “%1 15 Pro”, not just the brand.");
+        QTest::newRow("a bare brand") << "Samsung" << vague.arg(QStringLiteral("Samsung"));
+        QTest::newRow("brand and kind")
+            << "samsung phone" << vague.arg(QStringLiteral("samsung phone"));
+        QTest::newRow("one word, not in the set")
+            << "Steamdeck" << vague.arg(QStringLiteral("Steamdeck"));
+        QTest::newRow("cleans to one word") << "iPhone!!" << vague.arg(QStringLiteral("iPhone!!"));
+        QTest::newRow("both words in the set")
+            << "Apple Watch" << vague.arg(QStringLiteral("Apple Watch"));
+        QTest::newRow("Sony, as typed") << "  Sony " << vague.arg(QStringLiteral("Sony"));
+        QTest::newRow("a digit") << "Samsung S23"
+                                 << "";
+        QTest::newRow("a word outside the set") << "Galaxy Tab"
+                                                << "";
+        QTest::newRow("three words, one outside") << "Apple Watch Ultra"
+                                                  << "";
+        QTest::newRow("only spaces") << "   "
+                                     << "Type the device you want to open.";
+        QTest::newRow("empty") << ""
+                               << "Type the device you want to open.";
+    }
+    void modelRules()
+    {
+        QFETCH(QString, typed);
+        QFETCH(QString, error);
+        ModelDialog dialog(typed);
+        QSignalSpy confirmed(&dialog, &ModelDialog::confirmed);
+        dialog.submit();
+        QCOMPARE(dialog.errorText(), error);
+        QCOMPARE(confirmed.size(), error.isEmpty() ? 1 : 0);
+        if (error.isEmpty())
+            QCOMPARE(confirmed.first().first().toString(), typed.trimmed());
+    }
+
+    void typingClearsTheError()
+    {
+        ModelDialog dialog(QStringLiteral("Sony"));
+        dialog.submit();
+        QVERIFY(!dialog.errorText().isEmpty());
+        auto* field = dialog.findChild<QLineEdit*>(QStringLiteral("modelField"));
+        QTest::keyClicks(field, QStringLiteral(" A7"));
+        QVERIFY(dialog.errorText().isEmpty());
+    }
+
+    void generationStagesEverySixSeconds()
+    {
+        const QStringList stages = GuideOpener::generationStages(QStringLiteral("Fairphone 5"));
+        QCOMPARE(stages.size(), 6);
+        QCOMPARE(stages.first(),
+                 QStringLiteral("Velka is researching how the Fairphone 5 is built…"));
+        QCOMPARE(stages.last(), QStringLiteral("Adding the Fairphone 5 to the library…"));
+        auto timer = std::make_unique<ManualDebounceTimer>();
+        ManualDebounceTimer* clock = timer.get();
+        LoadingDialog loader(stages, std::move(timer));
+        // A 40 s generation: a tick at 6, 12, 18, 24 and 30 s, then none is pending.
+        for (int second = 0; second <= 40; ++second) {
+            if (second > 0 && second % 6 == 0 && clock->isPending()) {
+                QCOMPARE(clock->lastDelay, std::chrono::milliseconds(6000));
+                clock->fire();
+            }
+            const int expected = std::min(second / 6, 5);
+            QCOMPARE(loader.currentStage(), expected);
+            QCOMPARE(loader.findChild<ThemedLabel*>(QStringLiteral("loaderStage"))->plainText(),
+                     stages.at(expected));
+        }
+        QVERIFY(!clock->isPending());
+        QVERIFY(loader.findChild<QWidget*>(QStringLiteral("loaderHeader")));
+        QVERIFY(loader.findChild<QWidget*>(QStringLiteral("loaderFootnote")));
+    }
+
+    void openVerifiedThenBackRefreshesTheStrip()
+    {
+        SignedInHome app(m_server, m_network, m_preferences);
+        const QList<SearchResult> hits =
+            blockingWait(app.state->deviceRepo().search(QStringLiteral("ipohne 13")));
+        QVERIFY(!hits.isEmpty());
+        GuideOpener::openVerified(context(app), hits.first().id);
+        // The loader of an existing guide: one text, no header, no footnote, no stage clock.
+        QVERIFY(app.find("loadingDialog"));
+        QCOMPARE(app.find<ThemedLabel>("loaderStage")->plainText(),
+                 QStringLiteral("Loading your guide…"));
+        QVERIFY(!app.find("loaderHeader"));
+        QVERIFY(!app.find("loaderFootnote"));
+        QVERIFY(!app.stageTimer->isPending());
+        QTRY_VERIFY_WITH_TIMEOUT(app.find("teardownPage"), 10000);
+        QVERIFY(!app.dialog()); // the loader closed before the page was pushed
+        QCOMPARE(app.find<QLabel>("teardownTitle")->text(),
+                 DeviceRepository::cleanTitle(hits.first().title));
+
+        const QString sessionId = app.find("teardownPage")->property("sessionId").toString();
+        blockingWait(app.sessions().updateStep(sessionId, 3, false));
+        app.find<QPushButton>("teardownBack")->click();
+        QTRY_COMPARE(app.navigator->depth(), 1);
+        QTRY_VERIFY(app.find<SessionCard>("sessionCard"));
+        QTRY_COMPARE(app.find<SessionCard>("sessionCard")->session().currentStep, qint64(3));
+    }
+
+    void reopeningASessionFollowsItsGuide_data()
+    {
+        QTest::addColumn<bool>("verified");
+        QTest::addColumn<bool>("ai");
+        QTest::addColumn<bool>("opens");
+        QTest::newRow("verified guide") << true << false << true;
+        QTest::newRow("AI guide") << false << true << true;
+        QTest::newRow("neither") << false << false << false;
+    }
+    void reopeningASessionFollowsItsGuide()
+    {
+        QFETCH(bool, verified);
+        QFETCH(bool, ai);
+        QFETCH(bool, opens);
+        SignedInHome app(m_server, m_network, m_preferences);
+        ChatSessionModel session;
+        session.title = QStringLiteral("stored");
+        if (verified)
+            session.teardownId =
+                blockingWait(app.state->deviceRepo().search(QStringLiteral("gopro"))).first().id;
+        if (ai)
+            session.aiGuideId =
+                blockingWait(app.state->api().generateGuide(QStringLiteral("Fairphone 4")));
+        GuideOpener::openSession(context(app), session);
+        if (opens) {
+            QTRY_VERIFY_WITH_TIMEOUT(app.find("teardownPage"), 10000);
+        } else {
+            QVERIFY(!app.dialog());
+            QTest::qWait(200);
+            QCOMPARE(app.navigator->depth(), 1);
+        }
+    }
+
+    void generatingAGuide()
+    {
+        SignedInHome app(m_server, m_network, m_preferences);
+        GuideOpener::confirmAndGenerate(context(app), QStringLiteral("Fairphone 5"));
+        QTRY_VERIFY(app.find("modelDialog"));
+        app.find<QPushButton>("modelSubmit")->click();
+        QTRY_VERIFY(app.find("loaderHeader"));
+        QCOMPARE(app.find<ThemedLabel>("loaderStage")->plainText(),
+                 GuideOpener::generationStages(QStringLiteral("Fairphone 5")).first());
+        QTRY_VERIFY_WITH_TIMEOUT(app.find("teardownPage"), 20000);
+        QVERIFY(app.find<QLabel>("teardownTitle")->text().contains(QStringLiteral("Fairphone 5")));
+        QVERIFY(!app.dialog());
+    }
+
+    void cancellingTheModelDialogDoesNothing_data()
+    {
+        QTest::addColumn<QString>("how");
+        QTest::newRow("Cancel") << "cancel";
+        QTest::newRow("click outside") << "outside";
+        QTest::newRow("Esc") << "esc";
+    }
+    void cancellingTheModelDialogDoesNothing()
+    {
+        QFETCH(QString, how);
+        SignedInHome app(m_server, m_network, m_preferences);
+        GuideOpener::confirmAndGenerate(context(app), QStringLiteral("Fairphone 5"));
+        QTRY_VERIFY(app.dialog());
+        if (how == QLatin1String("cancel"))
+            app.find<QPushButton>("modelCancel")->click();
+        else if (how == QLatin1String("outside"))
+            QTest::mouseClick(app.dialog(), Qt::LeftButton, {}, QPoint(3, 3));
+        else
+            QTest::keyClick(app.find<QLineEdit>("modelField"), Qt::Key_Escape);
+        QTRY_VERIFY(!app.dialog());
+        QTest::qWait(200);
+        QVERIFY(!app.find("loadingDialog"));
+        QCOMPARE(app.navigator->depth(), 1);
+    }
+
+    void aMissingGuideShowsTheNotice()
+    {
+        SignedInHome app(m_server, m_network, m_preferences);
+        GuideOpener::openVerified(context(app), 987654321);
+        QTRY_COMPARE_WITH_TIMEOUT(app.notice(), GuideOpener::kLoadFailed, 10000);
+        QVERIFY(!app.dialog());
+        QCOMPARE(app.navigator->depth(), 1);
+    }
+
+    void aPageThatWentAwayStopsTheFlow()
+    {
+        SignedInHome app(m_server, m_network, m_preferences);
+        const qint64 id =
+            blockingWait(app.state->deviceRepo().search(QStringLiteral("kindle"))).first().id;
+        GuideOpener::openVerified(context(app), id);
+        QVERIFY(app.dialog());
+        app.home = nullptr;
+        app.navigator->setFirstPage(new QWidget); // as after a sign-out
+        QTest::qWait(1500);
+        QCOMPARE(app.navigator->depth(), 1);
+        QVERIFY(!app.find("teardownPage"));
+        QTRY_VERIFY(!app.dialog());
+    }
+};
+
+static const GuideTestRegistration guideOpenerTests([] {
+    return std::make_unique<GuideOpenerTest>();
+});
+
+#include "guide_opener_test.moc"
