@@ -10,9 +10,8 @@ namespace torv {
 class AppState;
 class Navigator;
 
-// The last step of opening a guide: pushes the page that runs the session and finishes
-// once that page has closed again. For now the page shows the loaded guide's title and
-// step count with a way back.
+// The last step of opening a guide: pushes the teardown page for the session and finishes
+// once that page has closed again (the caller then refreshes the recent list).
 QCoro::Task<void> openTeardownScreen(Navigator& navigator, AppState& state, Guide guide,
                                      ChatSessionModel session);
 

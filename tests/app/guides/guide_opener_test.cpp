@@ -8,6 +8,8 @@
 #include "features/home/loading_dialog.h"
 #include "features/home/model_dialog.h"
 #include "features/home/session_card.h"
+#include "features/teardown/teardown_controller.h"
+#include "features/teardown/teardown_screen.h"
 #include "ui/common/themed_label.h"
 
 #include <QtTest>
@@ -123,14 +125,15 @@ private Q_SLOTS:
         QVERIFY(!app.find("loaderHeader"));
         QVERIFY(!app.find("loaderFootnote"));
         QVERIFY(!app.stageTimer->isPending());
-        QTRY_VERIFY_WITH_TIMEOUT(app.find("teardownPage"), 10000);
+        QTRY_VERIFY_WITH_TIMEOUT(app.find("teardownScreen"), 10000);
         QVERIFY(!app.dialog()); // the loader closed before the page was pushed
-        QCOMPARE(app.find<QLabel>("teardownTitle")->text(),
+        QCOMPARE(app.find<QLabel>("guideTitle")->toolTip(),
                  DeviceRepository::cleanTitle(hits.first().title));
 
-        const QString sessionId = app.find("teardownPage")->property("sessionId").toString();
+        const QString sessionId =
+            app.find<TeardownScreen>("teardownScreen")->controller().session().id;
         blockingWait(app.sessions().updateStep(sessionId, 3, false));
-        app.find<QPushButton>("teardownBack")->click();
+        app.find<QAbstractButton>("backToHome")->click();
         QTRY_COMPARE(app.navigator->depth(), 1);
         QTRY_VERIFY(app.find<SessionCard>("sessionCard"));
         QTRY_COMPARE(app.find<SessionCard>("sessionCard")->session().currentStep, qint64(3));
@@ -161,7 +164,7 @@ private Q_SLOTS:
                 blockingWait(app.state->api().generateGuide(QStringLiteral("Fairphone 4")));
         GuideOpener::openSession(context(app), session);
         if (opens) {
-            QTRY_VERIFY_WITH_TIMEOUT(app.find("teardownPage"), 10000);
+            QTRY_VERIFY_WITH_TIMEOUT(app.find("teardownScreen"), 10000);
         } else {
             QVERIFY(!app.dialog());
             QTest::qWait(200);
@@ -178,8 +181,8 @@ private Q_SLOTS:
         QTRY_VERIFY(app.find("loaderHeader"));
         QCOMPARE(app.find<ThemedLabel>("loaderStage")->plainText(),
                  GuideOpener::generationStages(QStringLiteral("Fairphone 5")).first());
-        QTRY_VERIFY_WITH_TIMEOUT(app.find("teardownPage"), 20000);
-        QVERIFY(app.find<QLabel>("teardownTitle")->text().contains(QStringLiteral("Fairphone 5")));
+        QTRY_VERIFY_WITH_TIMEOUT(app.find("teardownScreen"), 20000);
+        QVERIFY(app.find<QLabel>("guideTitle")->toolTip().contains(QStringLiteral("Fairphone 5")));
         QVERIFY(!app.dialog());
     }
 
@@ -228,7 +231,7 @@ private Q_SLOTS:
         app.navigator->setFirstPage(new QWidget); // as after a sign-out
         QTest::qWait(1500);
         QCOMPARE(app.navigator->depth(), 1);
-        QVERIFY(!app.find("teardownPage"));
+        QVERIFY(!app.find("teardownScreen"));
         QTRY_VERIFY(!app.dialog());
     }
 };

@@ -9,6 +9,8 @@
 #include "features/home/popular_grid.h"
 #include "features/home/recent_section.h"
 #include "features/home/session_card.h"
+#include "features/teardown/teardown_controller.h"
+#include "features/teardown/teardown_screen.h"
 #include "ui/common/themed_label.h"
 
 #include <QScrollArea>
@@ -182,10 +184,10 @@ private Q_SLOTS:
         QTRY_COMPARE(app.field()->hasFocus(), true);
         QTest::keyClick(app.field(), Qt::Key_Return);
         if (expect == QLatin1String("teardown")) {
-            QTRY_VERIFY_WITH_TIMEOUT(app.find("teardownPage"), 10000);
+            QTRY_VERIFY_WITH_TIMEOUT(app.find("teardownScreen"), 10000);
             const QString first =
                 DeviceRepository::cleanTitle(app.home->search().value().results.first().title);
-            QCOMPARE(app.find<QLabel>("teardownTitle")->text(), first);
+            QCOMPARE(app.find<QLabel>("guideTitle")->toolTip(), first);
         } else if (expect == QLatin1String("dialog")) {
             QTRY_VERIFY(app.find("modelDialog"));
         } else {
@@ -212,8 +214,8 @@ private Q_SLOTS:
         QTest::keyClick(app.field(), Qt::Key_Up);
         const SearchResult chosen = app.home->search().value().results.at(rows - 2);
         QTest::keyClick(app.field(), Qt::Key_Return);
-        QTRY_VERIFY_WITH_TIMEOUT(app.find("teardownPage"), 10000);
-        QCOMPARE(app.find<QLabel>("teardownTitle")->text(),
+        QTRY_VERIFY_WITH_TIMEOUT(app.find("teardownScreen"), 10000);
+        QCOMPARE(app.find<QLabel>("guideTitle")->toolTip(),
                  DeviceRepository::cleanTitle(chosen.title));
     }
 
