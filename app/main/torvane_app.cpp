@@ -1,7 +1,9 @@
 #include "main/torvane_app.h"
 
+#include "build_settings.h"
 #include "core/theme/theme_runtime.h"
 #include "core/theme/theme_transition.h"
+#include "features/settings/settings_screen.h"
 #include "features/settings/theme_mode_notifier.h"
 #include "features/shell/app_shell.h"
 #include "features/shell/coming_soon_page.h"
@@ -45,7 +47,17 @@ TorvaneApp::TorvaneApp(AppState& state, QWidget* parent)
     // The title bar lives above the navigator and opens its pages there.
     TitleBarActions actions;
     actions.openInvoiceStudio = pushComingSoon(*m_navigator, QStringLiteral("Invoice Studio"));
-    actions.openSettings = pushComingSoon(*m_navigator, QStringLiteral("Settings"));
+    actions.openSettings = [navigator = QPointer<Navigator>(m_navigator), &state] {
+        // One settings page at a time, however often the button is pressed.
+        if (!navigator || qobject_cast<SettingsScreen*>(navigator->currentPage()))
+            return;
+        navigator->push(new SettingsScreen({.gate = state.gate(),
+                                            .themeMode = state.themeMode(),
+                                            .updates = state.updates(),
+                                            .navigator = *navigator,
+                                            .webSite = QUrl(QString::fromUtf8(build::webHost)),
+                                            .version = QString::fromUtf8(build::appVersion)}));
+    };
     m_titleBar = new TitleBar(state.gate(), *this, std::move(actions), this);
     layout->addWidget(m_titleBar);
     layout->addWidget(m_navigator, 1);
