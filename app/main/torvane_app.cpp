@@ -1,13 +1,14 @@
 #include "main/torvane_app.h"
 
+#include "build_settings.h"
 #include "core/theme/theme_runtime.h"
 #include "core/theme/theme_transition.h"
 #include "features/invoice/panels/studio_controllers.h"
 #include "features/invoice/screens/invoice_studio_screen.h"
 #include "features/invoice/screens/studio_platform.h"
+#include "features/settings/settings_screen.h"
 #include "features/settings/theme_mode_notifier.h"
 #include "features/shell/app_shell.h"
-#include "features/shell/coming_soon_page.h"
 #include "features/shell/title_bar.h"
 #include "main/navigator.h"
 #include "state/app_state.h"
@@ -18,16 +19,6 @@
 
 namespace torv {
 namespace {
-
-// Pushes a stand-in page until the real one is part of the build.
-std::function<void()> pushComingSoon(Navigator& navigator, const QString& title)
-{
-    QPointer<Navigator> target(&navigator);
-    return [target, title] {
-        if (target)
-            target->push(new ComingSoonPage(title, *target));
-    };
-}
 
 // Pushes the Invoice Studio page; its Back pops it again.
 std::function<void()> pushInvoiceStudio(Navigator& navigator, AppState& state)
@@ -65,7 +56,17 @@ TorvaneApp::TorvaneApp(AppState& state, QWidget* parent)
     // The title bar lives above the navigator and opens its pages there.
     TitleBarActions actions;
     actions.openInvoiceStudio = pushInvoiceStudio(*m_navigator, state);
-    actions.openSettings = pushComingSoon(*m_navigator, QStringLiteral("Settings"));
+    actions.openSettings = [navigator = QPointer<Navigator>(m_navigator), &state] {
+        // One settings page at a time, however often the button is pressed.
+        if (!navigator || qobject_cast<SettingsScreen*>(navigator->currentPage()))
+            return;
+        navigator->push(new SettingsScreen({.gate = state.gate(),
+                                            .themeMode = state.themeMode(),
+                                            .updates = state.updates(),
+                                            .navigator = *navigator,
+                                            .webSite = QUrl(QString::fromUtf8(build::webHost)),
+                                            .version = QString::fromUtf8(build::appVersion)}));
+    };
     m_titleBar = new TitleBar(state.gate(), *this, std::move(actions), this);
     layout->addWidget(m_titleBar);
     layout->addWidget(m_navigator, 1);

@@ -21,6 +21,7 @@ class TorvApi;
 class InvoiceStorage;
 class InvoiceSettingsController;
 class InvoiceDraftController;
+class UpdateChecks;
 
 // What the container is built from: the process-wide services created at start. Both
 // outlive the container.
@@ -61,6 +62,9 @@ public:
     InvoiceSettingsController& invoiceSettings();
     InvoiceDraftController& invoiceDraft();
 
+    // The update checks that the settings page starts by hand.
+    UpdateChecks& updates();
+
 private:
     // Creates the holder in `slot` on first use; the container owns it from then on.
     template <class T, class Make> T& lazy(std::shared_ptr<T>& slot, Make&& make)
@@ -81,6 +85,7 @@ private:
     std::shared_ptr<InvoiceStorage> m_invoiceStorage;
     std::shared_ptr<InvoiceSettingsController> m_invoiceSettings;
     std::shared_ptr<InvoiceDraftController> m_invoiceDraft;
+    std::shared_ptr<UpdateChecks> m_updates;
 };
 
 } // namespace torv

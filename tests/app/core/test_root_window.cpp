@@ -107,27 +107,22 @@ private Q_SLOTS:
     void titleBarOpensPagesOnTheRootNavigator_data()
     {
         QTest::addColumn<QString>("button");
-        QTest::addColumn<QString>("title");
+        QTest::addColumn<QString>("page");
         QTest::newRow("settings") << "settings"
-                                  << "Settings";
+                                  << "settings";
         QTest::newRow("Invoice Studio") << "invoiceStudio"
-                                        << "Invoice Studio";
+                                        << "invoiceStudio";
     }
     void titleBarOpensPagesOnTheRootNavigator()
     {
         QFETCH(QString, button);
-        QFETCH(QString, title);
+        QFETCH(QString, page);
         MemoryPreferencesStore prefs;
         SignedOutApp app(prefs);
         TorvaneApp root(app.state);
         root.titleBar().findChild<QAbstractButton*>(button)->click();
         QCOMPARE(root.navigator().depth(), 2);
-        QWidget* page = root.navigator().currentPage();
-        QCOMPARE(page->objectName(), QStringLiteral("comingSoon"));
-        bool titled = false;
-        for (const QLabel* label : page->findChildren<QLabel*>())
-            titled = titled || label->text() == title;
-        QVERIFY(titled);
+        QCOMPARE(root.navigator().currentPage()->objectName(), page);
         QVERIFY(root.navigator().pop());
         QCOMPARE(root.navigator().depth(), 1);
     }

@@ -1,0 +1,49 @@
+#pragma once
+
+#include "core/app_export.h"
+
+#include <QString>
+
+#include <QCoro/QCoroTask>
+
+namespace torv {
+
+// Where an update stands, in the order the update controller moves through.
+enum class UpdatePhase {
+    Idle,
+    Optional,
+    Mandatory,
+    Downloading,
+    Installing,
+    Error,
+    RelocateRequired
+};
+
+// The part of the update controller that a manual check uses: start a check, wait for it,
+// then read the phase (Idle: nothing found, or the endpoint did not answer).
+class TORV_APP_EXPORT UpdateChecks {
+public:
+    virtual ~UpdateChecks() = default;
+
+    virtual QCoro::Task<void> check() = 0;
+    virtual UpdatePhase phase() const = 0;
+    // The message of the Error phase; empty otherwise.
+    virtual QString error() const = 0;
+};
+
+// Stands in until the update controller is part of the build: every check ends in the
+// Error phase with a message that says so, never in a claim that the app is current.
+class TORV_APP_EXPORT UnavailableUpdateChecks final : public UpdateChecks {
+public:
+    static inline const QString kMessage =
+        QStringLiteral("Checking for updates isn't available in this build yet.");
+
+    QCoro::Task<void> check() override;
+    UpdatePhase phase() const override { return m_phase; }
+    QString error() const override { return m_phase == UpdatePhase::Error ? kMessage : QString(); }
+
+private:
+    UpdatePhase m_phase = UpdatePhase::Idle;
+};
+
+} // namespace torv
