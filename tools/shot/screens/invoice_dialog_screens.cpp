@@ -6,7 +6,9 @@
 #include "core/prefs/preferences_store.h"
 #include "features/invoice/dialogs/favorite_editor_dialog.h"
 #include "features/invoice/dialogs/favorites_manager_dialog.h"
+#include "features/invoice/dialogs/pdf_pages_preview.h"
 #include "features/invoice/dialogs/shop_profile_dialog.h"
+#include "features/invoice/dialogs/template_customizer_dialog.h"
 #include "features/invoice/services/invoice_storage.h"
 #include "features/invoice/state/invoice_draft_controller.h"
 #include "features/invoice/state/invoice_settings_controller.h"
@@ -120,6 +122,18 @@ const ShotRegistration
                   auto* studio = new ShotStudio(context.preferences);
                   return studio->adopt(new FavoriteEditorDialog(studio->settings, std::nullopt));
               });
+
+const ShotRegistration customizer(
+    ShotKind::Sheet, "template-customizer", "template customizer with its first preview",
+    [](ShotContext& context) -> QWidget* {
+        auto* studio = new ShotStudio(context.preferences);
+        studio->fillShop();
+        auto* dialog = new TemplateCustomizerDialog(studio->settings, studio->draft);
+        waitUntil(
+            [dialog] { return dialog->preview()->state() != PdfPagesPreview::State::Rendering; },
+            8000);
+        return studio->adopt(dialog);
+    });
 
 } // namespace
 } // namespace torv
