@@ -2,7 +2,7 @@
 
 #include "core/theme/material_icons.h"
 #include "core/theme/theme_runtime.h"
-#include "features/home/flow_layout.h"
+#include "ui/common/flow_layout.h"
 #include "features/home/home_catalog.h"
 #include "ui/common/fade_in.h"
 #include "ui/common/glyph_icon.h"
@@ -101,7 +101,7 @@ DeviceShowcase::DeviceShowcase(QWidget* parent)
     note->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
     header->addWidget(note, 1);
     column->addLayout(header);
-    auto* tiles = new FlowLayout(s.tileGap);
+    auto* tiles = new FlowLayout(nullptr, s.tileGap, s.tileGap);
     int index = 0;
     for (const ShowcaseDevice& device : showcaseDevices()) {
         auto* tile = new ShowcaseTile(device.label, device.icon);

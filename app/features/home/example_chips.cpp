@@ -1,7 +1,7 @@
 #include "features/home/example_chips.h"
 
 #include "core/theme/theme_runtime.h"
-#include "features/home/flow_layout.h"
+#include "ui/common/flow_layout.h"
 #include "features/home/home_catalog.h"
 #include "ui/common/paint_helpers.h"
 
@@ -60,7 +60,7 @@ ExampleChips::ExampleChips(QWidget* parent)
     : QWidget(parent)
 {
     setObjectName(QStringLiteral("exampleChips"));
-    auto* flow = new FlowLayout(ChipStyle{}.gap, this);
+    auto* flow = new FlowLayout(this, ChipStyle{}.gap, ChipStyle{}.gap);
     for (const QString& model : exampleModels()) {
         auto* chip = new ExampleChip(model);
         connect(chip, &QAbstractButton::clicked, this,

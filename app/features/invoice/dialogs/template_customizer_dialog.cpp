@@ -1,0 +1,353 @@
+#include "features/invoice/dialogs/template_customizer_dialog.h"
+
+#include "core/theme/theme_runtime.h"
+#include "features/invoice/dialogs/customizer_controls.h"
+#include "features/invoice/dialogs/dialog_kit.h"
+#include "ui/common/flow_layout.h"
+#include "features/invoice/dialogs/pdf_pages_preview.h"
+#include "features/invoice/pdf/invoice_pdf_builder.h"
+#include "features/invoice/state/invoice_draft_controller.h"
+#include "features/invoice/state/invoice_settings_controller.h"
+#include "ui/common/buttons.h"
+#include "ui/common/section_title.h"
+#include "ui/common/themed_label.h"
+
+#include <QComboBox>
+#include <QHBoxLayout>
+#include <QLineEdit>
+#include <QPainter>
+#include <QPushButton>
+#include <QScrollArea>
+#include <QTimer>
+#include <QVBoxLayout>
+
+#include <cmath>
+
+namespace torv {
+namespace {
+
+struct SectionToggle {
+    const char* label;
+    const char* name;
+    bool InvoiceTemplateConfig::*field;
+};
+
+// The blocks the document can show, in the order of the "Sections" group.
+const SectionToggle kSectionToggles[] = {
+    {"Logo", "showLogo", &InvoiceTemplateConfig::showLogo},
+    {"Business info", "showBusinessInfo", &InvoiceTemplateConfig::showBusinessInfo},
+    {"Customer fields", "showCustomerFields", &InvoiceTemplateConfig::showCustomerFields},
+    {"Device / repair section", "showDeviceSection", &InvoiceTemplateConfig::showDeviceSection},
+    {"Invoice number", "showInvoiceNumber", &InvoiceTemplateConfig::showInvoiceNumber},
+    {"Dates", "showDates", &InvoiceTemplateConfig::showDates},
+    {"Discount column on lines", "showLineDiscountColumn",
+     &InvoiceTemplateConfig::showLineDiscountColumn},
+    {"Tax column on lines", "showLineTaxColumn", &InvoiceTemplateConfig::showLineTaxColumn},
+    {"Tax summary", "showTax", &InvoiceTemplateConfig::showTax},
+    {"Discount summary", "showDiscount", &InvoiceTemplateConfig::showDiscount},
+    {"Payment info", "showPaymentInfo", &InvoiceTemplateConfig::showPaymentInfo},
+    {"Balance due", "showBalance", &InvoiceTemplateConfig::showBalance},
+    {"Notes", "showNotes", &InvoiceTemplateConfig::showNotes},
+    {"Warranty text", "showWarranty", &InvoiceTemplateConfig::showWarranty},
+    {"Terms & conditions", "showTerms", &InvoiceTemplateConfig::showTerms},
+    {"Signature lines", "showSignatures", &InvoiceTemplateConfig::showSignatures},
+    {"Footer", "showFooter", &InvoiceTemplateConfig::showFooter},
+    {"QR code (invoice number/link only)", "showQrCode", &InvoiceTemplateConfig::showQrCode},
+};
+
+QString wholeMillimetres(double mm) { return QString::number(std::llround(mm)); }
+
+// The left column's 1-pixel outline line at its right edge.
+class RightRule : public QWidget {
+public:
+    using QWidget::QWidget;
+
+protected:
+    void paintEvent(QPaintEvent*) override
+    {
+        QPainter painter(this);
+        painter.fillRect(QRect(width() - 1, 0, 1, height()),
+                         currentTheme().color(ColorRole::Outline));
+    }
+};
+
+} // namespace
+
+TemplateCustomizerDialog::TemplateCustomizerDialog(InvoiceSettingsController& settings,
+                                                   InvoiceDraftController& draft, QWidget* parent)
+    : QDialog(parent)
+    , m_settings(settings)
+    , m_draft(draft)
+    , m_pending(settings.settings().templateConfig)
+    , m_renderConfig(m_pending)
+    , m_timer(new QTimer(this))
+{
+    setObjectName(QStringLiteral("templateCustomizer"));
+    setModal(true);
+    m_timer->setSingleShot(true);
+    m_timer->setInterval(previewDelay);
+    connect(m_timer, &QTimer::timeout, this, [this] {
+        m_renderConfig = m_pending;
+        ++m_renderCounter;
+        generatePreview();
+    });
+
+    auto* outer = new QVBoxLayout(this);
+    outer->setContentsMargins(0, 0, 0, 0);
+    outer->setSpacing(0);
+    auto* title = makeDialogTitleRow(QStringLiteral("palette"), tr("Template & branding"), this);
+    title->setContentsMargins(20, 16, 12, 8);
+    outer->addWidget(title);
+
+    auto* body = new QHBoxLayout;
+    body->setSpacing(0);
+    body->addWidget(buildControls(), 5);
+    auto* previewBox = new QWidget;
+    auto* previewLayout = new QVBoxLayout(previewBox);
+    previewLayout->setContentsMargins(12, 12, 12, 12);
+    m_preview = new PdfPagesPreview;
+    previewLayout->addWidget(m_preview);
+    body->addWidget(previewBox, 4);
+    outer->addLayout(body, 1);
+
+    auto* actions = new QHBoxLayout;
+    actions->setContentsMargins(14, 14, 14, 14);
+    actions->setSpacing(8);
+    actions->addStretch(1);
+    auto* cancel = makeButton(tr("Cancel"), ButtonVariant::Text);
+    cancel->setObjectName(QStringLiteral("cancel"));
+    auto* saveButton = makeButton(tr("Save template"), ButtonVariant::Filled);
+    saveButton->setObjectName(QStringLiteral("save"));
+    saveButton->setAutoDefault(false);
+    cancel->setAutoDefault(false);
+    actions->addWidget(cancel);
+    actions->addWidget(saveButton);
+    outer->addLayout(actions);
+    connect(cancel, &QPushButton::clicked, this, &QDialog::reject);
+    connect(saveButton, &QPushButton::clicked, this, &TemplateCustomizerDialog::save);
+    // Closing in any way stops a pending render.
+    connect(this, &QDialog::finished, m_timer, &QTimer::stop);
+
+    refreshControls();
+    resize(sizeHint());
+    generatePreview();
+}
+
+QWidget* TemplateCustomizerDialog::buildControls()
+{
+    auto* scroll = new QScrollArea;
+    scroll->setObjectName(QStringLiteral("customizerControls"));
+    scroll->setWidgetResizable(true);
+    scroll->setFrameShape(QFrame::NoFrame);
+    scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    scroll->viewport()->setAutoFillBackground(false);
+    auto* column = new RightRule;
+    auto* layout = new QVBoxLayout(column);
+    layout->setContentsMargins(20, 4, 16 + 1, 16);
+    layout->setSpacing(0);
+    auto group = [layout](const QString& name, bool first = false) {
+        if (!first)
+            layout->addSpacing(16);
+        layout->addSpacing(4);
+        layout->addWidget(new SectionTitle(name));
+        layout->addSpacing(10);
+    };
+
+    group(tr("Template"), true);
+    auto* cards = new QWidget;
+    auto* cardFlow = new FlowLayout(cards, 8, 8);
+    for (const InvoiceTemplateMeta& meta : InvoiceTemplateMeta::all()) {
+        auto* card = new TemplateCard(meta.id);
+        cardFlow->addWidget(card);
+        m_cards.append(card);
+        const InvoiceTemplateId id = meta.id;
+        connect(card, &QAbstractButton::clicked, this, [this, id] {
+            updatePending(
+                m_pending.copyWith([id](InvoiceTemplateConfig& c) { c.templateId = id; }));
+        });
+    }
+    layout->addWidget(cards);
+
+    group(tr("Accent color"));
+    auto* swatches = new QWidget;
+    auto* swatchFlow = new FlowLayout(swatches, 10, 10);
+    for (quint32 value : accentSwatchValues()) {
+        auto* swatch = new SwatchButton(value);
+        swatchFlow->addWidget(swatch);
+        m_swatches.append(swatch);
+        connect(swatch, &QAbstractButton::clicked, this, [this, value] {
+            updatePending(m_pending.copyWith(
+                [value](InvoiceTemplateConfig& c) { c.accentColorValue = value; }));
+        });
+    }
+    layout->addWidget(swatches);
+
+    group(tr("Text"));
+    m_title = new DialogTextField(tr("Invoice title"), QStringLiteral("invoiceTitle"));
+    m_title->setText(m_pending.invoiceTitle);
+    layout->addWidget(m_title);
+    layout->addSpacing(10);
+    m_footer = new DialogTextField(tr("Footer text (optional)"), QStringLiteral("footerText"));
+    m_footer->setText(m_pending.footerText);
+    layout->addWidget(m_footer);
+    connect(m_title, &DialogTextField::textEdited, this, [this](const QString& text) {
+        updatePending(
+            m_pending.copyWith([&text](InvoiceTemplateConfig& c) { c.invoiceTitle = text; }));
+    });
+    connect(m_footer, &DialogTextField::textEdited, this, [this](const QString& text) {
+        updatePending(
+            m_pending.copyWith([&text](InvoiceTemplateConfig& c) { c.footerText = text; }));
+    });
+
+    group(tr("Sections"));
+    for (const SectionToggle& toggle : kSectionToggles) {
+        auto* row = new DialogToggleRow(tr(toggle.label), QLatin1String(toggle.name),
+                                        m_pending.*toggle.field);
+        m_toggles.append(row);
+        layout->addWidget(row);
+        const auto field = toggle.field;
+        connect(row, &DialogToggleRow::toggled, this, [this, field](bool on) {
+            updatePending(
+                m_pending.copyWith([field, on](InvoiceTemplateConfig& c) { c.*field = on; }));
+        });
+    }
+
+    group(tr("Font size"));
+    QStringList scales;
+    for (InvoiceFontScale scale : enumMembers<InvoiceFontScale>())
+        scales.append(fontScaleLabel(scale));
+    m_fontScale = new SegmentedControl(scales, QStringLiteral("fontScale"));
+    layout->addWidget(m_fontScale);
+    connect(m_fontScale, &SegmentedControl::selected, this, [this](int index) {
+        updatePending(m_pending.copyWith(
+            [index](InvoiceTemplateConfig& c) { c.fontScale = InvoiceFontScale(index); }));
+    });
+
+    group(tr("Paper"));
+    auto paperWith = [this](auto change) {
+        return m_pending.copyWith(
+            [&](InvoiceTemplateConfig& c) { c.paper = c.paper.copyWith(change); });
+    };
+    layout->addWidget(new ThemedLabel(tr("Paper size"), makeFont(12, 500), ColorRole::Muted));
+    layout->addSpacing(4);
+    m_paperKind = new QComboBox;
+    m_paperKind->setObjectName(QStringLiteral("paperKind"));
+    for (PaperPresetKind kind : enumMembers<PaperPresetKind>())
+        m_paperKind->addItem(paperPresetLabel(kind));
+    layout->addWidget(m_paperKind);
+    connect(m_paperKind, &QComboBox::activated, this, [this, paperWith](int index) {
+        updatePending(paperWith([index](PaperSizeConfig& p) { p.kind = PaperPresetKind(index); }));
+    });
+
+    m_customSize = new QWidget;
+    auto* customColumn = new QVBoxLayout(m_customSize);
+    customColumn->setContentsMargins(0, 10, 0, 0);
+    customColumn->setSpacing(0);
+    auto* sizeRow = new QHBoxLayout;
+    sizeRow->setSpacing(10);
+    m_customWidth = new DialogTextField(tr("Width (mm)"), QStringLiteral("customWidth"));
+    m_customHeight = new DialogTextField(tr("Height (mm)"), QStringLiteral("customHeight"));
+    m_customWidth->setText(wholeMillimetres(m_pending.paper.customWidthMm));
+    m_customHeight->setText(wholeMillimetres(m_pending.paper.customHeightMm));
+    sizeRow->addWidget(m_customWidth, 1);
+    sizeRow->addWidget(m_customHeight, 1);
+    customColumn->addLayout(sizeRow);
+    m_paperError = new ThemedLabel(tr(paperErrorText), makeFont(11, 400), ColorRole::ErrorInk);
+    m_paperError->setObjectName(QStringLiteral("paperError"));
+    m_paperError->setContentsMargins(0, 4, 0, 0);
+    customColumn->addWidget(m_paperError);
+    layout->addWidget(m_customSize);
+    connect(m_customWidth, &DialogTextField::textEdited, this, [this, paperWith](const QString& t) {
+        if (const auto mm = parseDecimal(t))
+            updatePending(paperWith([mm](PaperSizeConfig& p) { p.customWidthMm = *mm; }));
+    });
+    connect(m_customHeight, &DialogTextField::textEdited, this,
+            [this, paperWith](const QString& t) {
+                if (const auto mm = parseDecimal(t))
+                    updatePending(paperWith([mm](PaperSizeConfig& p) { p.customHeightMm = *mm; }));
+            });
+
+    m_orientationRow = new QWidget;
+    auto* orientationColumn = new QVBoxLayout(m_orientationRow);
+    orientationColumn->setContentsMargins(0, 10, 0, 0);
+    QStringList orientations;
+    for (PaperOrientation o : enumMembers<PaperOrientation>())
+        orientations.append(paperOrientationLabel(o));
+    m_orientation = new SegmentedControl(orientations, QStringLiteral("orientation"));
+    orientationColumn->addWidget(m_orientation);
+    layout->addWidget(m_orientationRow);
+    connect(m_orientation, &SegmentedControl::selected, this, [this, paperWith](int index) {
+        updatePending(
+            paperWith([index](PaperSizeConfig& p) { p.orientation = PaperOrientation(index); }));
+    });
+
+    layout->addSpacing(10);
+    m_margin = new DialogTextField(tr("Margin (mm)"), QStringLiteral("margin"));
+    m_margin->setText(wholeMillimetres(m_pending.paper.marginMm));
+    layout->addWidget(m_margin);
+    connect(m_margin, &DialogTextField::textEdited, this, [this, paperWith](const QString& t) {
+        if (const auto mm = parseDecimal(t); mm && *mm >= 0)
+            updatePending(paperWith([mm](PaperSizeConfig& p) { p.marginMm = *mm; }));
+    });
+    for (DialogTextField* number : {m_customWidth, m_customHeight, m_margin})
+        number->lineEdit()->setInputMethodHints(Qt::ImhFormattedNumbersOnly);
+    layout->addStretch(1);
+
+    scroll->setWidget(column);
+    return scroll;
+}
+
+QString TemplateCustomizerDialog::previewIdentity() const
+{
+    return QStringLiteral("preview-%1").arg(m_renderCounter);
+}
+
+void TemplateCustomizerDialog::updatePending(const InvoiceTemplateConfig& next)
+{
+    m_pending = next;
+    refreshControls();
+    m_timer->start();
+}
+
+void TemplateCustomizerDialog::refreshControls()
+{
+    for (TemplateCard* card : m_cards)
+        card->setChecked(card->templateId() == m_pending.templateId);
+    for (SwatchButton* swatch : m_swatches)
+        swatch->setChecked(swatch->value() == m_pending.accentColorValue);
+    for (int i = 0; i < m_toggles.size(); ++i)
+        m_toggles[i]->setValue(m_pending.*kSectionToggles[i].field);
+    m_fontScale->setCurrent(int(m_pending.fontScale));
+    const PaperSizeConfig& paper = m_pending.paper;
+    m_paperKind->setCurrentIndex(int(paper.kind));
+    m_customSize->setVisible(paper.kind == PaperPresetKind::Custom);
+    m_paperError->setVisible(!paper.isValidCustomSize());
+    m_orientationRow->setVisible(!isThermalPreset(paper.kind));
+    m_orientation->setCurrent(int(paper.orientation));
+}
+
+void TemplateCustomizerDialog::generatePreview()
+{
+    // Copies only: the worker thread reads nothing that the UI thread may change.
+    Invoice copy = m_draft.invoice().clone();
+    copy.templateId = enumName(m_renderConfig.templateId);
+    m_preview->render(
+        [config = m_renderConfig, invoice = std::move(copy), shop = m_settings.settings().shop] {
+            return InvoicePdfBuilder::build(config, invoice, shop);
+        });
+}
+
+void TemplateCustomizerDialog::save()
+{
+    const QString title = m_title->text().trimmed();
+    const QString footer = m_footer->text().trimmed();
+    const InvoiceTemplateConfig config = m_pending.copyWith([&](InvoiceTemplateConfig& c) {
+        c.invoiceTitle = title.isEmpty() ? QStringLiteral("INVOICE") : title;
+        c.footerText = footer;
+    });
+    m_settings.updateTemplate(config);
+    m_draft.setTemplateId(enumName(config.templateId));
+    accept();
+}
+
+} // namespace torv
