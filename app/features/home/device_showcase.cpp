@@ -2,9 +2,9 @@
 
 #include "core/theme/material_icons.h"
 #include "core/theme/theme_runtime.h"
-#include "ui/common/flow_layout.h"
 #include "features/home/home_catalog.h"
 #include "ui/common/fade_in.h"
+#include "ui/common/flow_layout.h"
 #include "ui/common/glyph_icon.h"
 #include "ui/common/paint_helpers.h"
 #include "ui/common/themed_label.h"

@@ -1,8 +1,8 @@
 #include "features/home/example_chips.h"
 
 #include "core/theme/theme_runtime.h"
-#include "ui/common/flow_layout.h"
 #include "features/home/home_catalog.h"
+#include "ui/common/flow_layout.h"
 #include "ui/common/paint_helpers.h"
 
 #include <QAbstractButton>

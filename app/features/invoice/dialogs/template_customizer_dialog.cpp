@@ -3,12 +3,12 @@
 #include "core/theme/theme_runtime.h"
 #include "features/invoice/dialogs/customizer_controls.h"
 #include "features/invoice/dialogs/dialog_kit.h"
-#include "ui/common/flow_layout.h"
 #include "features/invoice/dialogs/pdf_pages_preview.h"
 #include "features/invoice/pdf/invoice_pdf_builder.h"
 #include "features/invoice/state/invoice_draft_controller.h"
 #include "features/invoice/state/invoice_settings_controller.h"
 #include "ui/common/buttons.h"
+#include "ui/common/flow_layout.h"
 #include "ui/common/section_title.h"
 #include "ui/common/themed_label.h"
 

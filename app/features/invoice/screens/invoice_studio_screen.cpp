@@ -1,6 +1,8 @@
 #include "features/invoice/screens/invoice_studio_screen.h"
 
 #include "core/theme/theme_runtime.h"
+#include "features/invoice/dialogs/favorites_manager_dialog.h"
+#include "features/invoice/dialogs/shop_profile_dialog.h"
 #include "features/invoice/panels/invoice_editor_panel.h"
 #include "features/invoice/panels/live_preview_panel.h"
 #include "features/invoice/pdf/invoice_fonts.h"
@@ -67,11 +69,15 @@ InvoiceStudioScreen::InvoiceStudioScreen(StudioEnvironment environment, QWidget*
     actions.back = m_env.back;
     actions.newInvoice = [this] { newInvoice(); };
     actions.duplicate = [this] { duplicateInvoice(); };
-    actions.shopProfile = [this] { showNotYetAvailable(this, QStringLiteral("Shop profile")); };
-    actions.templateBranding = [this] {
-        showNotYetAvailable(this, QStringLiteral("Template & branding"));
+    actions.shopProfile = [this] {
+        ShopProfileDialog dialog(m_env.controllers.settings, this);
+        dialog.exec();
     };
-    actions.favorites = [this] { showNotYetAvailable(this, QStringLiteral("Favorite services")); };
+    actions.templateBranding = [this] { openTemplateCustomizer(m_env.controllers, this); };
+    actions.favorites = [this] {
+        FavoritesManagerDialog dialog(m_env.controllers.settings, this);
+        dialog.exec();
+    };
     actions.printPreview = [this] { openPrintPreview(); };
     m_toolbar = new StudioToolbar(std::move(actions));
     m_body = new StudioBody(new InvoiceEditorPanel(m_env.controllers),

@@ -1,6 +1,7 @@
 #include "features/invoice/screens/print_preview_dialog.h"
 
 #include "core/theme/theme_runtime.h"
+#include "features/invoice/dialogs/template_customizer_dialog.h"
 #include "features/invoice/panels/pdf_preview_view.h"
 #include "features/invoice/pdf/invoice_pdf_builder.h"
 #include "features/invoice/screens/pdf_print_job.h"
@@ -53,9 +54,10 @@ QString documentName(const QString& invoiceNumber)
 
 } // namespace
 
-void showNotYetAvailable(QWidget* anchor, const QString& what)
+void openTemplateCustomizer(StudioControllers controllers, QWidget* parent)
 {
-    FloatingNotice::show(anchor, QStringLiteral("%1 isn't in this build yet.").arg(what));
+    TemplateCustomizerDialog dialog(controllers.settings, controllers.draft, parent);
+    dialog.exec();
 }
 
 QString PrintPreviewDialog::suggestedFileName(const QString& invoiceNumber)
@@ -109,10 +111,10 @@ PrintPreviewDialog::PrintPreviewDialog(StudioControllers controllers, StudioChoo
     auto* buttons = new FlowLayout(buttonsBox, 8, 8, Qt::AlignRight);
     for (QPushButton* b : std::as_const(m_buttons))
         buttons->addWidget(b);
-    connect(changeTemplate, &QPushButton::clicked, this,
-            [this] { showNotYetAvailable(this, QStringLiteral("Template & branding")); });
-    connect(paper, &QPushButton::clicked, this,
-            [this] { showNotYetAvailable(this, QStringLiteral("Paper settings")); });
+    // Both open the same customizer; its last section is the paper editor.
+    for (QPushButton* button : {changeTemplate, paper})
+        connect(button, &QPushButton::clicked, this,
+                [this] { openTemplateCustomizer(m_ctl, this); });
     connect(save, &QPushButton::clicked, this, &PrintPreviewDialog::savePdf);
     connect(m_print, &QPushButton::clicked, this, &PrintPreviewDialog::print);
     auto* printKey = new QShortcut(QKeySequence::Print, this);

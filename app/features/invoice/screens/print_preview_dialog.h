@@ -46,7 +46,7 @@ private:
     bool m_busy = false;
 };
 
-// The notice for a command whose dialog is not part of this build yet.
-void showNotYetAvailable(QWidget* anchor, const QString& what);
+// The template customizer over `parent`, editing the settings' template (and the draft's).
+void openTemplateCustomizer(StudioControllers controllers, QWidget* parent);
 
 } // namespace torv
