@@ -74,6 +74,11 @@ struct Dialog {
             return c;
         });
     }
+    void setMargin(double marginMm)
+    {
+        fx.settings.updateTemplate(fx.settings.settings().templateConfig.copyWith(
+            [=](InvoiceTemplateConfig& c) { c.paper.marginMm = marginMm; }));
+    }
     void setPaper(PaperPresetKind kind, double widthMm, double heightMm)
     {
         fx.settings.updateTemplate(
@@ -234,11 +239,35 @@ private Q_SLOTS:
         QCOMPARE(d.enabled(), kAllEnabled);
     }
 
+    // "Change template" and "Paper settings" both open the customizer over the dialog.
+    void templateAndPaperOpenTheCustomizer_data()
+    {
+        QTest::addColumn<QString>("button");
+        QTest::newRow("change template") << "changeTemplate";
+        QTest::newRow("paper settings") << "paperSettings";
+    }
+    void templateAndPaperOpenTheCustomizer()
+    {
+        QFETCH(QString, button);
+        Dialog d;
+        d.open();
+        QString opened;
+        answerNextModal([&](QWidget* modal) {
+            opened = modal->objectName();
+            QTest::keyClick(modal, Qt::Key_Escape);
+        });
+        d.button(qPrintable(button))->click();
+        QCOMPARE(opened, QStringLiteral("templateCustomizer"));
+        QVERIFY(d.dialog);
+    }
+
     void saveWorksWithOnlyBlankItems()
     {
         Dialog d;
         d.fx.draft.addBlankLineItem();
-        d.setPaper(PaperPresetKind::Custom, 19, 100); // no checks before saving
+        // Too narrow for the printer, but with room to print on: no checks before saving.
+        d.setPaper(PaperPresetKind::Custom, 19, 100);
+        d.setMargin(4);
         d.open();
         const QString path = d.fx.dir.filePath(QStringLiteral("out.pdf"));
         d.fx.choosers.nextSave = path;
@@ -270,6 +299,21 @@ private Q_SLOTS:
         QVERIFY(bytes.startsWith("%PDF"));
         QVERIFY(!bytes.contains("xxxxxxxx"));
         QVERIFY(pdfText(path).contains(QStringLiteral("Battery")));
+    }
+
+    void saveWithNoPrintableAreaSaysWhy()
+    {
+        Dialog d;
+        d.addItem(QStringLiteral("Screen"));
+        d.setPaper(PaperPresetKind::Custom, 19, 100); // the 14 mm margins leave nothing
+        d.open();
+        const QString path = d.fx.dir.filePath(QStringLiteral("out.pdf"));
+        d.fx.choosers.nextSave = path;
+        d.button("savePdf")->click();
+        QCOMPARE(d.notice(),
+                 QStringLiteral("Fix the custom paper size in Paper Settings before printing."));
+        QVERIFY(d.noticeIsError());
+        QVERIFY(!QFile::exists(path));
     }
 
     void saveToAnUnwritablePlaceFails()

@@ -202,26 +202,31 @@ private Q_SLOTS:
         QCOMPARE(page.backs, 1);
     }
 
-    void laterDialogsShowANotice_data()
+    // The toolbar's settings commands open their dialogs over the page; Esc closes them.
+    void toolbarOpensTheSettingsDialogs_data()
     {
         QTest::addColumn<QString>("button");
-        QTest::addColumn<QString>("what");
+        QTest::addColumn<QString>("dialog");
         QTest::newRow("shop") << "shopProfile"
-                              << "Shop profile";
+                              << "shopProfileDialog";
         QTest::newRow("template") << "templateBranding"
-                                  << "Template & branding";
+                                  << "templateCustomizer";
         QTest::newRow("favorites") << "favoriteServices"
-                                   << "Favorite services";
+                                   << "favoritesManager";
     }
-    void laterDialogsShowANotice()
+    void toolbarOpensTheSettingsDialogs()
     {
         QFETCH(QString, button);
-        QFETCH(QString, what);
+        QFETCH(QString, dialog);
         Page page;
+        QString opened;
+        answerNextModal([&](QWidget* modal) {
+            opened = modal->objectName();
+            QTest::keyClick(modal, Qt::Key_Escape);
+        });
         page.screen->findChild<QAbstractButton*>(button)->click();
-        FloatingNotice* notice = FloatingNotice::current(page.screen.get());
-        QVERIFY(notice);
-        QVERIFY(notice->text().startsWith(what));
+        QCOMPARE(opened, dialog);
+        QVERIFY(!QApplication::activeModalWidget());
         QVERIFY(page.screen->findChild<QAbstractButton*>(button)->isEnabled());
     }
 

@@ -230,8 +230,12 @@ void PrintPreviewDialog::savePdf()
         setBusy(false);
         return;
     }
+    // An empty document means the paper leaves no room to print on: say so, rather than
+    // blaming the chosen location.
     const QByteArray pdf = generate();
-    if (!pdf.isEmpty() && writeFileAtomically(*path, pdf))
+    if (pdf.isEmpty())
+        toast(kPaperError, true);
+    else if (writeFileAtomically(*path, pdf))
         toast(QStringLiteral("Saved to ") + *path, false);
     else
         toast(kSaveError, true);
