@@ -36,7 +36,7 @@ void RecentSessions::compute()
         return;
     }
     publish({.status = Status::Loading, .sessions = m_value.sessions});
-    [](QPointer<RecentSessions> self, SessionRepository& repo, quint64 mine) -> QCoro::Task<void> {
+    [](QPointer<RecentSessions> self, SessionRepository repo, quint64 mine) -> QCoro::Task<void> {
         Value next;
         try {
             // Awaited on its own line: GCC 12 corrupts the frame when co_await sits inside

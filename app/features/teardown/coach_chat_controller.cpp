@@ -28,7 +28,7 @@ CoachChatController::CoachChatController(TorvApi& api, SessionRepository& sessio
 
 void CoachChatController::loadMessages()
 {
-    [](QPointer<CoachChatController> self, SessionRepository& sessions,
+    [](QPointer<CoachChatController> self, SessionRepository sessions,
        QString id) -> QCoro::Task<void> {
         QList<ChatMessageModel> stored;
         try {
@@ -108,12 +108,14 @@ void CoachChatController::store(const QString& role, const QString& content)
 {
     // Stores are not awaited by the chat, but run one after another so the rows keep the
     // order of the conversation; the queue outlives the page, so a question asked just
-    // before closing is still stored. A failed store leaves that message missing.
+    // before closing is still stored. It keeps its own copy of the (stateless) repository:
+    // the one it was given may be gone before the last store starts. A failed store leaves
+    // that message missing.
     m_stores->pending.append({role, content});
     if (m_stores->running)
         return;
     m_stores->running = true;
-    [](std::shared_ptr<StoreQueue> queue, SessionRepository& sessions,
+    [](std::shared_ptr<StoreQueue> queue, SessionRepository sessions,
        QString id) -> QCoro::Task<void> {
         while (!queue->pending.isEmpty()) {
             const auto [r, c] = queue->pending.takeFirst();

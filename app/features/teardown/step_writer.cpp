@@ -47,7 +47,7 @@ void StepWriter::pump()
     const Wanted sending = *m_wanted;
     m_wanted.reset();
     m_inFlight = true;
-    [](QPointer<StepWriter> self, SessionRepository& sessions, QString id,
+    [](QPointer<StepWriter> self, SessionRepository sessions, QString id,
        Wanted value) -> QCoro::Task<void> {
         bool ok = true;
         try {

@@ -11,6 +11,9 @@
 #include <QTimer>
 #include <QUrl>
 
+#include <csignal>
+#include <sys/prctl.h>
+
 // The real torvane-backend, started for a test on 127.0.0.1 with a temporary data folder.
 // The server picks a free port itself (--port 0) and reports its address in server.json.
 // Every start picks anew, restarts included: a client built for an earlier url() does not
@@ -43,6 +46,9 @@ public:
         // (renamed into place, whole) once the server listens.
         QFileSystemWatcher watcher({m_dir.path()});
         m_process.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+        // A test that crashes takes its server with it; an orphan would keep the test
+        // runner's output pipe open until its time-out.
+        m_process.setChildProcessModifier([] { ::prctl(PR_SET_PDEATHSIG, SIGKILL); });
         m_process.start(binary(), args);
         if (!m_process.waitForStarted(5000))
             return false;

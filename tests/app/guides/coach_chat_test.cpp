@@ -378,6 +378,20 @@ private Q_SLOTS:
         QCOMPARE(roles(m_world.messages(session.id)), (QStringList{"assistant", "user"}));
     }
 
+    // The stores queued behind the welcome still reach the server when the app's state,
+    // and with it the repository the page was given, is rebuilt before they start.
+    void queuedStoresOutliveTheAppState()
+    {
+        const ChatSessionModel session = m_world.open(m_guide);
+        auto page = m_world.screen(m_guide, session);
+        QVERIFY(settle([&] { return !page->chat().messages().isEmpty(); }));
+        sendWithEnter(*page, QStringLiteral("First"));
+        page.reset();
+        m_world.rebuildState();
+        QVERIFY(settle([&] { return m_world.messages(session.id).size() == 2; }));
+        QCOMPARE(roles(m_world.messages(session.id)), (QStringList{"assistant", "user"}));
+    }
+
     void theThinkingTextMovesOnAndStays()
     {
         ThinkingBubble bubble(30);

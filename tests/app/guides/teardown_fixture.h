@@ -67,6 +67,13 @@ public:
         return true;
     }
 
+    // The app's state built anew over the same client and user.
+    void rebuildState()
+    {
+        m_state.reset();
+        m_state = std::make_unique<torv::AppState>(torv::AppEnvironment{m_prefs, *m_client});
+    }
+
     // Stops the server; `resume` starts it again on the same port with the same data, so
     // the client built for it reaches it again.
     void stopServer() { m_server.stop(); }
