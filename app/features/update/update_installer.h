@@ -1,0 +1,37 @@
+#pragma once
+
+#include "core/app_export.h"
+
+#include <QString>
+
+#include <QCoro/QCoroTask>
+
+#include <memory>
+#include <stdexcept>
+
+namespace torv {
+
+// Thrown when the app does not live where it can replace itself; the update controller
+// turns it into the "move the app" screen.
+class TORV_APP_EXPORT RelocateRequired : public std::runtime_error {
+public:
+    RelocateRequired()
+        : std::runtime_error("the app must be moved before it can install updates")
+    {
+    }
+};
+
+// Puts a verified release image in place of the running app and ends the process.
+class TORV_APP_EXPORT UpdateInstaller {
+public:
+    virtual ~UpdateInstaller() = default;
+
+    // Returns only by throwing: RelocateRequired, or a std::runtime_error whose message
+    // says what failed. On success the process ends and the new version starts.
+    virtual QCoro::Task<void> installAndExit(QString imagePath) = 0;
+};
+
+// The installer this platform's builds use.
+TORV_APP_EXPORT std::unique_ptr<UpdateInstaller> makePlatformInstaller();
+
+} // namespace torv
