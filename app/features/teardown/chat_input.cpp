@@ -1,9 +1,13 @@
 #include "features/teardown/chat_input.h"
 
 #include "core/theme/text_styles.h"
+#include "core/theme/theme_runtime.h"
 #include "features/teardown/coach_texts.h"
+#include "ui/common/paint_helpers.h"
 
+#include <QHBoxLayout>
 #include <QKeyEvent>
+#include <QPainter>
 #include <QTextBlock>
 
 #include <algorithm>
@@ -21,6 +25,10 @@ ChatInput::ChatInput(QWidget* parent)
     setLineWrapMode(QPlainTextEdit::WidgetWidth);
     setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
+    // The surrounding ChatInputFrame paints the box; the text sits on it.
+    setFrameShape(QFrame::NoFrame);
+    viewport()->setAutoFillBackground(false);
+    document()->setDocumentMargin(0);
     connect(this, &QPlainTextEdit::textChanged, this, &ChatInput::fitHeight);
     fitHeight();
 }
@@ -58,6 +66,37 @@ void ChatInput::fitHeight()
     setFixedHeight(sizeHint().height());
     setVerticalScrollBarPolicy(document()->blockCount() > kMaxLines ? Qt::ScrollBarAsNeeded
                                                                     : Qt::ScrollBarAlwaysOff);
+}
+
+ChatInputFrame::ChatInputFrame(ChatInput* input, QWidget* parent)
+    : QWidget(parent)
+    , m_input(input)
+{
+    auto* layout = new QHBoxLayout(this);
+    // One line of text fills the frame to the send button's 40 px.
+    layout->setContentsMargins(14, 11, 8, 11);
+    layout->addWidget(input);
+    input->installEventFilter(this);
+    setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
+}
+
+void ChatInputFrame::paintEvent(QPaintEvent*)
+{
+    const TorvTheme& theme = currentTheme();
+    const InputStyle& style = theme.styles().input;
+    const bool focused = m_input->hasFocus();
+    QPainter painter(this);
+    painter.setRenderHint(QPainter::Antialiasing);
+    paintRoundedBox(painter, QRectF(rect()), style.radius, theme.color(ColorRole::InputFill),
+                    theme.color(focused ? ColorRole::PrimaryInk : ColorRole::Outline),
+                    focused ? style.focusedBorder : 1.0);
+}
+
+bool ChatInputFrame::eventFilter(QObject* watched, QEvent* event)
+{
+    if (event->type() == QEvent::FocusIn || event->type() == QEvent::FocusOut)
+        update();
+    return QWidget::eventFilter(watched, event);
 }
 
 } // namespace torv

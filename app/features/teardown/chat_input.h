@@ -29,4 +29,19 @@ private:
     void fitHeight();
 };
 
+// The themed input box the chat field sits in (the field itself paints no frame): the
+// theme's input fill and outline, the primary ink while the field has focus.
+class TORV_APP_EXPORT ChatInputFrame : public QWidget {
+    Q_OBJECT
+public:
+    explicit ChatInputFrame(ChatInput* input, QWidget* parent = nullptr);
+
+protected:
+    void paintEvent(QPaintEvent* event) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
+private:
+    ChatInput* m_input;
+};
+
 } // namespace torv

@@ -140,7 +140,7 @@ CoachChatPanel::CoachChatPanel(CoachChatController& chat, int thinkingStepMs, QW
     inputRow->setContentsMargins(14, 12, 14, 12);
     inputRow->setSpacing(10);
     m_input = new ChatInput;
-    inputRow->addWidget(m_input, 1, Qt::AlignBottom);
+    inputRow->addWidget(new ChatInputFrame(m_input), 1, Qt::AlignBottom);
     m_send = new QPushButton;
     m_send->setObjectName(QStringLiteral("send"));
     m_send->setToolTip(QStringLiteral("Send"));
