@@ -60,6 +60,7 @@ const QHash<QString, char32_t>& table()
         {QStringLiteral("expand_more"), 0xe5cf},
         {QStringLiteral("format_list_bulleted"), 0xe241},
         {QStringLiteral("filter_none"), 0xe3e0},
+        {QStringLiteral("flag"), 0xe153},
         {QStringLiteral("flight"), 0xe539},
         {QStringLiteral("gamepad"), 0xe30f},
         {QStringLiteral("handyman"), 0xf10b},

@@ -198,7 +198,7 @@ void TeardownScreen::sync(const TeardownState& state)
     const bool last = m_controller->isLastStep();
     m_next->setText(last ? teardowntext::kFinish : teardowntext::kNext);
     setButtonGlyph(m_next, ButtonVariant::Filled,
-                   last ? QStringLiteral("check_circle") : QStringLiteral("arrow_forward"));
+                   last ? QStringLiteral("flag") : QStringLiteral("arrow_forward"));
 }
 
 void TeardownScreen::openPhoto(const QUrl& url)
