@@ -30,6 +30,16 @@
 namespace torv {
 namespace {
 
+// The platform this build runs on, as the version line names it.
+QString platformName()
+{
+#ifdef Q_OS_MACOS
+    return QStringLiteral("Mac");
+#else
+    return QStringLiteral("Linux");
+#endif
+}
+
 struct SettingsStyle {
     int maxWidth = 640;
     int paddingH = 48;
@@ -235,7 +245,8 @@ QWidget* SettingsScreen::buildAbout()
     auto* lines = new QVBoxLayout;
     lines->setContentsMargins(0, 0, 0, 0);
     lines->setSpacing(s.aboutLineGap);
-    auto* version = new ThemedLabel(QStringLiteral("Torvane AI for Mac — v") + m_version,
+    auto* version = new ThemedLabel(QStringLiteral("Torvane AI for ") + platformName() +
+                                        QStringLiteral(" — v") + m_version,
                                     TextStyle::TitleMedium);
     version->setObjectName(QStringLiteral("version"));
     lines->addWidget(version);

@@ -74,7 +74,9 @@ QSizeF ThemedLabel::spacedLayout(QTextLayout& layout, qreal width) const
     qreal widest = 0;
     for (QTextLine line = layout.createLine(); line.isValid(); line = layout.createLine()) {
         line.setLineWidth(lineWidth);
-        line.setPosition(QPointF(0, y));
+        // The extra leading is shared above and below the line, as type is set on the web,
+        // so a one-line label centres on its neighbours instead of riding high.
+        line.setPosition(QPointF(0, y + (m_lineHeight - 1) * line.height() / 2));
         y += line.height() * m_lineHeight;
         widest = std::max(widest, line.naturalTextWidth());
     }

@@ -254,7 +254,11 @@ private Q_SLOTS:
         ScriptedUpdates updates;
         Page page(*app->state, updates);
         auto* version = page.screen->findChild<QLabel*>(QStringLiteral("version"));
+#ifdef Q_OS_MACOS
         QCOMPARE(version->text(), QStringLiteral("Torvane AI for Mac — v1.1.0"));
+#else
+        QCOMPARE(version->text(), QStringLiteral("Torvane AI for Linux — v1.1.0"));
+#endif
         QCOMPARE(page.child("webSite")->text(), QStringLiteral("torvane.example"));
         QCOMPARE(page.child("checkForUpdates")->text(), QStringLiteral("Check for updates"));
         QCOMPARE(page.child("signOut")->text(), QStringLiteral("Sign out"));
