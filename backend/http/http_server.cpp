@@ -11,6 +11,7 @@
 #include <boost/beast/http.hpp>
 #include <boost/beast/ssl.hpp>
 
+#include <atomic>
 #include <cstdio>
 #include <mutex>
 #include <optional>
@@ -76,6 +77,20 @@ struct ServerState {
         , runsInline(std::move(i))
         , workers(static_cast<std::size_t>(std::max(1, settings.workers)))
     {
+        // One context per I/O thread: a connection lives on one thread from accept to close,
+        // so its handlers need no strand and the reactor no cross-thread locking.
+        for (int n = 0; n < std::max(1, settings.ioThreads); ++n) {
+            contexts.push_back(std::make_unique<asio::io_context>(1));
+            busy.emplace_back(asio::make_work_guard(*contexts.back()));
+        }
+    }
+
+    asio::io_context& listening() { return *contexts.front(); }
+    // The context for the next connection, in turn.
+    asio::io_context& nextContext()
+    {
+        const std::size_t i = nextIndex.fetch_add(1, std::memory_order_relaxed);
+        return *contexts[i % contexts.size()];
     }
 
     bool admit(const std::string& address)
@@ -112,8 +127,10 @@ struct ServerState {
     int open = 0;
     std::optional<ssl::context> tls;
     // Destroyed in reverse: the acceptor, then the workers (whose queued tasks hold connections),
-    // then the I/O context the connections belong to.
-    asio::io_context ioc;
+    // then the I/O contexts the connections belong to.
+    std::vector<std::unique_ptr<asio::io_context>> contexts;
+    std::vector<asio::executor_work_guard<asio::io_context::executor_type>> busy;
+    std::atomic<std::size_t> nextIndex{0};
     asio::thread_pool workers;
     std::optional<tcp::acceptor> acceptor;
     std::vector<std::thread> threads;
@@ -190,9 +207,33 @@ private:
                         return self->close();
                     self->buffer_.commit(n);
                     self->lowest().expires_after(self->settings_.headDeadline);
-                    self->readHead();
+                    self->continueBuffered();
                 });
         }
+    }
+
+    // A kept-alive client's request usually arrives whole in one read: parse what is buffered
+    // and answer at once, without another asynchronous read or deadline change. Anything
+    // incomplete goes on through the asynchronous reads, which keep the parser's state.
+    void continueBuffered()
+    {
+        error_code ec;
+        parser_->eager(true);
+        while (buffer_.size() > 0 && !parser_->is_done()) {
+            const std::size_t used = parser_->put(buffer_.data(), ec);
+            buffer_.consume(used);
+            if (ec == http::error::need_more) {
+                ec = {};
+                break;
+            }
+            if (ec)
+                return fail(ec);
+            if (used == 0)
+                break;
+        }
+        if (!parser_->is_header_done())
+            return readHead();
+        onHead({});
     }
 
     void readHead()
@@ -249,7 +290,6 @@ private:
 
     void dispatch()
     {
-        lowest().expires_never();
         auto msg = parser_->release();
         parser_.reset();
         keepAlive_ = msg.keep_alive();
@@ -258,6 +298,8 @@ private:
         req.body = std::move(msg.body());
         if (server_.runsInline(req))
             return write(respond(req), false);
+        // A worker may take its time (a password hash, the coach): no deadline meanwhile.
+        lowest().expires_never();
         asio::post(
             server_.workers, [self = this->shared_from_this(), req = std::move(req)]() mutable {
                 HttpResponse res = self->respond(req);
@@ -388,13 +430,13 @@ private:
 
 void ServerState::accept()
 {
-    acceptor->async_accept(asio::make_strand(ioc), [this](const error_code& ec,
-                                                          tcp::socket socket) {
+    acceptor->async_accept(nextContext(), [this](const error_code& ec, tcp::socket socket) {
         if (ec == asio::error::operation_aborted)
             return;
         if (ec) {
             // Out of descriptors, most likely: wait a moment rather than spin.
-            auto timer = std::make_shared<asio::steady_timer>(ioc, std::chrono::milliseconds(50));
+            auto timer =
+                std::make_shared<asio::steady_timer>(listening(), std::chrono::milliseconds(50));
             timer->async_wait([this, timer](const error_code& e) {
                 if (!e)
                     accept();
@@ -455,12 +497,12 @@ int HttpServer::listen()
             m.tls->use_certificate_chain_file(s.tlsCertFile);
             m.tls->use_private_key_file(s.tlsKeyFile, ssl::context::pem);
         }
-        tcp::resolver resolver(m.ioc);
+        tcp::resolver resolver(m.listening());
         const auto endpoints =
             resolver.resolve(s.host, std::to_string(s.port),
                              tcp::resolver::passive | tcp::resolver::numeric_service);
         const tcp::endpoint endpoint = endpoints.begin()->endpoint();
-        m.acceptor.emplace(m.ioc);
+        m.acceptor.emplace(m.listening());
         m.acceptor->open(endpoint.protocol());
         m.acceptor->set_option(tcp::acceptor::reuse_address(true));
         m.acceptor->bind(endpoint);
@@ -475,14 +517,13 @@ int HttpServer::listen()
 void HttpServer::run()
 {
     auto& m = *impl_;
-    const auto& s = m.settings;
     m.accept();
     m.running = true;
-    for (int i = 0; i < std::max(1, s.ioThreads); ++i) {
-        m.threads.emplace_back([&m] {
+    for (auto& context : m.contexts) {
+        m.threads.emplace_back([&ioc = *context] {
             for (;;) {
                 try {
-                    m.ioc.run();
+                    ioc.run();
                     return;
                 } catch (const std::exception& e) {
                     std::fprintf(stderr, "torvane-backend: connection error: %s\n", e.what());
@@ -498,7 +539,9 @@ void HttpServer::stop()
     if (!m.running)
         return;
     m.running = false;
-    m.ioc.stop();
+    m.busy.clear();
+    for (auto& context : m.contexts)
+        context->stop();
     for (auto& thread : m.threads)
         thread.join();
     m.threads.clear();
