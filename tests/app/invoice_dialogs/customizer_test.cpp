@@ -375,6 +375,25 @@ private Q_SLOTS:
         QCOMPARE(c.dialog->preview()->rendersStarted(), started);
     }
 
+    // Return in a field does not save: many controls are edited before one Save.
+    void returnInAFieldDoesNotSave_data()
+    {
+        QTest::addColumn<QString>("field");
+        QTest::newRow("title") << "invoiceTitle";
+        QTest::newRow("margin") << "margin";
+    }
+    void returnInAFieldDoesNotSave()
+    {
+        QFETCH(QString, field);
+        Customizer c;
+        const InvoiceSettings before = c.studio.reopenedSettings();
+        QLineEdit* edit = c.field(qPrintable(field));
+        edit->setFocus();
+        QTest::keyClick(edit, Qt::Key_Return);
+        QVERIFY(c.dialog->isVisible());
+        QCOMPARE(c.studio.reopenedSettings(), before);
+    }
+
     void saveSetsTheDraftTemplateAndClearsTheNote_data()
     {
         QTest::addColumn<QString>("draftTemplate");

@@ -258,20 +258,20 @@ QWidget* TemplateCustomizerDialog::buildControls()
     auto* sizeRow = new QHBoxLayout;
     sizeRow->setSpacing(10);
     // Width and height are taken whatever their size; only the line below warns.
-    m_customWidth = makeDialogField(
-        tr("Width (mm)"), QStringLiteral("customWidth"),
-        [this, paperWith](const QString& t) {
-            if (const auto mm = readNumber(t))
-                updatePending(paperWith([mm](PaperSizeConfig& p) { p.customWidthMm = *mm; }));
-        },
-        1, FieldKeyboard::Decimal);
-    m_customHeight = makeDialogField(
-        tr("Height (mm)"), QStringLiteral("customHeight"),
-        [this, paperWith](const QString& t) {
-            if (const auto mm = readNumber(t))
-                updatePending(paperWith([mm](PaperSizeConfig& p) { p.customHeightMm = *mm; }));
-        },
-        1, FieldKeyboard::Decimal);
+    auto sizeField = [this, paperWith](const QString& label, const QString& name,
+                                       double PaperSizeConfig::*side) {
+        return makeDialogField(
+            label, name,
+            [this, paperWith, side](const QString& t) {
+                if (const auto mm = readNumber(t))
+                    updatePending(paperWith([side, mm](PaperSizeConfig& p) { p.*side = *mm; }));
+            },
+            1, FieldKeyboard::Decimal);
+    };
+    m_customWidth =
+        sizeField(tr("Width (mm)"), QStringLiteral("customWidth"), &PaperSizeConfig::customWidthMm);
+    m_customHeight = sizeField(tr("Height (mm)"), QStringLiteral("customHeight"),
+                               &PaperSizeConfig::customHeightMm);
     m_customWidth->setText(wholeMillimetres(m_pending.paper.customWidthMm));
     m_customHeight->setText(wholeMillimetres(m_pending.paper.customHeightMm));
     sizeRow->addWidget(m_customWidth, 1, Qt::AlignTop);
