@@ -5,6 +5,7 @@
 #include "features/invoice/dialogs/favorite_editor_dialog.h"
 #include "features/invoice/dialogs/favorites_manager_dialog.h"
 #include "features/invoice/models/money_formatter.h"
+#include "ui/common/elided_label.h"
 #include "ui/common/themed_label.h"
 
 #include <QAbstractButton>
@@ -42,7 +43,7 @@ struct Manager {
     {
         QStringList list;
         for (QWidget* row : rows())
-            list.append(row->findChild<ThemedLabel*>(QStringLiteral("name"))->plainText());
+            list.append(row->findChild<ElidedLabel*>(QStringLiteral("name"))->fullText());
         return list;
     }
     QWidget* row(const QString& id) const
@@ -316,6 +317,39 @@ private Q_SLOTS:
         QCOMPARE(
             manager.row(first.id)->findChild<ThemedLabel*>(QStringLiteral("price"))->plainText(),
             MoneyFormatter::format(first.defaultPrice, u"EUR"));
+    }
+
+    // A long name gives way to the price and buttons: cut with an ellipsis, whole in the tooltip.
+    void longNameIsElided_data()
+    {
+        QTest::addColumn<QString>("name");
+        QTest::addColumn<bool>("elided");
+        QTest::newRow("short") << "Screen" << false;
+        QTest::newRow("long") << QString(QStringLiteral("Charging port replacement ")).repeated(4)
+                              << true;
+        QTest::newRow("one long word") << QString(60, QLatin1Char('W')) << true;
+    }
+    void longNameIsElided()
+    {
+        QFETCH(QString, name);
+        QFETCH(bool, elided);
+        StudioFixture studio;
+        removeAll(*studio.settings);
+        const FavoriteService service =
+            studio.settings->addFavorite(name, Money::ofMinor(6450), 15, true);
+        Manager manager(*studio.settings);
+        QVERIFY(QTest::qWaitForWindowExposed(&manager.dialog));
+        QWidget* row = manager.row(service.id);
+        auto* label = row->findChild<ElidedLabel*>(QStringLiteral("name"));
+        QCOMPARE(label->isElided(), elided);
+        QCOMPARE(label->plainText().endsWith(QChar(0x2026)), elided);
+        QCOMPARE(label->toolTip(), name);
+        // Price, tax mark and buttons stay whole inside the row.
+        for (const char* part : {"price", "taxMark", "edit", "delete"}) {
+            QWidget* widget = row->findChild<QWidget*>(QLatin1String(part));
+            QVERIFY2(row->rect().contains(widget->geometry()), part);
+            QVERIFY2(!widget->geometry().intersects(label->geometry()), part);
+        }
     }
 };
 

@@ -9,6 +9,7 @@
 
 QObject* makeShopProfileTest();
 QObject* makeFavoritesTest();
+QObject* makeCustomizerTest();
 
 int main(int argc, char** argv)
 {
@@ -17,7 +18,7 @@ int main(int argc, char** argv)
     torv::motion::setEnabled(false);
     torv::ThemeRuntime::instance().apply(torv::TorvTheme::dark());
     int failures = 0;
-    for (auto* make : {&makeShopProfileTest, &makeFavoritesTest}) {
+    for (auto* make : {&makeShopProfileTest, &makeFavoritesTest, &makeCustomizerTest}) {
         std::unique_ptr<QObject> test(make());
         failures += QTest::qExec(test.get(), argc, argv);
     }

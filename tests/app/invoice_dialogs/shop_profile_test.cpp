@@ -13,6 +13,7 @@
 #include <QImageReader>
 #include <QLineEdit>
 #include <QPlainTextEdit>
+#include <QProcess>
 #include <QPushButton>
 #include <QSignalSpy>
 #include <QTest>
@@ -60,6 +61,32 @@ bool upload(ShopProfileDialog& dialog, const QString& path)
     setNextLogoChoiceForTests(path);
     button(&dialog, "uploadLogo")->click();
     return finished.count() > 0 || finished.wait(10000);
+}
+
+struct PdfImage {
+    int width = 0;
+    int height = 0;
+    QString type; // "image", "smask", ...
+};
+
+// The images `pdfimages -list` finds in `pdf`.
+QList<PdfImage> pdfImages(const QByteArray& pdf)
+{
+    QProcess pdfimages;
+    pdfimages.start(QStringLiteral("pdfimages"), {QStringLiteral("-list"), QStringLiteral("-")});
+    pdfimages.write(pdf);
+    pdfimages.closeWriteChannel();
+    if (!pdfimages.waitForFinished(20000))
+        return {};
+    QList<PdfImage> images;
+    // page num type width height color ...; two heading lines first.
+    const QStringList lines = QString::fromUtf8(pdfimages.readAllStandardOutput()).split('\n');
+    for (const QString& line : lines.mid(2)) {
+        const QStringList cells = line.simplified().split(QLatin1Char(' '));
+        if (cells.size() > 4)
+            images.append({cells[3].toInt(), cells[4].toInt(), cells[2]});
+    }
+    return images;
 }
 
 } // namespace
@@ -340,6 +367,50 @@ private Q_SLOTS:
                                                             studio.draft->invoice(), ShopProfile{});
         QVERIFY(withLogo.contains("/Subtype /Image") || withLogo.contains("/Subtype/Image"));
         QVERIFY(!without.contains("/Subtype /Image") && !without.contains("/Subtype/Image"));
+    }
+
+    // The imported copy is what prints: a small logo at its own size, a large photo at the
+    // size the import scaled it to.
+    void importedLogoPrintsAtItsStoredSize_data()
+    {
+        QTest::addColumn<QSize>("picked");
+        QTest::addColumn<QByteArray>("format");
+        QTest::addColumn<QSize>("printed");
+        QTest::newRow("small png") << QSize(300, 120) << QByteArray("PNG") << QSize(300, 120);
+        QTest::newRow("large jpeg photo")
+            << QSize(3000, 2000) << QByteArray("JPEG") << QSize(kMaxLogoSide, 682);
+        QTest::newRow("tall png") << QSize(200, 2048) << QByteArray("PNG") << QSize(100, 1024);
+    }
+    void importedLogoPrintsAtItsStoredSize()
+    {
+        QFETCH(QSize, picked);
+        QFETCH(QByteArray, format);
+        QFETCH(QSize, printed);
+        StudioFixture studio;
+        ShopProfileDialog dialog(*studio.settings);
+        const QString file = studio.dir.filePath(QStringLiteral("logo.") + format.toLower());
+        QVERIFY(upload(dialog, writeImage(file, picked, format.constData())));
+        button(&dialog, "save")->click();
+
+        const InvoiceSettings settings = studio.reopenedSettings();
+        QVERIFY(settings.shop.logoPath.has_value());
+        const QList<PdfImage> images = pdfImages(InvoicePdfBuilder::build(
+            settings.templateConfig, studio.draft->invoice(), settings.shop));
+        QList<QSize> pictures;
+        for (const PdfImage& image : images) {
+            if (image.type == QLatin1String("image"))
+                pictures.append({image.width, image.height});
+        }
+        QCOMPARE(pictures, QList<QSize>{printed});
+    }
+
+    void noLogoNoImage()
+    {
+        StudioFixture studio;
+        const InvoiceSettings& settings = studio.settings->settings();
+        QVERIFY(pdfImages(InvoicePdfBuilder::build(settings.templateConfig, studio.draft->invoice(),
+                                                   settings.shop))
+                    .isEmpty());
     }
 };
 

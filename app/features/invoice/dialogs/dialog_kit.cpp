@@ -3,23 +3,16 @@
 #include "core/theme/material_icons.h"
 #include "core/theme/text_styles.h"
 #include "core/theme/theme_runtime.h"
+#include "ui/common/buttons.h"
 #include "ui/common/glyph_icon.h"
 #include "ui/common/round_icon_button.h"
 #include "ui/common/themed_label.h"
-#include "ui/common/toggle_switch.h"
 
 #include <QDialog>
-#include <QFontMetrics>
 #include <QHBoxLayout>
-#include <QLineEdit>
-#include <QLocale>
-#include <QMouseEvent>
 #include <QPainter>
-#include <QPlainTextEdit>
-#include <QRegularExpression>
-#include <QVBoxLayout>
-
-#include <cmath>
+#include <QPushButton>
+#include <QtMath>
 
 namespace torv {
 
@@ -41,81 +34,39 @@ QWidget* makeDialogTitleRow(const QString& glyph, const QString& title, QDialog*
     return row;
 }
 
-DialogTextField::DialogTextField(const QString& label, const QString& name, int lines,
-                                 QWidget* parent)
-    : QWidget(parent)
+InvoiceTextField* makeDialogField(const QString& label, const QString& name,
+                                  InvoiceTextField::Change onChange, int lines,
+                                  std::optional<FieldKeyboard> keyboard)
 {
-    auto* column = new QVBoxLayout(this);
-    column->setContentsMargins(0, 0, 0, 0);
-    column->setSpacing(4);
-    auto* caption = new ThemedLabel(label, makeFont(12, 500), ColorRole::Muted);
-    column->addWidget(caption);
-    if (lines <= 1) {
-        m_line = new QLineEdit;
-        m_line->setObjectName(name);
-        m_line->setFont(makeFont(13.5, 400));
-        caption->setBuddy(m_line);
-        connect(m_line, &QLineEdit::textEdited, this, &DialogTextField::textEdited);
-        column->addWidget(m_line);
-    } else {
-        m_lines = new QPlainTextEdit;
-        m_lines->setObjectName(name);
-        m_lines->setFont(makeFont(13.5, 400));
-        m_lines->setTabChangesFocus(true);
-        const QFontMetrics metrics(m_lines->font());
-        m_lines->setFixedHeight(metrics.lineSpacing() * lines + 26);
-        caption->setBuddy(m_lines);
-        connect(m_lines, &QPlainTextEdit::textChanged, this,
-                [this] { Q_EMIT textEdited(m_lines->toPlainText()); });
-        column->addWidget(m_lines);
-    }
+    auto* field = new InvoiceTextField(label, std::move(onChange), lines, keyboard);
+    field->input()->setObjectName(name);
+    return field;
 }
 
-QString DialogTextField::text() const { return m_line ? m_line->text() : m_lines->toPlainText(); }
-
-void DialogTextField::setText(const QString& text)
+InvoiceToggleRow* makeDialogToggle(const QString& label, const QString& name,
+                                   std::function<void(bool)> onChange)
 {
-    if (m_line) {
-        m_line->setText(text);
-    } else {
-        const QSignalBlocker quiet(m_lines);
-        m_lines->setPlainText(text);
-    }
+    auto* row = new InvoiceToggleRow(label, std::move(onChange));
+    row->setObjectName(name);
+    return row;
 }
 
-QWidget* DialogTextField::input() const { return m_line ? static_cast<QWidget*>(m_line) : m_lines; }
-
-DialogToggleRow::DialogToggleRow(const QString& label, const QString& name, bool value,
-                                 QWidget* parent)
-    : QWidget(parent)
+DialogActions makeDialogActions(const QString& saveText, bool enterSaves, QDialog* dialog)
 {
-    auto* row = new QHBoxLayout(this);
-    row->setContentsMargins(2, 6, 2, 6);
-    row->setSpacing(10);
-    row->addWidget(new ThemedLabel(label, makeFont(13, 400), ColorRole::Text), 1);
-    auto* toggle = new ToggleSwitch;
-    toggle->setObjectName(name);
-    toggle->setAccessibleName(label);
-    toggle->setChecked(value);
-    m_switch = toggle;
-    row->addWidget(toggle);
-    connect(toggle, &QAbstractButton::toggled, this, &DialogToggleRow::toggled);
-    setCursor(Qt::PointingHandCursor);
-}
-
-bool DialogToggleRow::value() const { return m_switch->isChecked(); }
-
-void DialogToggleRow::setValue(bool value)
-{
-    const QSignalBlocker quiet(m_switch);
-    m_switch->setChecked(value);
-}
-
-void DialogToggleRow::mouseReleaseEvent(QMouseEvent* event)
-{
-    if (event->button() == Qt::LeftButton && rect().contains(event->position().toPoint()))
-        m_switch->toggle();
-    QWidget::mouseReleaseEvent(event);
+    auto* row = new QHBoxLayout;
+    row->setSpacing(8);
+    row->addStretch(1);
+    auto* cancel = makeButton(QObject::tr("Cancel"), ButtonVariant::Text);
+    cancel->setObjectName(QStringLiteral("cancel"));
+    auto* save = makeButton(saveText, ButtonVariant::Filled);
+    save->setObjectName(QStringLiteral("save"));
+    cancel->setAutoDefault(false);
+    save->setAutoDefault(false);
+    save->setDefault(enterSaves);
+    row->addWidget(cancel);
+    row->addWidget(save);
+    QObject::connect(cancel, &QPushButton::clicked, dialog, &QDialog::reject);
+    return {row, cancel, save};
 }
 
 GlyphButton::GlyphButton(const QString& glyph, qreal size, ColorRole role, const QString& tooltip,
@@ -160,21 +111,6 @@ void GlyphButton::paintEvent(QPaintEvent*)
     QRectF box(QPointF(0, 0), QSizeF(m_size, m_size));
     box.moveCenter(QRectF(rect()).center());
     MaterialIcons::paint(painter, box, m_glyph, theme.color(m_role));
-}
-
-std::optional<double> parseDecimal(const QString& text)
-{
-    // Digits with at most one dot and an optional sign; no grouping, no exponent words such as
-    // "inf" or "nan".
-    static const QRegularExpression number(QStringLiteral(R"(^[+-]?(\d+\.?\d*|\.\d+)$)"));
-    const QString trimmed = text.trimmed();
-    if (!number.match(trimmed).hasMatch())
-        return std::nullopt;
-    bool ok = false;
-    const double value = QLocale::c().toDouble(trimmed, &ok);
-    if (!ok || !std::isfinite(value))
-        return std::nullopt;
-    return value;
 }
 
 } // namespace torv

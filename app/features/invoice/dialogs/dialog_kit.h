@@ -2,17 +2,19 @@
 
 #include "core/app_export.h"
 #include "core/theme/color_role.h"
+#include "features/invoice/panels/invoice_field_kit.h"
 
 #include <QAbstractButton>
 
 #include <QString>
 #include <QWidget>
 
+#include <functional>
 #include <optional>
 
 class QDialog;
-class QLineEdit;
-class QPlainTextEdit;
+class QHBoxLayout;
+class QPushButton;
 
 namespace torv {
 
@@ -23,49 +25,24 @@ class ThemedLabel;
 TORV_APP_EXPORT QWidget* makeDialogTitleRow(const QString& glyph, const QString& title,
                                             QDialog* dialog);
 
-// A labelled text field of the studio's dialogs: the label in small muted text above a one-
-// line input, or a two-line one. The input's object name is `name`, for keyboard order and
-// tests.
-class TORV_APP_EXPORT DialogTextField : public QWidget {
-    Q_OBJECT
-public:
-    DialogTextField(const QString& label, const QString& name, int lines = 1,
-                    QWidget* parent = nullptr);
+// A studio text field for the dialogs, its input named `name` for keyboard order and tests.
+TORV_APP_EXPORT InvoiceTextField*
+makeDialogField(const QString& label, const QString& name, InvoiceTextField::Change onChange = {},
+                int lines = 1, std::optional<FieldKeyboard> keyboard = std::nullopt);
 
-    QString text() const;
-    void setText(const QString& text);
-    // The input that takes focus (a QLineEdit or a QPlainTextEdit).
-    QWidget* input() const;
-    QLineEdit* lineEdit() const { return m_line; }
+// A studio toggle row for the dialogs, named `name`.
+TORV_APP_EXPORT InvoiceToggleRow* makeDialogToggle(const QString& label, const QString& name,
+                                                   std::function<void(bool)> onChange);
 
-Q_SIGNALS:
-    void textEdited(const QString& text);
-
-private:
-    QLineEdit* m_line = nullptr;
-    QPlainTextEdit* m_lines = nullptr;
+// The dialogs' bottom row: "Cancel" (rejects the dialog) and, 8 pixels further, the filled
+// save button, both at the right. `enterSaves`: Return in a field presses save.
+struct DialogActions {
+    QHBoxLayout* row;
+    QPushButton* cancel;
+    QPushButton* save;
 };
-
-// A label with a switch at its right end; a click anywhere on the row flips it. The switch's
-// object name is `name`.
-class TORV_APP_EXPORT DialogToggleRow : public QWidget {
-    Q_OBJECT
-public:
-    DialogToggleRow(const QString& label, const QString& name, bool value,
-                    QWidget* parent = nullptr);
-    bool value() const;
-    void setValue(bool value);
-    QAbstractButton* toggle() const { return m_switch; }
-
-Q_SIGNALS:
-    void toggled(bool value);
-
-protected:
-    void mouseReleaseEvent(QMouseEvent* event) override;
-
-private:
-    QAbstractButton* m_switch;
-};
+TORV_APP_EXPORT DialogActions makeDialogActions(const QString& saveText, bool enterSaves,
+                                                QDialog* dialog);
 
 // A flat button showing one Material glyph in a theme role, with a tooltip; reachable by Tab.
 class TORV_APP_EXPORT GlyphButton : public QAbstractButton {
@@ -85,9 +62,5 @@ private:
     qreal m_size;
     ColorRole m_role;
 };
-
-// The studio's number rule: a finite decimal number written with a dot, surrounding white
-// space ignored; nothing for any other text.
-TORV_APP_EXPORT std::optional<double> parseDecimal(const QString& text);
 
 } // namespace torv

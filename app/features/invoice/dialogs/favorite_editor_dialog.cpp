@@ -1,9 +1,11 @@
 #include "features/invoice/dialogs/favorite_editor_dialog.h"
 
 #include "features/invoice/dialogs/dialog_kit.h"
+#include "features/invoice/panels/number_text.h"
 #include "features/invoice/state/invoice_settings_controller.h"
 #include "ui/common/buttons.h"
 #include "ui/common/themed_label.h"
+#include "ui/common/toggle_switch.h"
 
 #include <QHBoxLayout>
 #include <QLineEdit>
@@ -39,36 +41,32 @@ FavoriteEditorDialog::FavoriteEditorDialog(InvoiceSettingsController& settings,
     auto* column = new QVBoxLayout(content);
     column->setContentsMargins(0, 0, 0, 0);
     column->setSpacing(0);
-    m_name = new DialogTextField(tr("Name"), QStringLiteral("name"));
+    m_name = makeDialogField(tr("Name"), QStringLiteral("name"));
     column->addWidget(m_name);
     column->addSpacing(10);
     auto* numbers = new QHBoxLayout;
     numbers->setSpacing(10);
-    m_price = new DialogTextField(tr("Default price"), QStringLiteral("price"));
-    m_tax = new DialogTextField(tr("Tax % (optional)"), QStringLiteral("tax"));
-    for (DialogTextField* field : {m_price, m_tax}) {
-        field->lineEdit()->setInputMethodHints(Qt::ImhFormattedNumbersOnly);
-        numbers->addWidget(field, 1);
-    }
+    m_price = makeDialogField(tr("Default price"), QStringLiteral("price"), {}, 1,
+                              FieldKeyboard::Decimal);
+    m_tax = makeDialogField(tr("Tax % (optional)"), QStringLiteral("tax"), {}, 1,
+                            FieldKeyboard::Decimal);
+    for (InvoiceTextField* field : {m_price, m_tax})
+        numbers->addWidget(field, 1, Qt::AlignTop);
     column->addLayout(numbers);
     column->addSpacing(6);
-    m_quickAdd = new DialogToggleRow(tr("Show in Quick Add"), QStringLiteral("quickAdd"),
-                                     m_service ? m_service->isFavorite : true);
+    // The toggle only changes the editor's own value; Save reads it.
+    m_quickAdd = makeDialogToggle(tr("Show in Quick Add"), QStringLiteral("quickAddRow"),
+                                  [this](bool on) { m_quickAdd->setValue(on); });
+    m_quickAdd->toggle()->setObjectName(QStringLiteral("quickAdd"));
+    m_quickAdd->setValue(m_service ? m_service->isFavorite : true);
     column->addWidget(m_quickAdd);
     outer->addWidget(content);
     outer->addSpacing(18);
 
-    auto* actions = new QHBoxLayout;
-    actions->setSpacing(8);
-    actions->addStretch(1);
-    auto* cancel = makeButton(tr("Cancel"), ButtonVariant::Text);
-    cancel->setObjectName(QStringLiteral("cancel"));
-    auto* saveButton = makeButton(tr("Save"), ButtonVariant::Filled);
-    saveButton->setObjectName(QStringLiteral("save"));
-    saveButton->setDefault(true);
-    actions->addWidget(cancel);
-    actions->addWidget(saveButton);
-    outer->addLayout(actions);
+    const DialogActions actions = makeDialogActions(tr("Save"), true, this);
+    outer->addLayout(actions.row);
+    QPushButton* cancel = actions.cancel;
+    QPushButton* saveButton = actions.save;
 
     if (m_service) {
         m_name->setText(m_service->name);
@@ -78,24 +76,14 @@ FavoriteEditorDialog::FavoriteEditorDialog(InvoiceSettingsController& settings,
 
     setTabOrder(m_name->input(), m_price->input());
     setTabOrder(m_price->input(), m_tax->input());
-    setTabOrder(m_tax->input(), m_quickAdd->toggle());
-    setTabOrder(m_quickAdd->toggle(), cancel);
+    setTabOrder(m_tax->input(), m_quickAdd);
+    setTabOrder(m_quickAdd, cancel);
     setTabOrder(cancel, saveButton);
-    connect(cancel, &QPushButton::clicked, this, &QDialog::reject);
     connect(saveButton, &QPushButton::clicked, this, &FavoriteEditorDialog::save);
     m_name->input()->setFocus();
 }
 
-QString FavoriteEditorDialog::priceText(Money price)
-{
-    // From the minor units, so no binary fraction shows up in the text.
-    const qint64 minor = price.minor;
-    const quint64 magnitude = minor < 0 ? quint64(0) - quint64(minor) : quint64(minor);
-    return QStringLiteral("%1%2.%3")
-        .arg(minor < 0 ? QStringLiteral("-") : QString())
-        .arg(magnitude / 100)
-        .arg(magnitude % 100, 2, 10, QLatin1Char('0'));
-}
+QString FavoriteEditorDialog::priceText(Money price) { return majorAmountText(price, false); }
 
 QString FavoriteEditorDialog::taxText(double percent)
 {
@@ -114,8 +102,8 @@ void FavoriteEditorDialog::save()
     const QString name = m_name->text().trimmed();
     if (name.isEmpty())
         return;
-    const Money price = Money::fromMajor(parseDecimal(m_price->text()).value_or(0));
-    const double tax = parseDecimal(m_tax->text()).value_or(0);
+    const Money price = Money::fromMajor(readNumber(m_price->text()).value_or(0));
+    const double tax = readNumber(m_tax->text()).value_or(0);
     const bool starred = m_quickAdd->value();
     if (m_service) {
         m_settings.updateFavorite(m_service->copyWith([&](FavoriteService& s) {

@@ -9,8 +9,8 @@
 
 namespace torv {
 
-class DialogTextField;
-class DialogToggleRow;
+class InvoiceTextField;
+class InvoiceToggleRow;
 class InvoiceSettingsController;
 
 // Adds a saved service (no service given) or edits one. Save with a blank name does nothing;
@@ -32,10 +32,10 @@ private:
 
     InvoiceSettingsController& m_settings;
     std::optional<FavoriteService> m_service;
-    DialogTextField* m_name;
-    DialogTextField* m_price;
-    DialogTextField* m_tax;
-    DialogToggleRow* m_quickAdd;
+    InvoiceTextField* m_name;
+    InvoiceTextField* m_price;
+    InvoiceTextField* m_tax;
+    InvoiceToggleRow* m_quickAdd;
 };
 
 } // namespace torv

@@ -6,6 +6,7 @@
 #include "features/invoice/models/money_formatter.h"
 #include "features/invoice/state/invoice_settings_controller.h"
 #include "ui/common/buttons.h"
+#include "ui/common/elided_label.h"
 #include "ui/common/themed_label.h"
 
 #include <QHBoxLayout>
@@ -40,10 +41,9 @@ public:
             service.isFavorite ? tr("Remove from Quick Add") : tr("Show in Quick Add"));
         star->setObjectName(QStringLiteral("star"));
         row->addWidget(star);
-        auto* name = new ThemedLabel(service.name, makeFont(13.5, 600), ColorRole::Text);
+        auto* name = new ElidedLabel(service.name, makeFont(13.5, 600), ColorRole::Text);
         name->setObjectName(QStringLiteral("name"));
         name->setMinimumWidth(40);
-        name->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
         row->addWidget(name, 1);
         auto* price = new ThemedLabel(MoneyFormatter::format(service.defaultPrice, currency),
                                       makeFont(12.5, 400), ColorRole::Text);

@@ -69,15 +69,15 @@ ShopProfileDialog::ShopProfileDialog(InvoiceSettingsController& settings, QWidge
     column->addLayout(logoRow);
     column->addSpacing(16);
 
-    m_name = new DialogTextField(tr("Business name"), QStringLiteral("businessName"));
-    m_address = new DialogTextField(tr("Address"), QStringLiteral("address"), 2);
-    m_phone = new DialogTextField(tr("Phone"), QStringLiteral("phone"));
-    m_whatsapp = new DialogTextField(tr("WhatsApp (optional)"), QStringLiteral("whatsapp"));
-    m_email = new DialogTextField(tr("Email"), QStringLiteral("email"));
-    m_website = new DialogTextField(tr("Website"), QStringLiteral("website"));
-    m_tax = new DialogTextField(tr("Tax / VAT number (optional)"), QStringLiteral("taxNumber"));
-    m_reg = new DialogTextField(tr("Registration number (optional)"),
-                                QStringLiteral("registrationNumber"));
+    m_name = makeDialogField(tr("Business name"), QStringLiteral("businessName"));
+    m_address = makeDialogField(tr("Address"), QStringLiteral("address"), {}, 2);
+    m_phone = makeDialogField(tr("Phone"), QStringLiteral("phone"));
+    m_whatsapp = makeDialogField(tr("WhatsApp (optional)"), QStringLiteral("whatsapp"));
+    m_email = makeDialogField(tr("Email"), QStringLiteral("email"));
+    m_website = makeDialogField(tr("Website"), QStringLiteral("website"));
+    m_tax = makeDialogField(tr("Tax / VAT number (optional)"), QStringLiteral("taxNumber"));
+    m_reg =
+        makeDialogField(tr("Registration number (optional)"), QStringLiteral("registrationNumber"));
 
     auto* grid = new QGridLayout;
     grid->setHorizontalSpacing(10);
@@ -98,17 +98,10 @@ ShopProfileDialog::ShopProfileDialog(InvoiceSettingsController& settings, QWidge
     outer->addWidget(scroll, 1);
 
     outer->addSpacing(14);
-    auto* actions = new QHBoxLayout;
-    actions->setSpacing(8);
-    actions->addStretch(1);
-    auto* cancel = makeButton(tr("Cancel"), ButtonVariant::Text);
-    cancel->setObjectName(QStringLiteral("cancel"));
-    auto* saveButton = makeButton(tr("Save"), ButtonVariant::Filled);
-    saveButton->setObjectName(QStringLiteral("save"));
-    saveButton->setDefault(true);
-    actions->addWidget(cancel);
-    actions->addWidget(saveButton);
-    outer->addLayout(actions);
+    const DialogActions actions = makeDialogActions(tr("Save"), true, this);
+    outer->addLayout(actions.row);
+    QPushButton* cancel = actions.cancel;
+    QPushButton* saveButton = actions.save;
 
     // The fields are filled once; later changes elsewhere do not refill them.
     const ShopProfile& shop = m_settings.settings().shop;
@@ -124,7 +117,7 @@ ShopProfileDialog::ShopProfileDialog(InvoiceSettingsController& settings, QWidge
     setTabOrder(m_upload, m_remove);
     setTabOrder(m_remove, m_name->input());
     QWidget* previous = m_name->input();
-    for (DialogTextField* field :
+    for (InvoiceTextField* field :
          {m_address, m_phone, m_whatsapp, m_email, m_website, m_tax, m_reg}) {
         setTabOrder(previous, field->input());
         previous = field->input();
@@ -134,7 +127,6 @@ ShopProfileDialog::ShopProfileDialog(InvoiceSettingsController& settings, QWidge
 
     connect(m_upload, &QPushButton::clicked, this, &ShopProfileDialog::pickLogo);
     connect(m_remove, &QPushButton::clicked, this, [this] { m_settings.clearLogo(); });
-    connect(cancel, &QPushButton::clicked, this, &QDialog::reject);
     connect(saveButton, &QPushButton::clicked, this, &ShopProfileDialog::save);
     connect(&m_settings, &InvoiceSettingsController::changed, this, &ShopProfileDialog::showLogo);
     showLogo();

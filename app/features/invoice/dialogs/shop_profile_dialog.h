@@ -8,7 +8,7 @@ class QPushButton;
 
 namespace torv {
 
-class DialogTextField;
+class InvoiceTextField;
 class InvoiceSettingsController;
 class LogoPreview;
 
@@ -37,14 +37,14 @@ private:
     void showLogo();
 
     InvoiceSettingsController& m_settings;
-    DialogTextField* m_name;
-    DialogTextField* m_address;
-    DialogTextField* m_phone;
-    DialogTextField* m_whatsapp;
-    DialogTextField* m_email;
-    DialogTextField* m_website;
-    DialogTextField* m_tax;
-    DialogTextField* m_reg;
+    InvoiceTextField* m_name;
+    InvoiceTextField* m_address;
+    InvoiceTextField* m_phone;
+    InvoiceTextField* m_whatsapp;
+    InvoiceTextField* m_email;
+    InvoiceTextField* m_website;
+    InvoiceTextField* m_tax;
+    InvoiceTextField* m_reg;
     QWidget* m_body;
     LogoPreview* m_preview;
     QPushButton* m_upload;

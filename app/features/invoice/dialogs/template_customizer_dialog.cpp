@@ -3,12 +3,15 @@
 #include "core/theme/theme_runtime.h"
 #include "features/invoice/dialogs/customizer_controls.h"
 #include "features/invoice/dialogs/dialog_kit.h"
-#include "features/invoice/dialogs/pdf_pages_preview.h"
+#include "features/invoice/panels/number_text.h"
+#include "features/invoice/panels/pdf_preview_view.h"
+#include "features/invoice/panels/studio_inputs.h"
 #include "features/invoice/pdf/invoice_pdf_builder.h"
 #include "features/invoice/state/invoice_draft_controller.h"
 #include "features/invoice/state/invoice_settings_controller.h"
 #include "ui/common/buttons.h"
 #include "ui/common/flow_layout.h"
+#include "ui/common/paint_helpers.h"
 #include "ui/common/section_title.h"
 #include "ui/common/themed_label.h"
 
@@ -71,6 +74,21 @@ protected:
     }
 };
 
+// The preview's frame: surface variant with 8-pixel rounded corners, the pages inside it.
+class PreviewFrame : public QWidget {
+public:
+    using QWidget::QWidget;
+
+protected:
+    void paintEvent(QPaintEvent*) override
+    {
+        QPainter painter(this);
+        painter.setRenderHint(QPainter::Antialiasing);
+        paintRoundedBox(painter, QRectF(rect()), 8,
+                        currentTheme().color(ColorRole::SurfaceVariant));
+    }
+};
+
 } // namespace
 
 TemplateCustomizerDialog::TemplateCustomizerDialog(InvoiceSettingsController& settings,
@@ -105,25 +123,20 @@ TemplateCustomizerDialog::TemplateCustomizerDialog(InvoiceSettingsController& se
     auto* previewBox = new QWidget;
     auto* previewLayout = new QVBoxLayout(previewBox);
     previewLayout->setContentsMargins(12, 12, 12, 12);
-    m_preview = new PdfPagesPreview;
-    previewLayout->addWidget(m_preview);
+    auto* frame = new PreviewFrame;
+    auto* inFrame = new QVBoxLayout(frame);
+    inFrame->setContentsMargins(0, 0, 0, 0);
+    m_preview = new PdfPreviewView;
+    inFrame->addWidget(m_preview);
+    previewLayout->addWidget(frame);
     body->addWidget(previewBox, 4);
     outer->addLayout(body, 1);
 
-    auto* actions = new QHBoxLayout;
-    actions->setContentsMargins(14, 14, 14, 14);
-    actions->setSpacing(8);
-    actions->addStretch(1);
-    auto* cancel = makeButton(tr("Cancel"), ButtonVariant::Text);
-    cancel->setObjectName(QStringLiteral("cancel"));
-    auto* saveButton = makeButton(tr("Save template"), ButtonVariant::Filled);
-    saveButton->setObjectName(QStringLiteral("save"));
-    saveButton->setAutoDefault(false);
-    cancel->setAutoDefault(false);
-    actions->addWidget(cancel);
-    actions->addWidget(saveButton);
-    outer->addLayout(actions);
-    connect(cancel, &QPushButton::clicked, this, &QDialog::reject);
+    // Return in a field does not save: the controls are edited many at a time.
+    const DialogActions buttons = makeDialogActions(tr("Save template"), false, this);
+    buttons.row->setContentsMargins(14, 14, 14, 14);
+    outer->addLayout(buttons.row);
+    QPushButton* saveButton = buttons.save;
     connect(saveButton, &QPushButton::clicked, this, &TemplateCustomizerDialog::save);
     // Closing in any way stops a pending render.
     connect(this, &QDialog::finished, m_timer, &QTimer::stop);
@@ -183,33 +196,32 @@ QWidget* TemplateCustomizerDialog::buildControls()
     layout->addWidget(swatches);
 
     group(tr("Text"));
-    m_title = new DialogTextField(tr("Invoice title"), QStringLiteral("invoiceTitle"));
+    m_title = makeDialogField(
+        tr("Invoice title"), QStringLiteral("invoiceTitle"), [this](const QString& text) {
+            updatePending(
+                m_pending.copyWith([&text](InvoiceTemplateConfig& c) { c.invoiceTitle = text; }));
+        });
     m_title->setText(m_pending.invoiceTitle);
     layout->addWidget(m_title);
     layout->addSpacing(10);
-    m_footer = new DialogTextField(tr("Footer text (optional)"), QStringLiteral("footerText"));
+    m_footer = makeDialogField(
+        tr("Footer text (optional)"), QStringLiteral("footerText"), [this](const QString& text) {
+            updatePending(
+                m_pending.copyWith([&text](InvoiceTemplateConfig& c) { c.footerText = text; }));
+        });
     m_footer->setText(m_pending.footerText);
     layout->addWidget(m_footer);
-    connect(m_title, &DialogTextField::textEdited, this, [this](const QString& text) {
-        updatePending(
-            m_pending.copyWith([&text](InvoiceTemplateConfig& c) { c.invoiceTitle = text; }));
-    });
-    connect(m_footer, &DialogTextField::textEdited, this, [this](const QString& text) {
-        updatePending(
-            m_pending.copyWith([&text](InvoiceTemplateConfig& c) { c.footerText = text; }));
-    });
 
     group(tr("Sections"));
     for (const SectionToggle& toggle : kSectionToggles) {
-        auto* row = new DialogToggleRow(tr(toggle.label), QLatin1String(toggle.name),
-                                        m_pending.*toggle.field);
+        const auto field = toggle.field;
+        auto* row =
+            makeDialogToggle(tr(toggle.label), QLatin1String(toggle.name), [this, field](bool on) {
+                updatePending(
+                    m_pending.copyWith([field, on](InvoiceTemplateConfig& c) { c.*field = on; }));
+            });
         m_toggles.append(row);
         layout->addWidget(row);
-        const auto field = toggle.field;
-        connect(row, &DialogToggleRow::toggled, this, [this, field](bool on) {
-            updatePending(
-                m_pending.copyWith([field, on](InvoiceTemplateConfig& c) { c.*field = on; }));
-        });
     }
 
     group(tr("Font size"));
@@ -230,7 +242,7 @@ QWidget* TemplateCustomizerDialog::buildControls()
     };
     layout->addWidget(new ThemedLabel(tr("Paper size"), makeFont(12, 500), ColorRole::Muted));
     layout->addSpacing(4);
-    m_paperKind = new QComboBox;
+    m_paperKind = new StudioPicker;
     m_paperKind->setObjectName(QStringLiteral("paperKind"));
     for (PaperPresetKind kind : enumMembers<PaperPresetKind>())
         m_paperKind->addItem(paperPresetLabel(kind));
@@ -245,27 +257,31 @@ QWidget* TemplateCustomizerDialog::buildControls()
     customColumn->setSpacing(0);
     auto* sizeRow = new QHBoxLayout;
     sizeRow->setSpacing(10);
-    m_customWidth = new DialogTextField(tr("Width (mm)"), QStringLiteral("customWidth"));
-    m_customHeight = new DialogTextField(tr("Height (mm)"), QStringLiteral("customHeight"));
+    // Width and height are taken whatever their size; only the line below warns.
+    auto sizeField = [this, paperWith](const QString& label, const QString& name,
+                                       double PaperSizeConfig::*side) {
+        return makeDialogField(
+            label, name,
+            [this, paperWith, side](const QString& t) {
+                if (const auto mm = readNumber(t))
+                    updatePending(paperWith([side, mm](PaperSizeConfig& p) { p.*side = *mm; }));
+            },
+            1, FieldKeyboard::Decimal);
+    };
+    m_customWidth =
+        sizeField(tr("Width (mm)"), QStringLiteral("customWidth"), &PaperSizeConfig::customWidthMm);
+    m_customHeight = sizeField(tr("Height (mm)"), QStringLiteral("customHeight"),
+                               &PaperSizeConfig::customHeightMm);
     m_customWidth->setText(wholeMillimetres(m_pending.paper.customWidthMm));
     m_customHeight->setText(wholeMillimetres(m_pending.paper.customHeightMm));
-    sizeRow->addWidget(m_customWidth, 1);
-    sizeRow->addWidget(m_customHeight, 1);
+    sizeRow->addWidget(m_customWidth, 1, Qt::AlignTop);
+    sizeRow->addWidget(m_customHeight, 1, Qt::AlignTop);
     customColumn->addLayout(sizeRow);
     m_paperError = new ThemedLabel(tr(paperErrorText), makeFont(11, 400), ColorRole::ErrorInk);
     m_paperError->setObjectName(QStringLiteral("paperError"));
     m_paperError->setContentsMargins(0, 4, 0, 0);
     customColumn->addWidget(m_paperError);
     layout->addWidget(m_customSize);
-    connect(m_customWidth, &DialogTextField::textEdited, this, [this, paperWith](const QString& t) {
-        if (const auto mm = parseDecimal(t))
-            updatePending(paperWith([mm](PaperSizeConfig& p) { p.customWidthMm = *mm; }));
-    });
-    connect(m_customHeight, &DialogTextField::textEdited, this,
-            [this, paperWith](const QString& t) {
-                if (const auto mm = parseDecimal(t))
-                    updatePending(paperWith([mm](PaperSizeConfig& p) { p.customHeightMm = *mm; }));
-            });
 
     m_orientationRow = new QWidget;
     auto* orientationColumn = new QVBoxLayout(m_orientationRow);
@@ -282,15 +298,16 @@ QWidget* TemplateCustomizerDialog::buildControls()
     });
 
     layout->addSpacing(10);
-    m_margin = new DialogTextField(tr("Margin (mm)"), QStringLiteral("margin"));
+    m_margin = makeDialogField(
+        tr("Margin (mm)"), QStringLiteral("margin"),
+        [this, paperWith](const QString& t) {
+            // A negative margin leaves the previous one.
+            if (const auto mm = readNumber(t); mm && *mm >= 0)
+                updatePending(paperWith([mm](PaperSizeConfig& p) { p.marginMm = *mm; }));
+        },
+        1, FieldKeyboard::Decimal);
     m_margin->setText(wholeMillimetres(m_pending.paper.marginMm));
     layout->addWidget(m_margin);
-    connect(m_margin, &DialogTextField::textEdited, this, [this, paperWith](const QString& t) {
-        if (const auto mm = parseDecimal(t); mm && *mm >= 0)
-            updatePending(paperWith([mm](PaperSizeConfig& p) { p.marginMm = *mm; }));
-    });
-    for (DialogTextField* number : {m_customWidth, m_customHeight, m_margin})
-        number->lineEdit()->setInputMethodHints(Qt::ImhFormattedNumbersOnly);
     layout->addStretch(1);
 
     scroll->setWidget(column);

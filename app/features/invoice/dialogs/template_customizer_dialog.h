@@ -13,11 +13,11 @@ class QTimer;
 
 namespace torv {
 
-class DialogTextField;
-class DialogToggleRow;
 class InvoiceDraftController;
 class InvoiceSettingsController;
-class PdfPagesPreview;
+class InvoiceTextField;
+class InvoiceToggleRow;
+class PdfPreviewView;
 class SegmentedControl;
 class SwatchButton;
 class TemplateCard;
@@ -39,7 +39,7 @@ public:
     const InvoiceTemplateConfig& renderConfig() const { return m_renderConfig; }
     // "preview-" and the render counter: each new identity renders anew.
     QString previewIdentity() const;
-    PdfPagesPreview* preview() const { return m_preview; }
+    PdfPreviewView* preview() const { return m_preview; }
 
     QSize sizeHint() const override { return {980, 680}; }
 
@@ -60,19 +60,19 @@ private:
 
     QList<TemplateCard*> m_cards;
     QList<SwatchButton*> m_swatches;
-    QList<DialogToggleRow*> m_toggles;
-    DialogTextField* m_title;
-    DialogTextField* m_footer;
+    QList<InvoiceToggleRow*> m_toggles;
+    InvoiceTextField* m_title;
+    InvoiceTextField* m_footer;
     SegmentedControl* m_fontScale;
     QComboBox* m_paperKind;
     QWidget* m_customSize;
-    DialogTextField* m_customWidth;
-    DialogTextField* m_customHeight;
+    InvoiceTextField* m_customWidth;
+    InvoiceTextField* m_customHeight;
     ThemedLabel* m_paperError;
     QWidget* m_orientationRow;
     SegmentedControl* m_orientation;
-    DialogTextField* m_margin;
-    PdfPagesPreview* m_preview;
+    InvoiceTextField* m_margin;
+    PdfPreviewView* m_preview;
 };
 
 } // namespace torv
