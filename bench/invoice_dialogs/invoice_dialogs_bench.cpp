@@ -4,6 +4,7 @@
 //                      painted;
 //   open:              from creating the dialog to its first frame with the preview.
 // Prints median, p90 and max of each in milliseconds.
+#include "../common/bench_support.h"
 #include "core/prefs/preferences_store.h"
 #include "core/theme/app_fonts.h"
 #include "core/theme/motion.h"
@@ -54,30 +55,8 @@ struct Studio {
     }
 };
 
-bool waitFor(const std::function<bool()>& done, int timeoutMs = 20000)
-{
-    QElapsedTimer clock;
-    clock.start();
-    while (!done() && clock.elapsed() < timeoutMs)
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
-    return done();
-}
-
-void report(const QString& name, QList<double> ms, double targetMs)
-{
-    std::sort(ms.begin(), ms.end());
-    const auto at = [&](double q) {
-        return ms.at(std::min<qsizetype>(ms.size() - 1, qsizetype(q * ms.size())));
-    };
-    QTextStream(stdout) << QStringLiteral(
-                               "%1: median %2 ms, p90 %3 ms, max %4 ms (n=%5, target %6 ms)\n")
-                               .arg(name, -34)
-                               .arg(at(0.5), 0, 'f', 1)
-                               .arg(at(0.9), 0, 'f', 1)
-                               .arg(ms.last(), 0, 'f', 1)
-                               .arg(ms.size())
-                               .arg(targetMs, 0, 'f', 0);
-}
+using bench::report;
+using bench::waitFor;
 
 // Starts `clock` when the preview timer's event arrives, before the dialog reacts to it.
 class PauseEnd final : public QObject {

@@ -1,4 +1,5 @@
 // Times the teardown page over the real local server (see CMakeLists.txt for the targets).
+#include "../common/bench_support.h"
 #include "local_backend.h"
 
 #include "core/prefs/preferences_store.h"
@@ -33,17 +34,7 @@ using namespace torv;
 
 namespace {
 
-bool settle(const std::function<bool()>& done, int ms = 10000)
-{
-    QElapsedTimer clock;
-    clock.start();
-    while (!done()) {
-        if (clock.elapsed() > ms)
-            return false;
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
-    }
-    return true;
-}
+bool settle(const std::function<bool()>& done, int ms = 10000) { return bench::waitFor(done, ms); }
 
 double median(std::vector<double> values)
 {
