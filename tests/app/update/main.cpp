@@ -7,6 +7,7 @@
 
 QObject* makeUpdateTest();
 QObject* makeUpdateServiceTest();
+QObject* makeUpdateControllerTest();
 
 int main(int argc, char** argv)
 {
@@ -14,6 +15,7 @@ int main(int argc, char** argv)
     const std::pair<const char*, QObject* (*)()> classes[] = {
         {"UpdateTest", makeUpdateTest},
         {"UpdateServiceTest", makeUpdateServiceTest},
+        {"UpdateControllerTest", makeUpdateControllerTest},
     };
     const QByteArray only = argc > 1 ? QByteArray(argv[1]) : QByteArray();
     int failures = 0;
