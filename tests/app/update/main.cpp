@@ -1,5 +1,5 @@
 // Runs the update area's test classes; `test_update <Class> [QtTest args]` runs one of them.
-#include <QCoreApplication>
+#include <QApplication>
 #include <QtTest>
 
 #include <memory>
@@ -8,14 +8,16 @@
 QObject* makeUpdateTest();
 QObject* makeUpdateServiceTest();
 QObject* makeUpdateControllerTest();
+QObject* makeUpdateScreensTest();
 
 int main(int argc, char** argv)
 {
-    QCoreApplication app(argc, argv);
+    QApplication app(argc, argv);
     const std::pair<const char*, QObject* (*)()> classes[] = {
         {"UpdateTest", makeUpdateTest},
         {"UpdateServiceTest", makeUpdateServiceTest},
         {"UpdateControllerTest", makeUpdateControllerTest},
+        {"UpdateScreensTest", makeUpdateScreensTest},
     };
     const QByteArray only = argc > 1 ? QByteArray(argv[1]) : QByteArray();
     int failures = 0;
