@@ -10,6 +10,7 @@
 #include "features/settings/theme_mode_notifier.h"
 #include "features/shell/app_shell.h"
 #include "features/shell/title_bar.h"
+#include "features/update/update_gate.h"
 #include "main/navigator.h"
 #include "state/app_state.h"
 
@@ -70,7 +71,9 @@ TorvaneApp::TorvaneApp(AppState& state, QWidget* parent)
     m_titleBar = new TitleBar(state.gate(), *this, std::move(actions), this);
     layout->addWidget(m_titleBar);
     layout->addWidget(m_navigator, 1);
-    m_navigator->setFirstPage(new AppShell(state));
+    // An update that blocks the app takes the first page instead of the shell.
+    m_navigator->setFirstPage(
+        new UpdateGate(state.updateController(), [&state] { return new AppShell(state); }));
 }
 
 TorvaneApp::~TorvaneApp() = default;

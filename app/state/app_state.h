@@ -22,6 +22,7 @@ class InvoiceStorage;
 class InvoiceSettingsController;
 class InvoiceDraftController;
 class UpdateChecks;
+class UpdateController;
 
 // What the container is built from: the process-wide services created at start. Both
 // outlive the container.
@@ -62,7 +63,9 @@ public:
     InvoiceSettingsController& invoiceSettings();
     InvoiceDraftController& invoiceDraft();
 
-    // The update checks that the settings page starts by hand.
+    // Checks for updates from its first use on and owns what the update gate shows.
+    UpdateController& updateController();
+    // The same controller, as the settings page's manual check sees it.
     UpdateChecks& updates();
 
 private:
@@ -85,7 +88,7 @@ private:
     std::shared_ptr<InvoiceStorage> m_invoiceStorage;
     std::shared_ptr<InvoiceSettingsController> m_invoiceSettings;
     std::shared_ptr<InvoiceDraftController> m_invoiceDraft;
-    std::shared_ptr<UpdateChecks> m_updates;
+    std::shared_ptr<UpdateController> m_updates;
 };
 
 } // namespace torv

@@ -31,19 +31,4 @@ public:
     virtual QString error() const = 0;
 };
 
-// Stands in until the update controller is part of the build: every check ends in the
-// Error phase with a message that says so, never in a claim that the app is current.
-class TORV_APP_EXPORT UnavailableUpdateChecks final : public UpdateChecks {
-public:
-    static inline const QString kMessage =
-        QStringLiteral("Checking for updates isn't available in this build yet.");
-
-    QCoro::Task<void> check() override;
-    UpdatePhase phase() const override { return m_phase; }
-    QString error() const override { return m_phase == UpdatePhase::Error ? kMessage : QString(); }
-
-private:
-    UpdatePhase m_phase = UpdatePhase::Idle;
-};
-
 } // namespace torv

@@ -12,6 +12,7 @@
 #include "features/shell/app_shell.h"
 #include "features/shell/title_bar.h"
 #include "features/update/update_checks.h"
+#include "features/update/update_controller.h"
 #include "main/navigator.h"
 #include "main/torvane_app.h"
 #include "services/backend/backend_client.h"
@@ -295,9 +296,9 @@ private Q_SLOTS:
             << UpdatePhase::Optional << QString() << 0 << checking;
         QTest::newRow("mandatory update: the gate takes over")
             << UpdatePhase::Mandatory << QString() << 0 << checking;
-        QTest::newRow("checks not available")
-            << UpdatePhase::Error << UnavailableUpdateChecks::kMessage << 0
-            << UnavailableUpdateChecks::kMessage;
+        QTest::newRow("a failed update says why")
+            << UpdatePhase::Error << UpdateController::kDownloadFailed << 0
+            << UpdateController::kDownloadFailed;
     }
     void checkReportsItsOutcome()
     {
@@ -429,7 +430,7 @@ private Q_SLOTS:
         QTRY_COMPARE_WITH_TIMEOUT(root.navigator().depth(), 1, 15000);
         QTRY_VERIFY(!page);
         QCOMPARE(gate.state().gate, Gate::SignedOut);
-        auto* shell = qobject_cast<AppShell*>(root.navigator().currentPage());
+        auto* shell = root.navigator().currentPage()->findChild<AppShell*>();
         QVERIFY(shell);
         QTRY_COMPARE(shell->shownStage(), Gate::SignedOut);
         QVERIFY(qobject_cast<AuthScreen*>(shell->currentScreen()));

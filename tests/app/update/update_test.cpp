@@ -256,5 +256,6 @@ private Q_SLOTS:
     }
 };
 
-QTEST_GUILESS_MAIN(UpdateTest)
+QObject* makeUpdateTest() { return new UpdateTest; }
+
 #include "update_test.moc"
