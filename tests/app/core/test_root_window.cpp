@@ -99,7 +99,10 @@ private Q_SLOTS:
         QCOMPARE(root.titleBar().geometry(), QRect(0, 0, 1280, TitleBar::kHeight));
         QCOMPARE(root.navigator().geometry(), QRect(0, 46, 1280, 800 - 46));
         QCOMPARE(root.navigator().depth(), 1);
-        QCOMPARE(root.navigator().currentPage()->objectName(), QStringLiteral("appShell"));
+        // The update gate comes first and shows the shell while no update blocks it.
+        QWidget* gate = root.navigator().currentPage();
+        QCOMPARE(gate->objectName(), QStringLiteral("updateGate"));
+        QVERIFY(gate->findChild<QWidget*>(QStringLiteral("appShell")));
         QVERIFY(currentTheme().isDark()); // first launch
     }
 
