@@ -177,7 +177,9 @@ void HomeScreen::showEvent(QShowEvent* event)
     QWidget::showEvent(event);
     if (!m_focusedOnce) {
         m_focusedOnce = true;
-        focusSearch();
+        // Arriving on the page: the caret waits after any text, nothing is selected.
+        m_field->lineEdit()->setFocus(Qt::OtherFocusReason);
+        m_field->lineEdit()->end(false);
     }
 }
 
