@@ -20,32 +20,86 @@
 #include "state/gate_controller.h"
 
 #include <QApplication>
+#include <QDeadlineTimer>
 #include <QElapsedTimer>
 #include <QFile>
 #include <QLineEdit>
 #include <QNetworkAccessManager>
-#include <QPointer>
 #include <QTest>
 #include <QTextStream>
+#include <QTimer>
 
 #include <algorithm>
+#include <functional>
 #include <memory>
 
 using namespace torv;
 
 namespace {
 
-// Notes the moment `watched` next paints.
+// Notes the first paint, after arm(), of any widget for which `counts` says yes. It
+// watches the whole application: a page covered by opaque children never gets a paint
+// event of its own, and a paint that lands in the same pass of the event loop as the
+// change that caused it must not be missed.
 class PaintWatch : public QObject {
 public:
-    bool painted = false;
-    bool eventFilter(QObject*, QEvent* event) override
+    explicit PaintWatch(std::function<bool(QWidget*)> counts)
+        : m_counts(std::move(counts))
     {
-        if (event->type() == QEvent::Paint)
+        qApp->installEventFilter(this);
+    }
+    ~PaintWatch() override { qApp->removeEventFilter(this); }
+    void arm() { painted = false; }
+    bool painted = false;
+    bool eventFilter(QObject* object, QEvent* event) override
+    {
+        if (!painted && event->type() == QEvent::Paint && object->isWidgetType() &&
+            m_counts(static_cast<QWidget*>(object)))
             painted = true;
         return false;
     }
+
+private:
+    std::function<bool(QWidget*)> m_counts;
 };
+
+// Whether `widget` is `ancestor` or lies inside it.
+bool within(const QWidget* widget, const QWidget* ancestor)
+{
+    for (const QWidget* w = widget; w; w = w->parentWidget()) {
+        if (w == ancestor)
+            return true;
+    }
+    return false;
+}
+
+// Whether `widget` lies on a home screen.
+bool onHome(QWidget* widget)
+{
+    for (QWidget* w = widget; w; w = w->parentWidget()) {
+        if (qobject_cast<HomeScreen*>(w))
+            return true;
+    }
+    return false;
+}
+
+// Runs the event loop until `done` holds, as the app's own loop runs: blocked until the
+// next event and woken by it. QTest::qWaitFor sleeps 10 ms between passes, which would
+// put its sleeps, not the app's work, into the figures.
+bool waitUntil(const std::function<bool()>& done, int timeoutMs)
+{
+    QDeadlineTimer deadline(timeoutMs);
+    QTimer wake;
+    wake.setSingleShot(true);
+    wake.start(timeoutMs);
+    while (!done()) {
+        if (deadline.hasExpired())
+            return false;
+        QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    }
+    return true;
+}
 
 double median(QList<double> values)
 {
@@ -106,24 +160,12 @@ int main(int argc, char** argv)
         shell.resize(1280, 800);
         shell.show();
         (void)QTest::qWaitFor([&] { return state.gate().state().gate == Gate::SignedOut; }, 10000);
+        PaintWatch homePainted(onHome);
         QElapsedTimer clock;
         clock.start();
         client.auth().signInWithPassword(email, password);
-        PaintWatch watch;
-        QPointer<HomeScreen> watched;
-        (void)QTest::qWaitFor(
-            [&] {
-                auto* home = qobject_cast<HomeScreen*>(shell.currentScreen());
-                if (home && !watched) {
-                    watched = home;
-                    home->installEventFilter(&watch);
-                }
-                return watch.painted;
-            },
-            10000);
-        signIn.append(clock.nsecsElapsed() / 1e6);
-        if (watched)
-            watched->removeEventFilter(&watch);
+        if (waitUntil([&] { return homePainted.painted; }, 10000))
+            signIn.append(clock.nsecsElapsed() / 1e6);
         blockingWait(client.auth().signOut());
     }
     blockingWait(client.auth().signInWithPassword(email, password));
@@ -147,20 +189,27 @@ int main(int argc, char** argv)
                               QStringLiteral("macbook"),   QStringLiteral("nintendo switch"),
                               QStringLiteral("pixel"),     QStringLiteral("battery")};
     QWidget* panel = home->findChild<QWidget*>(QStringLiteral("searchResults"));
+    // Results painted: a paint inside the panel once the answer is in, not the spinner's.
+    PaintWatch resultsPainted(
+        [&](QWidget* w) { return !home->search().value().searching && within(w, panel); });
     QList<double> keystroke;
+    QList<double> roundTrip;
     for (int i = 0; i < runs; ++i) {
-        home->searchField()->setText(queries.at(i % queries.size()));
+        const QString query = queries.at(i % queries.size());
+        home->searchField()->setText(query);
         QTest::qWait(5); // the "Searching…" row paints first
-        PaintWatch watch;
+        resultsPainted.arm();
         QElapsedTimer clock;
         clock.start();
         pause->fire();
-        (void)QTest::qWaitFor([&] { return !home->search().value().searching; }, 10000);
-        panel->installEventFilter(&watch);
-        (void)QTest::qWaitFor([&] { return watch.painted; }, 5000);
-        panel->removeEventFilter(&watch);
-        keystroke.append(clock.nsecsElapsed() / 1e6);
+        if (waitUntil([&] { return resultsPainted.painted; }, 5000))
+            keystroke.append(clock.nsecsElapsed() / 1e6);
         home->searchField()->clear();
+        QTest::qWait(5);
+        // The same search through the repository alone: the server and the JSON, no widgets.
+        clock.restart();
+        blockingWait(state.deviceRepo().search(query));
+        roundTrip.append(clock.nsecsElapsed() / 1e6);
     }
 
     // Idle memory with six sessions and their covers on screen.
@@ -173,11 +222,16 @@ int main(int argc, char** argv)
     state.invalidateRecentSessions();
     QTest::qWait(2000); // sessions listed, covers fetched and decoded, animations settled
 
-    out << "keystroke → results painted, median ms: " << median(keystroke) << " ("
-        << keystroke.size() << " runs, max "
-        << *std::max_element(keystroke.begin(), keystroke.end()) << ")\n";
-    out << "sign-in → home first frame, median ms: " << median(signIn) << " (" << signIn.size()
-        << " runs)\n";
+    const auto report = [&out](const char* what, const QList<double>& values, int tried) {
+        out << what << ", median ms: " << median(values) << " (" << values.size() << " of " << tried
+            << " runs measured";
+        if (!values.isEmpty())
+            out << ", max " << *std::max_element(values.begin(), values.end());
+        out << ")\n";
+    };
+    report("keystroke → results painted", keystroke, runs);
+    report("  of which the search alone (server and JSON)", roundTrip, runs);
+    report("sign-in → home first frame", signIn, std::min(runs, 10));
     out << "idle resident memory on home with covers, MB: " << residentMb() << "\n";
     return 0;
 }

@@ -32,6 +32,7 @@ namespace {
 struct HomeStyle {
     int maxWidth = 1000;
     int paddingH = 48;
+    int fieldGlow = 14; // the search field's glow, outside its box
     int paddingV = 36;
     FadeInStyle entrance{.durationMs = 400, .easing = QEasingCurve::OutCubic};
     int badgeGap = 18;
@@ -69,10 +70,13 @@ HomeScreen::HomeScreen(AppState& state, Clocks clocks, QWidget* parent)
     auto* page = new QWidget;
     page->setAutoFillBackground(false);
     auto* centring = new QHBoxLayout(page);
-    centring->setContentsMargins(s.paddingH, s.paddingV, s.paddingH, s.paddingV);
+    // The column keeps room for the field's glow at its sides, so the field's box lines up
+    // with the headline and the panels while its glow is not cut off.
+    centring->setContentsMargins(s.paddingH - s.fieldGlow, s.paddingV, s.paddingH - s.fieldGlow,
+                                 s.paddingV);
     auto* body = new QWidget;
     body->setObjectName(QStringLiteral("homeColumn"));
-    body->setMaximumWidth(s.maxWidth);
+    body->setMaximumWidth(s.maxWidth + 2 * s.fieldGlow);
     centring->addStretch(0);
     centring->addWidget(body, 1);
     centring->addStretch(0);
@@ -81,15 +85,22 @@ HomeScreen::HomeScreen(AppState& state, Clocks clocks, QWidget* parent)
     auto* column = new QVBoxLayout(body);
     column->setContentsMargins(0, 0, 0, 0);
     column->setSpacing(0);
+    // Everything but the search field sits inside the glow's room.
+    const auto add = [&column, g = s.fieldGlow](QWidget* widget, Qt::Alignment align = {}) {
+        auto* row = new QHBoxLayout;
+        row->setContentsMargins(g, 0, g, 0);
+        row->addWidget(widget, 0, align);
+        column->addLayout(row);
+    };
 
     auto* badge = new ModelBadge(true);
-    column->addWidget(badge, 0, Qt::AlignLeft);
+    add(badge, Qt::AlignLeft);
     fadeIn(badge, s.entrance);
     column->addSpacing(s.badgeGap);
     auto* headline = new ThemedLabel(QStringLiteral("What device are you\nopening today?"),
                                      TextStyle::DisplaySmall);
     headline->setObjectName(QStringLiteral("homeHeadline"));
-    column->addWidget(headline);
+    add(headline);
     fadeIn(headline, s.entrance);
     column->addSpacing(s.headlineGap);
     auto* line =
@@ -98,7 +109,7 @@ HomeScreen::HomeScreen(AppState& state, Clocks clocks, QWidget* parent)
                         TextStyle::BodyLarge);
     line->setColorRole(ColorRole::Muted);
     line->setWordWrap(true);
-    column->addWidget(line);
+    add(line);
     column->addSpacing(s.lineGap - 14); // the field's glow takes the rest
 
     m_field = new HeroSearchField;
@@ -106,22 +117,22 @@ HomeScreen::HomeScreen(AppState& state, Clocks clocks, QWidget* parent)
     column->addSpacing(s.fieldGap - 14);
     m_results = new SearchResults;
     m_results->hide();
-    column->addWidget(m_results);
+    add(m_results);
     m_chips = new ExampleChips;
-    column->addWidget(m_chips);
+    add(m_chips);
     column->addSpacing(s.sectionGap);
-    column->addWidget(new DeviceShowcase);
+    add(new DeviceShowcase);
     column->addSpacing(s.sectionGap);
     m_recentSection = new RecentSection;
-    column->addWidget(m_recentSection);
+    add(m_recentSection);
     auto* recentGap = new QWidget;
     recentGap->setFixedHeight(s.sectionGap);
     recentGap->hide();
-    column->addWidget(recentGap);
-    column->addWidget(new SectionTitle(QStringLiteral("Popular on the bench")));
+    add(recentGap);
+    add(new SectionTitle(QStringLiteral("Popular on the bench")));
     column->addSpacing(s.titleGap);
     auto* grid = new PopularGrid;
-    column->addWidget(grid);
+    add(grid);
     column->addStretch(1);
 
     connect(m_field, &HeroSearchField::textChanged, m_search, &HomeSearch::onQueryChanged);
@@ -177,7 +188,9 @@ void HomeScreen::showEvent(QShowEvent* event)
     QWidget::showEvent(event);
     if (!m_focusedOnce) {
         m_focusedOnce = true;
-        focusSearch();
+        // Arriving on the page: the caret waits after any text, nothing is selected.
+        m_field->lineEdit()->setFocus(Qt::OtherFocusReason);
+        m_field->lineEdit()->end(false);
     }
 }
 

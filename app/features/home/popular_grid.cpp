@@ -5,10 +5,9 @@
 #include "core/theme/theme_runtime.h"
 #include "features/home/home_catalog.h"
 #include "ui/common/paint_helpers.h"
+#include "ui/common/tap_surface.h"
 
 #include <QGridLayout>
-#include <QKeyEvent>
-#include <QMouseEvent>
 #include <QPainter>
 #include <QVariantAnimation>
 
@@ -38,11 +37,11 @@ struct PopularStyle {
 
 // A category card: tile, label and subtitle; while hovered it lifts to the surface-variant
 // colour with an amber border and glow, and an arrow fades in at its end.
-class PopularCard : public QWidget {
+class PopularCard : public TapSurface {
 public:
     PopularCard(const PopularCategory& category, std::function<void()> onTap)
-        : m_category(category)
-        , m_onTap(std::move(onTap))
+        : TapSurface(std::move(onTap))
+        , m_category(category)
         , m_hoverAnimation(new QVariantAnimation(this))
     {
         const PopularStyle s;
@@ -51,9 +50,7 @@ public:
         setAccessibleName(category.label);
         setFixedHeight(s.cardHeight);
         setMinimumWidth(160);
-        setCursor(Qt::PointingHandCursor);
         setFocusPolicy(Qt::TabFocus);
-        setAttribute(Qt::WA_Hover);
         m_hoverAnimation->setDuration(s.hoverMs);
         connect(m_hoverAnimation, &QVariantAnimation::valueChanged, this,
                 [this](const QVariant& v) {
@@ -61,8 +58,6 @@ public:
                     update();
                 });
     }
-
-    void tap() { m_onTap(); }
 
 protected:
     void paintEvent(QPaintEvent*) override
@@ -122,20 +117,6 @@ protected:
     void leaveEvent(QEvent*) override { animateHover(0); }
     void focusInEvent(QFocusEvent*) override { update(); }
     void focusOutEvent(QFocusEvent*) override { update(); }
-    void mouseReleaseEvent(QMouseEvent* event) override
-    {
-        if (event->button() == Qt::LeftButton && rect().contains(event->position().toPoint()))
-            m_onTap();
-    }
-    void keyPressEvent(QKeyEvent* event) override
-    {
-        if (event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter ||
-            event->key() == Qt::Key_Space) {
-            m_onTap();
-            return;
-        }
-        QWidget::keyPressEvent(event);
-    }
 
 private:
     void animateHover(qreal to)
@@ -147,7 +128,6 @@ private:
     }
 
     PopularCategory m_category;
-    std::function<void()> m_onTap;
     QVariantAnimation* m_hoverAnimation;
     qreal m_hover = 0;
 };

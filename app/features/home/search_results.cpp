@@ -8,10 +8,10 @@
 #include "ui/common/glyph_icon.h"
 #include "ui/common/paint_helpers.h"
 #include "ui/common/spinner.h"
+#include "ui/common/tap_surface.h"
 #include "ui/common/themed_label.h"
 
 #include <QHBoxLayout>
-#include <QMouseEvent>
 #include <QPainter>
 #include <QPushButton>
 #include <QVBoxLayout>
@@ -42,18 +42,16 @@ struct ResultsStyle {
 } // namespace
 
 // One result: a click (or Enter while highlighted) opens it.
-class ResultRow : public QWidget {
+class ResultRow : public TapSurface {
 public:
     ResultRow(const SearchResult& result, std::function<void()> onOpen)
-        : m_onOpen(std::move(onOpen))
+        : TapSurface(std::move(onOpen))
     {
         const ResultsStyle s;
         const bool ai = result.source == QLatin1String("ai");
         setObjectName(QStringLiteral("resultRow"));
         setProperty("resultId", result.id);
         setProperty("source", result.source);
-        setCursor(Qt::PointingHandCursor);
-        setAttribute(Qt::WA_Hover);
         auto* row = new QHBoxLayout(this);
         row->setContentsMargins(s.rowPaddingH, s.rowPaddingV, s.rowPaddingH, s.rowPaddingV);
         row->setSpacing(s.iconGap);
@@ -108,14 +106,8 @@ protected:
         if (elided != m_title->text())
             m_title->setText(elided);
     }
-    void mouseReleaseEvent(QMouseEvent* event) override
-    {
-        if (event->button() == Qt::LeftButton && rect().contains(event->position().toPoint()))
-            m_onOpen();
-    }
 
 private:
-    std::function<void()> m_onOpen;
     ThemedLabel* m_title;
     QString m_fullTitle;
     bool m_highlighted = false;

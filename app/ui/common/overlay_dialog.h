@@ -46,6 +46,8 @@ protected:
     void keyPressEvent(QKeyEvent* event) override;
     void resizeEvent(QResizeEvent* event) override;
     bool eventFilter(QObject* watched, QEvent* event) override;
+    // Tab and Shift+Tab go round the dialog's own controls, never to the page beneath.
+    bool focusNextPrevChild(bool next) override;
 
 private:
     void place();

@@ -186,6 +186,80 @@ private Q_SLOTS:
         QVERIFY(!app.dialog());
     }
 
+    // The dialog folds letters to lower case the way the text library does, the server only
+    // ASCII: a Kelvin sign reads as "k" here but is dropped there, so the dialog lets
+    // "Sony" and that sign through, and the server answers that it needs the model.
+    void refusedGenerationsEndQuietly_data()
+    {
+        QTest::addColumn<QString>("model");
+        QTest::addColumn<bool>("asksAgain");
+        QTest::newRow("needs the model: the dialog again") << QStringLiteral("Sony \u212A") << true;
+        QTest::newRow("any other refusal: the loader just closes")
+            << QStringLiteral("Fairphone 5 ") + QString(130, QLatin1Char('x')) << false;
+    }
+    void refusedGenerationsEndQuietly()
+    {
+        QFETCH(QString, model);
+        QFETCH(bool, asksAgain);
+        SignedInHome app(m_server, m_network, m_preferences);
+        GuideOpener::confirmAndGenerate(context(app), model);
+        // Each refusal of the model brings the dialog back with the same text, for as long
+        // as the user keeps confirming it.
+        const auto shown = [&app] {
+            torv::OverlayDialog* open = app.dialog();
+            return open ? open->content()->objectName() : QString();
+        };
+        for (int round = 0; round < (asksAgain ? 2 : 1); ++round) {
+            QTRY_COMPARE(shown(), QStringLiteral("modelDialog"));
+            QWidget* dialog = app.dialog()->content();
+            QCOMPARE(dialog->findChild<QLineEdit*>(QStringLiteral("modelField"))->text(), model);
+            dialog->findChild<QPushButton*>(QStringLiteral("modelSubmit"))->click();
+            QTRY_COMPARE(shown(), QStringLiteral("loadingDialog"));
+            QTRY_VERIFY_WITH_TIMEOUT(shown() != QLatin1String("loadingDialog"), 10000);
+            QCOMPARE(shown(), asksAgain ? QStringLiteral("modelDialog") : QString());
+        }
+        if (asksAgain) {
+            app.dialog()
+                ->content()
+                ->findChild<QPushButton*>(QStringLiteral("modelCancel"))
+                ->click();
+            QTRY_VERIFY(!app.dialog());
+        }
+        QTest::qWait(200);
+        QVERIFY(!app.dialog());
+        QCOMPARE(app.notice(), QString()); // no notice for a refusal
+        QCOMPARE(app.navigator->depth(), 1);
+    }
+
+    void tabStaysInsideTheDialog_data()
+    {
+        QTest::addColumn<int>("presses");
+        QTest::addColumn<bool>("backwards");
+        QTest::addColumn<QString>("focused");
+        QTest::newRow("Tab to Cancel") << 1 << false << "modelCancel";
+        QTest::newRow("Tab to Build") << 2 << false << "modelSubmit";
+        QTest::newRow("Tab round to the field") << 3 << false << "modelField";
+        QTest::newRow("Shift+Tab round to Build") << 1 << true << "modelSubmit";
+        QTest::newRow("Shift+Tab twice to Cancel") << 2 << true << "modelCancel";
+    }
+    void tabStaysInsideTheDialog()
+    {
+        QFETCH(int, presses);
+        QFETCH(bool, backwards);
+        QFETCH(QString, focused);
+        SignedInHome app(m_server, m_network, m_preferences);
+        app.navigator->activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(app.navigator.get()));
+        GuideOpener::confirmAndGenerate(context(app), QStringLiteral("Fairphone 5"));
+        QTRY_VERIFY(app.dialog());
+        QTRY_COMPARE(QApplication::focusWidget()->objectName(), QStringLiteral("modelField"));
+        for (int i = 0; i < presses; ++i)
+            QTest::keyClick(QApplication::focusWidget(), backwards ? Qt::Key_Backtab : Qt::Key_Tab,
+                            backwards ? Qt::ShiftModifier : Qt::NoModifier);
+        QCOMPARE(QApplication::focusWidget()->objectName(), focused);
+        QVERIFY(app.dialog()->isAncestorOf(QApplication::focusWidget()));
+    }
+
     void cancellingTheModelDialogDoesNothing_data()
     {
         QTest::addColumn<QString>("how");
