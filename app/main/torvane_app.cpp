@@ -10,6 +10,7 @@
 #include "features/settings/theme_mode_notifier.h"
 #include "features/shell/app_shell.h"
 #include "features/shell/title_bar.h"
+#include "main/app_version.h"
 #include "main/navigator.h"
 #include "state/app_state.h"
 
@@ -65,7 +66,7 @@ TorvaneApp::TorvaneApp(AppState& state, QWidget* parent)
                                             .updates = state.updates(),
                                             .navigator = *navigator,
                                             .webSite = QUrl(QString::fromUtf8(build::webHost)),
-                                            .version = QString::fromUtf8(build::appVersion)}));
+                                            .version = appVersion()}));
     };
     m_titleBar = new TitleBar(state.gate(), *this, std::move(actions), this);
     layout->addWidget(m_titleBar);
