@@ -37,7 +37,8 @@ std::string commandLineUsage()
            "                       [--idle-timeout SECONDS] [--max-connections N]\n"
            "                       [--max-connections-per-client N] [--tls-cert FILE --tls-key "
            "FILE]\n"
-           "                       [--trusted-proxy ADDR]...\n";
+           "                       [--trusted-proxy ADDR]...\n"
+           "                       [--releases-dir DIR [--releases-cut-after BYTES]]\n";
 }
 
 ServerConfig parseCommandLine(const std::vector<std::string>& args)
@@ -111,6 +112,10 @@ ServerConfig parseCommandLine(const std::vector<std::string>& args)
                 config.accessLog != "off") {
                 throw std::invalid_argument("--access-log expects file, stderr or off");
             }
+        } else if (flag == "--releases-dir") {
+            config.releasesDir = value();
+        } else if (flag == "--releases-cut-after") {
+            config.releasesCutAfter = parseInt(flag, value(), 0, 2'000'000'000);
         } else if (flag == "--coach") {
             config.coachProvider = value();
             if (config.coachProvider != "local" && config.coachProvider != "openai") {
@@ -132,6 +137,8 @@ ServerConfig parseCommandLine(const std::vector<std::string>& args)
         throw std::invalid_argument("--data-dir is required");
     if (config.tlsCertFile.empty() != config.tlsKeyFile.empty())
         throw std::invalid_argument("--tls-cert and --tls-key go together");
+    if (config.releasesCutAfter >= 0 && config.releasesDir.empty())
+        throw std::invalid_argument("--releases-cut-after needs --releases-dir");
     if (config.coachProvider == "openai" &&
         (config.coachBaseUrl.empty() || config.coachModel.empty())) {
         throw std::invalid_argument("--coach openai needs --coach-base-url and --coach-model");

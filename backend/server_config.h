@@ -32,6 +32,8 @@ struct ServerConfig {
     std::string tlsKeyFile;
     std::vector<std::string> trustedProxies; // peers whose X-Forwarded-For names the client
     std::string accessLog = "file";          // file | stderr | off
+    std::string releasesDir;                 // serve update manifests and images from here
+    long long releasesCutAfter = -1;         // testing aid: cut the first image answer; -1 never
 
     std::string coachProvider = "local"; // local | openai
     std::string coachBaseUrl;            // e.g. http://127.0.0.1:8080/v1

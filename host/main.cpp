@@ -1,3 +1,15 @@
 #include "main/app_main.h"
+#include "main/app_version.h"
 
-int main(int argc, char** argv) { return torv::runApp(argc, argv); }
+#include <cstdio>
+#include <cstring>
+
+int main(int argc, char** argv)
+{
+    // Answered before any window or display is needed: scripts ask an installed copy.
+    if (argc == 2 && std::strcmp(argv[1], "--version") == 0) {
+        std::printf("%s\n", torv::appVersion().toUtf8().constData());
+        return 0;
+    }
+    return torv::runApp(argc, argv);
+}

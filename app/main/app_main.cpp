@@ -3,6 +3,7 @@
 #include "build_settings.h"
 #include "core/prefs/preferences_store.h"
 #include "core/theme/app_fonts.h"
+#include "main/app_version.h"
 #include "main/backend_connection.h"
 #include "main/torvane_app.h"
 #include "main/window_edge_resize.h"
@@ -21,7 +22,7 @@ int runApp(int argc, char** argv, const StartObserver& observer)
 {
     QApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("Torvane AI"));
-    QApplication::setApplicationVersion(QString::fromLatin1(build::appVersion));
+    QApplication::setApplicationVersion(appVersion());
     QLocale::setDefault(
         QLocale(QLocale::English, QLocale::UnitedStates)); // the only locale offered
 

@@ -1,6 +1,7 @@
 #include "main/backend_connection.h"
 
 #include "build_settings.h"
+#include "main/app_version.h"
 #include "services/backend/backend_client.h"
 #include "services/backend/blocking_wait.h"
 #include "services/backend/keychain_session_store.h"
@@ -17,8 +18,7 @@ BackendClient& connectBackend(QObject* owner)
     BackendSettings settings;
     settings.url = QUrl(QString::fromUtf8(build::backendUrl));
     settings.anonKey = QString::fromUtf8(build::backendAnonKey);
-    settings.clientInfo =
-        QStringLiteral("torvane-desktop/%1").arg(QString::fromUtf8(build::appVersion));
+    settings.clientInfo = QStringLiteral("torvane-desktop/%1").arg(appVersion());
     // The session holds the refresh token: it goes to the keychain, not the preferences file.
     auto store = std::make_unique<KeychainSessionStore>(QCoreApplication::applicationName(),
                                                         settings.storageKey(),

@@ -11,6 +11,7 @@
 #include "features/shell/app_shell.h"
 #include "features/shell/title_bar.h"
 #include "features/update/update_gate.h"
+#include "main/app_version.h"
 #include "main/navigator.h"
 #include "state/app_state.h"
 
@@ -66,7 +67,7 @@ TorvaneApp::TorvaneApp(AppState& state, QWidget* parent)
                                             .updates = state.updates(),
                                             .navigator = *navigator,
                                             .webSite = QUrl(QString::fromUtf8(build::webHost)),
-                                            .version = QString::fromUtf8(build::appVersion)}));
+                                            .version = appVersion()}));
     };
     m_titleBar = new TitleBar(state.gate(), *this, std::move(actions), this);
     layout->addWidget(m_titleBar);

@@ -6,6 +6,7 @@
 #include "http/http_server.h"
 #include "http/route_support.h"
 #include "http/router.h"
+#include "http/routes_releases.h"
 #include "media/media_service.h"
 #include "repo/guide_repository.h"
 #include "repo/row_repository.h"
@@ -244,6 +245,12 @@ void BackendServer::start()
     registerRestRoutes(m.router, *m.routes);
     registerFunctionRoutes(m.router, *m.routes);
     registerStorageRoutes(m.router, *m.routes);
+    if (!m.config.releasesDir.empty()) {
+        ReleaseSettings releases{m.config.releasesDir};
+        if (m.config.releasesCutAfter >= 0)
+            releases.cutFirstImageAfter = static_cast<std::uint64_t>(m.config.releasesCutAfter);
+        registerReleaseRoutes(m.router, releases);
+    }
     m.http->run();
 
     const nlohmann::json info{{"url", m.url},

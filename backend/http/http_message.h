@@ -1,5 +1,10 @@
 #pragma once
 #include <cstddef>
+#include <cstdint>
+#include <cstdio>
+#include <limits>
+#include <memory>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <utility>
@@ -29,10 +34,21 @@ struct HttpRequest {
     std::string param(std::string_view key) const;
 };
 
+// A body read from an open file while it is sent, so a large file never sits in memory.
+struct FileBody {
+    std::shared_ptr<std::FILE> file;
+    std::uint64_t offset = 0;
+    std::uint64_t length = 0;
+    bool sendBytes = true; // false for HEAD: the length is announced, nothing follows
+    // Drops the connection after this many body bytes (a testing aid for broken transfers).
+    std::uint64_t cutAfter = std::numeric_limits<std::uint64_t>::max();
+};
+
 struct HttpResponse {
     int status = 200;
     HeaderList headers;
     std::string body;
+    std::optional<FileBody> file; // when set, sent instead of body
 
     void setHeader(std::string name, std::string value);
     // The body with its Content-Type; replaces an earlier one.

@@ -5,12 +5,14 @@
 #include <boost/asio/post.hpp>
 #include <boost/asio/ssl.hpp>
 #include <boost/asio/steady_timer.hpp>
-#include <boost/asio/strand.hpp>
 #include <boost/asio/thread_pool.hpp>
 #include <boost/beast/core.hpp>
 #include <boost/beast/http.hpp>
 #include <boost/beast/ssl.hpp>
 
+#include <unistd.h>
+
+#include <algorithm>
 #include <atomic>
 #include <cstdio>
 #include <mutex>
@@ -39,6 +41,7 @@ using TlsStream = beast::ssl_stream<beast::tcp_stream>;
 constexpr std::size_t kDrainLimit = 8 * 1024 * 1024;
 constexpr auto kDrainTime = std::chrono::seconds(2);
 constexpr std::size_t kReadChunk = 4096;
+constexpr std::uint64_t kFilePiece = 64 * 1024;
 
 std::string addressText(const asio::ip::address& address)
 {
@@ -317,7 +320,8 @@ private:
             server_.handler(req, res);
         } catch (const std::exception& e) {
             std::fprintf(stderr, "torvane-backend: request failed: %s\n", e.what());
-            res = HttpResponse{500, {}, {}};
+            res = HttpResponse{};
+            res.status = 500;
             server_.refusal(req, res);
         }
         return res;
@@ -344,6 +348,8 @@ private:
 
     void write(HttpResponse res, bool refused)
     {
+        if (res.file)
+            return writeFile(std::move(res));
         response_.emplace();
         response_->result(static_cast<unsigned>(res.status));
         response_->version(version_);
@@ -366,11 +372,89 @@ private:
                     return self->close();
                 if (refused)
                     return self->lingerClose();
-                if (!self->response_->keep_alive())
-                    return self->finish();
+                const bool keepAlive = self->response_->keep_alive();
                 self->response_.reset();
-                self->readRequest(false);
+                self->afterResponse(keepAlive);
             });
+    }
+
+    void afterResponse(bool keepAlive)
+    {
+        if (!keepAlive)
+            return finish();
+        readRequest(false);
+    }
+
+    // The head, then the file in pieces read just before each is sent.
+    void writeFile(HttpResponse res)
+    {
+        fileBody_ = std::move(*res.file);
+        fileSent_ = 0;
+        fileResponse_.emplace();
+        fileResponse_->result(static_cast<unsigned>(res.status));
+        fileResponse_->version(version_);
+        for (auto& [name, value] : res.headers)
+            fileResponse_->insert(name, value);
+        fileResponse_->content_length(fileBody_.length);
+        fileResponse_->keep_alive(keepAlive_);
+        fileResponse_->body().data = nullptr;
+        fileResponse_->body().more = fileBody_.sendBytes;
+        fileSerializer_.emplace(*fileResponse_);
+        if (!fileBody_.sendBytes)
+            fileSerializer_->split(true);
+        lowest().expires_after(settings_.bodyDeadline);
+        http::async_write_header(
+            stream_, *fileSerializer_,
+            [self = this->shared_from_this()](const error_code& ec, std::size_t) {
+                if (ec)
+                    return self->close();
+                if (!self->fileBody_.sendBytes)
+                    return self->endFile();
+                self->writeFilePiece();
+            });
+    }
+
+    void writeFilePiece()
+    {
+        const std::uint64_t left = fileBody_.length - fileSent_;
+        if (left == 0) {
+            fileResponse_->body().data = nullptr;
+            fileResponse_->body().more = false;
+        } else {
+            if (fileSent_ >= fileBody_.cutAfter)
+                return close();
+            const auto want = static_cast<std::size_t>(
+                std::min<std::uint64_t>({left, kFilePiece, fileBody_.cutAfter - fileSent_}));
+            if (!filePiece_)
+                filePiece_ = std::make_unique<char[]>(kFilePiece);
+            const auto n = ::pread(::fileno(fileBody_.file.get()), filePiece_.get(), want,
+                                   static_cast<off_t>(fileBody_.offset + fileSent_));
+            if (n <= 0)
+                return close(); // the file shrank or failed: the client sees a short body
+            fileResponse_->body().data = filePiece_.get();
+            fileResponse_->body().size = static_cast<std::size_t>(n);
+            fileResponse_->body().more = true;
+            fileSent_ += static_cast<std::uint64_t>(n);
+        }
+        lowest().expires_after(settings_.bodyDeadline);
+        http::async_write(
+            stream_, *fileSerializer_,
+            [self = this->shared_from_this(), last = left == 0](const error_code& ec, std::size_t) {
+                if (ec && ec != http::error::need_buffer)
+                    return self->close();
+                if (last)
+                    return self->endFile();
+                self->writeFilePiece();
+            });
+    }
+
+    void endFile()
+    {
+        const bool keepAlive = fileResponse_->keep_alive();
+        fileSerializer_.reset();
+        fileResponse_.reset();
+        fileBody_ = {};
+        afterResponse(keepAlive);
     }
 
     // The end of a connection the client asked to close.
@@ -422,6 +506,11 @@ private:
     std::optional<http::request_parser<http::string_body>> parser_;
     std::optional<http::response<http::empty_body>> continueReply_;
     std::optional<http::response<http::string_body>> response_;
+    std::optional<http::response<http::buffer_body>> fileResponse_;
+    std::optional<http::response_serializer<http::buffer_body>> fileSerializer_;
+    FileBody fileBody_;
+    std::uint64_t fileSent_ = 0;
+    std::unique_ptr<char[]> filePiece_;
     std::unique_ptr<char[]> drainBuffer_;
     std::size_t drained_ = 0;
     bool keepAlive_ = true;

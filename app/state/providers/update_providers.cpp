@@ -3,6 +3,7 @@
 #include "features/update/update_controller.h"
 #include "features/update/update_installer.h"
 #include "features/update/update_service.h"
+#include "main/app_version.h"
 #include "state/app_state.h"
 
 namespace torv {
@@ -12,7 +13,7 @@ UpdateController& AppState::updateController()
     return lazy(m_updates, [] {
         auto service = std::make_shared<const UpdateService>(
             UpdateService::Options{.webHost = QUrl(QString::fromUtf8(build::webHost)),
-                                   .version = QString::fromUtf8(build::appVersion)},
+                                   .version = appVersion()},
             std::shared_ptr<UpdateInstaller>(makePlatformInstaller()));
         return std::make_shared<UpdateController>(std::move(service),
                                                   std::make_shared<AssumedInstallStatus>());
