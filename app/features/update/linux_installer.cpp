@@ -125,14 +125,20 @@ bool swapFolders(const QString& installed, const QString& incoming, QString* err
 
 QString relaunchScript(const RelaunchPlan& plan)
 {
-    const QString app = shellQuoted(plan.installDir + QLatin1Char('/') + plan.program);
+    QString app = shellQuoted(plan.installDir + QLatin1Char('/') + plan.program);
+    for (const QString& argument : plan.arguments)
+        app += QLatin1Char(' ') + shellQuoted(argument);
+    const QString output = plan.outputLog.isEmpty()
+                               ? QStringLiteral(" </dev/null >/dev/null 2>&1 &")
+                               : QStringLiteral(" </dev/null >>") + shellQuoted(plan.outputLog) +
+                                     QStringLiteral(" 2>&1 &");
     const QString dir = shellQuoted(plan.installDir);
     const QString previous = shellQuoted(plan.previousDir);
     const QString failed = shellQuoted(plan.previousDir + QStringLiteral(".failed"));
     const QString lines[] = {
         QStringLiteral("#!/bin/sh"),
         QStringLiteral("while kill -0 %1 2>/dev/null; do sleep 0.2; done").arg(plan.waitForPid),
-        app + QStringLiteral(" </dev/null >/dev/null 2>&1 &"),
+        app + output,
         QStringLiteral("new=$!"),
         QStringLiteral("waited=0"),
         QStringLiteral("while [ \"$waited\" -lt %1 ] && kill -0 \"$new\" 2>/dev/null; do "
@@ -144,7 +150,7 @@ QString relaunchScript(const RelaunchPlan& plan)
         QStringLiteral("  rm -rf -- ") + failed,
         QStringLiteral("  mv -- %1 %2 && mv -- %3 %1 && rm -rf -- %2 || exit 1")
             .arg(dir, failed, previous),
-        QLatin1String("  ") + app + QStringLiteral(" </dev/null >/dev/null 2>&1 &"),
+        QLatin1String("  ") + app + output,
         QStringLiteral("fi"),
         QStringLiteral("rm -- \"$0\""),
     };
@@ -199,8 +205,9 @@ QCoro::Task<void> LinuxInstaller::installAndExit(QString imagePath)
                            QString::number(stamp) + QStringLiteral(".sh");
     {
         QFile file(script);
-        const QString text = relaunchScript(RelaunchPlan{
-            installDir, previous, options_.program, options_.waitForPid, options_.settleSeconds});
+        const QString text = relaunchScript(
+            RelaunchPlan{installDir, previous, options_.program, options_.waitForPid,
+                         options_.settleSeconds, options_.arguments, options_.outputLog});
         if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate) ||
             file.write(text.toUtf8()) < 0 || !file.flush())
             fail(QStringLiteral("cannot write ") + script);

@@ -6,6 +6,7 @@
 
 #include <QDir>
 #include <QString>
+#include <QStringList>
 
 #include <functional>
 #include <memory>
@@ -35,6 +36,8 @@ struct RelaunchPlan {
     QString program = QStringLiteral("bin/torvane-ai"); // inside installDir
     qint64 waitForPid = 0;
     int settleSeconds = 15;
+    QStringList arguments{}; // passed to the relaunched program
+    QString outputLog{};     // its output is appended here; empty: discarded
 };
 
 // The detached script that restarts the app: it waits for the old process to end, starts the
@@ -47,6 +50,8 @@ struct LinuxInstallerOptions {
     QString program = QStringLiteral("bin/torvane-ai");
     qint64 waitForPid = 0; // 0: this process
     int settleSeconds = 15;
+    QStringList arguments{}; // for the relaunched program
+    QString outputLog{};     // where its output goes; empty: discarded
     QString tempDir = QDir::tempPath();
     std::function<bool(const QString&)> properlyInstalled = isProperlyInstalledOnLinux;
     std::function<void(int)> exit; // empty: quit the event loop with the code

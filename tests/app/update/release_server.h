@@ -65,6 +65,9 @@ public:
 
     bool ok() const { return !m_ca.isNull() && !m_server.isNull() && !m_key.isNull(); }
     QSslCertificate authority() const { return m_ca; }
+    // The server's certificate and key as PEM files, for a server of its own.
+    QString certificateFile() const { return m_dir.filePath(QStringLiteral("server.crt")); }
+    QString keyFile() const { return m_dir.filePath(QStringLiteral("server.key")); }
     QSslConfiguration serverConfiguration() const
     {
         QSslConfiguration tls = QSslConfiguration::defaultConfiguration();
