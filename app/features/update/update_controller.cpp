@@ -86,8 +86,8 @@ QCoro::Task<void> UpdateController::startUpdate()
     QCoro::Task<void> install = service->installAndExit(*path);
     try {
         co_await install;
-        // An installer that returns has not replaced the app: count it as a failure.
-        failedAs = UpdatePhase::Error;
+        // The installer has swapped the app and asked it to quit; the relaunch follows.
+        co_return;
     } catch (const RelocateRequired&) {
         failedAs = UpdatePhase::RelocateRequired;
     } catch (...) {

@@ -26,8 +26,9 @@ class TORV_APP_EXPORT UpdateInstaller {
 public:
     virtual ~UpdateInstaller() = default;
 
-    // Returns only by throwing: RelocateRequired, or a std::runtime_error whose message
-    // says what failed. On success the process ends and the new version starts.
+    // Fails by throwing: RelocateRequired, or a std::runtime_error whose message says what
+    // failed. On success the new version is in place and the app is on its way out: the
+    // process ends, or its event loop has been told to quit and the call returns.
     virtual QCoro::Task<void> installAndExit(QString imagePath) = 0;
 };
 

@@ -24,21 +24,23 @@ namespace {
 const QByteArray kImagePath = "/releases/TorvaneAI-2.0.0.tar.gz";
 const QByteArray kImage = QByteArray(256 * 1024, 'u');
 
-// Records the image it is given and fails the way the row says, like an installer that
-// could not replace the app; it never ends the process.
+// Records the image it is given and ends the way the row says: failing like an installer
+// that could not replace the app, or returning like one that has asked the app to quit. It
+// never ends the process.
 class FakeInstaller final : public UpdateInstaller {
 public:
-    enum class Outcome { Fail, Relocate };
+    enum class Outcome { Fail, Relocate, Installed };
     Outcome outcome = Outcome::Fail;
     QStringList installed;
 
     QCoro::Task<void> installAndExit(QString imagePath) override
     {
         installed.append(imagePath);
+        if (outcome == Outcome::Installed)
+            co_return;
         if (outcome == Outcome::Relocate)
             throw RelocateRequired();
         throw std::runtime_error("could not replace the app");
-        co_return;
     }
 };
 
@@ -168,34 +170,40 @@ private Q_SLOTS:
     {
         QTest::addColumn<QString>("offer"); // none, empty, optional, mandatory, broken
         QTest::addColumn<bool>("properlyInstalled");
-        QTest::addColumn<int>("imageStatus"); // 0: served
-        QTest::addColumn<bool>("installerRelocates");
+        QTest::addColumn<int>("imageStatus");      // 0: served
+        QTest::addColumn<int>("installerOutcome"); // FakeInstaller::Outcome
         QTest::addColumn<QList<UpdatePhase>>("phases");
         QTest::addColumn<QString>("error");
         QTest::addColumn<bool>("installerCalled");
 
         using P = UpdatePhase;
+        const int kFails = int(FakeInstaller::Outcome::Fail);
+        const int kRelocates = int(FakeInstaller::Outcome::Relocate);
+        const int kInstalls = int(FakeInstaller::Outcome::Installed);
         QTest::newRow("no update")
-            << "none" << true << 0 << false << QList<P>{} << QString() << false;
+            << "none" << true << 0 << kFails << QList<P>{} << QString() << false;
         QTest::newRow("endpoint answers 500")
-            << "broken" << true << 0 << false << QList<P>{} << QString() << false;
+            << "broken" << true << 0 << kFails << QList<P>{} << QString() << false;
         QTest::newRow("available but neither mandatory nor offered")
-            << "empty" << true << 0 << false << QList<P>{} << QString() << false;
+            << "empty" << true << 0 << kFails << QList<P>{} << QString() << false;
         QTest::newRow("optional update is offered, nothing starts")
-            << "optional" << true << 0 << false << QList<P>{P::Optional} << QString() << false;
+            << "optional" << true << 0 << kFails << QList<P>{P::Optional} << QString() << false;
         QTest::newRow("mandatory downloads and installs by itself")
-            << "mandatory" << true << 0 << false
+            << "mandatory" << true << 0 << kInstalls
+            << QList<P>{P::Mandatory, P::Downloading, P::Installing} << QString() << true;
+        QTest::newRow("mandatory, the installer fails")
+            << "mandatory" << true << 0 << kFails
             << QList<P>{P::Mandatory, P::Downloading, P::Installing, P::Error}
             << UpdateController::kInstallFailed << true;
         QTest::newRow("mandatory, installer needs the app moved")
-            << "mandatory" << true << 0 << true
+            << "mandatory" << true << 0 << kRelocates
             << QList<P>{P::Mandatory, P::Downloading, P::Installing, P::RelocateRequired}
             << QString() << true;
         QTest::newRow("mandatory, app not properly installed")
-            << "mandatory" << false << 0 << false << QList<P>{P::Mandatory, P::RelocateRequired}
+            << "mandatory" << false << 0 << kFails << QList<P>{P::Mandatory, P::RelocateRequired}
             << QString() << false;
         QTest::newRow("mandatory, image missing on the server")
-            << "mandatory" << true << 404 << false
+            << "mandatory" << true << 404 << kFails
             << QList<P>{P::Mandatory, P::Downloading, P::Error} << UpdateController::kDownloadFailed
             << false;
     }
@@ -204,7 +212,7 @@ private Q_SLOTS:
         QFETCH(QString, offer);
         QFETCH(bool, properlyInstalled);
         QFETCH(int, imageStatus);
-        QFETCH(bool, installerRelocates);
+        QFETCH(int, installerOutcome);
         QFETCH(QList<UpdatePhase>, phases);
         QFETCH(QString, error);
         QFETCH(bool, installerCalled);
@@ -219,8 +227,7 @@ private Q_SLOTS:
                                             offer == QStringLiteral("optional")));
         rig.status->properlyInstalled = properlyInstalled;
         rig.server.setForcedStatus(imageStatus);
-        if (installerRelocates)
-            rig.installer->outcome = FakeInstaller::Outcome::Relocate;
+        rig.installer->outcome = FakeInstaller::Outcome(installerOutcome);
 
         UpdateController& controller = rig.start();
         if (offer == QStringLiteral("mandatory")) {
