@@ -1,14 +1,12 @@
 #pragma once
 
-#include <QObject>
+#include "test_classes.h"
 
-#include <functional>
-#include <memory>
 #include <vector>
 
 // Test classes of this program register themselves, so files can be added without a list:
 //   static const GuideTestRegistration reg([] { return std::make_unique<HomeScreenTest>(); });
-using GuideTestFactory = std::function<std::unique_ptr<QObject>()>;
+using GuideTestFactory = TestClassFactory;
 
 std::vector<GuideTestFactory>& guideTestFactories();
 

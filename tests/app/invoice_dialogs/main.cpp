@@ -2,10 +2,9 @@
 #include "core/theme/motion.h"
 #include "core/theme/theme_runtime.h"
 
-#include <QApplication>
-#include <QTest>
+#include "test_classes.h"
 
-#include <memory>
+#include <QApplication>
 
 QObject* makeShopProfileTest();
 QObject* makeFavoritesTest();
@@ -17,10 +16,7 @@ int main(int argc, char** argv)
     torv::loadAppFonts();
     torv::motion::setEnabled(false);
     torv::ThemeRuntime::instance().apply(torv::TorvTheme::dark());
-    int failures = 0;
-    for (auto* make : {&makeShopProfileTest, &makeFavoritesTest, &makeCustomizerTest}) {
-        std::unique_ptr<QObject> test(make());
-        failures += QTest::qExec(test.get(), argc, argv);
-    }
-    return failures == 0 ? 0 : 1;
+    return runTestClasses(argc, argv,
+                          {testClass(makeShopProfileTest), testClass(makeFavoritesTest),
+                           testClass(makeCustomizerTest)});
 }

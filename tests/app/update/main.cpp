@@ -1,9 +1,7 @@
 // Runs the update area's test classes; `test_update <Class> [QtTest args]` runs one of them.
-#include <QApplication>
-#include <QtTest>
+#include "test_classes.h"
 
-#include <memory>
-#include <utility>
+#include <QApplication>
 
 QObject* makeUpdateTest();
 QObject* makeUpdateServiceTest();
@@ -13,25 +11,7 @@ QObject* makeUpdateScreensTest();
 int main(int argc, char** argv)
 {
     QApplication app(argc, argv);
-    const std::pair<const char*, QObject* (*)()> classes[] = {
-        {"UpdateTest", makeUpdateTest},
-        {"UpdateServiceTest", makeUpdateServiceTest},
-        {"UpdateControllerTest", makeUpdateControllerTest},
-        {"UpdateScreensTest", makeUpdateScreensTest},
-    };
-    const QByteArray only = argc > 1 ? QByteArray(argv[1]) : QByteArray();
-    int failures = 0;
-    for (const auto& [name, make] : classes) {
-        const bool chosen = only == name;
-        if (!only.isEmpty() && !only.startsWith('-') && !chosen)
-            continue;
-        std::unique_ptr<QObject> test(make());
-        if (chosen) {
-            argv[1] = argv[0];
-            failures += QTest::qExec(test.get(), argc - 1, argv + 1);
-        } else {
-            failures += QTest::qExec(test.get(), argc, argv);
-        }
-    }
-    return failures == 0 ? 0 : 1;
+    return runTestClasses(argc, argv,
+                          {testClass(makeUpdateTest), testClass(makeUpdateServiceTest),
+                           testClass(makeUpdateControllerTest), testClass(makeUpdateScreensTest)});
 }
