@@ -4,6 +4,7 @@
 //                      painted;
 //   open:              from creating the dialog to its first frame with the preview.
 // Prints median, p90 and max of each in milliseconds.
+#include "../common/bench_studio.h"
 #include "../common/bench_support.h"
 #include "core/prefs/preferences_store.h"
 #include "core/theme/app_fonts.h"
@@ -32,28 +33,7 @@ using namespace torv;
 
 namespace {
 
-struct Studio {
-    QTemporaryDir dir;
-    MemoryPreferencesStore preferences;
-    InvoiceStorage storage{preferences, dir.path()};
-    InvoiceSettingsController settings{storage};
-    InvoiceDraftController draft{storage, settings};
-
-    explicit Studio(int lines)
-    {
-        draft.setCustomerName(QStringLiteral("Maren Okafor"));
-        for (int i = 0; i < lines; ++i) {
-            const QString id = draft.addBlankLineItem();
-            draft.updateLineItem(id, [i](const InvoiceLineItem& l) {
-                InvoiceLineItem c = l;
-                c.description = QStringLiteral("Replacement part %1").arg(i + 1);
-                c.quantity = 1 + i % 3;
-                c.unitPrice = Money::ofMinor(1250 + 10 * i);
-                return c;
-            });
-        }
-    }
-};
+using bench::Studio;
 
 using bench::report;
 using bench::waitFor;
