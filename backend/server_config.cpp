@@ -24,6 +24,7 @@ int parseInt(const std::string& flag, const std::string& value, int min, int max
 std::string commandLineUsage()
 {
     return "usage: torvane-backend --data-dir DIR [--host ADDR] [--port N] [--seed sample|none]\n"
+           "                       [--database postgresql://...] [--jwt-secret-file FILE]\n"
            "                       [--require-email-confirmation] [--public-url URL]\n"
            "                       [--jwt-expiry SECONDS] [--password-cost "
            "minimum|moderate|interactive]\n"
@@ -53,6 +54,12 @@ ServerConfig parseCommandLine(const std::vector<std::string>& args)
         };
         if (flag == "--data-dir") {
             config.dataDir = value();
+        } else if (flag == "--database") {
+            config.databaseUrl = value();
+            if (config.databaseUrl.empty())
+                throw std::invalid_argument("--database expects a PostgreSQL URL");
+        } else if (flag == "--jwt-secret-file") {
+            config.jwtSecretFile = value();
         } else if (flag == "--host") {
             config.host = value();
         } else if (flag == "--port") {

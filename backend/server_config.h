@@ -9,6 +9,10 @@ namespace torv::backend {
 
 struct ServerConfig {
     std::string dataDir;
+    // PostgreSQL (postgresql:// or postgres:// URL, or libpq key=value text) shared by every server
+    // of a deployment; empty: the SQLite file in the data dir.
+    std::string databaseUrl;
+    std::string jwtSecretFile; // empty: jwt_secret in the data dir
     std::string host = "127.0.0.1";
     int port = 54321;
     std::string publicUrl;       // empty: http://<host>:<bound port>

@@ -1,107 +1,72 @@
 #pragma once
-#include <atomic>
-#include <condition_variable>
 #include <cstdint>
+#include <functional>
 #include <memory>
-#include <mutex>
 #include <stdexcept>
 #include <string>
+#include <string_view>
 #include <type_traits>
-#include <unordered_map>
 #include <utility>
 #include <variant>
 #include <vector>
-
-struct sqlite3;
-struct sqlite3_stmt;
 
 namespace torv::backend {
 
 using DbValue = std::variant<std::nullptr_t, std::int64_t, double, std::string>;
 using DbRow = std::vector<DbValue>;
 
+// A failed statement. The constraint kinds are what callers act on; both databases report them
+// the same way so the answers over HTTP do not depend on the storage.
 class DbError : public std::runtime_error {
 public:
-    DbError(int code, const std::string& message)
+    enum class Kind { Other, Unique, ForeignKey, NotNull, Check };
+    DbError(Kind errorKind, const std::string& message)
         : std::runtime_error(message)
-        , extendedCode(code)
+        , kind(errorKind)
     {
     }
-    bool isUniqueViolation() const;
-    bool isForeignKeyViolation() const;
-    bool isNotNullViolation() const;
-    bool isCheckViolation() const;
-    int extendedCode;
+    bool isUniqueViolation() const { return kind == Kind::Unique; }
+    bool isForeignKeyViolation() const { return kind == Kind::ForeignKey; }
+    bool isNotNullViolation() const { return kind == Kind::NotNull; }
+    bool isCheckViolation() const { return kind == Kind::Check; }
+    Kind kind;
 };
 
-// A cached prepared statement, reset and cleared when the handle goes away.
-class Statement {
-public:
-    explicit Statement(sqlite3_stmt* stmt)
-        : stmt_(stmt)
-    {
-    }
-    Statement(const Statement&) = delete;
-    Statement& operator=(const Statement&) = delete;
-    Statement(Statement&& other) noexcept
-        : stmt_(other.stmt_)
-    {
-        other.stmt_ = nullptr;
-    }
-    ~Statement();
-
-    Statement& bind(int index, const DbValue& value);
-    Statement& bindAll(const std::vector<DbValue>& values);
-    bool step(); // true while a row is available
-    int columnCount() const;
-    DbValue column(int index) const;
-    std::int64_t int64(int index) const;
-    std::string text(int index) const;
-    bool isNull(int index) const;
-
-private:
-    sqlite3_stmt* stmt_;
+// What differs in the SQL the repositories write. Statements use "?" placeholders on both
+// databases (the PostgreSQL connection numbers them), so only these few phrases vary.
+struct SqlDialect {
+    enum class Engine { Sqlite, Postgres };
+    Engine engine;
+    const char* beginWrite; // takes the write lock at once where the engine has one
+    const char* beginRead;  // several reads that see one snapshot
+    const char* forUpdate;  // locks the rows a SELECT reads, where the write lock does not already
+    // Explicit ids do not advance the id sequence; it has to be moved past them.
+    bool idSequences;
 };
 
-// Keeps the write-ahead log from growing without end. SQLite's own checkpoint after a commit is
-// passive: while readers keep overlapping it never completes and the log only grows. Past
-// truncatePages the pool holds new work back for a moment, waits for the work in progress and
-// checkpoints with no reader in the way, truncating the log; journalSizeLimitBytes caps what an
-// ordinary completed checkpoint leaves on disk.
-struct WalLimits {
-    int checkpointPages = 1000;
-    int truncatePages = 4096; // 16 MiB of 4 KiB pages
-    std::int64_t journalSizeLimitBytes = 8 * 1024 * 1024;
-};
-
+// One database session, used by one unit of work at a time.
 class Connection {
 public:
-    explicit Connection(const std::string& path, WalLimits wal = {});
-    ~Connection();
+    virtual ~Connection() = default;
+    Connection() = default;
     Connection(const Connection&) = delete;
     Connection& operator=(const Connection&) = delete;
 
+    virtual const SqlDialect& dialect() const = 0;
     // For fixed schema text only (migrations): never pass anything built from a request.
-    void execScript(const std::string& sql);
-    Statement prepare(const std::string& sql);
-    std::vector<DbRow> query(const std::string& sql, const std::vector<DbValue>& params = {});
-    int execute(const std::string& sql, const std::vector<DbValue>& params = {});
-    std::int64_t lastInsertRowId() const;
+    virtual void execScript(const std::string& sql) = 0;
+    virtual std::vector<DbRow> query(const std::string& sql,
+                                     const std::vector<DbValue>& params = {}) = 0;
+    // Returns the number of rows changed.
+    virtual int execute(const std::string& sql, const std::vector<DbValue>& params = {}) = 0;
 
-    // Set after a commit that left the log longer than WalLimits::truncatePages; cleared here.
-    bool takeTruncateDue() { return truncateDue_.exchange(false); }
-    // Copies the whole log into the database and truncates it; succeeds when no one else reads.
-    bool checkpointAndTruncate();
-
-    // A write: takes the write lock at once, so it never fails half-way on a busy lock.
     template <class F> auto transaction(F&& body)
     {
-        return inTransaction("BEGIN IMMEDIATE", std::forward<F>(body));
+        return inTransaction(dialect().beginWrite, std::forward<F>(body));
     }
-    // Several reads that see one snapshot of the database.
     template <class F> auto readTransaction(F&& body)
     {
-        return inTransaction("BEGIN DEFERRED", std::forward<F>(body));
+        return inTransaction(dialect().beginRead, std::forward<F>(body));
     }
 
 private:
@@ -118,49 +83,46 @@ private:
                 return result;
             }
         } catch (...) {
-            execScript("ROLLBACK");
+            rollbackQuietly();
             throw;
         }
     }
-
-    [[noreturn]] void fail() const;
-    static int afterCommit(void* self, sqlite3* db, const char* schema, int pages);
-
-    sqlite3* db_ = nullptr;
-    WalLimits wal_;
-    std::atomic<bool> truncateDue_{false};
-    std::unordered_map<std::string, sqlite3_stmt*> cache_;
+    // A rollback after a lost connection fails too; the first error is the one to report.
+    void rollbackQuietly() noexcept;
 };
 
 // A small pool: each request borrows one connection for its whole unit of work.
 class Database {
 public:
-    Database(const std::string& path, size_t poolSize, WalLimits wal = {});
+    virtual ~Database() = default;
 
-    // Never nested: the work must not borrow a second connection (the pool and the log
-    // truncation both wait for leases to come back).
+    // Never nested: the work must not borrow a second connection (the pool waits for leases to
+    // come back).
     template <class F> auto with(F&& work)
     {
-        auto lease = acquire();
+        Lease lease{this, acquire()};
         return work(*lease.connection);
     }
+
+    // Calls onChange (on a thread of its own) after another process changed the teardowns
+    // table. A database only one process writes never calls it.
+    virtual void watchTeardowns(std::function<void()> onChange);
+
+protected:
+    virtual Connection* acquire() = 0;
+    virtual void release(Connection* connection) = 0;
 
 private:
     struct Lease {
         Database* owner;
         Connection* connection;
-        ~Lease();
+        ~Lease() { owner->release(connection); }
     };
-    Lease acquire();
-    void release(Connection* connection);
-    void truncateAlone(Connection* connection);
-
-    std::vector<std::unique_ptr<Connection>> all_;
-    std::vector<Connection*> free_;
-    std::mutex mutex_;
-    std::condition_variable available_;
-    size_t working_ = 0;      // leases out
-    bool truncating_ = false; // new leases wait while the log is truncated
 };
+
+// Opens the PostgreSQL database at url (postgresql://, postgres:// or libpq key=value), or the
+// SQLite file at path when url is empty.
+std::unique_ptr<Database> openDatabase(const std::string& url, const std::string& sqlitePath,
+                                       std::size_t poolSize);
 
 } // namespace torv::backend

@@ -4,8 +4,7 @@ namespace torv::backend {
 
 class Connection;
 
-// Applies every migration newer than the stored schema version, each in its own transaction.
+// Applies every migration newer than the stored schema version, in the connection's dialect.
 void applyMigrations(Connection& connection);
-int latestSchemaVersion();
 
 } // namespace torv::backend

@@ -1,8 +1,8 @@
 // libFuzzer target: any request body through the JSON readers of the chat function, the search
 // RPC and the guide reader. Refusals are ApiError / invalid_argument, written as error answers of
 // their family; anything else is a bug.
-#include "db/database.h"
 #include "db/migrations.h"
+#include "db/sqlite_database.h"
 #include "domain/api_error.h"
 #include "domain/guide_content.h"
 #include "http/error_mapper.h"
@@ -21,8 +21,8 @@ using namespace torv::backend;
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size)
 {
-    static Database* db = [] {
-        auto* d = new Database(":memory:", 1);
+    static SqliteDatabase* db = [] {
+        auto* d = new SqliteDatabase(":memory:", 1);
         d->with([](Connection& c) { applyMigrations(c); });
         return d;
     }();

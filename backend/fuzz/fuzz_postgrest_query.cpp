@@ -1,8 +1,8 @@
 // libFuzzer target: any query string against any table, read the way a request's target is read.
 // Text that is not UTF-8 and queries the parser refuses are written as error answers; a query it
 // accepts must run as SQL without a database error (identifiers are whitelisted, values bound).
-#include "db/database.h"
 #include "db/migrations.h"
+#include "db/sqlite_database.h"
 #include "domain/api_error.h"
 #include "domain/postgrest_query.h"
 #include "http/error_mapper.h"
@@ -17,8 +17,8 @@ using namespace torv::backend;
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size)
 {
-    static Database* db = [] {
-        auto* d = new Database(":memory:", 1);
+    static SqliteDatabase* db = [] {
+        auto* d = new SqliteDatabase(":memory:", 1);
         d->with([](Connection& c) { applyMigrations(c); });
         return d;
     }();

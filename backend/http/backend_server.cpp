@@ -9,6 +9,7 @@
 #include "http/routes_releases.h"
 #include "media/media_service.h"
 #include "repo/guide_repository.h"
+#include "repo/login_failure_repository.h"
 #include "repo/row_repository.h"
 #include "repo/user_repository.h"
 #include "seed/seeder.h"
@@ -18,10 +19,12 @@
 #include "service/openai_writer.h"
 #include "service/rest_service.h"
 #include "service/search_service.h"
+#include "service/shared_login_throttle.h"
 #include "util/crypto.h"
 #include "util/jwt.h"
 #include "util/text.h"
 
+#include <cerrno>
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -63,10 +66,30 @@ void writePrivateFile(const fs::path& path, const std::string& content)
     fs::rename(temp, path);
 }
 
+// Written whole under a name of its own, then linked in place: the link fails when the name is
+// taken, so of several servers starting together on one shared file exactly one creates it and
+// none reads it half-written.
+void createSecretOnce(const fs::path& path)
+{
+    const fs::path temp = path.string() + "." + randomHex(8) + ".tmp";
+    const int fd = ::open(temp.c_str(), O_WRONLY | O_CREAT | O_EXCL, 0600);
+    if (fd < 0)
+        throw std::runtime_error("cannot write " + temp.string());
+    const std::string content = randomHex(32) + "\n";
+    const bool written =
+        ::write(fd, content.data(), content.size()) == static_cast<ssize_t>(content.size()) &&
+        ::fsync(fd) == 0;
+    ::close(fd);
+    const bool linked = written && (::link(temp.c_str(), path.c_str()) == 0 || errno == EEXIST);
+    ::unlink(temp.c_str());
+    if (!linked)
+        throw std::runtime_error("cannot write " + path.string());
+}
+
 std::string loadOrCreateSecret(const fs::path& path)
 {
     if (!fs::exists(path))
-        writePrivateFile(path, randomHex(32) + "\n");
+        createSecretOnce(path);
     struct stat st {};
     if (::stat(path.c_str(), &st) == 0 && (st.st_mode & (S_IRWXG | S_IRWXO)) != 0)
         ::chmod(path.c_str(), 0600);
@@ -125,6 +148,15 @@ struct BackendServer::Impl {
         : config(std::move(c))
     {
     }
+    // Nothing may call into the services while they go: first the requests, then the database's
+    // change watch.
+    ~Impl()
+    {
+        if (http)
+            http->stop();
+        http.reset();
+        db.reset();
+    }
 
     // One request on a worker thread: a path or query string that is not UTF-8 is refused before
     // any route reads it; a failure no route caught is a 500 in the family's shape.
@@ -151,8 +183,9 @@ struct BackendServer::Impl {
     std::unique_ptr<UserRepository> users;
     std::unique_ptr<RowRepository> rows;
     std::unique_ptr<GuideRepository> guides;
+    std::unique_ptr<LoginFailureRepository> loginFailures;
     std::unique_ptr<PasswordHasher> hasher;
-    std::unique_ptr<LoginThrottle> throttle;
+    std::unique_ptr<SignInThrottle> throttle;
     std::unique_ptr<AuthService> auth;
     std::unique_ptr<RestService> rest;
     std::unique_ptr<SearchService> search;
@@ -185,7 +218,8 @@ void BackendServer::start()
     fs::create_directories(dir);
     fs::permissions(dir, fs::perms::owner_all, fs::perm_options::replace);
 
-    m.jwt = std::make_unique<JwtCodec>(loadOrCreateSecret(dir / "jwt_secret"));
+    m.jwt = std::make_unique<JwtCodec>(loadOrCreateSecret(
+        m.config.jwtSecretFile.empty() ? dir / "jwt_secret" : fs::path(m.config.jwtSecretFile)));
     m.anonKey = m.jwt->sign({{"iss", "torvane-backend"},
                              {"ref", "local"},
                              {"role", "anon"},
@@ -197,8 +231,8 @@ void BackendServer::start()
                                 {"iat", kKeyIssuedAt},
                                 {"exp", kKeyExpiresAt}});
 
-    m.db = std::make_unique<Database>((dir / "torvane.db").string(),
-                                      static_cast<size_t>(std::max(2, m.config.threads)));
+    m.db = openDatabase(m.config.databaseUrl, (dir / "torvane.db").string(),
+                        static_cast<size_t>(std::max(2, m.config.threads)));
     m.db->with([](Connection& c) { applyMigrations(c); });
     m.users = std::make_unique<UserRepository>(*m.db);
     m.rows = std::make_unique<RowRepository>(*m.db);
@@ -206,10 +240,24 @@ void BackendServer::start()
     seedLibrary(*m.guides, SeedPlan{m.config.seed == "sample", m.config.syntheticGuides});
 
     m.hasher = std::make_unique<PasswordHasher>(m.config.passwordCost);
-    m.throttle = std::make_unique<LoginThrottle>(m.config.loginFailuresBeforeDelay);
+    // A server alone on its database counts in memory; servers sharing PostgreSQL count there.
+    if (m.config.databaseUrl.empty()) {
+        m.throttle = std::make_unique<LoginThrottle>(m.config.loginFailuresBeforeDelay);
+    } else {
+        m.loginFailures = std::make_unique<LoginFailureRepository>(*m.db);
+        m.throttle = std::make_unique<SharedLoginThrottle>(*m.loginFailures,
+                                                           m.config.loginFailuresBeforeDelay);
+    }
     m.rest = std::make_unique<RestService>(*m.rows);
     m.search = std::make_unique<SearchService>(*m.guides);
     m.search->reload();
+    m.db->watchTeardowns([&m] {
+        try {
+            m.search->reload();
+        } catch (const std::exception&) {
+            // The database is away; the watch reports a change again once it is back.
+        }
+    });
     m.coach = makeCoach(m.config);
     m.chat = std::make_unique<ChatService>(*m.guides, *m.coach);
     m.media = std::make_unique<MediaService>();

@@ -9,14 +9,14 @@ std::vector<SearchDocument> GuideRepository::loadSearchDocuments()
 {
     return db_.with([&](Connection& c) {
         std::vector<SearchDocument> docs;
-        auto stmt = c.prepare("SELECT id, title, difficulty, keywords FROM teardowns ORDER BY id");
-        while (stmt.step()) {
+        for (auto& row :
+             c.query("SELECT id, title, difficulty, keywords FROM teardowns ORDER BY id")) {
             SearchDocument d;
-            d.id = stmt.int64(0);
-            d.title = stmt.text(1);
-            if (!stmt.isNull(2))
-                d.difficulty = stmt.text(2);
-            d.keywords = stmt.text(3);
+            d.id = std::get<std::int64_t>(row[0]);
+            d.title = std::move(std::get<std::string>(row[1]));
+            if (auto* difficulty = std::get_if<std::string>(&row[2]))
+                d.difficulty = std::move(*difficulty);
+            d.keywords = std::move(std::get<std::string>(row[3]));
             docs.push_back(std::move(d));
         }
         return docs;
@@ -30,19 +30,50 @@ std::int64_t GuideRepository::countTeardowns()
     });
 }
 
+namespace {
+
+void insertTeardownRows(Connection& c, const std::vector<TeardownRecord>& records)
+{
+    const std::string now = nowIsoTimestamp();
+    bool explicitIds = false;
+    for (const auto& r : records) {
+        explicitIds = explicitIds || r.id > 0;
+        c.execute("INSERT INTO teardowns (id, title, difficulty, url, content_json, "
+                  "device, category, keywords, created_at) "
+                  "VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?)",
+                  {r.id > 0 ? DbValue(r.id) : DbValue(nullptr), r.title, r.difficulty,
+                   r.url.empty() ? DbValue(nullptr) : DbValue(r.url), r.contentJson, r.device,
+                   r.category, r.keywords, now});
+    }
+    if (explicitIds && c.dialect().idSequences) {
+        c.query("SELECT setval(pg_get_serial_sequence('teardowns', 'id'), "
+                "(SELECT MAX(id) FROM teardowns))");
+    }
+}
+
+} // namespace
+
 void GuideRepository::insertTeardowns(const std::vector<TeardownRecord>& records)
+{
+    db_.with([&](Connection& c) { c.transaction([&] { insertTeardownRows(c, records); }); });
+}
+
+void GuideRepository::seedUpTo(const std::string& key, int target,
+                               const std::function<std::vector<TeardownRecord>(int)>& make)
 {
     db_.with([&](Connection& c) {
         c.transaction([&] {
-            const std::string now = nowIsoTimestamp();
-            for (const auto& r : records) {
-                c.execute("INSERT INTO teardowns (id, title, difficulty, url, content_json, "
-                          "device, category, keywords, created_at) "
-                          "VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?)",
-                          {r.id > 0 ? DbValue(r.id) : DbValue(nullptr), r.title, r.difficulty,
-                           r.url.empty() ? DbValue(nullptr) : DbValue(r.url), r.contentJson,
-                           r.device, r.category, r.keywords, now});
-            }
+            c.execute("INSERT INTO settings (key, value) VALUES (?, '0') ON CONFLICT(key) DO "
+                      "NOTHING",
+                      {key});
+            const auto rows = c.query(std::string("SELECT value FROM settings WHERE key = ?") +
+                                          c.dialect().forUpdate,
+                                      {key});
+            const int already = std::stoi(std::get<std::string>(rows.at(0).at(0)));
+            if (already >= target)
+                return;
+            insertTeardownRows(c, make(already));
+            c.execute("UPDATE settings SET value = ? WHERE key = ?", {std::to_string(target), key});
         });
     });
 }
@@ -60,34 +91,18 @@ std::optional<std::int64_t> GuideRepository::findAiGuide(const std::string& mode
 std::int64_t GuideRepository::insertAiGuide(const AiGuideRecord& r)
 {
     return db_.with([&](Connection& c) {
-        return c.transaction([&] {
-            c.execute("INSERT INTO ai_guides (model_key, device_name, title, difficulty, "
-                      "content_json, created_by, created_at) "
-                      "VALUES (?, ?, ?, ?, ?, ?, ?) ON CONFLICT(model_key) DO NOTHING",
-                      {r.modelKey, r.deviceName, r.title, r.difficulty, r.contentJson, r.createdBy,
-                       nowIsoTimestamp()});
-            return std::get<std::int64_t>(
-                c.query("SELECT id FROM ai_guides WHERE model_key = ?", {r.modelKey}).at(0).at(0));
-        });
-    });
-}
-
-std::optional<std::string> GuideRepository::setting(const std::string& key)
-{
-    return db_.with([&](Connection& c) -> std::optional<std::string> {
-        const auto rows = c.query("SELECT value FROM settings WHERE key = ?", {key});
-        if (rows.empty())
-            return std::nullopt;
-        return std::get<std::string>(rows[0][0]);
-    });
-}
-
-void GuideRepository::setSetting(const std::string& key, const std::string& value)
-{
-    db_.with([&](Connection& c) {
-        c.execute("INSERT INTO settings (key, value) VALUES (?, ?) ON CONFLICT(key) DO UPDATE SET "
-                  "value = excluded.value",
-                  {key, value});
+        // A concurrent insert of the same model (on any server) makes this one wait for it and
+        // then do nothing; the winner's row is read in a new statement, which sees it committed.
+        const auto inserted =
+            c.query("INSERT INTO ai_guides (model_key, device_name, title, difficulty, "
+                    "content_json, created_by, created_at) "
+                    "VALUES (?, ?, ?, ?, ?, ?, ?) ON CONFLICT(model_key) DO NOTHING RETURNING id",
+                    {r.modelKey, r.deviceName, r.title, r.difficulty, r.contentJson, r.createdBy,
+                     nowIsoTimestamp()});
+        if (!inserted.empty())
+            return std::get<std::int64_t>(inserted[0][0]);
+        return std::get<std::int64_t>(
+            c.query("SELECT id FROM ai_guides WHERE model_key = ?", {r.modelKey}).at(0).at(0));
     });
 }
 

@@ -2,6 +2,7 @@
 #include "domain/search_index.h"
 
 #include <cstdint>
+#include <functional>
 #include <optional>
 #include <string>
 #include <vector>
@@ -40,13 +41,14 @@ public:
     std::vector<SearchDocument> loadSearchDocuments();
     std::int64_t countTeardowns();
     void insertTeardowns(const std::vector<TeardownRecord>& records);
+    // Adds make(already) when the count stored under key is below target, and stores target, in
+    // one write transaction: servers starting together on one database seed once.
+    void seedUpTo(const std::string& key, int target,
+                  const std::function<std::vector<TeardownRecord>(int already)>& make);
     std::optional<std::int64_t> findAiGuide(const std::string& modelKey);
     // Returns the id of the stored guide; when another request stored the same model first, that
     // one's id.
     std::int64_t insertAiGuide(const AiGuideRecord& record);
-
-    std::optional<std::string> setting(const std::string& key);
-    void setSetting(const std::string& key, const std::string& value);
 
 private:
     Database& db_;

@@ -42,7 +42,7 @@ void appendWhere(std::string& sql, std::vector<DbValue>& params, const TableDef&
         case FilterOp::IsNull: term = col + " IS NULL"; break;
         case FilterOp::In:
             if (f.values.empty()) {
-                term = "0";
+                term = "FALSE";
             } else {
                 term = col + " IN (";
                 for (size_t i = 0; i < f.values.size(); ++i)

@@ -139,8 +139,11 @@ RefreshOutcome UserRepository::rotateRefreshToken(const std::string& presentedHa
     return db_.with([&](Connection& c) {
         return c.transaction([&] {
             RefreshOutcome out;
-            const auto rows = c.query("SELECT session_id, user_id, revoked, revoked_at FROM "
-                                      "refresh_tokens WHERE token_hash = ?",
+            // Locked until the commit, so a concurrent refresh of the same token on another
+            // server waits and then sees it rotated.
+            const auto rows = c.query(std::string("SELECT session_id, user_id, revoked, revoked_at "
+                                                  "FROM refresh_tokens WHERE token_hash = ?") +
+                                          c.dialect().forUpdate,
                                       {presentedHash});
             if (rows.empty())
                 return out;

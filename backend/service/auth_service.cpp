@@ -101,7 +101,7 @@ void checkPkceParameters(const nlohmann::json& body)
 } // namespace
 
 AuthService::AuthService(UserRepository& users, const JwtCodec& jwt, const PasswordHasher& hasher,
-                         LoginThrottle& throttle, AuthSettings settings)
+                         SignInThrottle& throttle, AuthSettings settings)
     : users_(users)
     , jwt_(jwt)
     , hasher_(hasher)
@@ -270,18 +270,17 @@ nlohmann::json AuthService::signInWithPassword(const nlohmann::json& body,
     const std::string email = toLowerAscii(trim(rawEmail));
     const std::string password = textField(body, "password");
 
-    const auto now = LoginThrottle::Clock::now();
-    if (!throttle_.allowed(email, client, now)) {
+    if (!throttle_.allowed(email, client)) {
         throw authError(429, "over_request_rate_limit", "Request rate limit reached");
     }
     const auto user = users_.findByEmail(email);
     if (!user) {
         hasher_.burnEquivalentWork(password);
-        throttle_.recordFailure(email, client, now);
+        throttle_.recordFailure(email, client);
         throw authError(400, "invalid_credentials", "Invalid login credentials");
     }
     if (!hasher_.verify(user->passwordHash, password)) {
-        throttle_.recordFailure(email, client, now);
+        throttle_.recordFailure(email, client);
         throw authError(400, "invalid_credentials", "Invalid login credentials");
     }
     if (!user->emailConfirmedAt)

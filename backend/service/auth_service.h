@@ -23,10 +23,10 @@ struct AuthSettings {
 class AuthService {
 public:
     AuthService(UserRepository& users, const JwtCodec& jwt, const PasswordHasher& hasher,
-                LoginThrottle& throttle, AuthSettings settings);
+                SignInThrottle& throttle, AuthSettings settings);
 
     nlohmann::json signUp(const nlohmann::json& body);
-    // client: the caller's address, the key of the lock-out budget (see LoginThrottle).
+    // client: the caller's address, the key of the lock-out budget (see SignInThrottle).
     nlohmann::json signInWithPassword(const nlohmann::json& body, const std::string& client);
     nlohmann::json refresh(const nlohmann::json& body);
     void logout(const std::string& bearer, const std::string& scope);
@@ -52,7 +52,7 @@ private:
     UserRepository& users_;
     const JwtCodec& jwt_;
     const PasswordHasher& hasher_;
-    LoginThrottle& throttle_;
+    SignInThrottle& throttle_;
     AuthSettings settings_;
     std::string refreshKey_;
 };

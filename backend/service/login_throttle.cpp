@@ -6,7 +6,7 @@
 namespace torv::backend {
 
 namespace {
-constexpr auto kForgetAfter = std::chrono::minutes(30);
+constexpr auto kForgetAfter = kThrottleForgetAfter;
 constexpr std::int64_t kMaxDelaySeconds = 300;
 
 std::string accountKey(const std::string& email, const std::string& client)
@@ -15,6 +15,14 @@ std::string accountKey(const std::string& email, const std::string& client)
     return client + '\0' + email;
 }
 } // namespace
+
+std::int64_t throttleDelaySeconds(int failures, int freeFailures)
+{
+    if (failures < freeFailures)
+        return 0;
+    const int exponent = std::min(failures - freeFailures, 16);
+    return std::min<std::int64_t>(std::int64_t{1} << exponent, kMaxDelaySeconds);
+}
 
 LoginThrottle::LoginThrottle(int failuresBeforeDelay, int clientFailuresBeforeDelay,
                              std::size_t maxEntries)
@@ -71,12 +79,9 @@ void LoginThrottle::fail(Counter& counter, const std::string& key, Clock::time_p
         e = Entry{};
     ++e.failures;
     e.lastFailure = now;
-    if (e.failures >= counter.freeFailures) {
-        const int exponent = std::min(e.failures - counter.freeFailures, 16);
-        const std::int64_t delay =
-            std::min<std::int64_t>(std::int64_t{1} << exponent, kMaxDelaySeconds);
-        e.nextAllowed = now + std::chrono::seconds(delay);
-    }
+    if (e.failures >= counter.freeFailures)
+        e.nextAllowed =
+            now + std::chrono::seconds(throttleDelaySeconds(e.failures, counter.freeFailures));
 }
 
 void LoginThrottle::recordFailure(const std::string& email, const std::string& client,

@@ -100,6 +100,22 @@ std::string foldCase(std::string_view utf8)
     return out;
 }
 
+CaseFoldPairs caseFoldPairs()
+{
+    CaseFoldPairs pairs;
+    for (char32_t c = 'A'; c <= 'Z'; ++c) {
+        appendUtf8(pairs.from, c);
+        appendUtf8(pairs.to, foldCase(c));
+    }
+    for (const auto& run : kFoldRuns) {
+        for (char32_t c = std::max<char32_t>(run.first, 0x80); c <= run.last; c += run.stride) {
+            appendUtf8(pairs.from, c);
+            appendUtf8(pairs.to, foldCase(c));
+        }
+    }
+    return pairs;
+}
+
 bool isNonAsciiWordChar(char32_t c)
 {
     struct Range {

@@ -10,6 +10,14 @@ char32_t foldCase(char32_t c);
 // Folds UTF-8 text; bytes that are not valid UTF-8 are kept as they are.
 std::string foldCase(std::string_view utf8);
 
+// Every character that folds to another one, and what it folds to, as two UTF-8 texts of the same
+// length in characters: translate(text, from, to) in SQL folds exactly as foldCase does.
+struct CaseFoldPairs {
+    std::string from;
+    std::string to;
+};
+CaseFoldPairs caseFoldPairs();
+
 struct Utf8Char {
     char32_t code; // U+FFFD for a byte that starts no valid sequence
     size_t length; // bytes taken, at least 1

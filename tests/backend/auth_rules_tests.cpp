@@ -2,8 +2,8 @@
 // database: loopback gives every HTTP test the same address, and the reuse interval is in seconds.
 #include "test_support.h"
 
-#include "db/database.h"
 #include "db/migrations.h"
+#include "db/sqlite_database.h"
 #include "domain/api_error.h"
 #include "repo/user_repository.h"
 #include "service/auth_service.h"
@@ -103,7 +103,7 @@ struct AuthFixture {
     }
 
     TempDir dir;
-    Database db;
+    SqliteDatabase db;
     JwtCodec jwt;
     PasswordHasher hasher;
     LoginThrottle throttle;
@@ -143,8 +143,8 @@ struct RotationFixture {
     }
 
     TempDir dir;
-    Database db;
-    Connection sql{(dir.path / "rotation.db").string()};
+    SqliteDatabase db;
+    SqliteConnection sql{(dir.path / "rotation.db").string()};
     UserRepository users;
 };
 

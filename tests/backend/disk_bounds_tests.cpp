@@ -2,7 +2,7 @@
 // write-ahead log is checkpointed and truncated however the writes and reads interleave.
 #include "test_support.h"
 
-#include "db/database.h"
+#include "db/sqlite_database.h"
 #include "http/access_log.h"
 
 #include <gtest/gtest.h>
@@ -92,13 +92,15 @@ TEST(AccessLogRotation, AnExistingLogCountsTowardsTheCap)
 // while readers overlap, and the log's file keeps the size of its largest moment.
 TEST(WalBound, StaysWithinTheLimitUnderInterleavedReads)
 {
+    if (TestDatabase::enabled())
+        GTEST_SKIP() << "the SQLite write-ahead log; the PostgreSQL run has no SQLite file";
     TempDir dir;
     const auto dbPath = (dir.path / "wal.db").string();
     const auto walPath = fs::path(dbPath + "-wal");
     WalLimits limits;
     limits.truncatePages = 128;
     limits.journalSizeLimitBytes = 256 * 1024;
-    Database db(dbPath, 3, limits);
+    SqliteDatabase db(dbPath, 3, limits);
     db.with([](Connection& c) {
         c.execScript("CREATE TABLE notes (id INTEGER PRIMARY KEY, body TEXT NOT NULL)");
     });

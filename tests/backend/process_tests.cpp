@@ -1,4 +1,5 @@
 // The torvane-backend program itself: command line, server.json, real port, clean stop on SIGTERM.
+#include "server_process.h"
 #include "test_support.h"
 
 #include <gtest/gtest.h>
@@ -16,138 +17,25 @@
 namespace torv::backend::test {
 namespace {
 
-using Clock = std::chrono::steady_clock;
-
-// A torvane-backend child process whose standard output comes back on a pipe: the test waits for
-// what the program says (or for the pipe to close when it exits), never for a fixed time.
-class Child {
-public:
-    explicit Child(const std::vector<std::string>& args)
-    {
-        int fds[2];
-        if (pipe(fds) != 0)
-            return;
-        pid_ = fork();
-        if (pid_ == 0) {
-            dup2(fds[1], STDOUT_FILENO);
-            close(fds[0]);
-            close(fds[1]);
-            std::vector<char*> argv;
-            argv.push_back(const_cast<char*>(TORV_BACKEND_BINARY));
-            for (const auto& a : args)
-                argv.push_back(const_cast<char*>(a.c_str()));
-            argv.push_back(nullptr);
-            execv(TORV_BACKEND_BINARY, argv.data());
-            _exit(127);
-        }
-        close(fds[1]);
-        out_ = fds[0];
-    }
-
-    ~Child()
-    {
-        if (pid_ > 0 && !exited_) {
-            kill(pid_, SIGKILL);
-            waitpid(pid_, nullptr, 0);
-        }
-        if (out_ >= 0)
-            close(out_);
-    }
-
-    bool started() const { return pid_ > 0 && out_ >= 0; }
-    void signal(int sig) const { kill(pid_, sig); }
-
-    // The next line the program writes, or nothing when it ends its output or stays silent past
-    // the limit.
-    std::optional<std::string> readLine(std::chrono::milliseconds limit)
-    {
-        const auto deadline = Clock::now() + limit;
-        while (true) {
-            if (const auto end = buffer_.find('\n'); end != std::string::npos) {
-                std::string line = buffer_.substr(0, end);
-                buffer_.erase(0, end + 1);
-                return line;
-            }
-            if (!readMore(deadline))
-                return std::nullopt;
-        }
-    }
-
-    // Waits for the program to close its output by exiting; kills it past the limit (-1).
-    int waitExit(std::chrono::milliseconds limit)
-    {
-        const auto deadline = Clock::now() + limit;
-        while (readMore(deadline)) {
-        }
-        if (Clock::now() >= deadline) {
-            kill(pid_, SIGKILL);
-            waitpid(pid_, nullptr, 0);
-            exited_ = true;
-            return -1;
-        }
-        int status = 0;
-        waitpid(pid_, &status, 0);
-        exited_ = true;
-        return WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
-    }
-
-private:
-    // Appends what the pipe holds; false at the end of the output or at the deadline.
-    bool readMore(Clock::time_point deadline)
-    {
-        const auto left =
-            std::chrono::duration_cast<std::chrono::milliseconds>(deadline - Clock::now()).count();
-        if (left <= 0)
-            return false;
-        pollfd p{out_, POLLIN, 0};
-        if (poll(&p, 1, static_cast<int>(left)) <= 0)
-            return false;
-        char chunk[512];
-        const auto n = read(out_, chunk, sizeof chunk);
-        if (n <= 0)
-            return false;
-        buffer_.append(chunk, static_cast<size_t>(n));
-        return true;
-    }
-
-    pid_t pid_ = -1;
-    int out_ = -1;
-    bool exited_ = false;
-    std::string buffer_;
-};
-
-// What a started server reports on its standard output.
-struct Announcement {
-    std::string url;
-    std::string anonKey;
-};
-
-std::optional<Announcement> awaitAnnouncement(Child& child)
-{
-    const std::string listening = "torvane-backend listening on ";
-    const std::string key = "anon key: ";
-    Announcement said;
-    while (said.url.empty() || said.anonKey.empty()) {
-        const auto line = child.readLine(std::chrono::seconds(20));
-        if (!line)
-            return std::nullopt;
-        if (line->rfind(listening, 0) == 0)
-            said.url = line->substr(listening.size());
-        else if (line->rfind(key, 0) == 0)
-            said.anonKey = line->substr(key.size());
-    }
-    return said;
-}
-
 nlohmann::json readJson(const std::filesystem::path& path)
 {
     std::ifstream in(path);
     return nlohmann::json::parse(in, nullptr, false);
 }
 
-std::vector<std::string> serverArgs(const std::filesystem::path& data)
+// With a database of its own when the run uses PostgreSQL.
+std::unique_ptr<TestDatabase> testDatabase()
 {
-    return {"--data-dir", data.string(), "--port", "0", "--seed", "none", "--access-log", "off"};
+    return TestDatabase::enabled() ? std::make_unique<TestDatabase>() : nullptr;
+}
+
+std::vector<std::string> serverArgs(const std::filesystem::path& data, const TestDatabase* db)
+{
+    std::vector<std::string> args{"--data-dir", data.string(), "--port",       "0",
+                                  "--seed",     "none",        "--access-log", "off"};
+    if (db != nullptr)
+        args.insert(args.end(), {"--database", db->url()});
+    return args;
 }
 
 TEST(Process, StartsOnARandomPortWritesServerJsonAndStopsOnSigterm)
@@ -155,8 +43,9 @@ TEST(Process, StartsOnARandomPortWritesServerJsonAndStopsOnSigterm)
     TempDir dir;
     const auto data = dir.path / "data";
     const auto info = data / "server.json";
+    const auto db = testDatabase();
 
-    Child first(serverArgs(data));
+    Child first(serverArgs(data, db.get()));
     ASSERT_TRUE(first.started());
     const auto said = awaitAnnouncement(first);
     ASSERT_TRUE(said.has_value()) << "no announcement on standard output";
@@ -188,7 +77,7 @@ TEST(Process, StartsOnARandomPortWritesServerJsonAndStopsOnSigterm)
 
     // A restart keeps the secret, so the anon key built into the app stays valid.
     std::filesystem::remove(info);
-    Child again(serverArgs(data));
+    Child again(serverArgs(data, db.get()));
     const auto saidAgain = awaitAnnouncement(again);
     ASSERT_TRUE(saidAgain.has_value());
     EXPECT_EQ(saidAgain->anonKey, said->anonKey);
@@ -253,7 +142,8 @@ TEST(Process, ServesHttpsWithTheGivenCertificate)
                status);
     ASSERT_EQ(status, 0) << "openssl could not make a certificate";
 
-    auto args = serverArgs(dir.path / "data");
+    const auto db = testDatabase();
+    auto args = serverArgs(dir.path / "data", db.get());
     args.insert(args.end(), {"--tls-cert", cert.string(), "--tls-key", key.string()});
     Child child(args);
     const auto said = awaitAnnouncement(child);

@@ -1,5 +1,7 @@
 #include "test_support.h"
 
+#include "db/migrations.h"
+#include "db/pg_database.h"
 #include "util/crypto.h"
 
 #include <arpa/inet.h>
@@ -9,7 +11,9 @@
 #include <sys/socket.h>
 #include <unistd.h>
 
+#include <cstdlib>
 #include <fstream>
+#include <mutex>
 #include <random>
 #include <sstream>
 
@@ -40,6 +44,60 @@ std::string Reply::header(const std::string& name) const
     return {};
 }
 
+namespace {
+
+std::string clusterUrl()
+{
+    const char* url = std::getenv("TORV_TEST_DATABASE_URL");
+    return url == nullptr ? std::string() : std::string(url);
+}
+
+void runOnCluster(const std::string& sql)
+{
+    PgConnection admin(clusterUrl());
+    admin.execScript(sql);
+}
+
+// Migrated once; every test database is a file copy of it, much faster than migrating each.
+const std::string& templateName()
+{
+    static const std::string name = [] {
+        const std::string tpl = "torv_template_" + std::to_string(::getpid());
+        runOnCluster("DROP DATABASE IF EXISTS " + tpl);
+        runOnCluster("CREATE DATABASE " + tpl);
+        {
+            PgDatabase db(postgresUrlWithDatabase(clusterUrl(), tpl), 1);
+            db.with([](Connection& c) { applyMigrations(c); });
+        }
+        return tpl;
+    }();
+    return name;
+}
+
+} // namespace
+
+bool TestDatabase::enabled() { return !clusterUrl().empty(); }
+
+TestDatabase::TestDatabase()
+{
+    static std::mutex mutex;
+    static int counter = 0;
+    std::lock_guard lock(mutex);
+    const std::string& tpl = templateName();
+    name_ = "torv_" + std::to_string(::getpid()) + "_" + std::to_string(++counter);
+    runOnCluster("CREATE DATABASE " + name_ + " TEMPLATE " + tpl);
+    url_ = postgresUrlWithDatabase(clusterUrl(), name_);
+}
+
+TestDatabase::~TestDatabase()
+{
+    try {
+        runOnCluster("DROP DATABASE IF EXISTS " + name_ + " WITH (FORCE)");
+    } catch (const std::exception& e) {
+        ADD_FAILURE() << "cannot drop " << name_ << ": " << e.what();
+    }
+}
+
 ServerConfig LiveServer::defaultConfig()
 {
     ServerConfig config;
@@ -53,6 +111,10 @@ ServerConfig LiveServer::defaultConfig()
 LiveServer::LiveServer(ServerConfig config)
 {
     config.dataDir = dir_.path.string();
+    if (config.databaseUrl.empty() && TestDatabase::enabled()) {
+        database_ = std::make_unique<TestDatabase>();
+        config.databaseUrl = database_->url();
+    }
     server_ = std::make_unique<BackendServer>(config);
     server_->start();
     port_ = server_->port();
@@ -66,6 +128,7 @@ LiveServer::~LiveServer()
 {
     client_.reset();
     server_->stop();
+    server_.reset();
 }
 
 Reply LiveServer::call(const std::string& method, const std::string& path, const std::string& body,

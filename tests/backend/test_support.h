@@ -37,7 +37,26 @@ struct Session {
     std::string email;
 };
 
+// A database of its own on the PostgreSQL cluster named by TORV_TEST_DATABASE_URL, copied from a
+// template migrated once per test program, and dropped at the end.
+class TestDatabase {
+public:
+    TestDatabase();
+    ~TestDatabase();
+    TestDatabase(const TestDatabase&) = delete;
+    TestDatabase& operator=(const TestDatabase&) = delete;
+
+    // Whether the servers of this run use PostgreSQL.
+    static bool enabled();
+    const std::string& url() const { return url_; }
+
+private:
+    std::string name_;
+    std::string url_;
+};
+
 // A real server on 127.0.0.1 with a random port and a temporary data dir, and a client for it.
+// When the run uses PostgreSQL and the config names no database, it gets a fresh one.
 class LiveServer {
 public:
     explicit LiveServer(ServerConfig config = defaultConfig());
@@ -61,6 +80,7 @@ public:
 
 private:
     TempDir dir_;
+    std::unique_ptr<TestDatabase> database_;
     std::unique_ptr<BackendServer> server_;
     std::unique_ptr<httplib::Client> client_;
     std::string anonKey_;
