@@ -541,6 +541,42 @@ TEST(RestHttp, IntegersBeyondBigintAreRefused)
 }
 
 // ilike folds case in every script, as PostgreSQL does, not only ASCII.
+// The database's constraints answer the same on either storage.
+TEST(RestHttp, ConstraintViolationsAnswerInPostgrestShape)
+{
+    auto& server = sharedServer();
+    const auto me = server.signUp();
+    const auto session = openSession(server, me, 1);
+    struct Case {
+        const char* name;
+        const char* table;
+        json row;
+        int status;
+        const char* code;
+    };
+    const Case cases[] = {
+        {"a second profile for the same user", "profiles",
+         json{{"id", me.userId}, {"email", me.email}}, 409, "23505"},
+        {"a session naming a guide that does not exist", "chat_sessions",
+         [&] {
+             auto row = sessionRow(me, 1);
+             row["teardown_id"] = 987654321;
+             return row;
+         }(),
+         409, "23503"},
+        {"a message without content", "chat_messages",
+         json{{"session_id", session["id"]}, {"user_id", me.userId}, {"role", "user"}}, 400,
+         "23502"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const auto reply =
+            server.callAs(me.accessToken, "POST", std::string("/rest/v1/") + c.table, c.row.dump());
+        EXPECT_EQ(reply.status, c.status) << reply.body;
+        EXPECT_EQ(reply.json["code"], c.code) << reply.body;
+    }
+}
+
 TEST(RestHttp, IlikeFoldsCaseBeyondAscii)
 {
     auto& server = sharedServer();

@@ -78,14 +78,15 @@ const std::string& templateName()
 
 bool TestDatabase::enabled() { return !clusterUrl().empty(); }
 
-TestDatabase::TestDatabase()
+TestDatabase::TestDatabase(Start start)
 {
     static std::mutex mutex;
     static int counter = 0;
     std::lock_guard lock(mutex);
     const std::string& tpl = templateName();
     name_ = "torv_" + std::to_string(::getpid()) + "_" + std::to_string(++counter);
-    runOnCluster("CREATE DATABASE " + name_ + " TEMPLATE " + tpl);
+    runOnCluster("CREATE DATABASE " + name_ +
+                 (start == Start::Migrated ? " TEMPLATE " + tpl : std::string()));
     url_ = postgresUrlWithDatabase(clusterUrl(), name_);
 }
 
@@ -96,6 +97,18 @@ TestDatabase::~TestDatabase()
     } catch (const std::exception& e) {
         ADD_FAILURE() << "cannot drop " << name_ << ": " << e.what();
     }
+}
+
+std::int64_t TestDatabase::count(const std::string& sql) const
+{
+    PgConnection c(url_);
+    return std::get<std::int64_t>(c.query(sql).at(0).at(0));
+}
+
+void TestDatabase::execute(const std::string& sql) const
+{
+    PgConnection c(url_);
+    c.execScript(sql);
 }
 
 ServerConfig LiveServer::defaultConfig()

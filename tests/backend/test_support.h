@@ -41,7 +41,8 @@ struct Session {
 // template migrated once per test program, and dropped at the end.
 class TestDatabase {
 public:
-    TestDatabase();
+    enum class Start { Migrated, Empty };
+    explicit TestDatabase(Start start = Start::Migrated);
     ~TestDatabase();
     TestDatabase(const TestDatabase&) = delete;
     TestDatabase& operator=(const TestDatabase&) = delete;
@@ -49,6 +50,10 @@ public:
     // Whether the servers of this run use PostgreSQL.
     static bool enabled();
     const std::string& url() const { return url_; }
+    // The first column of the first row of a fixed query, for checks of what the servers stored.
+    std::int64_t count(const std::string& sql) const;
+    // A fixed statement, as another program on the database would run it.
+    void execute(const std::string& sql) const;
 
 private:
     std::string name_;

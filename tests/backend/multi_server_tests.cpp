@@ -1,0 +1,216 @@
+// Several servers on one PostgreSQL database: what one server does, the others see and honour.
+#include "seed/sample_library.h"
+#include "server_process.h"
+#include "test_support.h"
+
+#include <gtest/gtest.h>
+
+#include <array>
+#include <future>
+#include <memory>
+#include <set>
+#include <thread>
+
+namespace torv::backend::test {
+namespace {
+
+using nlohmann::json;
+
+const httplib::Headers kApiVersion{{"X-Supabase-Api-Version", "2024-01-01"}};
+
+#define SKIP_WITHOUT_POSTGRES()                                                                    \
+    if (!TestDatabase::enabled())                                                                  \
+    GTEST_SKIP() << "servers share only a PostgreSQL database (TORV_TEST_DATABASE_URL)"
+
+// Two servers of one deployment: one database, one signing secret file, separate everything else
+// (pools, search indexes, data dirs).
+struct Pair {
+    explicit Pair(ServerConfig config = LiveServer::defaultConfig())
+    {
+        config.databaseUrl = db.url();
+        config.jwtSecretFile = (secretDir.path / "jwt_secret").string();
+        a = std::make_unique<LiveServer>(config);
+        b = std::make_unique<LiveServer>(config);
+    }
+    Reply refresh(LiveServer& on, const std::string& token)
+    {
+        return on.call("POST", "/auth/v1/token?grant_type=refresh_token",
+                       json{{"refresh_token", token}}.dump(), kApiVersion);
+    }
+    Reply signIn(LiveServer& on, const std::string& email, const std::string& password)
+    {
+        return on.call("POST", "/auth/v1/token?grant_type=password",
+                       json{{"email", email}, {"password", password}}.dump(), kApiVersion);
+    }
+
+    TestDatabase db;
+    TempDir secretDir;
+    std::unique_ptr<LiveServer> a;
+    std::unique_ptr<LiveServer> b;
+};
+
+TEST(MultiServer, MigrationsAndSeedApplyOnceWhenServersStartTogether)
+{
+    SKIP_WITHOUT_POSTGRES();
+    TestDatabase db(TestDatabase::Start::Empty);
+    TempDir dir;
+    std::vector<std::unique_ptr<Child>> children;
+    for (int i = 0; i < 3; ++i) {
+        children.push_back(std::make_unique<Child>(
+            std::vector<std::string>{"--data-dir", (dir.path / std::to_string(i)).string(),
+                                     "--port", "0", "--database", db.url(), "--jwt-secret-file",
+                                     (dir.path / "jwt_secret").string(), "--access-log", "off"}));
+    }
+    std::vector<std::string> keys;
+    for (auto& child : children) {
+        const auto said = awaitAnnouncement(*child);
+        ASSERT_TRUE(said.has_value()) << "a server did not start";
+        keys.push_back(said->anonKey);
+    }
+    EXPECT_EQ(keys[1], keys[0]) << "one secret file, one key";
+    EXPECT_EQ(keys[2], keys[0]);
+    EXPECT_EQ(db.count("SELECT COUNT(*) - COUNT(DISTINCT version) FROM schema_migrations"), 0);
+    EXPECT_GT(db.count("SELECT COUNT(*) FROM schema_migrations"), 0);
+    EXPECT_EQ(db.count("SELECT COUNT(*) FROM teardowns"),
+              static_cast<std::int64_t>(sampleLibrary().size()));
+    for (auto& child : children) {
+        child->signal(SIGTERM);
+        EXPECT_EQ(child->waitExit(std::chrono::seconds(15)), 0);
+    }
+}
+
+TEST(MultiServer, SessionsCarryAcrossServers)
+{
+    SKIP_WITHOUT_POSTGRES();
+    auto config = LiveServer::defaultConfig();
+    config.refreshReuseSeconds = 0; // every replay is a reuse
+    Pair pair(config);
+    struct Flow {
+        Pair& pair;
+        Session account;
+        std::string second;
+    } flow{pair, pair.a->signUp(), {}};
+    runSteps<Flow>(
+        flow, {{"a token signed on one is accepted by the other",
+                [](Flow& f) {
+                    const auto me = f.pair.b->callAs(f.account.accessToken, "GET", "/auth/v1/user");
+                    EXPECT_EQ(me.status, 200) << me.body;
+                    EXPECT_EQ(me.json["id"], f.account.userId);
+                }},
+               {"refresh on the other server",
+                [](Flow& f) {
+                    const auto rotated = f.pair.refresh(*f.pair.b, f.account.refreshToken);
+                    ASSERT_EQ(rotated.status, 200) << rotated.body;
+                    f.second = rotated.json["refresh_token"];
+                }},
+               {"the old token replayed on the first is a reuse",
+                [](Flow& f) {
+                    const auto reused = f.pair.refresh(*f.pair.a, f.account.refreshToken);
+                    EXPECT_EQ(reused.status, 400);
+                    EXPECT_EQ(reused.json["code"], "refresh_token_already_used");
+                }},
+               {"the reuse revoked the current token on both", [](Flow& f) {
+                    for (auto* server : {f.pair.a.get(), f.pair.b.get()}) {
+                        EXPECT_EQ(f.pair.refresh(*server, f.second).json["code"],
+                                  "refresh_token_already_used");
+                    }
+                }}});
+}
+
+TEST(MultiServer, ConcurrentRefreshesOnBothServersKeepOneFamily)
+{
+    SKIP_WITHOUT_POSTGRES();
+    Pair pair;
+    const auto account = pair.a->signUp();
+    std::array<std::future<Reply>, 8> replies;
+    for (size_t i = 0; i < replies.size(); ++i) {
+        auto& server = i % 2 == 0 ? *pair.a : *pair.b;
+        replies[i] = std::async(std::launch::async, [&pair, &server, &account] {
+            return pair.refresh(server, account.refreshToken);
+        });
+    }
+    std::set<std::string> tokens;
+    for (auto& r : replies) {
+        const auto reply = r.get();
+        ASSERT_EQ(reply.status, 200) << reply.body;
+        tokens.insert(reply.json["refresh_token"].get<std::string>());
+    }
+    EXPECT_EQ(tokens.size(), 1u) << "every concurrent refresh answers the one current token";
+    EXPECT_EQ(pair.refresh(*pair.b, *tokens.begin()).status, 200);
+}
+
+TEST(MultiServer, SignInThrottlingCountsOnEveryServer)
+{
+    SKIP_WITHOUT_POSTGRES();
+    Pair pair;
+    const auto account = pair.a->signUp();
+    // Five failures make the budget; they are spread over both servers.
+    for (int i = 0; i < 5; ++i) {
+        SCOPED_TRACE(i);
+        auto& server = i % 2 == 0 ? *pair.a : *pair.b;
+        EXPECT_EQ(pair.signIn(server, account.email, "wrong guess").status, 400);
+    }
+    for (auto* server : {pair.a.get(), pair.b.get()}) {
+        SCOPED_TRACE(server == pair.a.get() ? "first server" : "second server");
+        const auto held = pair.signIn(*server, account.email, "correct horse");
+        EXPECT_EQ(held.status, 429) << held.body;
+    }
+    EXPECT_EQ(pair.db.count("SELECT failures FROM login_failures WHERE scope = 'account'"), 5);
+}
+
+TEST(MultiServer, OneModelAskedOnBothServersAtOnceMakesOneGuide)
+{
+    SKIP_WITHOUT_POSTGRES();
+    Pair pair;
+    const auto me = pair.a->signUp();
+    const std::string body =
+        json{{"type", "generate_guide"}, {"device_name", "Pixel 8 Pro"}}.dump();
+    std::array<std::future<Reply>, 6> replies;
+    for (size_t i = 0; i < replies.size(); ++i) {
+        auto& server = i % 2 == 0 ? *pair.a : *pair.b;
+        replies[i] = std::async(std::launch::async, [&server, &me, &body] {
+            return server.callAs(me.accessToken, "POST", "/functions/v1/chat", body);
+        });
+    }
+    std::set<int> ids;
+    for (auto& r : replies) {
+        const auto reply = r.get();
+        ASSERT_EQ(reply.status, 200) << reply.body;
+        ids.insert(reply.json["guide_id"].get<int>());
+    }
+    EXPECT_EQ(ids.size(), 1u);
+    EXPECT_EQ(pair.db.count("SELECT COUNT(*) FROM ai_guides"), 1);
+}
+
+// The library changes under the servers when another program (an import, a second server's
+// seeding) writes it; every server's search index follows.
+TEST(MultiServer, AGuideAddedToTheDatabaseIsFoundOnEveryServer)
+{
+    SKIP_WITHOUT_POSTGRES();
+    Pair pair;
+    const std::string title = "Quillfeather Q7 Battery Replacement";
+    pair.db.execute(
+        "INSERT INTO teardowns (title, difficulty, content_json, created_at) VALUES ('" + title +
+        "', 'Moderate', '{\"steps\": []}', '2026-01-01T00:00:00Z')");
+    for (auto* server : {pair.a.get(), pair.b.get()}) {
+        SCOPED_TRACE(server == pair.a.get() ? "first server" : "second server");
+        // The server hears of the change and reloads its index: waited for, boundedly.
+        const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+        json hits;
+        do {
+            hits = server
+                       ->call("POST", "/rest/v1/rpc/search_teardowns",
+                              json{{"q", "quillfeather q7"}}.dump())
+                       .json;
+            if (hits.is_array() && !hits.empty())
+                break;
+            std::this_thread::sleep_for(std::chrono::milliseconds(20));
+        } while (std::chrono::steady_clock::now() < deadline);
+        ASSERT_TRUE(hits.is_array());
+        ASSERT_EQ(hits.size(), 1u) << hits.dump();
+        EXPECT_EQ(hits[0]["title"], title);
+    }
+}
+
+} // namespace
+} // namespace torv::backend::test
