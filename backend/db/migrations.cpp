@@ -109,6 +109,22 @@ CREATE TABLE settings (
 ALTER TABLE refresh_tokens ADD COLUMN token_seed TEXT;
 CREATE INDEX refresh_tokens_session ON refresh_tokens(session_id, revoked);
 )SQL"},
+    // A sign-up with a code challenge that waits for its confirmation link: the link's token, then
+    // the one-time code the link hands to the app, which only the challenge's verifier redeems.
+    // Tokens and codes are stored as SHA-256 digests; times are Unix seconds.
+    Migration{3, R"SQL(
+CREATE TABLE auth_flow_states (
+  id TEXT PRIMARY KEY,
+  user_id TEXT NOT NULL REFERENCES users(id) ON DELETE CASCADE,
+  code_challenge TEXT NOT NULL,
+  code_challenge_method TEXT NOT NULL,
+  confirmation_token_hash TEXT UNIQUE,
+  auth_code_hash TEXT UNIQUE,
+  auth_code_issued_at INTEGER,
+  created_at INTEGER NOT NULL
+);
+CREATE INDEX auth_flow_states_user ON auth_flow_states(user_id);
+)SQL"},
 };
 
 // The same tables in PostgreSQL's types. Timestamps stay ISO text, as the wire shows them.
@@ -239,9 +255,27 @@ std::string foldCaseFunction()
            pairs.from + "', '" + pairs.to + "') $fold$;\n";
 }
 
+// A sign-up with a code challenge that waits for its confirmation link (digests only; Unix
+// seconds).
+const char* const kPostgresFlowStates = R"SQL(
+CREATE TABLE auth_flow_states (
+  id TEXT PRIMARY KEY,
+  user_id TEXT NOT NULL REFERENCES users(id) ON DELETE CASCADE,
+  code_challenge TEXT NOT NULL,
+  code_challenge_method TEXT NOT NULL,
+  confirmation_token_hash TEXT UNIQUE,
+  auth_code_hash TEXT UNIQUE,
+  auth_code_issued_at BIGINT,
+  created_at BIGINT NOT NULL
+);
+CREATE INDEX auth_flow_states_user ON auth_flow_states(user_id);
+)SQL";
+
 std::vector<PostgresMigration> postgresMigrations()
 {
-    return {{1, kPostgresSchema}, {2, std::string(kPostgresShared) + foldCaseFunction()}};
+    return {{1, kPostgresSchema},
+            {2, std::string(kPostgresShared) + foldCaseFunction()},
+            {3, kPostgresFlowStates}};
 }
 
 // Any fixed number; every server of the deployment takes the same lock.

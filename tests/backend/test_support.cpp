@@ -2,6 +2,7 @@
 
 #include "db/migrations.h"
 #include "db/pg_database.h"
+#include "db/sqlite_database.h"
 #include "util/crypto.h"
 
 #include <arpa/inet.h>
@@ -128,6 +129,7 @@ LiveServer::LiveServer(ServerConfig config)
         database_ = std::make_unique<TestDatabase>();
         config.databaseUrl = database_->url();
     }
+    databaseUrl_ = config.databaseUrl;
     server_ = std::make_unique<BackendServer>(config);
     server_->start();
     port_ = server_->port();
@@ -206,6 +208,17 @@ std::string LiveServer::jwtSecret() const
     std::string secret;
     in >> secret;
     return secret;
+}
+
+void LiveServer::sql(const std::string& statement) const
+{
+    if (databaseUrl_.empty()) {
+        SqliteConnection c((dir_.path / "torvane.db").string());
+        c.execute(statement);
+    } else {
+        PgConnection c(databaseUrl_);
+        c.execute(statement);
+    }
 }
 
 RefusingPort::RefusingPort()

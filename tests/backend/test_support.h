@@ -77,6 +77,8 @@ public:
     Session signUp(const std::string& email = {}, const std::string& password = "correct horse");
     std::string uniqueEmail();
     std::string jwtSecret() const;
+    // Runs a fixed statement on the server's database, whichever it is.
+    void sql(const std::string& statement) const;
 
     const std::string& anonKey() const { return anonKey_; }
     const std::string& serviceKey() const { return serviceKey_; }
@@ -86,6 +88,7 @@ public:
 private:
     TempDir dir_;
     std::unique_ptr<TestDatabase> database_;
+    std::string databaseUrl_; // empty: the SQLite file in the data dir
     std::unique_ptr<BackendServer> server_;
     std::unique_ptr<httplib::Client> client_;
     std::string anonKey_;
