@@ -1,0 +1,102 @@
+#!/usr/bin/env bash
+# Search and the signed-in "recent" read on each storage, wrk at 8 connections on loopback:
+#   sqlite      one server on its SQLite file
+#   postgres    one server on a private PostgreSQL cluster (scripts/pg-cluster)
+#   postgres x2 two servers on that database, wrk split across them (4 connections each; req/s
+#               summed, p99 the worse of the two)
+# Each server holds the sample library and 2,000 synthetic guides.
+# Usage: bench/backend/run_storage.sh [build dir] [seconds for each wrk run=15]
+set -euo pipefail
+build="${1:-build}"
+seconds="${2:-15}"
+here="$(cd "$(dirname "$0")" && pwd)"
+root="$(cd "$here/../.." && pwd)"
+bin="${TORV_BACKEND_BIN:-$build/bin/torvane-backend}"
+work="$(mktemp -d)"
+pids=()
+cluster=""
+cleanup() {
+  for p in "${pids[@]}"; do kill "$p" 2>/dev/null || true; done
+  wait 2>/dev/null || true
+  [ -n "$cluster" ] && "$root/scripts/pg-cluster" stop "$cluster"
+  rm -rf "$work"
+}
+trap cleanup EXIT
+
+# start NAME [extra flags]: a server with its own data dir $work/NAME.
+start() {
+  local data="$work/$1"
+  shift
+  mkdir -p "$data"
+  "$bin" --data-dir "$data" --port 0 --seed sample --synthetic-guides 2000 --access-log off \
+    --password-cost minimum "$@" >/dev/null 2>"$data/stderr" </dev/null &
+  pids+=($!)
+  for _ in $(seq 1 600); do [ -f "$data/server.json" ] && break; sleep 0.1; done
+  [ -f "$data/server.json" ] || { cat "$data/stderr" >&2; echo "server $data did not start" >&2; exit 1; }
+}
+field() { python3 -c "import json,sys;print(json.load(open(sys.argv[1]))[sys.argv[2]])" "$1/server.json" "$2"; }
+
+# prepare DATA: a user with 8 sessions; prints the access token.
+prepare() {
+  local url key token uid
+  url="$(field "$1" url)"
+  key="$(field "$1" anon_key)"
+  token="$(curl -s -X POST "$url/auth/v1/signup" -H "apikey: $key" -H 'Content-Type: application/json' \
+    -d "{\"email\":\"load-$RANDOM$RANDOM@example.org\",\"password\":\"correct horse\"}" |
+    python3 -c "import json,sys;print(json.load(sys.stdin)['access_token'])")"
+  uid="$(python3 -c "import base64,json,sys;p=sys.argv[1].split('.')[1];p+='='*(-len(p)%4);print(json.loads(base64.urlsafe_b64decode(p))['sub'])" "$token")"
+  for i in 1 2 3 4 5 6 7 8; do
+    curl -s -o /dev/null -X POST "$url/rest/v1/chat_sessions" -H "apikey: $key" -H "Authorization: Bearer $token" \
+      -H 'Content-Type: application/json' -d "{\"user_id\":\"$uid\",\"teardown_id\":$i,\"source\":\"verified\",\"title\":\"Guide $i\",\"total_steps\":9}"
+  done
+  echo "$token"
+}
+
+# wrk_on KIND CONNECTIONS DATA TOKEN: one wrk run; prints "req/s p99-in-ms".
+wrk_on() {
+  local kind="$1" conns="$2" url key
+  url="$(field "$3" url)"
+  key="$(field "$3" anon_key)"
+  if [ "$kind" = search ]; then
+    APIKEY="$key" TOKEN="$key" wrk -t1 -c"$conns" -d"${seconds}s" --latency -s "$here/search_mix.lua" \
+      "$url/rest/v1/rpc/search_teardowns"
+  else
+    wrk -t1 -c"$conns" -d"${seconds}s" --latency -H "apikey: $key" -H "Authorization: Bearer $4" \
+      "$url/rest/v1/chat_sessions?select=*&order=updated_at.desc.nullslast&limit=6"
+  fi | awk '/Requests\/sec/ { rps = $2 } /^ +99%/ { p = $2; if (p ~ /us$/) v = p / 1000; else if (p ~ /ms$/) v = p + 0; else v = p * 1000 }
+            /Non-2xx/ { bad = $NF } END { printf "%.0f %.2f %s\n", rps, v, bad + 0 }'
+}
+
+row() { printf "| %-12s | %-7s | %9s | %8s | %7s |\n" "$@"; }
+
+echo "| setup        | request | req/s     | p99 ms   | non-2xx |"
+echo "|--------------|---------|-----------|----------|---------|"
+start sqlite
+sqlite="$work/sqlite"
+token="$(prepare "$sqlite")"
+for kind in search recent; do
+  read -r rps p99 bad < <(wrk_on "$kind" 8 "$sqlite" "$token")
+  row sqlite "$kind" "$rps" "$p99" "$bad"
+done
+kill "${pids[0]}"; wait "${pids[0]}" 2>/dev/null || true; pids=()
+
+cluster="$(mktemp -u "${TMPDIR:-/tmp}/torv-pg-bench.XXXXXX")" # its owner may not be us
+dburl="$("$root/scripts/pg-cluster" start "$cluster")"
+start pg1 --database "$dburl" --jwt-secret-file "$work/jwt_secret"
+one="$work/pg1"
+token="$(prepare "$one")"
+for kind in search recent; do
+  read -r rps p99 bad < <(wrk_on "$kind" 8 "$one" "$token")
+  row postgres "$kind" "$rps" "$p99" "$bad"
+done
+start pg2 --database "$dburl" --jwt-secret-file "$work/jwt_secret"
+two="$work/pg2"
+for kind in search recent; do
+  wrk_on "$kind" 4 "$one" "$token" >"$work/a" &
+  a=$!
+  wrk_on "$kind" 4 "$two" "$token" >"$work/b"
+  wait "$a"
+  read -r rps1 p1 bad1 <"$work/a"
+  read -r rps2 p2 bad2 <"$work/b"
+  row "postgres x2" "$kind" "$((rps1 + rps2))" "$(awk -v a="$p1" -v b="$p2" 'BEGIN { print (a > b ? a : b) }')" "$((bad1 + bad2))"
+done
