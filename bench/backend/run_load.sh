@@ -25,18 +25,11 @@ cleanup() {
 }
 trap cleanup EXIT
 for _ in $(seq 1 300); do [ -f "$data/server.json" ] && break; sleep 0.1; done
-field() { python3 -c "import json,sys;print(json.load(open(sys.argv[1]))[sys.argv[2]])" "$data/server.json" "$1"; }
-url="$(field url)"
-port="$(field port)"
-key="$(field anon_key)"
-token="$(curl -s -X POST "$url/auth/v1/signup" -H "apikey: $key" -H 'Content-Type: application/json' \
-  -d '{"email":"load@example.org","password":"correct horse"}' |
-  python3 -c "import json,sys;print(json.load(sys.stdin)['access_token'])")"
-uid="$(python3 -c "import base64,json,sys;p=sys.argv[1].split('.')[1];p+='='*(-len(p)%4);print(json.loads(base64.urlsafe_b64decode(p))['sub'])" "$token")"
-for i in 1 2 3 4 5 6 7 8; do
-  curl -s -o /dev/null -X POST "$url/rest/v1/chat_sessions" -H "apikey: $key" -H "Authorization: Bearer $token" \
-    -H 'Content-Type: application/json' -d "{\"user_id\":\"$uid\",\"teardown_id\":$i,\"source\":\"verified\",\"title\":\"Guide $i\",\"total_steps\":9}"
-done
+. "$here/load_user.sh"
+url="$(server_field "$data" url)"
+port="$(server_field "$data" port)"
+key="$(server_field "$data" anon_key)"
+token="$(signed_in_user "$data" load@example.org)"
 search="$url/rest/v1/rpc/search_teardowns?q=iphone%2013&max_results=8"
 select="$url/rest/v1/teardowns?select=id,title&order=id&limit=10"
 

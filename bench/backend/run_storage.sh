@@ -34,31 +34,15 @@ start() {
   for _ in $(seq 1 600); do [ -f "$data/server.json" ] && break; sleep 0.1; done
   [ -f "$data/server.json" ] || { cat "$data/stderr" >&2; echo "server $data did not start" >&2; exit 1; }
 }
-field() { python3 -c "import json,sys;print(json.load(open(sys.argv[1]))[sys.argv[2]])" "$1/server.json" "$2"; }
-
-# prepare DATA: a user with 8 sessions; prints the access token.
-prepare() {
-  local url key token uid
-  url="$(field "$1" url)"
-  key="$(field "$1" anon_key)"
-  token="$(curl -s -X POST "$url/auth/v1/signup" -H "apikey: $key" -H 'Content-Type: application/json' \
-    -d "{\"email\":\"load-$RANDOM$RANDOM@example.org\",\"password\":\"correct horse\"}" |
-    python3 -c "import json,sys;print(json.load(sys.stdin)['access_token'])")"
-  uid="$(python3 -c "import base64,json,sys;p=sys.argv[1].split('.')[1];p+='='*(-len(p)%4);print(json.loads(base64.urlsafe_b64decode(p))['sub'])" "$token")"
-  for i in 1 2 3 4 5 6 7 8; do
-    curl -s -o /dev/null -X POST "$url/rest/v1/chat_sessions" -H "apikey: $key" -H "Authorization: Bearer $token" \
-      -H 'Content-Type: application/json' -d "{\"user_id\":\"$uid\",\"teardown_id\":$i,\"source\":\"verified\",\"title\":\"Guide $i\",\"total_steps\":9}"
-  done
-  echo "$token"
-}
+. "$here/load_user.sh"
 
 # wrk_on KIND CONNECTIONS DATA TOKEN: one wrk run; prints "req/s p99-in-ms".
 wrk_on() {
   local kind="$1" conns="$2" url key
-  url="$(field "$3" url)"
-  key="$(field "$3" anon_key)"
+  url="$(server_field "$3" url)"
+  key="$(server_field "$3" anon_key)"
   if [ "$kind" = search ]; then
-    APIKEY="$key" TOKEN="$key" wrk -t1 -c"$conns" -d"${seconds}s" --latency -s "$here/search_mix.lua" \
+    SEARCH_QUERIES=30 APIKEY="$key" TOKEN="$key" wrk -t1 -c"$conns" -d"${seconds}s" --latency -s "$here/search.lua" \
       "$url/rest/v1/rpc/search_teardowns"
   else
     wrk -t1 -c"$conns" -d"${seconds}s" --latency -H "apikey: $key" -H "Authorization: Bearer $4" \
@@ -69,32 +53,32 @@ wrk_on() {
 
 row() { printf "| %-12s | %-7s | %9s | %8s | %7s |\n" "$@"; }
 
+# one_server NAME DATA: both reads at 8 connections on one server.
+one_server() {
+  local token rps p99 bad
+  token="$(signed_in_user "$2" "load-$1@example.org")"
+  for kind in search recent; do
+    read -r rps p99 bad < <(wrk_on "$kind" 8 "$2" "$token")
+    row "$1" "$kind" "$rps" "$p99" "$bad"
+  done
+}
+
 echo "| setup        | request | req/s     | p99 ms   | non-2xx |"
 echo "|--------------|---------|-----------|----------|---------|"
 start sqlite
-sqlite="$work/sqlite"
-token="$(prepare "$sqlite")"
-for kind in search recent; do
-  read -r rps p99 bad < <(wrk_on "$kind" 8 "$sqlite" "$token")
-  row sqlite "$kind" "$rps" "$p99" "$bad"
-done
+one_server sqlite "$work/sqlite"
 kill "${pids[0]}"; wait "${pids[0]}" 2>/dev/null || true; pids=()
 
 cluster="$(mktemp -u "${TMPDIR:-/tmp}/torv-pg-bench.XXXXXX")" # its owner may not be us
 dburl="$("$root/scripts/pg-cluster" start "$cluster")"
 start pg1 --database "$dburl" --jwt-secret-file "$work/jwt_secret"
-one="$work/pg1"
-token="$(prepare "$one")"
-for kind in search recent; do
-  read -r rps p99 bad < <(wrk_on "$kind" 8 "$one" "$token")
-  row postgres "$kind" "$rps" "$p99" "$bad"
-done
+one_server postgres "$work/pg1"
 start pg2 --database "$dburl" --jwt-secret-file "$work/jwt_secret"
-two="$work/pg2"
+token="$(signed_in_user "$work/pg1" load-pair@example.org)"
 for kind in search recent; do
-  wrk_on "$kind" 4 "$one" "$token" >"$work/a" &
+  wrk_on "$kind" 4 "$work/pg1" "$token" >"$work/a" &
   a=$!
-  wrk_on "$kind" 4 "$two" "$token" >"$work/b"
+  wrk_on "$kind" 4 "$work/pg2" "$token" >"$work/b"
   wait "$a"
   read -r rps1 p1 bad1 <"$work/a"
   read -r rps2 p2 bad2 <"$work/b"
