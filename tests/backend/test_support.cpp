@@ -86,8 +86,10 @@ TestDatabase::TestDatabase(Start start)
     std::lock_guard lock(mutex);
     const std::string& tpl = templateName();
     name_ = "torv_" + std::to_string(::getpid()) + "_" + std::to_string(++counter);
-    runOnCluster("CREATE DATABASE " + name_ +
-                 (start == Start::Migrated ? " TEMPLATE " + tpl : std::string()));
+    // A file copy is twice as fast as the default WAL-logged one on the test cluster (no fsync).
+    runOnCluster(
+        "CREATE DATABASE " + name_ +
+        (start == Start::Migrated ? " TEMPLATE " + tpl + " STRATEGY FILE_COPY" : std::string()));
     url_ = postgresUrlWithDatabase(clusterUrl(), name_);
 }
 
