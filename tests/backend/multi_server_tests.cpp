@@ -49,6 +49,21 @@ struct Pair {
     std::unique_ptr<LiveServer> b;
 };
 
+// The server hears of a change to the library and reloads its index on its own time: the search
+// is repeated until it finds something, boundedly (an empty array once the bound has passed).
+json searchOnceFound(LiveServer& server, const std::string& query)
+{
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+    json hits;
+    do {
+        hits = server.call("POST", "/rest/v1/rpc/search_teardowns", json{{"q", query}}.dump()).json;
+        if (hits.is_array() && !hits.empty())
+            break;
+        std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    } while (std::chrono::steady_clock::now() < deadline);
+    return hits;
+}
+
 TEST(MultiServer, MigrationsAndSeedApplyOnceWhenServersStartTogether)
 {
     SKIP_WITHOUT_POSTGRES();
@@ -194,21 +209,40 @@ TEST(MultiServer, AGuideAddedToTheDatabaseIsFoundOnEveryServer)
         "', 'Moderate', '{\"steps\": []}', '2026-01-01T00:00:00Z')");
     for (auto* server : {pair.a.get(), pair.b.get()}) {
         SCOPED_TRACE(server == pair.a.get() ? "first server" : "second server");
-        // The server hears of the change and reloads its index: waited for, boundedly.
-        const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
-        json hits;
-        do {
-            hits = server
-                       ->call("POST", "/rest/v1/rpc/search_teardowns",
-                              json{{"q", "quillfeather q7"}}.dump())
-                       .json;
-            if (hits.is_array() && !hits.empty())
-                break;
-            std::this_thread::sleep_for(std::chrono::milliseconds(20));
-        } while (std::chrono::steady_clock::now() < deadline);
+        const auto hits = searchOnceFound(*server, "quillfeather q7");
         ASSERT_TRUE(hits.is_array());
         ASSERT_EQ(hits.size(), 1u) << hits.dump();
         EXPECT_EQ(hits[0]["title"], title);
+    }
+}
+
+// A restarted or failed-over database ends every session; the servers reconnect instead of failing
+// from then on, and each one's change watch listens again.
+TEST(MultiServer, ServersReconnectAfterTheDatabaseDropsTheirSessions)
+{
+    SKIP_WITHOUT_POSTGRES();
+    Pair pair;
+    const auto me = pair.a->signUp();
+    pair.db.execute("SELECT pg_terminate_backend(pid) FROM pg_stat_activity WHERE datname = "
+                    "current_database() AND pid <> pg_backend_pid()");
+    for (auto* server : {pair.a.get(), pair.b.get()}) {
+        SCOPED_TRACE(server == pair.a.get() ? "first server" : "second server");
+        // A request may meet a dropped session (answered 500) once per pooled connection.
+        int failed = 0;
+        for (int i = 0; i < 2 * LiveServer::defaultConfig().threads; ++i) {
+            const auto reply = server->callAs(me.accessToken, "GET", "/rest/v1/chat_sessions");
+            if (reply.status != 200)
+                ++failed;
+        }
+        EXPECT_LE(failed, LiveServer::defaultConfig().threads);
+        EXPECT_EQ(server->callAs(me.accessToken, "GET", "/rest/v1/chat_sessions").status, 200);
+    }
+    pair.db.execute("INSERT INTO teardowns (title, difficulty, content_json, created_at) VALUES "
+                    "('Quillfeather Q9 Screen Replacement', 'Easy', '{}', '2026-01-01')");
+    for (auto* server : {pair.a.get(), pair.b.get()}) {
+        SCOPED_TRACE(server == pair.a.get() ? "first server" : "second server");
+        const auto hits = searchOnceFound(*server, "quillfeather q9");
+        EXPECT_EQ(hits.size(), 1u) << hits.dump();
     }
 }
 
