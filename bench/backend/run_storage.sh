@@ -4,6 +4,8 @@
 #   postgres    one server on a private PostgreSQL cluster (scripts/pg-cluster)
 #   postgres x2 two servers on that database, wrk split across them (4 connections each; req/s
 #               summed, p99 the worse of the two)
+#   pg_trgm     the same 30 queries as a trigram similarity search inside PostgreSQL alone
+#               (pgbench, 8 clients), the figure to compare the server's search with
 # Each server holds the sample library and 2,000 synthetic guides.
 # Usage: bench/backend/run_storage.sh [build dir] [seconds for each wrk run=15]
 set -euo pipefail
@@ -84,3 +86,7 @@ for kind in search recent; do
   read -r rps2 p2 bad2 <"$work/b"
   row "postgres x2" "$kind" "$((rps1 + rps2))" "$(awk -v a="$p1" -v b="$p2" 'BEGIN { print (a > b ? a : b) }')" "$((bad1 + bad2))"
 done
+
+pgbench="$(ls -d /usr/lib/postgresql/*/bin 2>/dev/null | sort -V | tail -1)/pgbench"
+"$pgbench" -n -c 8 -j 2 -T "$seconds" -r -f "$here/trigram_search.sql" "$dburl" 2>/dev/null |
+  awk '/^tps/ { rps = $3 } /latency average/ { avg = $4 } END { printf "| %-12s | %-7s | %9.0f | %8s | %7s |\n", "pg_trgm", "search", rps, "avg " avg, "-" }'
