@@ -113,6 +113,19 @@ DbValue valueOf(PGresult* res, int row, int column)
     }
 }
 
+// Throws the statement's error (and frees its result); nothing for a success.
+void check(PGconn* conn, PGresult* res)
+{
+    const auto status = PQresultStatus(res);
+    if (status == PGRES_COMMAND_OK || status == PGRES_TUPLES_OK)
+        return;
+    const char* state = res != nullptr ? PQresultErrorField(res, PG_DIAG_SQLSTATE) : nullptr;
+    std::string message = res != nullptr ? PQresultErrorMessage(res) : PQerrorMessage(conn);
+    const auto kind = kindOf(state);
+    PQclear(res);
+    throw DbError(kind, message);
+}
+
 } // namespace
 
 struct PgConnection::Result {
@@ -175,20 +188,6 @@ PgConnection::PgConnection(const std::string& url)
 PgConnection::~PgConnection() { PQfinish(conn_); }
 
 const SqlDialect& PgConnection::dialect() const { return kPostgresDialect; }
-
-namespace {
-void check(PGconn* conn, PGresult* res)
-{
-    const auto status = PQresultStatus(res);
-    if (status == PGRES_COMMAND_OK || status == PGRES_TUPLES_OK)
-        return;
-    const char* state = res != nullptr ? PQresultErrorField(res, PG_DIAG_SQLSTATE) : nullptr;
-    std::string message = res != nullptr ? PQresultErrorMessage(res) : PQerrorMessage(conn);
-    const auto kind = kindOf(state);
-    PQclear(res);
-    throw DbError(kind, message);
-}
-} // namespace
 
 void PgConnection::execScript(const std::string& sql)
 {

@@ -6,12 +6,8 @@
 #include <cstdint>
 #include <memory>
 #include <mutex>
-#include <stdexcept>
 #include <string>
-#include <type_traits>
 #include <unordered_map>
-#include <utility>
-#include <variant>
 #include <vector>
 
 struct sqlite3;
