@@ -72,16 +72,22 @@ insert into teardown_search.aliases (word, expansion) values
 -- work words that ends the title) or keyword (extra words a guide is found by, weighted below
 -- the title). A word keeps the part of its first appearance.
 create table teardown_search.doc_words (
-  teardown_id bigint not null
-    references public.teardowns (id) on update cascade on delete cascade,
+  -- Kept by the trigger below, which also counts the words in vocab; a foreign key's own
+  -- cascade would remove words behind its back.
+  teardown_id bigint not null,
   word text collate "C" not null,
   role text not null check (role in ('family', 'model', 'variant', 'work', 'keyword')),
   primary key (teardown_id, word)
 );
 create index doc_words_word on teardown_search.doc_words (word);
+
+-- Every word of the library with the number of guides that have it.
+create table teardown_search.vocab (
+  word text collate "C" primary key,
+  postings integer not null check (postings >= 0)
+);
 -- Typo candidates are the library words that share a trigram with the typed word.
-create index doc_words_trigrams on teardown_search.doc_words
-  using gin (extensions.show_trgm(word));
+create index vocab_trigrams on teardown_search.vocab using gin (extensions.show_trgm(word));
 
 create function teardown_search.word_kind(w text) returns text
 language sql stable
@@ -277,10 +283,13 @@ begin
     return null;
   end if;
   if tg_op <> 'INSERT' then
-    delete from teardown_search.doc_words where teardown_id = old.id;
-  end if;
-  if tg_op = 'UPDATE' then
-    delete from teardown_search.doc_words where teardown_id = new.id;
+    with gone as (
+      delete from teardown_search.doc_words where teardown_id = old.id returning word
+    )
+    update teardown_search.vocab v set postings = v.postings - g.n
+    from (select gone.word, count(*) as n from gone group by gone.word) g
+    where v.word = g.word;
+    delete from teardown_search.vocab where postings = 0;
   end if;
   if tg_op = 'DELETE' then
     return null;
@@ -308,6 +317,9 @@ begin
   where teardown_search.word_kind(w) <> 'filler'
   order by pos
   on conflict do nothing;
+  insert into teardown_search.vocab as v (word, postings)
+  select d.word, 1 from teardown_search.doc_words d where d.teardown_id = new.id
+  on conflict (word) do update set postings = v.postings + 1;
   return null;
 end
 $$;
@@ -345,7 +357,7 @@ begin
       piece := substr(token, start + 1, stop - start);
       continue when not (piece ~ '^[0-9]+$'
         or (length(piece) >= 2
-            and exists (select 1 from teardown_search.doc_words d where d.word = piece)));
+            and exists (select 1 from teardown_search.vocab v where v.word = piece)));
       pieces[stop + 1] := pieces[start + 1] + 1;
       from_at[stop + 1] := start;
     end loop;
@@ -377,7 +389,7 @@ declare
 begin
   foreach w in array teardown_search.device_words(teardown_search.expand_aliases(q), false) loop
     continue when octet_length(w) > 64;
-    if exists (select 1 from teardown_search.doc_words d where d.word = w) then
+    if exists (select 1 from teardown_search.vocab v where v.word = w) then
       words := words || w;
     else
       pieces := teardown_search.split_into_words(w);
@@ -392,8 +404,8 @@ begin
   n := coalesce(array_length(words, 1), 0);
   while i <= n and coalesce(array_length(tokens, 1), 0) < 12 loop
     w := words[i];
-    if i < n and exists (select 1 from teardown_search.doc_words d
-                         where d.word = words[i] || words[i + 1]) then
+    if i < n and exists (select 1 from teardown_search.vocab v
+                         where v.word = words[i] || words[i + 1]) then
       w := w || words[i + 1];
       i := i + 1;
     end if;
@@ -411,44 +423,48 @@ $$;
 -- letters on, those one edit away (0.8) or, from eight letters on, two edits (0.6). A library
 -- word is that word: "ipod" is not a typo of "ipad"; numbers are matched exactly ("13" is not
 -- "15").
-create function teardown_search.match_token(token text, out word text, out similarity real)
+create function teardown_search.match_token(token text, out word text, out similarity real,
+                                            out postings integer)
 returns setof record
 language plpgsql stable
 set search_path = ''
 as $$
 declare
   max_distance integer := case when octet_length(token) >= 8 then 2 else 1 end;
+  -- The trigrams of the word's letters, without the one that holds only its first letter.
+  trigrams text[] := array(select t from unnest(extensions.show_trgm(token)) t where t !~ '^  ');
 begin
-  if exists (select 1 from teardown_search.doc_words d where d.word = token) then
-    word := token;
-    similarity := 1;
-    return next;
-    return;
-  end if;
-  if token ~ '[0-9]' or octet_length(token) < 3 then
+  return query
+  select v.word, 1::real, v.postings from teardown_search.vocab v where v.word = token;
+  if found or token ~ '[0-9]' or octet_length(token) < 3 then
     return;
   end if;
   return query
   with prefixed as (
-    select v.word from (
-      select distinct d.word from teardown_search.doc_words d
-      where d.word >= token and d.word < token || chr(1114111)
-      order by d.word limit 48) v
-    where starts_with(v.word, token) and v.word !~ '[0-9]'
+    select p.word from (
+      select v.word from teardown_search.vocab v
+      where v.word >= token and v.word < token || chr(1114111)
+      order by v.word limit 48) p
+    where starts_with(p.word, token) and p.word !~ '[0-9]'
   ),
   typos as (
     select v.word, teardown_search.edit_distance(token, v.word, max_distance) as distance
-    from (select distinct d.word from teardown_search.doc_words d
-          where octet_length(token) >= 4
-            and extensions.show_trgm(d.word) && extensions.show_trgm(token)
-            and octet_length(d.word) >= 3 and d.word !~ '[0-9]') v
+    from teardown_search.vocab v
+    where octet_length(token) >= 4
+      and extensions.show_trgm(v.word) && trigrams
+      and length(v.word) between length(token) - max_distance and length(token) + max_distance
+      and octet_length(v.word) >= 3 and v.word !~ '[0-9]'
+  ),
+  matched as (
+    select m.word, max(m.similarity) as similarity
+    from (select p.word, 0.85::real as similarity from prefixed p
+          union all
+          select t.word, case t.distance when 1 then 0.8::real else 0.6::real end
+          from typos t where t.distance between 1 and max_distance) m
+    group by m.word
   )
-  select m.word, max(m.similarity)
-  from (select p.word, 0.85::real as similarity from prefixed p
-        union all
-        select t.word, case t.distance when 1 then 0.8::real else 0.6::real end
-        from typos t where t.distance between 1 and max_distance) m
-  group by m.word;
+  select m.word, m.similarity, v.postings
+  from matched m join teardown_search.vocab v on v.word = m.word;
 end
 $$;
 
@@ -457,6 +473,9 @@ returns table (id bigint, title text, difficulty text, score double precision)
 language plpgsql stable
 security invoker
 set search_path = ''
+-- Planned once per connection: the plans do not depend on the search's values, and planning
+-- them again for every search costs more than running them.
+set plan_cache_mode = force_generic_plan
 as $$
 declare
   tokens text[];
@@ -507,10 +526,7 @@ begin
     has_hard := has_hard or kind <> 'work';
     best_idf := 0;
     total := 0;
-    for rec in
-      select m.word, m.similarity,
-             (select count(*) from teardown_search.doc_words d where d.word = m.word) as postings
-      from teardown_search.match_token(tokens[t]) m
+    for rec in select m.word, m.similarity, m.postings from teardown_search.match_token(tokens[t]) m
     loop
       m_token := m_token || t;
       m_word := m_word || rec.word;
@@ -562,7 +578,7 @@ begin
   candidate_words as (
     select d.teardown_id, d.word, d.role
     from teardown_search.doc_words d
-    where d.teardown_id in (select distinct c from unnest(candidates) c)
+    where d.teardown_id = any (candidates)
   ),
   -- How well each search word is matched by each guide.
   best as (

@@ -197,6 +197,14 @@ TEST_F(SearchFunction, FollowsChangesToTheLibrary)
                                   c.change, {std::string(c.query)});
         ASSERT_TRUE(result.ok()) << result.error;
         EXPECT_EQ(result.scalar(), c.first);
+        // The word counts stay those of the guides' words.
+        const auto drift = runAs(Actor::Anon,
+                                 "select count(*) from (select word, count(*) as n from "
+                                 "teardown_search.doc_words group by word) d full join "
+                                 "teardown_search.vocab v using (word) where d.n is distinct "
+                                 "from v.postings",
+                                 c.change);
+        EXPECT_EQ(drift.scalar(), "0") << drift.error;
     }
 }
 
