@@ -27,25 +27,28 @@ create table auth.users (
   updated_at timestamptz not null default now()
 );
 
+-- The request's claims; the per-claim settings are the older form and win when set.
+create function auth.jwt() returns jsonb
+language sql stable
+as $$
+  select nullif(current_setting('request.jwt.claims', true), '')::jsonb
+$$;
+
 create function auth.uid() returns uuid
 language sql stable
 as $$
-  select coalesce(
-    nullif(current_setting('request.jwt.claim.sub', true), ''),
-    (nullif(current_setting('request.jwt.claims', true), '')::jsonb ->> 'sub')
-  )::uuid
+  select coalesce(nullif(current_setting('request.jwt.claim.sub', true), ''),
+                  auth.jwt() ->> 'sub')::uuid
 $$;
 
 create function auth.role() returns text
 language sql stable
 as $$
-  select coalesce(
-    nullif(current_setting('request.jwt.claim.role', true), ''),
-    (nullif(current_setting('request.jwt.claims', true), '')::jsonb ->> 'role')
-  )::text
+  select coalesce(nullif(current_setting('request.jwt.claim.role', true), ''),
+                  auth.jwt() ->> 'role')::text
 $$;
 
-grant execute on function auth.uid(), auth.role() to anon, authenticated, service_role;
+grant execute on function auth.jwt(), auth.uid(), auth.role() to anon, authenticated, service_role;
 
 -- Extensions live in their own schema, which every API role can use.
 create schema extensions;
