@@ -611,7 +611,7 @@ begin
   ),
   ranked as (
     select c.teardown_id, c.extra,
-           case when work_weight > 0 then c.work_covered::double precision / work_weight
+           case when work_weight > 0 then (c.work_covered / work_weight)::double precision
                 else 0 end as work,
            c.hard_covered
     from covered c
@@ -623,7 +623,7 @@ begin
            -- Ranked by how well the device words match, then: for a named model, the guides
            -- of exactly that model (fewest device words the search did not name) before the
            -- work words; for a family, the work words first.
-           (round((case when has_hard then r.hard_covered::double precision / hard_weight
+           (round((case when has_hard then (r.hard_covered / hard_weight)::double precision
                         else r.work end * 100)::numeric) * 100
             + case when names_model
                    then (9 - least(r.extra, 9)) * 10 + round((r.work * 9)::numeric)
