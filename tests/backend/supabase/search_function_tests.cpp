@@ -5,10 +5,14 @@
 #include "domain/search_index.h"
 #include "domain/search_words.h"
 #include "seed/sample_library.h"
+#include "seed_sql.h"
+#include "supabase_test_database.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -137,6 +141,74 @@ TEST_F(SearchFunction, RanksAsTheServerDoes)
         for (size_t i = 0; i < std::min(result.rows.size(), expected.size()); ++i)
             EXPECT_NEAR(std::stod(result.rows[i][2].value_or("0")), expected[i].score, 1e-6);
     }
+}
+
+// On a library of thousands of guides the rarer paths of the ranking come into play: common work
+// words left out of the candidates, more prefix matches than are kept, many typo candidates.
+TEST(SearchFunctionLargeLibrary, RanksAsTheServerDoes)
+{
+    const auto project = createProjectDatabase("project_large_library");
+    ASSERT_TRUE(project.error.empty()) << project.error;
+    PgSession db(project.url);
+    ASSERT_TRUE(db.connected()) << db.connectionError();
+    const auto records = syntheticLibrary(2000, 1000);
+    const auto added = db.run(seedSql(records));
+    ASSERT_TRUE(added.ok()) << added.error;
+
+    std::vector<SearchDocument> docs;
+    for (const auto& r : sampleLibrary())
+        docs.push_back({r.id, r.title, r.difficulty, r.keywords});
+    for (const auto& r : records)
+        docs.push_back({r.id, r.title, r.difficulty, r.keywords});
+    const SearchIndex index(std::move(docs));
+
+    std::vector<std::string> queries = {
+        "iphone 13 pro max battery",
+        "galaxy s21 ultra",
+        "macbook pro 14 m1 pro",
+        "pixle 7",
+        "battery",
+        "ipho",
+        "screen replacement",
+        "nord",
+        "galaxy",
+        "replacement",
+        "thermal paste",
+        "s8+",
+    };
+    // Every 97th title: its first words as typed, and with two letters of its longest word
+    // swapped.
+    for (size_t i = 0; i < records.size(); i += 97) {
+        std::istringstream words(records[i].title);
+        std::string word;
+        std::string query;
+        std::string longest;
+        for (int n = 0; n < 3 && words >> word; ++n) {
+            query += (query.empty() ? "" : " ") + word;
+            if (word.size() > longest.size())
+                longest = word;
+        }
+        queries.push_back(query);
+        if (longest.size() >= 5) {
+            std::string typo = longest;
+            std::swap(typo[2], typo[3]);
+            queries.push_back(query.replace(query.find(longest), longest.size(), typo));
+        }
+    }
+    size_t answered = 0;
+    for (const auto& query : queries) {
+        SCOPED_TRACE(query);
+        const auto result =
+            db.run("select id, title, score from public.search_teardowns($1, 8)", {query});
+        ASSERT_TRUE(result.ok()) << result.error;
+        const auto expected = index.search(query, 8);
+        answered += expected.empty() ? 0 : 1;
+        EXPECT_EQ(idsAndTitles(result), idsAndTitles(expected));
+        for (size_t i = 0; i < std::min(result.rows.size(), expected.size()); ++i)
+            EXPECT_NEAR(std::stod(result.rows[i][2].value_or("0")), expected[i].score, 1e-6);
+    }
+    // Most of the queries find guides, so the comparison is about rankings, not empty lists.
+    EXPECT_GT(answered, queries.size() * 3 / 4);
 }
 
 // The parameters as the remote procedure call receives them: null, out of range, or left out.
