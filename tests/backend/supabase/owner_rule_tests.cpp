@@ -205,6 +205,40 @@ TEST_F(ProjectTest, WritesThatBreakARule)
     }
 }
 
+// The reads the app sends, with their column lists, as the signed-in owner: each finds its row.
+TEST_F(ProjectTest, TheAppsReadsSucceed)
+{
+    struct Case {
+        const char* name;
+        std::string sql;
+    };
+    const Case cases[] = {
+        {"verified guide",
+         "select id, title, difficulty, url, content_json from public.teardowns where id = 1"},
+        {"ai guide",
+         "select id, title, difficulty, content_json from public.ai_guides where id = 1"},
+        {"ai guides by title pattern",
+         "select id, title, difficulty from public.ai_guides where title ilike '%pixel%9%' "
+         "limit 8"},
+        {"search", "select id, title, difficulty, score from public.search_teardowns('iphone "
+                   "13', 8)"},
+        {"profile", "select * from public.profiles where id = '" + kOwnerId + "'"},
+        {"open session for a guide",
+         "select * from public.chat_sessions where teardown_id = 1 and status <> 'archived' "
+         "order by updated_at desc nulls last limit 1"},
+        {"recent sessions",
+         "select * from public.chat_sessions order by updated_at desc nulls last limit 6"},
+        {"messages of a session", "select * from public.chat_messages where session_id = '" +
+                                      kOwnerSessionId + "' order by id asc nulls last"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const auto result = runAs(Actor::Owner, c.sql);
+        EXPECT_TRUE(result.ok()) << result.error;
+        EXPECT_EQ(result.rows.size(), 1u);
+    }
+}
+
 // The session insert the app sends: only the guide's columns; the owner, id, step, status and
 // times come from the database.
 TEST_F(ProjectTest, NewSessionTakesItsDefaults)
