@@ -160,7 +160,11 @@ values
    'DeWalt DCD771', 'drill', 'dewalt cordless drill power tool'),
   (52, 'Breville Barista Express Group Head Gasket Replacement', 'Easy', null,
    '{"checkpoint":"The new gasket is seated and the portafilter locks in firmly.","confidence_tier":"VERIFIED GUIDE","goal":"Replace the group head gasket and shower screen of a Breville Barista Express.","next_steps":["Pull a test shot and check for leaks."],"steps":[{"media":[],"text_clean":"Switch off and unplug the machine and let the group head cool completely.","tools_used":[]},{"media":[],"text_clean":"Remove the screw in the centre of the shower screen.","tools_used":["Phillips #2 screwdriver"]},{"media":[],"text_clean":"Remove the shower screen and pry out the old gasket with a small flat tool.","tools_used":["Small flat screwdriver"]},{"media":[],"text_clean":"Clean the group head of coffee residue.","tools_used":["Brush"]},{"media":[],"text_clean":"Fit the new gasket (flat side up), refit the screen and screw, and run water through to test.","tools_used":[]}],"tools_needed":["Phillips #2 screwdriver","Small flat screwdriver","Brush"],"warnings":["The group head and boiler are very hot after use: let them cool.","Unplug the machine before any work."]}',
-   'Breville Barista Express', 'breville', 'breville espresso coffee machine kitchen');
+   'Breville Barista Express', 'breville', 'breville espresso coffee machine kitchen')
+on conflict (id) do update set
+  title = excluded.title, difficulty = excluded.difficulty, url = excluded.url,
+  content_json = excluded.content_json, device = excluded.device,
+  category = excluded.category, keywords = excluded.keywords;
 
 select setval(pg_get_serial_sequence('public.teardowns', 'id'),
               (select max(id) from public.teardowns));

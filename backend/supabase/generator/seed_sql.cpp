@@ -59,7 +59,11 @@ std::string seedSql(const std::vector<TeardownRecord>& records, std::string_view
                sqlLiteral(r.device) + ", " + sqlLiteral(r.category) + ", " +
                sqlLiteral(r.keywords) + ")";
     }
-    sql += ";\n\nselect setval(pg_get_serial_sequence('public.teardowns', 'id'),\n"
+    sql += "\non conflict (id) do update set\n"
+           "  title = excluded.title, difficulty = excluded.difficulty, url = excluded.url,\n"
+           "  content_json = excluded.content_json, device = excluded.device,\n"
+           "  category = excluded.category, keywords = excluded.keywords;\n\nselect "
+           "setval(pg_get_serial_sequence('public.teardowns', 'id'),\n"
            "              (select max(id) from public.teardowns));\n";
     return sql;
 }

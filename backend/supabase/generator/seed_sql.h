@@ -12,7 +12,8 @@ namespace torv::backend {
 std::string sqlLiteral(std::string_view text);
 
 // The seed file of the hosted project: the given verified guides as rows of "teardowns", with the
-// id sequence moved past them so that later rows get fresh ids. The local server draws the step
+// id sequence moved past them so that later rows get fresh ids. Applied again, it brings rows of
+// the same ids up to date. The local server draws the step
 // illustrations itself; a hosted project has them only where a team uploads them, so the media
 // placeholder becomes mediaBase, and with no mediaBase the steps carry no images.
 std::string seedSql(const std::vector<TeardownRecord>& records, std::string_view mediaBase = {});

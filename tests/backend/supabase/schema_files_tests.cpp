@@ -116,6 +116,28 @@ TEST(SupabaseMigrations, BuildTheSameProjectFromNothingTwice)
     }
 }
 
+// The seed applied again to a project that has it updates the sample guides in place.
+TEST(SupabaseSeed, AppliesAgainOverItself)
+{
+    const auto project = createProjectDatabase("project_reseeded");
+    ASSERT_TRUE(project.error.empty()) << project.error;
+    PgSession db(project.url);
+    const auto changed = db.run("update public.teardowns set title = 'Renamed Q1 Teardown' "
+                                "where id = 1; insert into public.teardowns (title, content_json) "
+                                "values ('Zorblax Q7 Battery Replacement', '{}')");
+    ASSERT_TRUE(changed.ok()) << changed.error;
+    const auto again = db.run(readTextFile(std::filesystem::path(TORV_SUPABASE_DIR) / "seed.sql"));
+    ASSERT_TRUE(again.ok()) << again.error;
+    const auto rows = db.run("select count(*), max(title) filter (where id = 1), "
+                             "(select count(*) from public.search_teardowns('renamed q1', 8)) "
+                             "from public.teardowns");
+    ASSERT_TRUE(rows.ok()) << rows.error;
+    ASSERT_EQ(rows.rows.size(), 1u);
+    EXPECT_EQ(rows.rows[0][0], "53");
+    EXPECT_EQ(rows.rows[0][1], "iPhone 13 Battery Replacement");
+    EXPECT_EQ(rows.rows[0][2], "0");
+}
+
 // Row-level security is on for every table an API role can reach, so no table is open by
 // oversight.
 TEST(SupabaseMigrations, EveryReachableTableHasRowLevelSecurity)
