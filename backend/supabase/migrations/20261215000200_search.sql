@@ -509,7 +509,12 @@ begin
   if doc_count = 0 then
     return;
   end if;
-  tokens := teardown_search.query_tokens(left(q, 200));
+  -- The search reads the first 200 bytes, and no letter cut in two.
+  q := left(q, 200);
+  while octet_length(q) > 200 loop
+    q := left(q, length(q) - (octet_length(q) - 199) / 4 - 1);
+  end loop;
+  tokens := teardown_search.query_tokens(q);
   token_count := coalesce(array_length(tokens, 1), 0);
   -- A number alone names no device: "5" is an iPhone, a Pixel and a PlayStation.
   if token_count = 0 or not exists (select 1 from unnest(tokens) w where w !~ '^[0-9]+$') then

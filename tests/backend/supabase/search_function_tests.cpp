@@ -6,6 +6,7 @@
 #include "domain/search_words.h"
 #include "seed/sample_library.h"
 #include "seed_sql.h"
+#include "service/search_service.h"
 #include "supabase_test_database.h"
 
 #include <gtest/gtest.h>
@@ -14,6 +15,7 @@
 #include <cmath>
 #include <sstream>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace torv::backend::test {
@@ -92,9 +94,15 @@ const SearchCase kSearchCases[] = {
     {"family with many guides", "nintendo"},
     {"empty", ""},
     {"spaces", "   "},
-    {"longer than the search reads",
-     "iphone 13 battery replacement iphone 13 battery replacement iphone 13 battery replacement "
-     "iphone 13 battery replacement iphone 13 battery replacement iphone 13 battery"},
+    // 64 and 61 times "my ": the search stops reading in "13" and in "ä".
+    {"model cut off where the search stops reading",
+     "my my my my my my my my my my my my my my my my my my my my my my my my my my my my my my "
+     "my my my my my my my my my my my my my my my my my my my my my my my my my my my my my my "
+     "my my my my iphone 13"},
+    {"letter beyond ascii cut in two where the search stops reading",
+     "my my my my my my my my my my my my my my my my my my my my my my my my my my my my my my "
+     "my my my my my my my my my my my my my my my my my my my my my my my my my my my my my my "
+     "my nintendo switch \xc3\xa4"},
 };
 
 class SearchFunction : public ProjectTest {
@@ -136,7 +144,8 @@ TEST_F(SearchFunction, RanksAsTheServerDoes)
             runAs(Actor::Anon, "select id, title, score from public.search_teardowns($1, 8)", {},
                   {std::string(c.query)});
         ASSERT_TRUE(result.ok()) << result.error;
-        const auto expected = serverIndex().search(c.query, 8);
+        const auto expected = serverIndex().search(
+            std::string_view(c.query).substr(0, SearchService::kMaxQueryBytes), 8);
         EXPECT_EQ(idsAndTitles(result), idsAndTitles(expected));
         for (size_t i = 0; i < std::min(result.rows.size(), expected.size()); ++i)
             EXPECT_NEAR(std::stod(result.rows[i][2].value_or("0")), expected[i].score, 1e-6);
