@@ -282,7 +282,12 @@ begin
      and new.keywords is not distinct from old.keywords and new.id = old.id then
     return null;
   end if;
+  -- Word counts are locked in word order, so that two writers of the library never wait on each
+  -- other in a circle.
   if tg_op <> 'INSERT' then
+    perform 1 from teardown_search.vocab v
+    where v.word in (select d.word from teardown_search.doc_words d where d.teardown_id = old.id)
+    order by v.word for update;
     with gone as (
       delete from teardown_search.doc_words where teardown_id = old.id returning word
     )
@@ -318,7 +323,7 @@ begin
   order by pos
   on conflict do nothing;
   insert into teardown_search.vocab as v (word, postings)
-  select d.word, 1 from teardown_search.doc_words d where d.teardown_id = new.id
+  select d.word, 1 from teardown_search.doc_words d where d.teardown_id = new.id order by d.word
   on conflict (word) do update set postings = v.postings + 1;
   return null;
 end
