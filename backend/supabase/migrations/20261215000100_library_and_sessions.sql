@@ -115,6 +115,8 @@ revoke all on public.teardowns, public.ai_guides, public.profiles, public.chat_s
   public.chat_messages from anon, authenticated;
 revoke all on function public.touch_updated_at(), public.create_profile_for_new_user()
   from public, anon, authenticated;
+-- Ids come from identity columns, which draw on their sequences without the caller's rights.
+revoke all on all sequences in schema public from anon, authenticated;
 
 grant select (id, title, difficulty, url, content_json, created_at) on public.teardowns
   to anon, authenticated;

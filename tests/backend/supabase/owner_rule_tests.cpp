@@ -197,6 +197,8 @@ TEST_F(ProjectTest, WritesThatBreakARule)
         {"search columns of the library", Actor::Anon, "select keywords from public.teardowns"},
         {"who asked for an AI guide", Actor::OtherUser, "select created_by from public.ai_guides"},
         {"the search's word index", Actor::Owner, "delete from teardown_search.doc_words"},
+        {"ids drawn outside an insert", Actor::Anon,
+         "select nextval(pg_get_serial_sequence('public.chat_messages', 'id'))"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
