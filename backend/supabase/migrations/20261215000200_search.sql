@@ -10,9 +10,10 @@
 -- ("ps5"), joined words ("airpodspro") and split words ("play station") are read as the library
 -- spells them.
 --
--- The words of each guide are kept in teardown_search.doc_words by a trigger on teardowns, so a
--- search reads an index instead of re-reading every title. The schema is not exposed by the API;
--- the API roles may read it because the search runs with the caller's rights.
+-- The words of each guide are kept in teardown_search.doc_words, and counted in
+-- teardown_search.vocab, by a trigger on teardowns, so a search reads an index instead of
+-- re-reading every title. The schema is not exposed by the API; the API roles may read it because
+-- the search runs with the caller's rights.
 
 create schema teardown_search;
 
