@@ -289,6 +289,26 @@ TEST_F(SearchFunction, FollowsChangesToTheLibrary)
     }
 }
 
+// Stable, so the API may answer it to a GET and in a read-only transaction; with the caller's
+// rights, so it shows no row the caller could not read.
+TEST_F(SearchFunction, IsAReadOnlyFunctionWithTheCallersRights)
+{
+    const auto result = db_->run("select provolatile, prosecdef, pg_get_function_result(oid), "
+                                 "pg_get_function_arguments(oid) from pg_proc "
+                                 "where oid = 'public.search_teardowns'::regproc");
+    ASSERT_TRUE(result.ok()) << result.error;
+    ASSERT_EQ(result.rows.size(), 1u);
+    EXPECT_EQ(result.rows[0][0], "s");
+    EXPECT_EQ(result.rows[0][1], "f");
+    EXPECT_EQ(result.rows[0][2],
+              "TABLE(id bigint, title text, difficulty text, score double precision)");
+    EXPECT_EQ(result.rows[0][3], "q text, max_results integer DEFAULT 8");
+    const auto readOnly = runAs(Actor::Anon, "set transaction read only; select count(*) from "
+                                             "public.search_teardowns('pixel 8', 8)");
+    EXPECT_TRUE(readOnly.ok()) << readOnly.error;
+    EXPECT_EQ(readOnly.scalar(), "1");
+}
+
 // The word tables of the search are the server's: each word has the kind the server gives it,
 // each shorthand the same expansion.
 TEST_F(SearchFunction, WordTablesAreTheServers)
