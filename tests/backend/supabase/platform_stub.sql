@@ -34,21 +34,24 @@ as $$
   select nullif(current_setting('request.jwt.claims', true), '')::jsonb
 $$;
 
-create function auth.uid() returns uuid
+-- One claim of the request.
+create function auth.claim(name text) returns text
 language sql stable
 as $$
-  select coalesce(nullif(current_setting('request.jwt.claim.sub', true), ''),
-                  auth.jwt() ->> 'sub')::uuid
+  select coalesce(nullif(current_setting('request.jwt.claim.' || name, true), ''),
+                  auth.jwt() ->> name)
 $$;
+
+create function auth.uid() returns uuid
+language sql stable
+as $$ select auth.claim('sub')::uuid $$;
 
 create function auth.role() returns text
 language sql stable
-as $$
-  select coalesce(nullif(current_setting('request.jwt.claim.role', true), ''),
-                  auth.jwt() ->> 'role')::text
-$$;
+as $$ select auth.claim('role') $$;
 
-grant execute on function auth.jwt(), auth.uid(), auth.role() to anon, authenticated, service_role;
+grant execute on function auth.jwt(), auth.claim(text), auth.uid(), auth.role()
+  to anon, authenticated, service_role;
 
 -- Extensions live in their own schema, which every API role can use.
 create schema extensions;
