@@ -162,8 +162,10 @@ TEST_F(ProjectTest, ServiceRoleWritesEverything)
     EXPECT_EQ(runAs(Actor::ServiceRole, "select id from public.chat_sessions").rows.size(), 2u);
 }
 
-// Writes that name a row the caller owns but break another rule.
-TEST_F(ProjectTest, WritesThatBreakARule)
+// Statements that break a rule other than whose row it is: a message or session moved to someone
+// else, a value only the database assigns, a column or table clients do not reach. Each is
+// refused.
+TEST_F(ProjectTest, StatementsThatBreakARule)
 {
     struct Case {
         const char* name;
