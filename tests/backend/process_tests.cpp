@@ -102,12 +102,23 @@ TEST(Process, RefusesABadCommandLine)
         {"head time-out of 0", {"--data-dir", "/tmp/x", "--head-timeout", "0"}},
         {"cap of 0", {"--data-dir", "/tmp/x", "--max-connections-per-client", "0"}},
         {"tiny header limit", {"--data-dir", "/tmp/x", "--max-header-bytes", "10"}},
-        {"trusted proxy without value", {"--data-dir", "/tmp/x", "--trusted-proxy"}}};
+        {"trusted proxy without value", {"--data-dir", "/tmp/x", "--trusted-proxy"}},
+        {"empty database URL", {"--data-dir", "/tmp/x", "--database", ""}}};
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
         Child child(c.args);
         EXPECT_EQ(child.waitExit(std::chrono::seconds(10)), 2);
     }
+}
+
+// A database it cannot reach stops the start (status 1) before anything listens.
+TEST(Process, StopsWhenTheDatabaseCannotBeReached)
+{
+    TempDir dir;
+    Child child({"--data-dir", (dir.path / "data").string(), "--port", "0", "--database",
+                 "postgresql://nobody@/torvane?host=" + (dir.path / "no-socket-here").string()});
+    EXPECT_EQ(child.waitExit(std::chrono::seconds(15)), 1);
+    EXPECT_FALSE(std::filesystem::exists(dir.path / "data" / "server.json"));
 }
 
 // Runs a command and returns its standard output; the exit status goes to status.
