@@ -19,7 +19,9 @@ using DbRow = std::vector<DbValue>;
 // the same way so the answers over HTTP do not depend on the storage.
 class DbError : public std::runtime_error {
 public:
-    enum class Kind { Other, Unique, ForeignKey, NotNull, Check };
+    // UntextableValue: text with a NUL character. PostgreSQL cannot hold one, and SQLite refuses it
+    // too so that both answer alike.
+    enum class Kind { Other, Unique, ForeignKey, NotNull, Check, UntextableValue };
     DbError(Kind errorKind, const std::string& message)
         : std::runtime_error(message)
         , kind(errorKind)

@@ -237,8 +237,12 @@ PgConnection::Result PgConnection::run(const std::string& sql, const std::vector
             texts[i] = std::to_string(*n);
         else if (const auto* d = std::get_if<double>(&p))
             texts[i] = textOf(*d);
-        else if (const auto* s = std::get_if<std::string>(&p))
+        else if (const auto* s = std::get_if<std::string>(&p)) {
+            // Text parameters travel as C strings: a NUL would cut the value short unnoticed.
+            if (s->find('\0') != std::string::npos)
+                throw DbError(DbError::Kind::UntextableValue, "text with a NUL character");
             texts[i] = *s;
+        }
         if (!std::holds_alternative<std::nullptr_t>(p)) {
             values[i] = texts[i].c_str();
             lengths[i] = static_cast<int>(texts[i].size());

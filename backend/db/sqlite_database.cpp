@@ -63,6 +63,8 @@ Statement& Statement::bind(int index, const DbValue& value)
         rc = sqlite3_bind_double(stmt_, index, *d);
     } else {
         const auto& s = std::get<std::string>(value);
+        if (s.find('\0') != std::string::npos)
+            throw DbError(DbError::Kind::UntextableValue, "text with a NUL character");
         rc =
             sqlite3_bind_text(stmt_, index, s.data(), static_cast<int>(s.size()), SQLITE_TRANSIENT);
     }

@@ -68,6 +68,10 @@ ApiError mapDbError(const DbError& error)
         return restError(400, "23502", "null value violates not-null constraint");
     if (error.isCheckViolation())
         return restError(400, "23514", "new row violates check constraint");
+    if (error.kind == DbError::Kind::UntextableValue) {
+        return restError(400, "22P05", "unsupported Unicode escape sequence",
+                         "\\u0000 cannot be converted to text.");
+    }
     return internalError(ErrorFamily::Rest);
 }
 

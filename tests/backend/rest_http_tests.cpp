@@ -567,6 +567,12 @@ TEST(RestHttp, ConstraintViolationsAnswerInPostgrestShape)
         {"a message without content", "chat_messages",
          json{{"session_id", session["id"]}, {"user_id", me.userId}, {"role", "user"}}, 400,
          "23502"},
+        {"a message with a NUL character", "chat_messages",
+         json{{"session_id", session["id"]},
+              {"user_id", me.userId},
+              {"role", "user"},
+              {"content", std::string("before\0after", 12)}},
+         400, "22P05"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
