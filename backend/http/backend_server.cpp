@@ -252,10 +252,14 @@ void BackendServer::start()
     m.search = std::make_unique<SearchService>(*m.guides);
     m.search->reload();
     m.db->watchTeardowns([&m] {
-        try {
-            m.search->reload();
-        } catch (const std::exception&) {
-            // The database is away; the watch reports a change again once it is back.
+        // A pooled session the database dropped fails once and is reset, so one more try; when
+        // the database itself is away, the watch reports a change again once it is back.
+        for (int attempt = 0; attempt < 2; ++attempt) {
+            try {
+                m.search->reload();
+                return;
+            } catch (const std::exception&) {
+            }
         }
     });
     m.coach = makeCoach(m.config);
