@@ -57,7 +57,8 @@ bool LinuxRelocator::isProperlyInstalled()
 bool LinuxRelocator::ensureProperlyInstalled()
 {
     const QString current = resolved(m_options.installFolder);
-    if (current.isEmpty())
+    // Only the package is moved and put into the launcher; a build tree runs where it is.
+    if (current.isEmpty() || !QFileInfo::exists(current + QStringLiteral("/share/torvane/version")))
         return false;
     const QString targetNow = resolved(target());
     if (current == targetNow || (m_options.properlyInstalled(current) && !inDownloads(current))) {

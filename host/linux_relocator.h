@@ -32,7 +32,8 @@ LinuxRelocatorOptions systemLinuxRelocatorOptions();
 // Keeps the app folder where it can update itself: a copy that runs from a temporary,
 // read-only or removable place, or from ~/Downloads, is copied to ~/.local/opt/torvane-ai,
 // put into the launcher and started there, and this process ends. The old copy is removed only
-// from Downloads. A copy that stays gets a launcher entry when it has none.
+// from Downloads. A copy that stays gets a launcher entry when it has none. A folder without the
+// package's share/torvane/version (a build tree) is left alone.
 class LinuxRelocator final : public Relocator {
 public:
     explicit LinuxRelocator(LinuxRelocatorOptions options);

@@ -242,6 +242,18 @@ private Q_SLOTS:
         QVERIFY(QFileInfo::exists(folder + "/bin/torvane-ai"));
     }
 
+    // A developer's build tree has no share/torvane/version: it runs where it was built.
+    void buildTreeIsLeftAlone()
+    {
+        const QString folder = m_tmp + "/build";
+        makeApp(folder, "2.0");
+        QVERIFY(QFile::remove(folder + "/share/torvane/version"));
+        auto events = std::make_shared<QStringList>();
+        QVERIFY(!LinuxRelocator(options(folder, events)).ensureProperlyInstalled());
+        QVERIFY(events->isEmpty());
+        QVERIFY(!QFileInfo::exists(m_home + "/.local"));
+    }
+
     void relaunchThatCannotStart()
     {
         const QString folder = m_tmp + "/torvane-2.0";
