@@ -318,6 +318,19 @@ private Q_SLOTS:
         QVERIFY2(rig.events->isEmpty(), qPrintable(rig.events->join('\n')));
     }
 
+    // The real parts on a system without macOS: the Security functions are missing (the
+    // marker alone decides) and an AppleScript cannot even be created.
+    void systemPartsWithoutMacOS()
+    {
+        if (QFileInfo::exists("/System/Library/Frameworks/Security.framework/Security"))
+            QSKIP("this system has the Security framework");
+        const auto translocation = makeSystemTranslocation();
+        QCOMPARE(translocation->isTranslocated(kTarget), std::nullopt);
+        QCOMPARE(translocation->originalPath(kTarget), std::nullopt);
+        const AppleScriptOutcome outcome = makeSystemAppleScript()->run("return 1");
+        QCOMPARE(outcome.kind, AppleScriptOutcome::Kind::NotCreated);
+    }
+
 private:
     static QString adminShellStatementFor(const QString& source)
     {
