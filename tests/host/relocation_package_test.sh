@@ -7,8 +7,17 @@ set -euo pipefail
 build="$2"
 tmp="$(mktemp -d)"
 relaunched=""
+# Every program started from this test's folders, the relaunched copy among them, by pid;
+# also when a check fails before the copy was found.
+programs_here() {
+  local proc
+  for proc in /proc/[0-9]*; do
+    case "$(readlink "$proc/exe" 2>/dev/null)" in "$tmp"/*) echo "${proc#/proc/}" ;; esac
+  done
+}
 cleanup() {
-  if [ -n "$relaunched" ]; then kill -9 "$relaunched" 2>/dev/null || true; fi
+  local pid
+  for pid in $(programs_here); do kill -9 "$pid" 2>/dev/null || true; done
   rm -rf "$tmp"
 }
 trap cleanup EXIT
@@ -67,6 +76,4 @@ tr '\0' ' ' <"/proc/$relaunched/cmdline" | grep -qF -- "--relocation-check" ||
 # It stays where it is: still running a moment later, and nothing moved again.
 sleep 1
 kill -0 "$relaunched" 2>/dev/null || fail "the moved copy ended at once"
-kill -9 "$relaunched"
-relaunched=""
 echo "relocation ok"
