@@ -80,7 +80,7 @@ public:
             return std::nullopt;
 #if defined(__APPLE__)
         using IsTranslocated = Boolean (*)(CFURLRef, bool*, CFErrorRef*);
-        const CFURLRef url = path.toCFURL();
+        const CFURLRef url = QUrl::fromLocalFile(path).toCFURL();
         bool translocated = false;
         const Boolean ok = reinterpret_cast<IsTranslocated>(function)(url, &translocated, nullptr);
         CFRelease(url);
@@ -98,7 +98,7 @@ public:
             return std::nullopt;
 #if defined(__APPLE__)
         using OriginalPath = CFURLRef (*)(CFURLRef, CFErrorRef*);
-        const CFURLRef url = translocatedPath.toCFURL();
+        const CFURLRef url = QUrl::fromLocalFile(translocatedPath).toCFURL();
         const CFURLRef original = reinterpret_cast<OriginalPath>(function)(url, nullptr);
         CFRelease(url);
         if (!original)
