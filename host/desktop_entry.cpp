@@ -54,8 +54,12 @@ QString desktopExecArgument(const QString& argument)
             quoted += QLatin1Char('%'); // a literal percent sign is doubled
         quoted += c;
     }
-    // The Exec value is itself a string value, whose reading turns "\\" into "\".
+    // The Exec value is itself a string value, whose reading turns "\\" into "\" and the
+    // escapes below into the characters that would otherwise break the line.
     quoted.replace(QLatin1Char('\\'), QStringLiteral("\\\\"));
+    quoted.replace(QLatin1Char('\n'), QStringLiteral("\\n"));
+    quoted.replace(QLatin1Char('\t'), QStringLiteral("\\t"));
+    quoted.replace(QLatin1Char('\r'), QStringLiteral("\\r"));
     return QLatin1Char('"') + quoted + QLatin1Char('"');
 }
 

@@ -331,6 +331,8 @@ private Q_SLOTS:
                                    << R"("/home/a\\\\b/x")";
         QTest::newRow("percent") << "/home/100%/x"
                                  << R"("/home/100%%/x")";
+        QTest::newRow("line break and tab") << "/home/a\nb\tc/x"
+                                            << R"("/home/a\nb\tc/x")";
     }
     void execArgument()
     {
