@@ -1,5 +1,6 @@
 #include "server_config.h"
 
+#include <algorithm>
 #include <charconv>
 #include <stdexcept>
 
@@ -25,6 +26,7 @@ std::string commandLineUsage()
 {
     return "usage: torvane-backend --data-dir DIR [--host ADDR] [--port N] [--seed sample|none]\n"
            "                       [--require-email-confirmation] [--public-url URL]\n"
+           "                       [--mail-dir DIR] [--redirect-allow PATTERN[,PATTERN]]...\n"
            "                       [--jwt-expiry SECONDS] [--password-cost "
            "minimum|moderate|interactive]\n"
            "                       [--synthetic-guides N] [--threads N] [--access-log "
@@ -44,6 +46,7 @@ std::string commandLineUsage()
 ServerConfig parseCommandLine(const std::vector<std::string>& args)
 {
     ServerConfig config;
+    bool redirectAllowGiven = false;
     for (size_t i = 0; i < args.size(); ++i) {
         const std::string& flag = args[i];
         auto value = [&]() -> std::string {
@@ -67,6 +70,20 @@ ServerConfig parseCommandLine(const std::vector<std::string>& args)
             config.syntheticGuides = parseInt(flag, value(), 0, 100000);
         } else if (flag == "--require-email-confirmation") {
             config.requireEmailConfirmation = true;
+        } else if (flag == "--mail-dir") {
+            config.mailDir = value();
+        } else if (flag == "--redirect-allow") {
+            if (!redirectAllowGiven)
+                config.redirectAllow.clear();
+            redirectAllowGiven = true;
+            const std::string list = value();
+            size_t start = 0;
+            while (start <= list.size()) {
+                const auto end = std::min(list.find(',', start), list.size());
+                if (end > start)
+                    config.redirectAllow.push_back(list.substr(start, end - start));
+                start = end + 1;
+            }
         } else if (flag == "--jwt-expiry") {
             config.jwtExpirySeconds = parseInt(flag, value(), 1, 7 * 24 * 3600);
         } else if (flag == "--password-cost") {

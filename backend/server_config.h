@@ -15,6 +15,9 @@ struct ServerConfig {
     std::string seed = "sample"; // sample | none
     int syntheticGuides = 0;     // extra generated guides, for load tests only
     bool requireEmailConfirmation = false;
+    std::string mailDir; // outgoing mail is written here as files; empty: no mail
+    // Where links may send the browser (redirect_to); --redirect-allow replaces the default.
+    std::vector<std::string> redirectAllow{"torvane://*"};
     int jwtExpirySeconds = 3600;
     int refreshReuseSeconds = 10;
     int loginFailuresBeforeDelay = 5;

@@ -234,8 +234,13 @@ void BackendServer::start()
     while (!m.url.empty() && m.url.back() == '/')
         m.url.pop_back();
 
-    AuthSettings authSettings{m.config.requireEmailConfirmation, m.config.jwtExpirySeconds,
-                              m.config.refreshReuseSeconds, m.url + "/auth/v1"};
+    AuthSettings authSettings{m.config.requireEmailConfirmation,
+                              m.config.jwtExpirySeconds,
+                              m.config.refreshReuseSeconds,
+                              m.url + "/auth/v1",
+                              m.url,
+                              m.config.mailDir,
+                              m.config.redirectAllow};
     m.auth = std::make_unique<AuthService>(*m.users, *m.jwt, *m.hasher, *m.throttle, authSettings);
 
     m.routes = std::make_unique<RouteServices>(

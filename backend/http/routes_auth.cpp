@@ -17,7 +17,9 @@ void registerAuthRoutes(Router& router, RouteServices& s)
     router.post("/auth/v1/signup",
                 guarded(ErrorFamily::Auth, [&s](const HttpRequest& req, HttpResponse& res) {
                     s.requestAuth.requireApiKey(req);
-                    writeJson(res, 200, s.auth.signUp(parseJsonBody(req.body, ErrorFamily::Auth)));
+                    writeJson(res, 200,
+                              s.auth.signUp(parseJsonBody(req.body, ErrorFamily::Auth),
+                                            req.param("redirect_to")));
                 }));
 
     router.post(
@@ -31,10 +33,22 @@ void registerAuthRoutes(Router& router, RouteServices& s)
                                                     clientAddress(req)));
             } else if (grant == "refresh_token") {
                 writeJson(res, 200, s.auth.refresh(parseJsonBody(req.body, ErrorFamily::Auth)));
+            } else if (grant == "pkce") {
+                writeJson(res, 200,
+                          s.auth.exchangeAuthCode(parseJsonBody(req.body, ErrorFamily::Auth)));
             } else {
                 throw authError(400, "invalid_credentials", "unsupported_grant_type");
             }
         }));
+
+    // The confirmation link from a mail, opened in a browser: no API key, the answer is a redirect.
+    router.get("/auth/v1/verify",
+               guarded(ErrorFamily::Auth, [&s](const HttpRequest& req, HttpResponse& res) {
+                   res.status = 303;
+                   res.setHeader("Location",
+                                 s.auth.verifyLinkLocation(req.param("token"), req.param("type"),
+                                                           req.param("redirect_to")));
+               }));
 
     router.post("/auth/v1/logout",
                 guarded(ErrorFamily::Auth, [&s](const HttpRequest& req, HttpResponse& res) {

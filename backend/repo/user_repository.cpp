@@ -132,6 +132,76 @@ void UserRepository::deleteUserSessions(const std::string& userId,
     });
 }
 
+void UserRepository::replaceFlowState(const FlowStateRecord& flow,
+                                      const std::string& confirmationTokenHash,
+                                      std::int64_t staleBeforeUnix)
+{
+    db_.with([&](Connection& c) {
+        c.transaction([&] {
+            c.execute("DELETE FROM auth_flow_states WHERE created_at < ? OR (user_id = ? AND "
+                      "confirmation_token_hash IS NOT NULL)",
+                      {staleBeforeUnix, flow.userId});
+            c.execute("INSERT INTO auth_flow_states (id, user_id, code_challenge, "
+                      "code_challenge_method, confirmation_token_hash, created_at) VALUES (?, ?, "
+                      "?, ?, ?, ?)",
+                      {flow.id, flow.userId, flow.codeChallenge, flow.codeChallengeMethod,
+                       confirmationTokenHash, flow.createdAt});
+        });
+    });
+}
+
+std::optional<std::string> UserRepository::redeemConfirmationToken(const std::string& tokenHash,
+                                                                   const std::string& authCodeHash,
+                                                                   std::int64_t nowUnix,
+                                                                   std::int64_t createdSinceUnix)
+{
+    return db_.with([&](Connection& c) {
+        return c.transaction([&]() -> std::optional<std::string> {
+            const auto rows = c.query("SELECT id, user_id FROM auth_flow_states WHERE "
+                                      "confirmation_token_hash = ? AND created_at >= ?",
+                                      {tokenHash, createdSinceUnix});
+            if (rows.empty())
+                return std::nullopt;
+            const auto userId = std::get<std::string>(rows[0][1]);
+            c.execute("UPDATE auth_flow_states SET confirmation_token_hash = NULL, "
+                      "auth_code_hash = ?, auth_code_issued_at = ? WHERE id = ?",
+                      {authCodeHash, nowUnix, rows[0][0]});
+            const auto at = isoTimestampFromUnix(nowUnix);
+            c.execute("UPDATE users SET email_confirmed_at = COALESCE(email_confirmed_at, ?), "
+                      "updated_at = ? WHERE id = ?",
+                      {at, at, userId});
+            return userId;
+        });
+    });
+}
+
+std::optional<FlowStateRecord>
+UserRepository::findFlowStateByAuthCode(const std::string& authCodeHash)
+{
+    return db_.with([&](Connection& c) -> std::optional<FlowStateRecord> {
+        const auto rows = c.query("SELECT id, user_id, code_challenge, code_challenge_method, "
+                                  "created_at, auth_code_issued_at FROM auth_flow_states WHERE "
+                                  "auth_code_hash = ?",
+                                  {authCodeHash});
+        if (rows.empty())
+            return std::nullopt;
+        const auto& r = rows[0];
+        FlowStateRecord flow{std::get<std::string>(r[0]),  std::get<std::string>(r[1]),
+                             std::get<std::string>(r[2]),  std::get<std::string>(r[3]),
+                             std::get<std::int64_t>(r[4]), std::nullopt};
+        if (const auto* issued = std::get_if<std::int64_t>(&r[5]))
+            flow.authCodeIssuedAt = *issued;
+        return flow;
+    });
+}
+
+bool UserRepository::consumeFlowState(const std::string& id)
+{
+    return db_.with([&](Connection& c) {
+        return c.execute("DELETE FROM auth_flow_states WHERE id = ?", {id}) > 0;
+    });
+}
+
 RefreshOutcome UserRepository::rotateRefreshToken(const std::string& presentedHash,
                                                   const StoredRefreshToken& next,
                                                   std::int64_t nowUnix, std::int64_t reuseSeconds)

@@ -32,6 +32,16 @@ struct RefreshOutcome {
     std::string seed; // of the token to answer: the new one, or the family's current one
 };
 
+// A sign-up waiting for its confirmation link, then for its code to be exchanged.
+struct FlowStateRecord {
+    std::string id;
+    std::string userId;
+    std::string codeChallenge;
+    std::string codeChallengeMethod; // "s256" | "plain"
+    std::int64_t createdAt = 0;
+    std::optional<std::int64_t> authCodeIssuedAt;
+};
+
 // Users, their auth sessions and refresh tokens (stored as SHA-256 digests, never in the clear).
 class UserRepository {
 public:
@@ -61,6 +71,22 @@ public:
     RefreshOutcome rotateRefreshToken(const std::string& presentedHash,
                                       const StoredRefreshToken& next, std::int64_t nowUnix,
                                       std::int64_t reuseSeconds);
+
+    // Stores a flow state with the digest of its confirmation token. The user's earlier flow
+    // states that were not confirmed yet end (their links stop working), and flow states older
+    // than staleBeforeUnix go.
+    void replaceFlowState(const FlowStateRecord& flow, const std::string& confirmationTokenHash,
+                          std::int64_t staleBeforeUnix);
+    // In one transaction: the flow state of a confirmation token created at or after
+    // createdSinceUnix is moved on to its auth code (the token is spent) and its user confirmed.
+    // Returns the user id; nothing when the token is unknown, spent or too old.
+    std::optional<std::string> redeemConfirmationToken(const std::string& tokenHash,
+                                                       const std::string& authCodeHash,
+                                                       std::int64_t nowUnix,
+                                                       std::int64_t createdSinceUnix);
+    std::optional<FlowStateRecord> findFlowStateByAuthCode(const std::string& authCodeHash);
+    // Deletes the flow state; false when another request took it first.
+    bool consumeFlowState(const std::string& id);
 
 private:
     Database& db_;

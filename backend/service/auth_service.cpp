@@ -2,9 +2,13 @@
 
 #include "db/database.h"
 #include "domain/api_error.h"
+#include "util/base64url.h"
 #include "util/crypto.h"
 #include "util/text.h"
 #include "util/time_format.h"
+
+#include <algorithm>
+#include <cstdio>
 
 namespace torv::backend {
 
@@ -98,6 +102,107 @@ void checkPkceParameters(const nlohmann::json& body)
     }
 }
 
+constexpr std::int64_t kConfirmationLinkSeconds = 24 * 3600;
+constexpr std::int64_t kAuthCodeSeconds = 5 * 60;
+constexpr size_t kMaxRedirectLength = 2048;
+constexpr const char* kLinkPrefix = "pkce_";
+
+// "*" stops at "." and "/" so that "torvane://*" admits no other host or path; "**" does not.
+bool globMatch(std::string_view pattern, std::string_view text)
+{
+    if (pattern.empty())
+        return text.empty();
+    if (pattern.substr(0, 2) == "**") {
+        for (size_t i = 0; i <= text.size(); ++i) {
+            if (globMatch(pattern.substr(2), text.substr(i)))
+                return true;
+        }
+        return false;
+    }
+    const auto separator = [](char c) { return c == '.' || c == '/'; };
+    if (pattern.front() == '*') {
+        for (size_t i = 0;; ++i) {
+            if (globMatch(pattern.substr(1), text.substr(i)))
+                return true;
+            if (i == text.size() || separator(text[i]))
+                return false;
+        }
+    }
+    if (text.empty())
+        return false;
+    if (pattern.front() == '?' ? separator(text.front()) : pattern.front() != text.front())
+        return false;
+    return globMatch(pattern.substr(1), text.substr(1));
+}
+
+// application/x-www-form-urlencoded, as the redirects of the hosted service are written.
+std::string formEncode(std::string_view text)
+{
+    static constexpr char kHex[] = "0123456789ABCDEF";
+    std::string out;
+    for (unsigned char c : text) {
+        if ((c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') ||
+            c == '-' || c == '_' || c == '.' || c == '~') {
+            out += static_cast<char>(c);
+        } else if (c == ' ') {
+            out += '+';
+        } else {
+            out += '%';
+            out += kHex[c >> 4];
+            out += kHex[c & 15];
+        }
+    }
+    return out;
+}
+
+using QueryPairs = std::vector<std::pair<std::string, std::string>>;
+
+std::string encodePairs(const QueryPairs& pairs)
+{
+    std::string out;
+    for (const auto& [key, value] : pairs)
+        out += (out.empty() ? "" : "&") + formEncode(key) + "=" + formEncode(value);
+    return out;
+}
+
+// url with the pairs set in its query (earlier values of those keys go) and, when given, its
+// fragment replaced.
+std::string withQuery(const std::string& url, const QueryPairs& pairs,
+                      const std::optional<std::string>& fragment = std::nullopt)
+{
+    const auto hash = url.find('#');
+    std::string base = url.substr(0, hash);
+    std::string oldFragment = hash == std::string::npos ? std::string() : url.substr(hash);
+    const auto mark = base.find('?');
+    std::string query = mark == std::string::npos ? std::string() : base.substr(mark + 1);
+    base = base.substr(0, mark);
+    std::string kept;
+    size_t start = 0;
+    while (start <= query.size() && !query.empty()) {
+        const auto end = std::min(query.find('&', start), query.size());
+        const auto item = query.substr(start, end - start);
+        const auto key = item.substr(0, item.find('='));
+        bool replaced = false;
+        for (const auto& pair : pairs)
+            replaced = replaced || formEncode(pair.first) == key;
+        if (!item.empty() && !replaced)
+            kept += (kept.empty() ? "" : "&") + item;
+        start = end + 1;
+    }
+    const auto added = encodePairs(pairs);
+    const std::string joined = kept + (kept.empty() || added.empty() ? "" : "&") + added;
+    const std::string out = joined.empty() ? base : base + "?" + joined;
+    return out + (fragment ? (fragment->empty() ? std::string() : "#" + *fragment) : oldFragment);
+}
+
+bool pkceVerifierMatches(const std::string& method, const std::string& challenge,
+                         const std::string& verifier)
+{
+    if (method == "s256")
+        return constantTimeEquals(base64UrlEncode(sha256Raw(verifier)), challenge);
+    return method == "plain" && constantTimeEquals(verifier, challenge);
+}
+
 } // namespace
 
 AuthService::AuthService(UserRepository& users, const JwtCodec& jwt, const PasswordHasher& hasher,
@@ -109,6 +214,8 @@ AuthService::AuthService(UserRepository& users, const JwtCodec& jwt, const Passw
     , settings_(std::move(settings))
     , refreshKey_(jwt.deriveKey("refresh tokens"))
 {
+    if (!settings_.mailDir.empty())
+        outbox_.emplace(settings_.mailDir);
 }
 
 std::string AuthService::refreshTokenFor(const std::string& seed) const
@@ -166,7 +273,7 @@ nlohmann::json AuthService::userJson(const UserRecord& u) const
 }
 
 nlohmann::json AuthService::issueSession(const UserRecord& user, const std::string& sessionId,
-                                         const std::string& refreshToken)
+                                         const std::string& refreshToken, const std::string& method)
 {
     const auto iat = nowUnixSeconds();
     const auto exp = iat + settings_.jwtExpirySeconds;
@@ -182,7 +289,7 @@ nlohmann::json AuthService::issueSession(const UserRecord& user, const std::stri
     claims["user_metadata"] = nlohmann::json::object();
     claims["role"] = "authenticated";
     claims["aal"] = "aal1";
-    claims["amr"] = nlohmann::json::array({{{"method", "password"}, {"timestamp", iat}}});
+    claims["amr"] = nlohmann::json::array({{{"method", method}, {"timestamp", iat}}});
     claims["session_id"] = sessionId;
     claims["is_anonymous"] = false;
     nlohmann::ordered_json session;
@@ -195,7 +302,7 @@ nlohmann::json AuthService::issueSession(const UserRecord& user, const std::stri
     return nlohmann::json(session);
 }
 
-nlohmann::json AuthService::signUp(const nlohmann::json& body)
+nlohmann::json AuthService::signUp(const nlohmann::json& body, const std::string& redirectTo)
 {
     requireObject(body);
     const std::string password = textField(body, "password");
@@ -209,8 +316,11 @@ nlohmann::json AuthService::signUp(const nlohmann::json& body)
         if (!settings_.requireEmailConfirmation) {
             throw authError(422, "user_already_exists", "User already registered");
         }
-        if (!existing->emailConfirmedAt)
+        if (!existing->emailConfirmedAt) {
+            // A new link replaces the earlier one, as a repeated sign-up re-sends the mail.
+            sendConfirmationLink(*existing, body, redirectTo);
             return userJson(*existing);
+        }
         // A confirmed address is not revealed: the answer looks like a fresh, unconfirmed sign-up.
         UserRecord decoy = *existing;
         decoy.id = uuidV4();
@@ -246,8 +356,10 @@ nlohmann::json AuthService::signUp(const nlohmann::json& body)
             throw;
         return userJson(*again);
     }
-    if (settings_.requireEmailConfirmation)
+    if (settings_.requireEmailConfirmation) {
+        sendConfirmationLink(user, body, redirectTo);
         return userJson(user);
+    }
     const auto first = newRefreshToken();
     const std::string sessionId = users_.createSession(user.id, first);
     return issueSession(user, sessionId, refreshTokenFor(first.seed));
@@ -372,6 +484,113 @@ void AuthService::logout(const std::string& bearer, const std::string& scope)
 nlohmann::json AuthService::currentUser(const std::string& bearer)
 {
     return userJson(requireUserToken(bearer).user);
+}
+
+std::string AuthService::allowedRedirect(const std::string& candidate) const
+{
+    if (candidate.empty() || candidate.size() > kMaxRedirectLength)
+        return settings_.siteUrl;
+    for (char c : candidate) {
+        if (static_cast<unsigned char>(c) <= ' ' || c == 0x7f)
+            return settings_.siteUrl;
+    }
+    const auto& site = settings_.siteUrl;
+    if (candidate.rfind(site, 0) == 0 &&
+        (candidate.size() == site.size() || candidate[site.size()] == '/' ||
+         candidate[site.size()] == '?')) {
+        return candidate;
+    }
+    for (const auto& pattern : settings_.redirectAllow) {
+        if (globMatch(pattern, candidate))
+            return candidate;
+    }
+    return site;
+}
+
+void AuthService::sendConfirmationLink(const UserRecord& user, const nlohmann::json& body,
+                                       const std::string& redirectTo)
+{
+    const std::string challenge = textField(body, "code_challenge");
+    if (!outbox_ || challenge.empty())
+        return;
+    const auto now = nowUnixSeconds();
+    const std::string token = kLinkPrefix + randomHex(32);
+    const FlowStateRecord flow{uuidV4(),  user.id,
+                               challenge, toLowerAscii(textField(body, "code_challenge_method")),
+                               now,       std::nullopt};
+    users_.replaceFlowState(flow, sha256Hex(token), now - kConfirmationLinkSeconds);
+    const std::string link = withQuery(
+        settings_.issuer + "/verify",
+        {{"token", token}, {"type", "signup"}, {"redirect_to", allowedRedirect(redirectTo)}});
+    try {
+        outbox_->send(
+            {user.email, "Confirm Your Signup",
+             "Confirm your signup\n\nFollow this link to confirm your user:\n\n" + link + "\n"});
+    } catch (const std::exception& e) {
+        std::fprintf(stderr, "torvane-backend: %s\n", e.what());
+        throw authError(500, "unexpected_failure", "Error sending confirmation email");
+    }
+}
+
+std::string AuthService::verifyLinkLocation(const std::string& token, const std::string& type,
+                                            const std::string& redirectTo)
+{
+    if (token.empty())
+        throw authError(400, "validation_failed", "Verify requires a token or a token hash");
+    if (type.empty())
+        throw authError(400, "validation_failed", "Verify requires a verification type");
+    const std::string target = allowedRedirect(redirectTo);
+    const bool pkce = token.rfind(kLinkPrefix, 0) == 0;
+    std::optional<std::string> userId;
+    const std::string code = uuidV4();
+    if (pkce && type == "signup") {
+        const auto now = nowUnixSeconds();
+        userId = users_.redeemConfirmationToken(sha256Hex(token), sha256Hex(code), now,
+                                                now - kConfirmationLinkSeconds);
+    }
+    if (!userId) {
+        // An unknown, spent or expired link: the error goes in the fragment, and for a code flow
+        // in the query as well, where the app reads it.
+        const QueryPairs error{{"error", "access_denied"},
+                               {"error_code", "otp_expired"},
+                               {"error_description", "Email link is invalid or has expired"}};
+        if (!pkce)
+            return withQuery(target, {}, encodePairs(error));
+        return withQuery(target, error, encodePairs(error));
+    }
+    return withQuery(target, {{"code", code}});
+}
+
+nlohmann::json AuthService::exchangeAuthCode(const nlohmann::json& body)
+{
+    requireObject(body);
+    const std::string code = textField(body, "auth_code");
+    const std::string verifier = textField(body, "code_verifier");
+    if (code.empty() || verifier.empty()) {
+        throw authError(400, "validation_failed",
+                        "invalid request: both auth code and code verifier should be non-empty");
+    }
+    const auto flow = users_.findFlowStateByAuthCode(sha256Hex(code));
+    if (!flow || !flow->authCodeIssuedAt)
+        throw authError(404, "flow_state_not_found",
+                        "invalid flow state, no valid flow state found");
+    if (nowUnixSeconds() > *flow->authCodeIssuedAt + kAuthCodeSeconds)
+        throw authError(422, "flow_state_expired", "invalid flow state, flow state has expired");
+    if (!pkceVerifierMatches(flow->codeChallengeMethod, flow->codeChallenge, verifier)) {
+        throw authError(400, "bad_code_verifier",
+                        "code challenge does not match previously saved code verifier");
+    }
+    if (!users_.consumeFlowState(flow->id))
+        throw authError(404, "flow_state_not_found",
+                        "invalid flow state, no valid flow state found");
+    auto user = users_.findById(flow->userId);
+    if (!user)
+        throw authError(404, "user_not_found", "User not found");
+    user->lastSignInAt = nowIsoTimestamp();
+    users_.markSignedIn(user->id, *user->lastSignInAt);
+    const auto first = newRefreshToken();
+    const std::string sessionId = users_.createSession(user->id, first);
+    return issueSession(*user, sessionId, refreshTokenFor(first.seed), "email/signup");
 }
 
 bool AuthService::confirmEmail(const std::string& email)

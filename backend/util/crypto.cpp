@@ -51,12 +51,14 @@ std::string uuidV4()
            hex.substr(16, 4) + "-" + hex.substr(20);
 }
 
-std::string sha256Hex(std::string_view data)
+std::string sha256Raw(std::string_view data)
 {
     unsigned char digest[crypto_hash_sha256_BYTES];
     crypto_hash_sha256(digest, reinterpret_cast<const unsigned char*>(data.data()), data.size());
-    return toHex(std::string_view(reinterpret_cast<const char*>(digest), sizeof digest));
+    return std::string(reinterpret_cast<const char*>(digest), sizeof digest);
 }
+
+std::string sha256Hex(std::string_view data) { return toHex(sha256Raw(data)); }
 
 std::string hmacSha256(std::string_view key, std::string_view data)
 {

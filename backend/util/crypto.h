@@ -13,6 +13,7 @@ std::string randomHex(size_t byteCount);
 std::string randomAlnum(size_t length);
 std::string uuidV4();
 std::string sha256Hex(std::string_view data);
+std::string sha256Raw(std::string_view data);
 std::string hmacSha256(std::string_view key, std::string_view data);
 bool constantTimeEquals(std::string_view a, std::string_view b);
 

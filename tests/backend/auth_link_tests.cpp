@@ -1,0 +1,456 @@
+// Confirmation links by mail, the verify redirect and the code exchange, over real HTTP against a
+// server that requires confirmation and writes its mail into a directory.
+#include "test_support.h"
+
+#include "db/database.h"
+#include "server_config.h"
+#include "util/base64url.h"
+#include "util/crypto.h"
+
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+
+#include <algorithm>
+#include <fstream>
+#include <optional>
+#include <sstream>
+
+namespace torv::backend::test {
+namespace {
+
+using nlohmann::json;
+namespace fs = std::filesystem;
+const httplib::Headers kApiVersion{{"X-Supabase-Api-Version", "2024-01-01"}};
+const std::string kCallback = "torvane://auth-callback";
+
+std::string challengeOf(const std::string& verifier)
+{
+    return base64UrlEncode(sha256Raw(verifier));
+}
+
+std::string formDecode(std::string_view text)
+{
+    std::string out;
+    for (size_t i = 0; i < text.size(); ++i) {
+        if (text[i] == '+') {
+            out += ' ';
+        } else if (text[i] == '%' && i + 2 < text.size()) {
+            out += static_cast<char>(std::stoi(std::string(text.substr(i + 1, 2)), nullptr, 16));
+            i += 2;
+        } else {
+            out += text[i];
+        }
+    }
+    return out;
+}
+
+// The value of key in the query (or the fragment) of url.
+std::optional<std::string> urlParam(const std::string& url, const std::string& key,
+                                    bool fragment = false)
+{
+    const auto hash = url.find('#');
+    std::string part;
+    if (fragment) {
+        if (hash == std::string::npos)
+            return std::nullopt;
+        part = url.substr(hash + 1);
+    } else {
+        const auto mark = url.find('?');
+        if (mark == std::string::npos || (hash != std::string::npos && mark > hash))
+            return std::nullopt;
+        part =
+            url.substr(mark + 1, hash == std::string::npos ? std::string::npos : hash - mark - 1);
+    }
+    std::istringstream items(part);
+    std::string item;
+    while (std::getline(items, item, '&')) {
+        const auto eq = item.find('=');
+        if (formDecode(item.substr(0, eq)) == key)
+            return eq == std::string::npos ? std::string() : formDecode(item.substr(eq + 1));
+    }
+    return std::nullopt;
+}
+
+std::string withoutQuery(const std::string& url) { return url.substr(0, url.find_first_of("?#")); }
+
+struct Mail {
+    fs::path file;
+    std::string text;
+    std::string link;
+};
+
+// A server that requires confirmation and writes its mail into a directory of its own.
+struct LinkServer {
+    TempDir mailDir;
+    LiveServer server{configFor(mailDir.path)};
+
+    static ServerConfig configFor(const fs::path& mail)
+    {
+        auto config = LiveServer::defaultConfig();
+        config.requireEmailConfirmation = true;
+        config.seed = "none";
+        config.mailDir = mail.string();
+        return config;
+    }
+
+    std::string siteUrl() const { return "http://127.0.0.1:" + std::to_string(server.port()); }
+
+    Reply signUp(const std::string& email, const std::string& verifier,
+                 const std::string& redirectTo = kCallback, const std::string& method = "s256")
+    {
+        json body{{"email", email}, {"password", "correct horse"}, {"data", nullptr}};
+        if (!verifier.empty()) {
+            body["code_challenge"] = method == "plain" ? verifier : challengeOf(verifier);
+            body["code_challenge_method"] = method;
+        }
+        const std::string query = redirectTo.empty() ? "" : "?redirect_to=" + urlEncode(redirectTo);
+        return server.call("POST", "/auth/v1/signup" + query, body.dump(), kApiVersion);
+    }
+
+    std::vector<Mail> mailsTo(const std::string& email) const
+    {
+        std::vector<Mail> mails;
+        for (const auto& entry : fs::directory_iterator(mailDir.path)) {
+            std::ifstream in(entry.path(), std::ios::binary);
+            std::stringstream text;
+            text << in.rdbuf();
+            Mail mail{entry.path(), text.str(), {}};
+            if (mail.text.find("To: " + email + "\r\n") == std::string::npos)
+                continue;
+            const auto start = mail.text.find(siteUrl() + "/auth/v1/verify?");
+            if (start != std::string::npos)
+                mail.link = mail.text.substr(start, mail.text.find("\r\n", start) - start);
+            mails.push_back(std::move(mail));
+        }
+        std::sort(mails.begin(), mails.end(),
+                  [](const Mail& a, const Mail& b) { return a.file < b.file; });
+        return mails;
+    }
+
+    std::string linkTo(const std::string& email) const
+    {
+        const auto mails = mailsTo(email);
+        return mails.empty() ? std::string() : mails.back().link;
+    }
+
+    // Follows a link the way a browser would, without following the redirect.
+    Reply follow(const std::string& link)
+    {
+        return server.call("GET", link.substr(siteUrl().size()), {}, {}, false);
+    }
+
+    Reply exchange(const std::string& code, const std::string& verifier)
+    {
+        return server.call("POST", "/auth/v1/token?grant_type=pkce",
+                           json{{"auth_code", code}, {"code_verifier", verifier}}.dump(),
+                           kApiVersion);
+    }
+
+    void sql(const std::string& statement)
+    {
+        Connection c((server.dataDir() / "torvane.db").string());
+        c.execute(statement);
+    }
+};
+
+void expectLinkError(const Reply& reply, bool inQuery)
+{
+    EXPECT_EQ(reply.status, 303) << reply.body;
+    const auto location = reply.header("Location");
+    for (bool fragment : {false, true}) {
+        SCOPED_TRACE(fragment ? "fragment" : "query");
+        if (!fragment && !inQuery) {
+            EXPECT_FALSE(urlParam(location, "error").has_value()) << location;
+            continue;
+        }
+        EXPECT_EQ(urlParam(location, "error", fragment), "access_denied") << location;
+        EXPECT_EQ(urlParam(location, "error_code", fragment), "otp_expired");
+        EXPECT_EQ(urlParam(location, "error_description", fragment),
+                  "Email link is invalid or has expired");
+    }
+    EXPECT_FALSE(urlParam(location, "code").has_value());
+}
+
+struct Flow {
+    LinkServer& s;
+    std::string email;
+    std::string verifier;
+    std::string firstLink;
+    std::string link;
+    std::string code;
+};
+
+TEST(AuthLinks, ConfirmationLinkHandsACodeOnlyTheVerifierRedeems)
+{
+    LinkServer s;
+    Flow flow{s, s.server.uniqueEmail(), base64UrlEncode(randomBytes(56)), {}, {}, {}};
+    runSteps<Flow>(
+        flow,
+        {{"sign-up answers a user and writes one private mail",
+          [](Flow& f) {
+              const auto reply = f.s.signUp(f.email, f.verifier);
+              ASSERT_EQ(reply.status, 200) << reply.body;
+              EXPECT_FALSE(reply.json.contains("access_token"));
+              const auto mails = f.s.mailsTo(f.email);
+              ASSERT_EQ(mails.size(), 1u);
+              const auto& mail = mails.front();
+              EXPECT_EQ(mail.file.extension(), ".eml");
+              struct stat st {};
+              ASSERT_EQ(::stat(mail.file.c_str(), &st), 0);
+              EXPECT_EQ(st.st_mode & 0777, 0600u);
+              EXPECT_NE(mail.text.find("\r\nSubject: Confirm Your Signup\r\n"), std::string::npos);
+              EXPECT_NE(mail.text.find("\r\n\r\n"), std::string::npos) << "header and body";
+              ASSERT_FALSE(mail.link.empty()) << mail.text;
+              EXPECT_EQ(urlParam(mail.link, "type"), "signup");
+              EXPECT_EQ(urlParam(mail.link, "redirect_to"), kCallback);
+              EXPECT_EQ(urlParam(mail.link, "token").value_or("").rfind("pkce_", 0), 0u);
+              f.firstLink = mail.link;
+          }},
+         {"signing up again sends a new link and ends the first",
+          [](Flow& f) {
+              ASSERT_EQ(f.s.signUp(f.email, f.verifier).status, 200);
+              const auto mails = f.s.mailsTo(f.email);
+              ASSERT_EQ(mails.size(), 2u);
+              EXPECT_NE(mails[0].file, mails[1].file);
+              f.link = mails[1].link;
+              EXPECT_NE(f.link, f.firstLink);
+              expectLinkError(f.s.follow(f.firstLink), true);
+          }},
+         {"the link confirms and redirects with a code",
+          [](Flow& f) {
+              const auto reply = f.s.follow(f.link);
+              ASSERT_EQ(reply.status, 303) << reply.body;
+              const auto location = reply.header("Location");
+              EXPECT_EQ(withoutQuery(location), kCallback);
+              f.code = urlParam(location, "code").value_or("");
+              EXPECT_FALSE(f.code.empty()) << location;
+              EXPECT_EQ(location.find('#'), std::string::npos) << "no tokens in a fragment";
+          }},
+         {"the address is confirmed: the password signs in",
+          [](Flow& f) {
+              const auto reply = f.s.server.call(
+                  "POST", "/auth/v1/token?grant_type=password",
+                  json{{"email", f.email}, {"password", "correct horse"}}.dump(), kApiVersion);
+              EXPECT_EQ(reply.status, 200) << reply.body;
+          }},
+         {"a wrong verifier is refused and leaves the code usable",
+          [](Flow& f) {
+              const auto reply = f.s.exchange(f.code, f.verifier + "x");
+              EXPECT_EQ(reply.status, 400);
+              EXPECT_EQ(reply.json["code"], "bad_code_verifier");
+              EXPECT_EQ(reply.json["message"],
+                        "code challenge does not match previously saved code verifier");
+          }},
+         {"the verifier redeems the code for a session",
+          [](Flow& f) {
+              const auto reply = f.s.exchange(f.code, f.verifier);
+              ASSERT_EQ(reply.status, 200) << reply.body;
+              EXPECT_EQ(reply.json["token_type"], "bearer");
+              EXPECT_EQ(reply.json["user"]["email"], f.email);
+              EXPECT_TRUE(reply.json["user"].contains("email_confirmed_at"));
+              const auto user =
+                  f.s.server.callAs(reply.json["access_token"], "GET", "/auth/v1/user");
+              EXPECT_EQ(user.status, 200);
+          }},
+         {"the code works once",
+          [](Flow& f) {
+              const auto reply = f.s.exchange(f.code, f.verifier);
+              EXPECT_EQ(reply.status, 404);
+              EXPECT_EQ(reply.json["code"], "flow_state_not_found");
+              EXPECT_EQ(reply.json["message"], "invalid flow state, no valid flow state found");
+          }},
+         {"the link works once", [](Flow& f) { expectLinkError(f.s.follow(f.link), true); }}});
+}
+
+TEST(AuthLinks, VerifyRefusals)
+{
+    LinkServer s;
+    const std::string verifier = base64UrlEncode(randomBytes(56));
+    auto linkFor = [&](const std::string& email) {
+        EXPECT_EQ(s.signUp(email, verifier).status, 200);
+        return s.linkTo(email);
+    };
+    const std::string expiredEmail = s.server.uniqueEmail();
+    const std::string expired = linkFor(expiredEmail);
+    s.sql("UPDATE auth_flow_states SET created_at = created_at - 86401 WHERE user_id = (SELECT id "
+          "FROM users WHERE email = '" +
+          expiredEmail + "')");
+    const std::string valid = linkFor(s.server.uniqueEmail());
+    const std::string token = urlParam(valid, "token").value_or("");
+    const std::string base = "/auth/v1/verify?redirect_to=" + urlEncode(kCallback);
+
+    struct Case {
+        const char* name;
+        std::string path;
+        int status;
+        bool errorInQuery; // 303 only: a code-flow token puts the error in the query too
+    };
+    const Case cases[] = {
+        {"unknown code-flow token", base + "&type=signup&token=pkce_" + std::string(64, 'a'), 303,
+         true},
+        {"a token of the other flow", base + "&type=signup&token=" + std::string(64, 'a'), 303,
+         false},
+        {"another link type", base + "&type=recovery&token=" + token, 303, true},
+        {"expired link", expired.substr(s.siteUrl().size()), 303, true},
+        {"no token", base + "&type=signup", 400, false},
+        {"no type", base + "&token=" + token, 400, false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const auto reply = s.server.call("GET", c.path, {}, {}, false);
+        if (c.status == 303) {
+            expectLinkError(reply, c.errorInQuery);
+            EXPECT_EQ(withoutQuery(reply.header("Location")), kCallback);
+        } else {
+            EXPECT_EQ(reply.status, c.status);
+            EXPECT_EQ(reply.json["error_code"], "validation_failed") << reply.body;
+        }
+    }
+    SCOPED_TRACE("the refused requests left the valid link working");
+    EXPECT_EQ(urlParam(s.follow(valid).header("Location"), "code").value_or("").empty(), false);
+}
+
+TEST(AuthLinks, RedirectTargetsOutsideTheAllowListLandOnTheSite)
+{
+    LinkServer s;
+    const std::string site = s.siteUrl();
+    struct Case {
+        const char* name;
+        std::string redirectTo;
+        std::string lands; // empty: on the site itself
+    };
+    const Case cases[] = {
+        {"the app's callback", kCallback, kCallback},
+        {"any app link without a dot or slash", "torvane://elsewhere", "torvane://elsewhere"},
+        {"an app link with a path", "torvane://auth-callback/x", ""},
+        {"an app link naming a host", "torvane://evil.example", ""},
+        {"another site", "https://evil.example/torvane://auth-callback", ""},
+        {"another scheme", "javascript:alert(1)", ""},
+        {"a page of the server itself", site + "/welcome", site + "/welcome"},
+        {"a host that only starts like the server", site + ".evil.example", ""},
+        {"white space", "torvane://auth callback", ""},
+        {"overlong", "torvane://" + std::string(3000, 'a'), ""},
+        {"none", "", ""},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const std::string email = s.server.uniqueEmail();
+        ASSERT_EQ(s.signUp(email, "v" + std::string(50, 'x'), c.redirectTo).status, 200);
+        const auto link = s.linkTo(email);
+        const std::string lands = c.lands.empty() ? site : c.lands;
+        EXPECT_EQ(urlParam(link, "redirect_to"), lands);
+        // The verify route checks again: a link edited by hand does not get further.
+        const auto edited = s.server.call(
+            "GET",
+            "/auth/v1/verify?type=signup&token=" + urlParam(link, "token").value_or("") +
+                "&redirect_to=" + urlEncode(c.redirectTo),
+            {}, {}, false);
+        EXPECT_EQ(withoutQuery(edited.header("Location")), lands);
+    }
+}
+
+TEST(AuthLinks, CodeExchangeRefusals)
+{
+    LinkServer s;
+    const std::string verifier = base64UrlEncode(randomBytes(56));
+    auto codeFor = [&](const std::string& email, const std::string& method = "s256") {
+        EXPECT_EQ(s.signUp(email, verifier, kCallback, method).status, 200);
+        return urlParam(s.follow(s.linkTo(email)).header("Location"), "code").value_or("");
+    };
+    const std::string staleEmail = s.server.uniqueEmail();
+    const std::string stale = codeFor(staleEmail);
+    s.sql("UPDATE auth_flow_states SET auth_code_issued_at = auth_code_issued_at - 301");
+    const std::string plain = codeFor(s.server.uniqueEmail(), "plain");
+    const std::string fresh = codeFor(s.server.uniqueEmail());
+
+    struct Case {
+        const char* name;
+        std::string code;
+        std::string verifier;
+        int status;
+        const char* errorCode;
+        const char* message;
+    };
+    const Case cases[] = {
+        {"no code", "", verifier, 400, "validation_failed",
+         "invalid request: both auth code and code verifier should be non-empty"},
+        {"no verifier", fresh, "", 400, "validation_failed",
+         "invalid request: both auth code and code verifier should be non-empty"},
+        {"unknown code", "00000000-0000-4000-8000-000000000000", verifier, 404,
+         "flow_state_not_found", "invalid flow state, no valid flow state found"},
+        {"code older than five minutes", stale, verifier, 422, "flow_state_expired",
+         "invalid flow state, flow state has expired"},
+        {"the challenge itself instead of the verifier", fresh, challengeOf(verifier), 400,
+         "bad_code_verifier", "code challenge does not match previously saved code verifier"},
+        {"plain challenge, verifier matches", plain, verifier, 200, nullptr, nullptr},
+        {"S256 challenge, verifier matches", fresh, verifier, 200, nullptr, nullptr},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const auto reply = s.exchange(c.code, c.verifier);
+        EXPECT_EQ(reply.status, c.status) << reply.body;
+        if (c.errorCode == nullptr) {
+            EXPECT_TRUE(reply.json.contains("access_token"));
+        } else {
+            EXPECT_EQ(reply.json["code"], c.errorCode);
+            EXPECT_EQ(reply.json["message"], c.message);
+        }
+    }
+}
+
+TEST(AuthLinks, MailOnlyForACodeFlowSignUpWithAMailDir)
+{
+    {
+        LinkServer s;
+        const std::string email = s.server.uniqueEmail();
+        ASSERT_EQ(s.signUp(email, "").status, 200);
+        EXPECT_TRUE(s.mailsTo(email).empty()) << "a sign-up without a challenge";
+    }
+    auto config = LiveServer::defaultConfig();
+    config.requireEmailConfirmation = true;
+    config.seed = "none";
+    LiveServer plain(config);
+    const auto reply = plain.call("POST", "/auth/v1/signup",
+                                  json{{"email", plain.uniqueEmail()},
+                                       {"password", "correct horse"},
+                                       {"code_challenge", challengeOf(std::string(50, 'v'))},
+                                       {"code_challenge_method", "s256"}}
+                                      .dump(),
+                                  kApiVersion);
+    EXPECT_EQ(reply.status, 200);
+    for (const auto& entry : fs::recursive_directory_iterator(plain.dataDir()))
+        EXPECT_NE(entry.path().extension(), ".eml") << entry.path();
+}
+
+TEST(AuthLinks, CommandLineFlags)
+{
+    struct Case {
+        const char* name;
+        std::vector<std::string> args;
+        std::string mailDir;
+        std::vector<std::string> allow;
+    };
+    const Case cases[] = {
+        {"defaults", {}, "", {"torvane://*"}},
+        {"mail dir", {"--mail-dir", "/tmp/mail"}, "/tmp/mail", {"torvane://*"}},
+        {"allow-list replaces the default",
+         {"--redirect-allow", "http://localhost:3000/**"},
+         "",
+         {"http://localhost:3000/**"}},
+        {"repeated and comma-separated",
+         {"--redirect-allow", "a://*,b://*", "--redirect-allow", "c://*"},
+         "",
+         {"a://*", "b://*", "c://*"}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        auto args = c.args;
+        args.insert(args.begin(), {"--data-dir", "/tmp/x"});
+        const auto config = parseCommandLine(args);
+        EXPECT_EQ(config.mailDir, c.mailDir);
+        EXPECT_EQ(config.redirectAllow, c.allow);
+    }
+}
+
+} // namespace
+} // namespace torv::backend::test
