@@ -1,5 +1,9 @@
+#include "app_relocator.h"
+#include "host_start.h"
 #include "main/app_main.h"
 #include "main/app_version.h"
+
+#include <QApplication>
 
 #include <cstdio>
 #include <cstring>
@@ -11,5 +15,7 @@ int main(int argc, char** argv)
         std::printf("%s\n", torv::appVersion().toUtf8().constData());
         return 0;
     }
-    return torv::runApp(argc, argv);
+    QApplication app(argc, argv);
+    torv::prepareApplication(app);
+    return torv::host::runHost(torv::host::AppRelocator::platform());
 }

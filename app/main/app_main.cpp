@@ -1,6 +1,5 @@
 #include "main/app_main.h"
 
-#include "build_settings.h"
 #include "core/prefs/preferences_store.h"
 #include "core/theme/app_fonts.h"
 #include "main/app_version.h"
@@ -8,7 +7,6 @@
 #include "main/torvane_app.h"
 #include "main/window_edge_resize.h"
 #include "main/window_options.h"
-#include "main/window_size.h"
 #include "state/app_state.h"
 
 #include <QApplication>
@@ -16,40 +14,72 @@
 
 namespace torv {
 
-int runApp(int argc, char** argv) { return runApp(argc, argv, {}); }
-
-int runApp(int argc, char** argv, const StartObserver& observer)
+void prepareApplication(QApplication& app)
 {
-    QApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("Torvane AI"));
     QApplication::setApplicationVersion(appVersion());
     QLocale::setDefault(
         QLocale(QLocale::English, QLocale::UnitedStates)); // the only locale offered
+    app.setQuitOnLastWindowClosed(true);
 
     // The app's own fonts before anything is laid out; the root applies the theme.
     loadAppFonts();
+}
 
-    WindowOptions options;
-    options.size = initialWindowSize(queryPrimaryDisplay);
+// Declared in the order they are built; destroyed in reverse.
+struct AppWindow::Parts {
+    explicit Parts(const AppPlatform& platform)
+        : backend(connectBackend(&backendOwner))
+        , state(AppEnvironment{preferences, backend, platform.updater})
+        , root(state)
+    {
+    }
 
-    // The backend client exists, with a previous run's session restored, before the root.
     SettingsPreferencesStore preferences;
-    BackendClient& backend = connectBackend(&app);
+    QObject backendOwner;
+    // The backend client exists, with a previous run's session restored, before the root.
+    BackendClient& backend;
+    AppState state;
+    TorvaneApp root;
+};
 
-    AppState state(AppEnvironment{preferences, backend});
-    TorvaneApp root(state);
+AppWindow::AppWindow(const AppPlatform& platform, const StartObserver& observer)
+{
+    WindowOptions options;
+    options.size = initialWindowSize(platform.primaryDisplay);
+
+    m_parts = std::make_unique<Parts>(platform);
+    TorvaneApp& root = m_parts->root;
     if (observer.firstFramePainted) {
         QObject::connect(&root, &TorvaneApp::firstFramePainted, &root,
-                         [&root, &observer] { observer.firstFramePainted(root); });
+                         [&root, painted = observer.firstFramePainted] { painted(root); });
     }
 
     // Shown and focused once the event loop runs.
     applyWindowOptions(root, options);
     new WindowEdgeResize(root);
     showWhenReady(root);
-    const int code = app.exec();
-    flushBackend(backend);
+}
+
+AppWindow::~AppWindow() = default;
+
+QWidget& AppWindow::window() const { return m_parts->root; }
+
+int AppWindow::exec()
+{
+    const int code = QApplication::exec();
+    flushBackend(m_parts->backend);
     return code;
+}
+
+int runApp(int argc, char** argv) { return runApp(argc, argv, {}); }
+
+int runApp(int argc, char** argv, const StartObserver& observer)
+{
+    QApplication app(argc, argv);
+    prepareApplication(app);
+    AppWindow window(AppPlatform{}, observer);
+    return window.exec();
 }
 
 } // namespace torv
