@@ -17,6 +17,8 @@
 #include "services/backend/blocking_wait.h"
 #include "services/backend/http_transport.h"
 #include "services/backend/session_store.h"
+#include "services/links/app_links.h"
+#include "services/links/auth_links.h"
 #include "state/app_state.h"
 #include "state/gate_controller.h"
 #include "state/recent_sessions.h"
@@ -432,6 +434,61 @@ private Q_SLOTS:
         QCOMPARE(screen.error(), QString());
         QVERIFY(!screen.isBusy());
         QCOMPARE(running.gate().state().gate, Gate::SignedOut);
+        m_network.clearConnectionCache();
+    }
+
+    // A sign-in link handed to the app: the form is busy with "Signing you in…" while the code
+    // is exchanged, then shows why the link did not sign in.
+    void linkSignInOnTheForm_data()
+    {
+        QTest::addColumn<QString>("link");
+        QTest::addColumn<bool>("signUpFirst");
+        QTest::addColumn<bool>("exchanges"); // the code goes to the server
+        QTest::addColumn<QString>("shown");
+        const QString code =
+            QStringLiteral("torvane://auth-callback?code=00000000-0000-4000-8000-000000000000");
+        QTest::newRow("a code the server refuses")
+            << code << true << true << "invalid flow state, no valid flow state found";
+        QTest::newRow("the server's error link")
+            << "torvane://auth-callback?error=access_denied&error_code=otp_expired"
+               "&error_description=Email+link+is+invalid+or+has+expired"
+            << true << false << "Email link is invalid or has expired";
+        QTest::newRow("no sign-up from this app")
+            << code << false << false
+            << "This sign-in link was not requested from this app. Sign in with your password "
+               "instead.";
+    }
+    void linkSignInOnTheForm()
+    {
+        requireServer();
+        QFETCH(QString, link);
+        QFETCH(bool, signUpFirst);
+        QFETCH(bool, exchanges);
+        QFETCH(QString, shown);
+        LocalBackend confirming;
+        QVERIFY(confirming.start({QStringLiteral("--require-email-confirmation")}));
+        App running(confirming.url(), confirming.anonKey(), m_network,
+                    std::make_unique<MemorySessionStore>(), m_preferences);
+        AuthClient& auth = running.client->auth();
+        if (signUpFirst)
+            blockingWait(auth.signUp(freshEmail(), password));
+        AuthScreen screen(auth);
+        AppLinks links;
+        routeAuthLinks(links, auth);
+
+        links.deliver(QUrl(link));
+        if (exchanges) {
+            QCOMPARE(screen.notice(), QStringLiteral("Signing you in…"));
+            QVERIFY(screen.isBusy());
+        }
+        QTRY_COMPARE_WITH_TIMEOUT(screen.error(), shown, 10000);
+        QVERIFY(!screen.isBusy());
+        QCOMPARE(screen.notice(), QString()); // create mode: no line under the heading
+        QCOMPARE(running.gate().state().gate, Gate::SignedOut);
+
+        // A screen built later (the gate came back to it) still shows how the link went.
+        AuthScreen later(auth);
+        QCOMPARE(later.error(), shown);
         m_network.clearConnectionCache();
     }
 
