@@ -1,5 +1,8 @@
 #include "main/app_main.h"
 #include "main/app_version.h"
+#include "single_instance.h"
+
+#include <QCoreApplication>
 
 #include <cstdio>
 #include <cstring>
@@ -11,5 +14,10 @@ int main(int argc, char** argv)
         std::printf("%s\n", torv::appVersion().toUtf8().constData());
         return 0;
     }
-    return torv::runApp(argc, argv);
+    torv::StartObserver start;
+    // A second start hands its link to the running instance and ends before any window.
+    start.beforeWindow = [](torv::AppLinks& links) {
+        return torv::claimSingleInstance(QCoreApplication::arguments(), links);
+    };
+    return torv::runApp(argc, argv, start);
 }

@@ -9,6 +9,9 @@
 #include "main/window_edge_resize.h"
 #include "main/window_options.h"
 #include "main/window_size.h"
+#include "services/backend/backend_client.h"
+#include "services/links/app_links.h"
+#include "services/links/auth_links.h"
 #include "state/app_state.h"
 
 #include <QApplication>
@@ -26,6 +29,13 @@ int runApp(int argc, char** argv, const StartObserver& observer)
     QLocale::setDefault(
         QLocale(QLocale::English, QLocale::UnitedStates)); // the only locale offered
 
+    // Links the app is opened with; a later start hands its links over (the host's check).
+    AppLinks links;
+    if (observer.beforeWindow) {
+        if (const std::optional<int> code = observer.beforeWindow(links))
+            return *code;
+    }
+
     // The app's own fonts before anything is laid out; the root applies the theme.
     loadAppFonts();
 
@@ -35,6 +45,7 @@ int runApp(int argc, char** argv, const StartObserver& observer)
     // The backend client exists, with a previous run's session restored, before the root.
     SettingsPreferencesStore preferences;
     BackendClient& backend = connectBackend(&app);
+    routeAuthLinks(links, backend.auth());
 
     AppState state(AppEnvironment{preferences, backend});
     TorvaneApp root(state);
@@ -46,6 +57,7 @@ int runApp(int argc, char** argv, const StartObserver& observer)
     // Shown and focused once the event loop runs.
     applyWindowOptions(root, options);
     new WindowEdgeResize(root);
+    QObject::connect(&links, &AppLinks::raiseRequested, &root, [&root] { bringToFront(root); });
     showWhenReady(root);
     const int code = app.exec();
     flushBackend(backend);
