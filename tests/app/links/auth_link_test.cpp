@@ -1,6 +1,7 @@
 // The auth client completes the confirmation link of a sign-up against the real server, which
 // requires confirmation and writes its mail into a folder: sign up, read the mail, follow its
 // link as a browser would (without following the redirect), hand the app link to the client.
+#include "fresh_email.h"
 #include "link_fixture.h"
 #include "local_backend.h"
 #include "single_instance.h"
@@ -26,11 +27,7 @@ using namespace torv;
 
 namespace {
 
-QString freshEmail()
-{
-    return QStringLiteral("link-%1@example.org")
-        .arg(QUuid::createUuid().toString(QUuid::Id128).left(12));
-}
+QString freshEmail() { return ::freshEmail(QStringLiteral("link")); }
 
 const QString kPassword = QStringLiteral("correct horse 8");
 

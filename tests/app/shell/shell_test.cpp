@@ -1,4 +1,5 @@
 // The gate, the shell's screens and the sign-in screen, offscreen, against the real local server.
+#include "fresh_email.h"
 #include "http_stub.h"
 #include "local_backend.h"
 #include "tcp_relay.h"
@@ -43,11 +44,7 @@ using namespace torv;
 
 namespace {
 
-QString freshEmail()
-{
-    return QStringLiteral("shell-%1@example.org")
-        .arg(QUuid::createUuid().toString(QUuid::Id128).left(12));
-}
+QString freshEmail() { return ::freshEmail(QStringLiteral("shell")); }
 
 const QString password = QStringLiteral("correct horse 8");
 
