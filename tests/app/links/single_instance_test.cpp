@@ -5,6 +5,7 @@
 
 #include "services/links/app_links.h"
 
+#include <QCoreApplication>
 #include <QFileInfo>
 #include <QLocalSocket>
 #include <QSignalSpy>
@@ -49,6 +50,29 @@ private Q_SLOTS:
         QCOMPARE(opened.count(), link.isEmpty() ? 0 : 1);
         if (!link.isEmpty())
             QCOMPARE(opened.first().first().toUrl(), QUrl(link));
+    }
+
+    // The first start of all, opened with a link (the browser started the app): it listens,
+    // and its own link waits in AppLinks until the auth side listens.
+    void theFirstStartKeepsItsOwnLink()
+    {
+        HostStart host;
+        const QByteArray runtime = qgetenv("XDG_RUNTIME_DIR");
+        qputenv("XDG_RUNTIME_DIR", host.runtimeDir.path().toUtf8());
+        AppLinks links;
+        const QUrl link(QStringLiteral("torvane://auth-callback?code=first"));
+        const std::optional<int> exit = claimSingleInstance(
+            {QStringLiteral("torvane-ai"), QStringLiteral("--x"), link.toString()}, links);
+        if (runtime.isEmpty())
+            qunsetenv("XDG_RUNTIME_DIR");
+        else
+            qputenv("XDG_RUNTIME_DIR", runtime);
+        QVERIFY(!exit.has_value());
+        QVERIFY(QFileInfo::exists(host.instanceName()));
+        QSignalSpy opened(&links, &AppLinks::linkOpened);
+        QTRY_COMPARE(opened.count(), 1);
+        QCOMPARE(opened.first().first().toUrl(), link);
+        delete qApp->findChild<SingleInstance*>(); // the listener lives with the application
     }
 
     void aSocketLeftByAKilledInstanceDoesNotBlock()
