@@ -13,6 +13,7 @@
 #include "features/shell/app_shell.h"
 #include "features/shell/offline_screen.h"
 #include "features/shell/title_bar.h"
+#include "main/window_options.h"
 #include "services/backend/backend_client.h"
 #include "services/backend/backend_errors.h"
 #include "services/backend/blocking_wait.h"
@@ -637,6 +638,36 @@ private Q_SLOTS:
         QCOMPARE(maximize->toolTip(), QStringLiteral("Restore"));
         QTest::mouseDClick(bar->findChild<QWidget*>("titleDragArea"), Qt::LeftButton);
         QTRY_VERIFY(!bar->isMaximized());
+    }
+
+    // Another start asked for the window: it comes back from the task bar, or from behind.
+    void bringToFrontRestoresAndActivates_data()
+    {
+        QTest::addColumn<bool>("minimized");
+        QTest::addColumn<bool>("hidden");
+        QTest::newRow("minimized") << true << false;
+        QTest::newRow("behind another window") << false << false;
+        QTest::newRow("not shown yet") << false << true;
+    }
+    void bringToFrontRestoresAndActivates()
+    {
+        QFETCH(bool, minimized);
+        QFETCH(bool, hidden);
+        QWidget window;
+        QWidget other;
+        if (!hidden) {
+            window.show();
+            QVERIFY(QTest::qWaitForWindowExposed(&window));
+            other.show();
+            other.activateWindow();
+            QTRY_VERIFY(other.isActiveWindow());
+        }
+        if (minimized)
+            window.showMinimized();
+        bringToFront(window);
+        QVERIFY(window.isVisible());
+        QVERIFY(!window.isMinimized());
+        QTRY_VERIFY(window.isActiveWindow());
     }
 };
 
