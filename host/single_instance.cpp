@@ -69,7 +69,7 @@ SingleInstance::Claim SingleInstance::claim(const QUrl& link)
     socket.connectToServer(m_name);
     if (!socket.waitForConnected(static_cast<int>(timeout.count()))) {
         // Nobody listens: no instance, or a socket file left by one that crashed.
-        return listen() ? Claim::First : Claim::NoAnswer;
+        return listen() ? Claim::First : Claim::CannotListen;
     }
     const QByteArray message =
         (link.isEmpty() ? kRaise : kLinkPrefix + link.toEncoded()) + QByteArrayLiteral("\n");
@@ -134,6 +134,14 @@ std::optional<int> claimSingleInstance(const QStringList& arguments, AppLinks& l
         std::fprintf(stderr, "torvane-ai: another instance is running but does not answer\n");
         delete instance;
         return 1;
+    case SingleInstance::Claim::CannotListen:
+        // The app still runs; later starts just open windows of their own.
+        std::fprintf(stderr, "torvane-ai: cannot listen for later starts: %s\n",
+                     qPrintable(instance->errorString()));
+        delete instance;
+        if (!link.isEmpty())
+            links.deliver(link);
+        return std::nullopt;
     }
     return 1;
 }

@@ -22,15 +22,17 @@ class SingleInstance : public QObject {
 public:
     SingleInstance(AppLinks& links, QString name = defaultName(), QObject* parent = nullptr);
 
-    enum class Claim { First, HandedOver, NoAnswer };
+    enum class Claim { First, HandedOver, NoAnswer, CannotListen };
     // First: no instance ran (a socket a crashed one left behind is removed) and this one now
     // listens. HandedOver: the running instance took `link` (empty: a raise request). NoAnswer:
-    // an instance holds the socket but did not answer in time.
+    // an instance holds the socket but did not answer in time. CannotListen: no instance runs
+    // and the socket cannot be made (errorString() says why).
     Claim claim(const QUrl& link);
 
     // <runtime dir>/torvane-ai-<uid> when the session has a runtime dir, else torvane-ai-<uid>.
     static QString defaultName();
     QString fullServerName() const { return m_server.fullServerName(); }
+    QString errorString() const { return m_server.errorString(); }
 
     static constexpr qsizetype maxMessageBytes = 4096;
     std::chrono::milliseconds timeout{2000};

@@ -75,6 +75,14 @@ private Q_SLOTS:
         delete qApp->findChild<SingleInstance*>(); // the listener lives with the application
     }
 
+    void aPlaceWithoutRoomForTheSocketIsNoInstance()
+    {
+        AppLinks links;
+        SingleInstance instance(links, m_host.runtimeDir.filePath(QStringLiteral("gone/socket")));
+        QCOMPARE(instance.claim(QUrl()), SingleInstance::Claim::CannotListen);
+        QVERIFY(!instance.errorString().isEmpty());
+    }
+
     void aSocketLeftByAKilledInstanceDoesNotBlock()
     {
         QProcess first;
