@@ -5,6 +5,7 @@
 #include "core/theme/app_fonts.h"
 #include "main/app_version.h"
 #include "main/backend_connection.h"
+#include "main/link_events.h"
 #include "main/torvane_app.h"
 #include "main/window_edge_resize.h"
 #include "main/window_options.h"
@@ -35,6 +36,7 @@ int runApp(int argc, char** argv, const StartObserver& observer)
         if (const std::optional<int> code = observer.beforeWindow(links))
             return *code;
     }
+    new LinkEvents(links, app);
 
     // The app's own fonts before anything is laid out; the root applies the theme.
     loadAppFonts();

@@ -13,6 +13,7 @@
 #include "features/shell/app_shell.h"
 #include "features/shell/offline_screen.h"
 #include "features/shell/title_bar.h"
+#include "main/link_events.h"
 #include "main/window_options.h"
 #include "services/backend/backend_client.h"
 #include "services/backend/backend_errors.h"
@@ -28,6 +29,7 @@
 
 #include <QAction>
 #include <QApplication>
+#include <QFileOpenEvent>
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QLabel>
@@ -638,6 +640,33 @@ private Q_SLOTS:
         QCOMPARE(maximize->toolTip(), QStringLiteral("Restore"));
         QTest::mouseDClick(bar->findChild<QWidget*>("titleDragArea"), Qt::LeftButton);
         QTRY_VERIFY(!bar->isMaximized());
+    }
+
+    // A link opened on macOS reaches the app as a file-open event.
+    void fileOpenEventsCarryLinks_data()
+    {
+        QTest::addColumn<QUrl>("url");
+        QTest::addColumn<bool>("taken");
+        QTest::newRow("an app link")
+            << QUrl(QStringLiteral("torvane://auth-callback?code=1")) << true;
+        QTest::newRow("a file") << QUrl::fromLocalFile(QStringLiteral("/tmp/invoice.json"))
+                                << false;
+        QTest::newRow("a web link") << QUrl(QStringLiteral("https://example.org")) << false;
+    }
+    void fileOpenEventsCarryLinks()
+    {
+        QFETCH(QUrl, url);
+        QFETCH(bool, taken);
+        AppLinks links;
+        LinkEvents events(links, *qApp);
+        QSignalSpy opened(&links, &AppLinks::linkOpened);
+        QSignalSpy raised(&links, &AppLinks::raiseRequested);
+        QFileOpenEvent event(url);
+        QCoreApplication::sendEvent(qApp, &event);
+        QTRY_COMPARE(opened.count(), taken ? 1 : 0);
+        QCOMPARE(raised.count(), taken ? 1 : 0);
+        if (taken)
+            QCOMPARE(opened.first().first().toUrl(), url);
     }
 
     // Another start asked for the window: it comes back from the task bar, or from behind.
