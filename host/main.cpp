@@ -1,8 +1,9 @@
+#include "app_relocator.h"
+#include "host_start.h"
 #include "main/app_main.h"
 #include "main/app_version.h"
-#include "single_instance.h"
 
-#include <QCoreApplication>
+#include <QApplication>
 
 #include <cstdio>
 #include <cstring>
@@ -14,10 +15,7 @@ int main(int argc, char** argv)
         std::printf("%s\n", torv::appVersion().toUtf8().constData());
         return 0;
     }
-    torv::StartObserver start;
-    // A second start hands its link to the running instance and ends before any window.
-    start.beforeWindow = [](torv::AppLinks& links) {
-        return torv::claimSingleInstance(QCoreApplication::arguments(), links);
-    };
-    return torv::runApp(argc, argv, start);
+    QApplication app(argc, argv);
+    torv::prepareApplication(app);
+    return torv::host::runHost(torv::host::AppRelocator::platform());
 }

@@ -1,6 +1,5 @@
 #include "main/app_main.h"
 
-#include "build_settings.h"
 #include "core/prefs/preferences_store.h"
 #include "core/theme/app_fonts.h"
 #include "main/app_version.h"
@@ -9,7 +8,6 @@
 #include "main/torvane_app.h"
 #include "main/window_edge_resize.h"
 #include "main/window_options.h"
-#include "main/window_size.h"
 #include "services/backend/backend_client.h"
 #include "services/links/app_links.h"
 #include "services/links/auth_links.h"
@@ -20,50 +18,80 @@
 
 namespace torv {
 
-int runApp(int argc, char** argv) { return runApp(argc, argv, {}); }
-
-int runApp(int argc, char** argv, const StartObserver& observer)
+void prepareApplication(QApplication& app)
 {
-    QApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("Torvane AI"));
     QApplication::setApplicationVersion(appVersion());
     QLocale::setDefault(
         QLocale(QLocale::English, QLocale::UnitedStates)); // the only locale offered
-
-    // Links the app is opened with; a later start hands its links over (the host's check).
-    AppLinks links;
-    if (observer.beforeWindow) {
-        if (const std::optional<int> code = observer.beforeWindow(links))
-            return *code;
-    }
-    new LinkEvents(links, app);
+    app.setQuitOnLastWindowClosed(true);
 
     // The app's own fonts before anything is laid out; the root applies the theme.
     loadAppFonts();
+}
 
-    WindowOptions options;
-    options.size = initialWindowSize(queryPrimaryDisplay);
+// Declared in the order they are built; destroyed in reverse.
+struct AppWindow::Parts {
+    explicit Parts(const AppPlatform& platform)
+        : backend(connectBackend(&backendOwner))
+        , state(AppEnvironment{preferences, backend, platform.updater})
+        , root(state)
+    {
+    }
 
-    // The backend client exists, with a previous run's session restored, before the root.
     SettingsPreferencesStore preferences;
-    BackendClient& backend = connectBackend(&app);
-    routeAuthLinks(links, backend.auth());
+    QObject backendOwner;
+    // The backend client exists, with a previous run's session restored, before the root.
+    BackendClient& backend;
+    AppState state;
+    TorvaneApp root;
+};
 
-    AppState state(AppEnvironment{preferences, backend});
-    TorvaneApp root(state);
+AppWindow::AppWindow(const AppPlatform& platform, const StartObserver& observer)
+{
+    WindowOptions options;
+    options.size = initialWindowSize(platform.primaryDisplay);
+
+    m_parts = std::make_unique<Parts>(platform);
+    TorvaneApp& root = m_parts->root;
     if (observer.firstFramePainted) {
         QObject::connect(&root, &TorvaneApp::firstFramePainted, &root,
-                         [&root, &observer] { observer.firstFramePainted(root); });
+                         [&root, painted = observer.firstFramePainted] { painted(root); });
     }
 
     // Shown and focused once the event loop runs.
     applyWindowOptions(root, options);
     new WindowEdgeResize(root);
-    QObject::connect(&links, &AppLinks::raiseRequested, &root, [&root] { bringToFront(root); });
+    if (platform.links) {
+        // Sign-in links go to the auth client; any link, or a later plain start, brings the
+        // window to the front.
+        routeAuthLinks(*platform.links, m_parts->backend.auth());
+        new LinkEvents(*platform.links, *QCoreApplication::instance());
+        QObject::connect(platform.links, &AppLinks::raiseRequested, &root,
+                         [&root] { bringToFront(root); });
+    }
     showWhenReady(root);
-    const int code = app.exec();
-    flushBackend(backend);
+}
+
+AppWindow::~AppWindow() = default;
+
+QWidget& AppWindow::window() const { return m_parts->root; }
+
+int AppWindow::exec()
+{
+    const int code = QApplication::exec();
+    flushBackend(m_parts->backend);
     return code;
+}
+
+int runApp(int argc, char** argv) { return runApp(argc, argv, {}); }
+
+int runApp(int argc, char** argv, const StartObserver& observer)
+{
+    QApplication app(argc, argv);
+    prepareApplication(app);
+    AppWindow window(AppPlatform{}, observer);
+    return window.exec();
 }
 
 } // namespace torv

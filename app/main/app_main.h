@@ -1,25 +1,45 @@
 #pragma once
 
 #include "core/app_export.h"
+#include "main/app_platform.h"
 
 #include <functional>
-#include <optional>
+#include <memory>
 
+class QApplication;
 class QWidget;
 
 namespace torv {
 
-class AppLinks;
-
-// Lets a caller take part in the start: the host's checks and the start-up benchmark.
+// Lets a caller watch the start without changing it (the start-up benchmark).
 struct StartObserver {
     std::function<void(QWidget& window)> firstFramePainted;
-    // Once the application object exists and before any window: an exit code ends the start
-    // there (the host's single-instance check handed this start over to a running one).
-    std::function<std::optional<int>(AppLinks& links)> beforeWindow;
 };
 
-// The library's entry point: builds the window and runs the event loop until it closes.
+// Names, version, locale and fonts of the application object; closing the last window quits.
+// Before anything else is created.
+TORV_APP_EXPORT void prepareApplication(QApplication& app);
+
+// The running app: the backend connection, the state container and the window, built and
+// shown (once the event loop runs) on construction.
+class TORV_APP_EXPORT AppWindow {
+public:
+    explicit AppWindow(const AppPlatform& platform, const StartObserver& observer = {});
+    ~AppWindow();
+    AppWindow(const AppWindow&) = delete;
+    AppWindow& operator=(const AppWindow&) = delete;
+
+    QWidget& window() const;
+    // Runs the event loop until the app quits, then lets the backend client finish its writes.
+    int exec();
+
+private:
+    struct Parts;
+    std::unique_ptr<Parts> m_parts;
+};
+
+// The library's entry point without a host: builds the window and runs the event loop until
+// it closes.
 TORV_APP_EXPORT int runApp(int argc, char** argv);
 TORV_APP_EXPORT int runApp(int argc, char** argv, const StartObserver& observer);
 

@@ -23,12 +23,14 @@ class InvoiceSettingsController;
 class InvoiceDraftController;
 class UpdateChecks;
 class UpdateController;
+class MethodChannel;
 
-// What the container is built from: the process-wide services created at start. Both
+// What the container is built from: the process-wide services created at start. All
 // outlive the container.
 struct AppEnvironment {
     PreferencesStore& preferences;
-    BackendClient& backend; // the one backend client of the process
+    BackendClient& backend;           // the one backend client of the process
+    MethodChannel* updater = nullptr; // the host's updater channel; null without a host
 };
 
 // The one container of the app's named holders. Each holder is created on first use and
@@ -46,6 +48,7 @@ public:
 
     PreferencesStore& preferences() const { return m_env.preferences; }
     BackendClient& backend() const { return m_env.backend; }
+    MethodChannel* updaterChannel() const { return m_env.updater; }
 
     ThemeModeNotifier& themeMode();
 

@@ -43,14 +43,18 @@ std::optional<QString> appBundlePath(const QString& executable)
     return std::nullopt;
 }
 
-QString adminCopyStatement(const QString& from, const QString& to)
+QString adminShellStatement(QString command)
 {
-    QString command =
-        QStringLiteral("/usr/bin/ditto ") + shellQuoted(from) + QLatin1Char(' ') + shellQuoted(to);
     command.replace(QLatin1Char('\\'), QStringLiteral("\\\\"));
     command.replace(QLatin1Char('"'), QStringLiteral("\\\""));
     return QStringLiteral("do shell script \"") + command +
            QStringLiteral("\" with administrator privileges");
+}
+
+QString adminCopyStatement(const QString& from, const QString& to)
+{
+    return adminShellStatement(QStringLiteral("/usr/bin/ditto ") + shellQuoted(from) +
+                               QLatin1Char(' ') + shellQuoted(to));
 }
 
 QString macRelaunchScript(const QString& bundle)

@@ -18,8 +18,13 @@ namespace torv {
 // last component ending in ".app"; nothing when there is none.
 TORV_APP_EXPORT std::optional<QString> appBundlePath(const QString& executable);
 
-// The AppleScript statement that repeats the copy with an administrator's rights: each path is
-// quoted for the shell, and the command then escaped for an AppleScript string literal.
+// The AppleScript statement that runs a shell command with an administrator's rights (macOS
+// asks for the password): the command as an AppleScript string literal, every backslash and
+// double quote escaped.
+TORV_APP_EXPORT QString adminShellStatement(QString command);
+
+// The statement that repeats the copy with an administrator's rights: each path is quoted for
+// the shell, and the command then escaped for an AppleScript string literal.
 TORV_APP_EXPORT QString adminCopyStatement(const QString& from, const QString& to);
 
 // Four lines: wait, open the installed bundle, delete the script itself.

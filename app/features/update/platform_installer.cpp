@@ -1,5 +1,6 @@
 #include "features/update/update_installer.h"
 
+#include "features/update/install_status.h"
 #include "features/update/process_runner.h"
 #if defined(__linux__)
 #include "features/update/linux_installer.h"
@@ -25,16 +26,19 @@ public:
 } // namespace
 #endif
 
-std::unique_ptr<UpdateInstaller> makePlatformInstaller()
+std::unique_ptr<UpdateInstaller> makePlatformInstaller(std::shared_ptr<InstallStatus> installStatus)
 {
 #if defined(__linux__)
+    Q_UNUSED(installStatus);
     return std::make_unique<LinuxInstaller>(makeSystemProcessRunner());
 #elif defined(__APPLE__)
     MacInstallerOptions options;
-    // Until the host answers over its updater channel, the bundle counts as properly installed.
-    options.isProperlyInstalled = []() -> QCoro::Task<bool> { co_return true; };
+    options.isProperlyInstalled = [installStatus]() -> QCoro::Task<bool> {
+        co_return co_await installStatus->isProperlyInstalled();
+    };
     return std::make_unique<MacInstaller>(makeSystemProcessRunner(), std::move(options));
 #else
+    Q_UNUSED(installStatus);
     return std::make_unique<UnavailableInstaller>();
 #endif
 }

@@ -27,9 +27,16 @@ public:
         "The update couldn't be downloaded or verified. Check your connection and try again.");
     static inline const QString kInstallFailed =
         QStringLiteral("The update couldn't be installed. Please try again.");
+#if defined(__APPLE__)
     static inline const QString kMoveFailed = QStringLiteral(
         "Couldn't move Torvane AI to your Applications folder. Drag it there manually from the "
         ".dmg.");
+#else
+    // The Linux host moves the unpacked folder into ~/.local/opt.
+    static inline const QString kMoveFailed =
+        QStringLiteral("Couldn't move Torvane AI to ~/.local/opt. Unpack the download there "
+                       "and start it from that folder.");
+#endif
 
     UpdateController(std::shared_ptr<const UpdateService> service,
                      std::shared_ptr<InstallStatus> installStatus,

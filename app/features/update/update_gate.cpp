@@ -57,9 +57,16 @@ ScreenTexts textsFor(const UpdateState& state)
         return {QStringLiteral("Update didn't complete"),
                 state.error.value_or(QStringLiteral("Something went wrong. Please try again."))};
     case UpdatePhase::RelocateRequired:
+#if defined(__APPLE__)
         return {QStringLiteral("Move Torvane AI to your Applications folder"),
                 QStringLiteral("Torvane AI needs to live in /Applications before it can install "
                                "updates. We'll move it for you and relaunch.")};
+#else
+        // Where the Linux host moves the app folder.
+        return {QStringLiteral("Move Torvane AI to your home folder"),
+                QStringLiteral("Torvane AI needs to live in ~/.local/opt before it can install "
+                               "updates. We'll move it for you and relaunch.")};
+#endif
     case UpdatePhase::Idle:
     case UpdatePhase::Optional: break;
     }

@@ -32,7 +32,11 @@ public:
     virtual QCoro::Task<void> installAndExit(QString imagePath) = 0;
 };
 
-// The installer this platform's builds use.
-TORV_APP_EXPORT std::unique_ptr<UpdateInstaller> makePlatformInstaller();
+class InstallStatus;
+
+// The installer this platform's builds use. Where the host decides whether the app may replace
+// itself (macOS), the installer asks `installStatus`; on Linux it applies the same rule itself.
+TORV_APP_EXPORT std::unique_ptr<UpdateInstaller>
+makePlatformInstaller(std::shared_ptr<InstallStatus> installStatus);
 
 } // namespace torv

@@ -124,12 +124,21 @@ private Q_SLOTS:
             << P::Error << true << true << UpdateController::kInstallFailed
             << "Update didn't complete" << UpdateController::kInstallFailed
             << QStringList{"updateRetry"};
+#if defined(__APPLE__)
         QTest::newRow("relocation required")
             << P::RelocateRequired << true << true << QString()
             << "Move Torvane AI to your Applications folder"
             << "Torvane AI needs to live in /Applications before it can install updates. We'll "
                "move it for you and relaunch."
             << QStringList{"updateMove"};
+#else
+        QTest::newRow("relocation required")
+            << P::RelocateRequired << true << true << QString()
+            << "Move Torvane AI to your home folder"
+            << "Torvane AI needs to live in ~/.local/opt before it can install updates. We'll "
+               "move it for you and relaunch."
+            << QStringList{"updateMove"};
+#endif
     }
     void screenByPhase()
     {

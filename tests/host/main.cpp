@@ -1,0 +1,23 @@
+// Runs the host's test classes; `test_host <Class> [QtTest args]` runs one of them.
+#include "test_classes.h"
+
+#include "main/app_main.h"
+
+#include <QApplication>
+#include <QStandardPaths>
+
+QObject* makeChannelTest();
+QObject* makeStartTest();
+QObject* makeMacRelocatorTest();
+QObject* makeLinuxRelocatorTest();
+
+int main(int argc, char** argv)
+{
+    QApplication app(argc, argv);
+    // The window's preferences go to a test folder, not the user's.
+    QStandardPaths::setTestModeEnabled(true);
+    torv::prepareApplication(app);
+    return runTestClasses(argc, argv,
+                          {testClass(makeChannelTest), testClass(makeStartTest),
+                           testClass(makeMacRelocatorTest), testClass(makeLinuxRelocatorTest)});
+}
