@@ -66,7 +66,7 @@ AppWindow::AppWindow(const AppPlatform& platform, const StartObserver& observer)
         // Sign-in links go to the auth client; any link, or a later plain start, brings the
         // window to the front.
         routeAuthLinks(*platform.links, m_parts->backend.auth());
-        new LinkEvents(*platform.links, *QCoreApplication::instance());
+        new LinkEvents(*platform.links, *QCoreApplication::instance(), &root);
         QObject::connect(platform.links, &AppLinks::raiseRequested, &root,
                          [&root] { bringToFront(root); });
     }

@@ -6,8 +6,8 @@
 
 namespace torv {
 
-LinkEvents::LinkEvents(AppLinks& links, QObject& application)
-    : QObject(&application)
+LinkEvents::LinkEvents(AppLinks& links, QObject& application, QObject* parent)
+    : QObject(parent)
     , m_links(links)
 {
     application.installEventFilter(this);

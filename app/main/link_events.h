@@ -13,8 +13,9 @@ class AppLinks;
 class TORV_APP_EXPORT LinkEvents : public QObject {
     Q_OBJECT
 public:
-    // Watches `application` (the QGuiApplication) for as long as this object lives.
-    LinkEvents(AppLinks& links, QObject& application);
+    // Watches `application` (the QGuiApplication) for as long as this object lives; `parent`
+    // must not outlive `links`.
+    LinkEvents(AppLinks& links, QObject& application, QObject* parent = nullptr);
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
