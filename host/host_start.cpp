@@ -3,6 +3,10 @@
 #include "app_relocator.h"
 #include "main/app_main.h"
 #include "main/method_channel.h"
+#include "services/links/app_links.h"
+#include "single_instance.h"
+
+#include <QCoreApplication>
 
 namespace torv::host {
 
@@ -12,12 +16,18 @@ int runHost(Relocator& relocator, const WindowReady& windowReady)
     if (relocator.ensureProperlyInstalled())
         return 0;
 
-    // Single instance and application links: checked and created here, before the window.
+    // Single instance and application links: checked and created here, before the window. A
+    // later start hands its link to the running instance and ends.
+    AppLinks links;
+    if (const std::optional<int> handedOver =
+            claimSingleInstance(QCoreApplication::arguments(), links))
+        return *handedOver;
 
     // Until the window exists nothing answers the updater channel.
     MethodChannel updater(AppRelocator::kChannelName);
     AppPlatform platform;
     platform.updater = &updater;
+    platform.links = &links;
 
     AppWindow app(platform);
     AppRelocator::installMethodChannel(updater, relocator);

@@ -4,9 +4,13 @@
 #include "core/theme/app_fonts.h"
 #include "main/app_version.h"
 #include "main/backend_connection.h"
+#include "main/link_events.h"
 #include "main/torvane_app.h"
 #include "main/window_edge_resize.h"
 #include "main/window_options.h"
+#include "services/backend/backend_client.h"
+#include "services/links/app_links.h"
+#include "services/links/auth_links.h"
 #include "state/app_state.h"
 
 #include <QApplication>
@@ -58,6 +62,14 @@ AppWindow::AppWindow(const AppPlatform& platform, const StartObserver& observer)
     // Shown and focused once the event loop runs.
     applyWindowOptions(root, options);
     new WindowEdgeResize(root);
+    if (platform.links) {
+        // Sign-in links go to the auth client; any link, or a later plain start, brings the
+        // window to the front.
+        routeAuthLinks(*platform.links, m_parts->backend.auth());
+        new LinkEvents(*platform.links, *QCoreApplication::instance(), &root);
+        QObject::connect(platform.links, &AppLinks::raiseRequested, &root,
+                         [&root] { bringToFront(root); });
+    }
     showWhenReady(root);
 }
 

@@ -4,6 +4,7 @@
 
 namespace torv {
 
+class AppLinks;
 class MethodChannel;
 
 // What the program hosting the app provides, created by the host before the window and handed
@@ -15,6 +16,9 @@ struct AppPlatform {
     // "torvane/updater": where the app asks about its installation. Null: nobody answers, and
     // the app counts as properly installed.
     MethodChannel* updater = nullptr;
+    // Links (torvane:…) that reach this instance, and requests of later starts for the window.
+    // Null: no link comes.
+    AppLinks* links = nullptr;
 };
 
 } // namespace torv

@@ -7,6 +7,8 @@
 #include "services/backend/keychain_session_store.h"
 
 #include <QCoreApplication>
+#include <QDir>
+#include <QFileInfo>
 #include <QNetworkAccessManager>
 
 namespace torv {
@@ -23,7 +25,16 @@ BackendClient& connectBackend(QObject* owner)
     auto store = std::make_unique<KeychainSessionStore>(QCoreApplication::applicationName(),
                                                         settings.storageKey(),
                                                         FileSessionStore::defaultFilePath());
-    auto* client = new BackendClient(settings, std::move(store), network, owner);
+    // A sign-up's code verifier waits there too: its confirmation link may come back to a later
+    // run of the app.
+    const QString verifierFile = QFileInfo(FileSessionStore::defaultFilePath())
+                                     .dir()
+                                     .filePath(QStringLiteral("code-verifier.json"));
+    auto verifierStore = std::make_unique<KeychainSessionStore>(
+        QCoreApplication::applicationName(),
+        settings.storageKey() + QStringLiteral("-code-verifier"), verifierFile);
+    auto* client =
+        new BackendClient(settings, std::move(store), std::move(verifierStore), network, owner);
     // Reading the stored session never fails the start: an unreadable one starts signed out.
     try {
         blockingWait(client->initialize());

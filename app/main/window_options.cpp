@@ -35,4 +35,12 @@ void showWhenReady(QWidget& window)
     });
 }
 
+void bringToFront(QWidget& window)
+{
+    window.setWindowState((window.windowState() & ~Qt::WindowMinimized) | Qt::WindowActive);
+    window.show();
+    window.raise();
+    window.activateWindow();
+}
+
 } // namespace torv

@@ -23,5 +23,7 @@ TORV_APP_EXPORT void applyWindowOptions(QWidget& window, const WindowOptions& op
 
 // Shows the window once the event loop runs and gives it the keyboard focus.
 TORV_APP_EXPORT void showWhenReady(QWidget& window);
+// Brings the window out of the task bar and in front of the others (another start asked).
+TORV_APP_EXPORT void bringToFront(QWidget& window);
 
 } // namespace torv

@@ -11,9 +11,11 @@
 #include <sys/stat.h>
 
 #include <algorithm>
+#include <atomic>
 #include <fstream>
 #include <optional>
 #include <sstream>
+#include <thread>
 
 namespace torv::backend::test {
 namespace {
@@ -392,6 +394,36 @@ TEST(AuthLinks, CodeExchangeRefusals)
             EXPECT_EQ(reply.json["message"], c.message);
         }
     }
+}
+
+TEST(AuthLinks, ACodeRedeemedManyTimesAtOnceOpensOneSession)
+{
+    LinkServer s;
+    const std::string verifier = base64UrlEncode(randomBytes(56));
+    const std::string email = s.server.uniqueEmail();
+    ASSERT_EQ(s.signUp(email, verifier).status, 200);
+    const auto code = urlParam(s.follow(s.linkTo(email)).header("Location"), "code");
+    ASSERT_TRUE(code.has_value());
+    const std::string body = json{{"auth_code", *code}, {"code_verifier", verifier}}.dump();
+    std::atomic<int> sessions{0};
+    std::atomic<int> refused{0};
+    std::vector<std::thread> clients;
+    for (int i = 0; i < 8; ++i) {
+        clients.emplace_back([&] {
+            httplib::Client client("127.0.0.1", s.server.port());
+            const auto res =
+                client.Post("/auth/v1/token?grant_type=pkce", {{"apikey", s.server.anonKey()}},
+                            body, "application/json");
+            if (res && res->status == 200)
+                ++sessions;
+            else if (res && res->status == 404)
+                ++refused;
+        });
+    }
+    for (auto& client : clients)
+        client.join();
+    EXPECT_EQ(sessions.load(), 1);
+    EXPECT_EQ(refused.load(), 7);
 }
 
 TEST(AuthLinks, MailOnlyForACodeFlowSignUpWithAMailDir)

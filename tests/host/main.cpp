@@ -5,6 +5,7 @@
 
 #include <QApplication>
 #include <QStandardPaths>
+#include <QTemporaryDir>
 
 QObject* makeChannelTest();
 QObject* makeStartTest();
@@ -16,6 +17,10 @@ int main(int argc, char** argv)
     QApplication app(argc, argv);
     // The window's preferences go to a test folder, not the user's.
     QStandardPaths::setTestModeEnabled(true);
+    // The start's single-instance socket too: a running app, or another test's, is not this
+    // test's instance.
+    QTemporaryDir runtime;
+    qputenv("XDG_RUNTIME_DIR", runtime.path().toUtf8());
     torv::prepareApplication(app);
     return runTestClasses(argc, argv,
                           {testClass(makeChannelTest), testClass(makeStartTest),

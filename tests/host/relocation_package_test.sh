@@ -30,6 +30,9 @@ export HOME="$tmp/home"
 export XDG_DATA_HOME="$HOME/data"
 export XDG_CONFIG_HOME="$HOME/config"
 export QT_QPA_PLATFORM=offscreen
+# The copies' single-instance socket: this test's own, not a running app's or another test's.
+export XDG_RUNTIME_DIR="$tmp/run"
+mkdir -m 0700 "$XDG_RUNTIME_DIR"
 mkdir -p "$HOME"
 target="$HOME/.local/opt/torvane-ai"
 printf '[Default Applications]\ntext/html=browser.desktop\n' > "$tmp/mimeapps.list"

@@ -45,6 +45,7 @@ constexpr int kBrandFadeMs = 500;
 
 const QString kInvalidEmail = QStringLiteral("Enter a valid email address.");
 const QString kShortPassword = QStringLiteral("Password must be at least 8 characters.");
+const QString kSigningIn = QStringLiteral("Signing you in…");
 const QString kUnreachable = QStringLiteral("Could not reach Torvane AI. Check your connection.");
 
 QLineEdit* makeField(const QString& glyph)
@@ -89,6 +90,8 @@ AuthScreen::AuthScreen(AuthClient& auth, QWidget* parent)
     row->addWidget(new AuthBrandPanel(kBrandFadeMs), kStyle.brandStretch);
     row->addWidget(buildForm(), kStyle.formStretch);
     refreshMode();
+    connect(&auth, &AuthClient::linkSignInChanged, this, &AuthScreen::showLinkSignIn);
+    showLinkSignIn(auth.linkSignIn());
     // The e-mail field takes the keyboard once the page is on screen.
     QTimer::singleShot(0, m_email, [email = m_email] { email->setFocus(Qt::OtherFocusReason); });
 }
@@ -195,6 +198,7 @@ void AuthScreen::refreshMode()
 {
     m_heading->setPlainText(m_createMode ? QStringLiteral("Create your account")
                                          : QStringLiteral("Welcome back"));
+    m_subheading->setPlainText(QStringLiteral("Sign in to continue your teardown."));
     m_subheading->setVisible(!m_createMode);
     m_password->setPlaceholderText(m_createMode ? QStringLiteral("Password (8+ characters)")
                                                 : QStringLiteral("Password"));
@@ -216,6 +220,28 @@ void AuthScreen::refreshMode()
                                        ColorRole::Muted));
     m_eye->setToolTip(m_passwordHidden ? QStringLiteral("Show password")
                                        : QStringLiteral("Hide password"));
+}
+
+QString AuthScreen::notice() const
+{
+    return m_subheading->isHidden() ? QString() : m_subheading->text();
+}
+
+void AuthScreen::showLinkSignIn(const LinkSignInState& state)
+{
+    const bool signingIn = state.phase == LinkSignInState::Phase::SigningIn;
+    if (signingIn == m_linkBusy && state.phase != LinkSignInState::Phase::Failed)
+        return;
+    m_linkBusy = signingIn;
+    setBusy(signingIn);
+    refreshMode();
+    if (signingIn) {
+        m_subheading->setPlainText(kSigningIn);
+        m_subheading->setVisible(true);
+        setError(QString());
+    } else if (state.phase == LinkSignInState::Phase::Failed) {
+        setError(state.offline ? kUnreachable : state.error);
+    }
 }
 
 void AuthScreen::setCreateMode(bool create)

@@ -12,6 +12,7 @@ class QPushButton;
 namespace torv {
 
 class AuthClient;
+struct LinkSignInState;
 class BusyButton;
 class ThemedLabel;
 
@@ -32,6 +33,8 @@ public:
     bool isPasswordHidden() const { return m_passwordHidden; }
     QString error() const { return m_error; }
     Fields failedFields() const { return m_failed; }
+    // The line under the heading ("Signing you in…" while a sign-in link is exchanged).
+    QString notice() const;
 
 Q_SIGNALS:
     // After every answer of the service (the screen is idle again).
@@ -47,10 +50,13 @@ private:
     void setError(const QString& error, Fields failed = {});
     void setBusy(bool busy);
     void refreshMode();
+    // A sign-in link (the confirmation link of a sign-up) on its way: busy, then the error.
+    void showLinkSignIn(const LinkSignInState& state);
 
     QPointer<AuthClient> m_auth;
     bool m_createMode = true;
     bool m_busy = false;
+    bool m_linkBusy = false;
     bool m_passwordHidden = true;
     QString m_error;
     Fields m_failed;

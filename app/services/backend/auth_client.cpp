@@ -11,6 +11,7 @@
 #include <QJsonDocument>
 #include <QNetworkRequest>
 #include <QRandomGenerator>
+#include <QUrlQuery>
 
 #include <chrono>
 
@@ -30,17 +31,33 @@ QString base64Url(const QByteArray& bytes)
         bytes.toBase64(QByteArray::Base64UrlEncoding | QByteArray::OmitTrailingEquals));
 }
 
-// A PKCE verifier and its S256 challenge. The desktop app signs in with the password after
-// a confirmation link, so the verifier itself is never exchanged and not kept.
-QString codeChallenge()
+// A PKCE verifier: 56 random bytes, base64url.
+QString codeVerifier()
 {
     QByteArray verifierBytes(56, Qt::Uninitialized);
     QRandomGenerator::system()->generate(
         reinterpret_cast<quint32*>(verifierBytes.data()),
         reinterpret_cast<quint32*>(verifierBytes.data() + verifierBytes.size()));
-    const QString verifier = base64Url(verifierBytes);
+    return base64Url(verifierBytes);
+}
+
+QString s256Challenge(const QString& verifier)
+{
     return base64Url(QCryptographicHash::hash(verifier.toLatin1(), QCryptographicHash::Sha256));
 }
+
+// A query value as the service writes it: form encoding, where "+" stands for a space.
+QString formValue(const QUrlQuery& query, const QString& key)
+{
+    QString encoded = query.queryItemValue(key, QUrl::FullyEncoded);
+    encoded.replace(QLatin1Char('+'), QLatin1Char(' '));
+    return QUrl::fromPercentEncoding(encoded.toUtf8());
+}
+
+const QString kNoVerifier = QStringLiteral(
+    "This sign-in link was not requested from this app. Sign in with your password instead.");
+const QString kNoCode = QStringLiteral("This sign-in link is incomplete. Sign in with your "
+                                       "password instead.");
 
 // The service answers in two error shapes (legacy {code:int, error_code, msg} and
 // 2024-01-01 {code:"…", message}) and the OAuth one ({error, error_description}).
@@ -98,11 +115,12 @@ QString authEventName(AuthEvent event)
 }
 
 AuthClient::AuthClient(const BackendSettings& settings, HttpTransport& transport,
-                       SessionStore& store, QObject* parent)
+                       SessionStore& store, SessionStore& verifierStore, QObject* parent)
     : QObject(parent)
     , m_settings(settings)
     , m_transport(&transport)
     , m_store(store)
+    , m_verifierStore(verifierStore)
 {
     m_tick.setInterval(tickMilliseconds);
     connect(&m_tick, &QTimer::timeout, this, &AuthClient::onTick);
@@ -217,6 +235,14 @@ void AuthClient::onTick()
     }(this);
 }
 
+void AuthClient::setLinkSignIn(LinkSignInState state)
+{
+    if (state == m_linkSignIn)
+        return;
+    m_linkSignIn = std::move(state);
+    Q_EMIT linkSignInChanged(m_linkSignIn);
+}
+
 void AuthClient::setSession(std::optional<AuthSession> session, AuthEvent event)
 {
     m_session = std::move(session);
@@ -224,6 +250,8 @@ void AuthClient::setSession(std::optional<AuthSession> session, AuthEvent event)
         persist(QJsonDocument(m_session->toJson()).toJson(QJsonDocument::Compact));
     else
         persist(std::nullopt);
+    if (event == AuthEvent::SignedIn || event == AuthEvent::SignedOut)
+        setLinkSignIn({}); // a failed link no longer matters
     Q_EMIT authStateChanged(event);
 }
 
@@ -262,17 +290,24 @@ QCoro::Task<void> AuthClient::flush()
 QCoro::Task<SignUpResult> AuthClient::signUp(QString email, QString password)
 {
     QPointer<AuthClient> self(this);
+    // Stored before the request: the link may come back after this process has ended.
+    const QString verifier = codeVerifier();
+    co_await m_verifierStore.save(verifier.toLatin1());
+    if (!self)
+        throw TransportError(QStringLiteral("The backend client is shut down"));
     const QJsonObject body{
         {QStringLiteral("email"), email},
         {QStringLiteral("password"), password},
         {QStringLiteral("data"), QJsonValue::Null},
         {QStringLiteral("gotrue_meta_security"),
          QJsonObject{{QStringLiteral("captcha_token"), QJsonValue::Null}}},
-        {QStringLiteral("code_challenge"), codeChallenge()},
+        {QStringLiteral("code_challenge"), s256Challenge(verifier)},
         {QStringLiteral("code_challenge_method"), QStringLiteral("s256")},
     };
-    const QJsonObject answer =
-        co_await call("POST", QStringLiteral("/signup"), compact(body), QString());
+    const QString redirect =
+        QString::fromUtf8(QUrl::toPercentEncoding(QString::fromLatin1(linkRedirect)));
+    const QJsonObject answer = co_await call(
+        "POST", QStringLiteral("/signup?redirect_to=") + redirect, compact(body), QString());
     if (!self)
         throw TransportError(QStringLiteral("The backend client is shut down"));
     SignUpResult result;
@@ -281,6 +316,7 @@ QCoro::Task<SignUpResult> AuthClient::signUp(QString email, QString password)
         result.user = result.session->user;
         ++m_generation;
         setSession(result.session, AuthEvent::SignedIn);
+        co_await m_verifierStore.remove(); // no link will follow
     } else {
         try {
             result.user = AuthUser::fromJson(answer);
@@ -289,6 +325,71 @@ QCoro::Task<SignUpResult> AuthClient::signUp(QString email, QString password)
         }
     }
     co_return result;
+}
+
+QCoro::Task<AuthSession> AuthClient::exchangeCodeForSession(QString code)
+{
+    QPointer<AuthClient> self(this);
+    const std::optional<QByteArray> verifier = co_await m_verifierStore.load();
+    if (!self)
+        throw TransportError(QStringLiteral("The backend client is shut down"));
+    if (!verifier || verifier->isEmpty())
+        throw AuthError(kNoVerifier, 0, QStringLiteral("pkce_verifier_missing"));
+    const QJsonObject body{{QStringLiteral("auth_code"), code},
+                           {QStringLiteral("code_verifier"), QString::fromLatin1(*verifier)}};
+    const QJsonObject answer =
+        co_await call("POST", QStringLiteral("/token?grant_type=pkce"), compact(body), QString());
+    if (!self)
+        throw TransportError(QStringLiteral("The backend client is shut down"));
+    AuthSession session = sessionFrom(answer);
+    ++m_generation;
+    setSession(session, AuthEvent::SignedIn);
+    co_await m_verifierStore.remove();
+    co_return session;
+}
+
+bool AuthClient::isAuthLink(const QUrl& link)
+{
+    return link.scheme() == QLatin1String("torvane") &&
+           link.host() == QUrl(QString::fromLatin1(linkRedirect)).host();
+}
+
+QCoro::Task<void> AuthClient::handleLink(QUrl link)
+{
+    QPointer<AuthClient> self(this);
+    const QUrlQuery query(link);
+    // Only the query is read: a fragment could carry tokens that nobody may slip into the app,
+    // and an error there without one in the query is not a link of the code flow.
+    const QString error = formValue(query, QStringLiteral("error_description"));
+    const QString errorCode = formValue(query, QStringLiteral("error_code"));
+    const QString code = formValue(query, QStringLiteral("code"));
+    auto fail = [&](AuthError failure) -> AuthError {
+        if (self)
+            setLinkSignIn({LinkSignInState::Phase::Failed, failure.message()});
+        return failure;
+    };
+    if (query.hasQueryItem(QStringLiteral("error")) || !errorCode.isEmpty()) {
+        throw fail(AuthError(error.isEmpty() ? formValue(query, QStringLiteral("error")) : error, 0,
+                             errorCode));
+    }
+    if (code.isEmpty())
+        throw fail(AuthError(kNoCode, 0, QStringLiteral("validation_failed")));
+    setLinkSignIn({LinkSignInState::Phase::SigningIn, {}});
+    try {
+        co_await exchangeCodeForSession(code);
+    } catch (const AuthError& failure) {
+        throw fail(failure);
+    } catch (const TransportError& failure) {
+        if (self)
+            setLinkSignIn({LinkSignInState::Phase::Failed, failure.message(), true});
+        throw;
+    } catch (const std::exception& failure) {
+        if (self)
+            setLinkSignIn({LinkSignInState::Phase::Failed, QString::fromUtf8(failure.what())});
+        throw;
+    }
+    if (self)
+        setLinkSignIn({});
 }
 
 QCoro::Task<AuthSession> AuthClient::signInWithPassword(QString email, QString password)
@@ -315,6 +416,7 @@ QCoro::Task<void> AuthClient::signOut()
     const QString token = m_session ? m_session->accessToken : QString();
     ++m_generation;
     setSession(std::nullopt, AuthEvent::SignedOut);
+    m_verifierStore.remove(); // a pending sign-up link ends with the sign-out
     if (token.isEmpty())
         co_return;
     try {

@@ -6,6 +6,7 @@
 #include <QObject>
 #include <QPointer>
 #include <QTimer>
+#include <QUrl>
 
 #include <QCoro/QCoroTask>
 
@@ -23,6 +24,16 @@ class SessionStore;
 enum class AuthEvent { InitialSession, SignedIn, SignedOut, TokenRefreshed, UserUpdated };
 QString authEventName(AuthEvent event); // "INITIAL_SESSION", …
 
+// Where the app stands with a sign-in link (the confirmation link of a sign-up).
+struct LinkSignInState {
+    enum class Phase { Idle, SigningIn, Failed };
+    Phase phase = Phase::Idle;
+    QString error;        // Failed: the service's text, or the transport's
+    bool offline = false; // Failed: the service could not be reached
+
+    friend bool operator==(const LinkSignInState&, const LinkSignInState&) = default;
+};
+
 struct SignUpResult {
     std::optional<AuthSession> session; // empty when the address must be confirmed first
     AuthUser user;
@@ -37,8 +48,10 @@ struct SignUpResult {
 class AuthClient : public QObject {
     Q_OBJECT
 public:
+    // verifierStore keeps the code verifier of the last sign-up until its link comes back,
+    // across launches.
     AuthClient(const BackendSettings& settings, HttpTransport& transport, SessionStore& store,
-               QObject* parent = nullptr);
+               SessionStore& verifierStore, QObject* parent = nullptr);
     ~AuthClient() override;
 
     // Restores the stored session (announced as InitialSession, also when none) and starts
@@ -48,7 +61,18 @@ public:
     const std::optional<AuthSession>& currentSession() const { return m_session; }
     QString currentUserId() const { return m_session ? m_session->user.id : QString(); }
 
+    // Sends a code challenge and asks for the confirmation link to come back to the app
+    // (linkRedirect); the verifier waits in the verifier store.
     QCoro::Task<SignUpResult> signUp(QString email, QString password);
+    // Trades the code of a sign-in link and the stored verifier for a session (SignedIn).
+    // AuthError when no verifier is stored or the service refuses the code.
+    QCoro::Task<AuthSession> exchangeCodeForSession(QString code);
+    // A link for this client (isAuthLink): its code is exchanged; an error it carries, or a link
+    // without a code, is an AuthError. Tokens in a link are never taken. The progress is
+    // published as linkSignIn().
+    QCoro::Task<void> handleLink(QUrl link);
+    static bool isAuthLink(const QUrl& link);
+    const LinkSignInState& linkSignIn() const { return m_linkSignIn; }
     QCoro::Task<AuthSession> signInWithPassword(QString email, QString password);
     // Drops the local session and announces SignedOut before telling the server; the
     // server's 401/403/404 are ignored, other failures reach the caller.
@@ -66,6 +90,7 @@ public:
 
     void setAutoRefreshEnabled(bool enabled);
 
+    static constexpr auto linkRedirect = "torvane://auth-callback";
     static constexpr qint64 expiryMarginSeconds = 30;
     static constexpr int tickMilliseconds = 10000;
     static constexpr qint64 refreshThresholdTicks = 3;
@@ -76,6 +101,7 @@ Q_SIGNALS:
     void refreshFailed(const QString& message);
     void refreshSettled();
     void persisted();
+    void linkSignInChanged(const torv::LinkSignInState& state);
 
 private:
     QNetworkRequest request(const QString& pathAndQuery, const QString& bearer) const;
@@ -87,10 +113,13 @@ private:
     QCoro::Task<void> runRefresh();
     QCoro::Task<AuthSession> requestRefresh(QString refreshToken);
     void onTick();
+    void setLinkSignIn(LinkSignInState state);
 
     BackendSettings m_settings;
     QPointer<HttpTransport> m_transport;
     SessionStore& m_store;
+    SessionStore& m_verifierStore;
+    LinkSignInState m_linkSignIn;
     std::optional<AuthSession> m_session;
     quint64 m_generation = 0; // bumped by sign-in and sign-out; older refresh answers are dropped
     QTimer m_tick;

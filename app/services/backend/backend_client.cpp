@@ -20,11 +20,20 @@ QUrl under(QUrl url, const QString& prefix, const QString& path)
 
 BackendClient::BackendClient(BackendSettings settings, std::unique_ptr<SessionStore> store,
                              QNetworkAccessManager* manager, QObject* parent)
+    : BackendClient(std::move(settings), std::move(store), std::make_unique<MemorySessionStore>(),
+                    manager, parent)
+{
+}
+
+BackendClient::BackendClient(BackendSettings settings, std::unique_ptr<SessionStore> store,
+                             std::unique_ptr<SessionStore> verifierStore,
+                             QNetworkAccessManager* manager, QObject* parent)
     : QObject(parent)
     , m_settings(std::move(settings))
     , m_store(std::move(store))
+    , m_verifierStore(std::move(verifierStore))
     , m_transport(new HttpTransport(manager, this))
-    , m_auth(new AuthClient(m_settings, *m_transport, *m_store, this))
+    , m_auth(new AuthClient(m_settings, *m_transport, *m_store, *m_verifierStore, this))
     , m_functions(new FunctionsClient(*this, this))
 {
 }

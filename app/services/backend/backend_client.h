@@ -25,6 +25,11 @@ public:
     // `manager` must outlive the client; the client owns `store`.
     BackendClient(BackendSettings settings, std::unique_ptr<SessionStore> store,
                   QNetworkAccessManager* manager, QObject* parent = nullptr);
+    // verifierStore: where a sign-up's code verifier waits for its link (see AuthClient); the
+    // form above keeps it in memory.
+    BackendClient(BackendSettings settings, std::unique_ptr<SessionStore> store,
+                  std::unique_ptr<SessionStore> verifierStore, QNetworkAccessManager* manager,
+                  QObject* parent = nullptr);
     ~BackendClient() override;
 
     // Restores the stored session; see AuthClient::initialize.
@@ -45,6 +50,7 @@ public:
 private:
     BackendSettings m_settings;
     std::unique_ptr<SessionStore> m_store;
+    std::unique_ptr<SessionStore> m_verifierStore;
     HttpTransport* m_transport;
     AuthClient* m_auth;
     FunctionsClient* m_functions;

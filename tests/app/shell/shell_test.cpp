@@ -1,4 +1,5 @@
 // The gate, the shell's screens and the sign-in screen, offscreen, against the real local server.
+#include "fresh_email.h"
 #include "http_stub.h"
 #include "local_backend.h"
 #include "tcp_relay.h"
@@ -12,11 +13,15 @@
 #include "features/shell/app_shell.h"
 #include "features/shell/offline_screen.h"
 #include "features/shell/title_bar.h"
+#include "main/link_events.h"
+#include "main/window_options.h"
 #include "services/backend/backend_client.h"
 #include "services/backend/backend_errors.h"
 #include "services/backend/blocking_wait.h"
 #include "services/backend/http_transport.h"
 #include "services/backend/session_store.h"
+#include "services/links/app_links.h"
+#include "services/links/auth_links.h"
 #include "state/app_state.h"
 #include "state/gate_controller.h"
 #include "state/recent_sessions.h"
@@ -24,6 +29,7 @@
 
 #include <QAction>
 #include <QApplication>
+#include <QFileOpenEvent>
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QLabel>
@@ -41,11 +47,7 @@ using namespace torv;
 
 namespace {
 
-QString freshEmail()
-{
-    return QStringLiteral("shell-%1@example.org")
-        .arg(QUuid::createUuid().toString(QUuid::Id128).left(12));
-}
+QString freshEmail() { return ::freshEmail(QStringLiteral("shell")); }
 
 const QString password = QStringLiteral("correct horse 8");
 
@@ -435,6 +437,61 @@ private Q_SLOTS:
         m_network.clearConnectionCache();
     }
 
+    // A sign-in link handed to the app: the form is busy with "Signing you in…" while the code
+    // is exchanged, then shows why the link did not sign in.
+    void linkSignInOnTheForm_data()
+    {
+        QTest::addColumn<QString>("link");
+        QTest::addColumn<bool>("signUpFirst");
+        QTest::addColumn<bool>("exchanges"); // the code goes to the server
+        QTest::addColumn<QString>("shown");
+        const QString code =
+            QStringLiteral("torvane://auth-callback?code=00000000-0000-4000-8000-000000000000");
+        QTest::newRow("a code the server refuses")
+            << code << true << true << "invalid flow state, no valid flow state found";
+        QTest::newRow("the server's error link")
+            << "torvane://auth-callback?error=access_denied&error_code=otp_expired"
+               "&error_description=Email+link+is+invalid+or+has+expired"
+            << true << false << "Email link is invalid or has expired";
+        QTest::newRow("no sign-up from this app")
+            << code << false << false
+            << "This sign-in link was not requested from this app. Sign in with your password "
+               "instead.";
+    }
+    void linkSignInOnTheForm()
+    {
+        requireServer();
+        QFETCH(QString, link);
+        QFETCH(bool, signUpFirst);
+        QFETCH(bool, exchanges);
+        QFETCH(QString, shown);
+        LocalBackend confirming;
+        QVERIFY(confirming.start({QStringLiteral("--require-email-confirmation")}));
+        App running(confirming.url(), confirming.anonKey(), m_network,
+                    std::make_unique<MemorySessionStore>(), m_preferences);
+        AuthClient& auth = running.client->auth();
+        if (signUpFirst)
+            blockingWait(auth.signUp(freshEmail(), password));
+        AuthScreen screen(auth);
+        AppLinks links;
+        routeAuthLinks(links, auth);
+
+        links.deliver(QUrl(link));
+        if (exchanges) {
+            QCOMPARE(screen.notice(), QStringLiteral("Signing you in…"));
+            QVERIFY(screen.isBusy());
+        }
+        QTRY_COMPARE_WITH_TIMEOUT(screen.error(), shown, 10000);
+        QVERIFY(!screen.isBusy());
+        QCOMPARE(screen.notice(), QString()); // create mode: no line under the heading
+        QCOMPARE(running.gate().state().gate, Gate::SignedOut);
+
+        // A screen built later (the gate came back to it) still shows how the link went.
+        AuthScreen later(auth);
+        QCOMPARE(later.error(), shown);
+        m_network.clearConnectionCache();
+    }
+
     void gateWithoutStoredSessionSendsNothing()
     {
         auto offline = unreachableApp();
@@ -583,6 +640,63 @@ private Q_SLOTS:
         QCOMPARE(maximize->toolTip(), QStringLiteral("Restore"));
         QTest::mouseDClick(bar->findChild<QWidget*>("titleDragArea"), Qt::LeftButton);
         QTRY_VERIFY(!bar->isMaximized());
+    }
+
+    // A link opened on macOS reaches the app as a file-open event.
+    void fileOpenEventsCarryLinks_data()
+    {
+        QTest::addColumn<QUrl>("url");
+        QTest::addColumn<bool>("taken");
+        QTest::newRow("an app link")
+            << QUrl(QStringLiteral("torvane://auth-callback?code=1")) << true;
+        QTest::newRow("a file") << QUrl::fromLocalFile(QStringLiteral("/tmp/invoice.json"))
+                                << false;
+        QTest::newRow("a web link") << QUrl(QStringLiteral("https://example.org")) << false;
+    }
+    void fileOpenEventsCarryLinks()
+    {
+        QFETCH(QUrl, url);
+        QFETCH(bool, taken);
+        AppLinks links;
+        LinkEvents events(links, *qApp);
+        QSignalSpy opened(&links, &AppLinks::linkOpened);
+        QSignalSpy raised(&links, &AppLinks::raiseRequested);
+        QFileOpenEvent event(url);
+        QCoreApplication::sendEvent(qApp, &event);
+        QTRY_COMPARE(opened.count(), taken ? 1 : 0);
+        QCOMPARE(raised.count(), taken ? 1 : 0);
+        if (taken)
+            QCOMPARE(opened.first().first().toUrl(), url);
+    }
+
+    // Another start asked for the window: it comes back from the task bar, or from behind.
+    void bringToFrontRestoresAndActivates_data()
+    {
+        QTest::addColumn<bool>("minimized");
+        QTest::addColumn<bool>("hidden");
+        QTest::newRow("minimized") << true << false;
+        QTest::newRow("behind another window") << false << false;
+        QTest::newRow("not shown yet") << false << true;
+    }
+    void bringToFrontRestoresAndActivates()
+    {
+        QFETCH(bool, minimized);
+        QFETCH(bool, hidden);
+        QWidget window;
+        QWidget other;
+        if (!hidden) {
+            window.show();
+            QVERIFY(QTest::qWaitForWindowExposed(&window));
+            other.show();
+            other.activateWindow();
+            QTRY_VERIFY(other.isActiveWindow());
+        }
+        if (minimized)
+            window.showMinimized();
+        bringToFront(window);
+        QVERIFY(window.isVisible());
+        QVERIFY(!window.isMinimized());
+        QTRY_VERIFY(window.isActiveWindow());
     }
 };
 
