@@ -9,7 +9,10 @@
 #include "features/shell/offline_screen.h"
 #include "features/shell/title_bar.h"
 #include "main/torvane_app.h"
+#include "services/backend/auth_client.h"
 #include "services/backend/backend_client.h"
+#include "services/links/app_links.h"
+#include "services/links/auth_links.h"
 #include "state/app_state.h"
 #include "state/gate_controller.h"
 
@@ -18,6 +21,7 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTimer>
+#include <QUrl>
 #include <QVBoxLayout>
 
 namespace torv {
@@ -106,6 +110,45 @@ const ShotRegistration signInExisting(ShotKind::Screen, "signin-signin",
                                                         QStringLiteral("ana@example.org"),
                                                         QStringLiteral("short"));
                                       });
+
+// The sign-in page while a confirmation link reaches the app through its own link routing.
+// `signUpFirst` leaves a pending sign-up's verifier behind, so the link's code exchange is
+// sent and waits on the silent server; without it the link carries the server's refusal.
+QWidget* signInByLink(ShotContext& context, bool signUpFirst, const QUrl& link)
+{
+    ShotBackend backend(context.preferences, Session::None);
+    AuthClient& auth = backend.client().auth();
+    auto* screen = new AuthScreen(auth);
+    if (signUpFirst) {
+        [](QPointer<AuthClient> client) -> QCoro::Task<void> {
+            try {
+                co_await client->signUp(QStringLiteral("ana@example.org"),
+                                        QStringLiteral("correct horse"));
+            } catch (...) {
+            }
+        }(&auth);
+    }
+    auto* links = new AppLinks(screen);
+    routeAuthLinks(*links, auth);
+    links->deliver(link);
+    return backend.adopt(screen);
+}
+
+const ShotRegistration signInLinkPending(
+    ShotKind::Screen, "signin-link-pending",
+    "sign-in page while a confirmation link signs the user in", [](ShotContext& context) {
+        return signInByLink(context, true,
+                            QUrl(QStringLiteral("torvane://auth-callback?code=shot")));
+    });
+
+const ShotRegistration signInLinkFailed(
+    ShotKind::Screen, "signin-link-failed", "sign-in page after an expired confirmation link",
+    [](ShotContext& context) {
+        return signInByLink(
+            context, false,
+            QUrl(QStringLiteral("torvane://auth-callback?error=access_denied&error_code=otp_expired"
+                                "&error_description=Email+link+is+invalid+or+has+expired")));
+    });
 
 const ShotRegistration offline(ShotKind::Screen, "offline", "the offline stage, idle",
                                [](ShotContext& context) -> QWidget* {
