@@ -40,12 +40,7 @@ OfflineScreen::OfflineScreen(GateController& gate, QWidget* parent)
 {
     const OfflineStyle& s = kStyle;
     setObjectName(QStringLiteral("offline"));
-    auto* outer = new QVBoxLayout(this);
-    auto* column = new QWidget;
-    column->setMaximumWidth(s.maxWidth);
-    auto* content = new QVBoxLayout(column);
-    content->setContentsMargins(s.padding, s.padding, s.padding, s.padding);
-    content->setSpacing(0);
+    QVBoxLayout* content = centredColumn(*this, s.maxWidth, s.padding);
     content->addWidget(new TorvaneMark(s.mark), 0, Qt::AlignHCenter);
     content->addSpacing(s.markToIcon);
     content->addWidget(new GlyphIcon(QStringLiteral("wifi_off"), s.icon, ColorRole::Muted), 0,
@@ -65,7 +60,6 @@ OfflineScreen::OfflineScreen(GateController& gate, QWidget* parent)
     content->addSpacing(s.textToButton);
     m_button->setObjectName(QStringLiteral("retry"));
     content->addWidget(m_button);
-    addCentred(*outer, column);
     connect(m_button, &QPushButton::clicked, this, &OfflineScreen::retry);
 }
 

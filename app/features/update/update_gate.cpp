@@ -82,12 +82,7 @@ public:
         , m_mandatory(state.mandatory())
     {
         setObjectName(QStringLiteral("updateScreen"));
-        auto* outer = new QVBoxLayout(this);
-        auto* column = new QWidget;
-        column->setMaximumWidth(kStyle.maxWidth);
-        auto* content = new QVBoxLayout(column);
-        content->setContentsMargins(kStyle.padding, kStyle.padding, kStyle.padding, kStyle.padding);
-        content->setSpacing(0);
+        QVBoxLayout* content = centredColumn(*this, kStyle.maxWidth, kStyle.padding);
         content->addWidget(new TorvaneMark(kStyle.mark), 0, Qt::AlignHCenter);
         content->addSpacing(kStyle.markToTitle);
         const ScreenTexts texts = textsFor(state);
@@ -104,7 +99,6 @@ public:
         content->addWidget(m_text);
         content->addSpacing(kStyle.textToControl);
         addControl(*content, state, actions);
-        addCentred(*outer, column);
     }
 
     bool shows(const UpdateState& state) const

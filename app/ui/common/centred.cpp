@@ -2,6 +2,7 @@
 
 #include <QHBoxLayout>
 #include <QVBoxLayout>
+#include <QWidget>
 
 namespace torv {
 
@@ -15,6 +16,18 @@ void addCentred(QVBoxLayout& outer, QWidget* content)
     outer.addStretch(1);
     outer.addLayout(row);
     outer.addStretch(1);
+}
+
+QVBoxLayout* centredColumn(QWidget& page, int maxWidth, int padding)
+{
+    auto* outer = new QVBoxLayout(&page);
+    auto* column = new QWidget;
+    column->setMaximumWidth(maxWidth);
+    auto* content = new QVBoxLayout(column);
+    content->setContentsMargins(padding, padding, padding, padding);
+    content->setSpacing(0);
+    addCentred(*outer, column);
+    return content;
 }
 
 } // namespace torv
