@@ -71,16 +71,4 @@ PgResult PgSession::collect(PGresult* result) const
     return out;
 }
 
-std::string databaseUrl(const std::string& url, const std::string& database)
-{
-    // postgresql://user@/db?host=...: replace the path's database name.
-    const auto scheme = url.find("://");
-    const auto slash = url.find('/', scheme == std::string::npos ? 0 : scheme + 3);
-    if (slash == std::string::npos)
-        return url + "/" + database;
-    const auto end = url.find('?', slash);
-    return url.substr(0, slash + 1) + database +
-           (end == std::string::npos ? std::string() : url.substr(end));
-}
-
 } // namespace torv::backend::test

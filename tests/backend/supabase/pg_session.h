@@ -40,7 +40,4 @@ private:
     PGconn* conn_ = nullptr;
 };
 
-// The URL of another database on the same cluster as url.
-std::string databaseUrl(const std::string& url, const std::string& database);
-
 } // namespace torv::backend::test

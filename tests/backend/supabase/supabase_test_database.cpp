@@ -1,5 +1,7 @@
 #include "supabase_test_database.h"
 
+#include "db/pg_database.h"
+
 #include <algorithm>
 #include <cstdlib>
 #include <fstream>
@@ -42,7 +44,7 @@ ProjectDatabase createProjectDatabase(const std::string& name)
     if (const auto created = admin.run("create database " + name); !created.ok())
         return {{}, created.error};
 
-    const std::string url = databaseUrl(clusterUrl(), name);
+    const std::string url = postgresUrlWithDatabase(clusterUrl(), name);
     PgSession db(url);
     std::vector<std::filesystem::path> scripts{TORV_PLATFORM_STUB};
     const auto migrations = migrationFiles();
