@@ -2,7 +2,6 @@
 
 #include "build_settings.h"
 #include "core/theme/theme_runtime.h"
-#include "core/theme/theme_transition.h"
 #include "features/invoice/panels/studio_controllers.h"
 #include "features/invoice/screens/invoice_studio_screen.h"
 #include "features/invoice/screens/studio_platform.h"
@@ -48,7 +47,7 @@ TorvaneApp::TorvaneApp(AppState& state, QWidget* parent)
     ThemeModeNotifier& themeMode = state.themeMode();
     ThemeRuntime::instance().apply(TorvTheme::forMode(themeMode.mode()));
     connect(&themeMode, &ThemeModeNotifier::changed, this, [this](ThemeMode mode) {
-        applyThemeWithCrossFade(window(), TorvTheme::forMode(mode));
+        m_themeFade.apply(window(), TorvTheme::forMode(mode));
     });
 
     auto* layout = new QVBoxLayout(this);
