@@ -46,9 +46,8 @@ TorvaneApp::TorvaneApp(AppState& state, QWidget* parent)
     setObjectName(QStringLiteral("torvaneApp"));
     ThemeModeNotifier& themeMode = state.themeMode();
     ThemeRuntime::instance().apply(TorvTheme::forMode(themeMode.mode()));
-    connect(&themeMode, &ThemeModeNotifier::changed, this, [this](ThemeMode mode) {
-        m_themeFade.apply(window(), TorvTheme::forMode(mode));
-    });
+    connect(&themeMode, &ThemeModeNotifier::changed, this,
+            [this](ThemeMode mode) { m_themeFade.apply(window(), TorvTheme::forMode(mode)); });
 
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
