@@ -17,6 +17,7 @@ class ProfileRepository;
 class DeviceRepository;
 class SessionRepository;
 class RecentSessions;
+class StepOutbox;
 class TorvApi;
 class InvoiceStorage;
 class InvoiceSettingsController;
@@ -61,6 +62,9 @@ public:
     // computes it afresh.
     std::shared_ptr<RecentSessions> recentSessions();
     void invalidateRecentSessions();
+    // Delivers every session's newest step; made at start so that steps an earlier run could
+    // not send go out once the gate is ready.
+    StepOutbox& stepOutbox();
 
     InvoiceStorage& invoiceStorage();
     InvoiceSettingsController& invoiceSettings();
@@ -88,6 +92,7 @@ private:
     std::shared_ptr<SessionRepository> m_sessionRepo;
     std::shared_ptr<GateController> m_gate;
     std::weak_ptr<RecentSessions> m_recentSessions;
+    std::shared_ptr<StepOutbox> m_stepOutbox;
     std::shared_ptr<InvoiceStorage> m_invoiceStorage;
     std::shared_ptr<InvoiceSettingsController> m_invoiceSettings;
     std::shared_ptr<InvoiceDraftController> m_invoiceDraft;

@@ -10,6 +10,7 @@
 #include "features/teardown/photo_thumbnail.h"
 #include "features/teardown/photo_viewer.h"
 #include "features/teardown/progress_track.h"
+#include "features/teardown/step_outbox.h"
 #include "features/teardown/step_writer.h"
 #include "features/teardown/teardown_controller.h"
 #include "features/teardown/teardown_texts.h"
@@ -434,33 +435,59 @@ private Q_SLOTS:
     void aFailedWriteIsRetriedUntilItLands()
     {
         const Guide guide = m_tenSteps;
-        auto page = m_world.screen(guide, m_world.openAt(guide, 1, false),
-                                   {.stepBackoff = [](int) { return 150; }});
+        m_world.state().stepOutbox().setBackoff([](int) { return 150; });
+        auto page = m_world.screen(guide, m_world.openAt(guide, 1, false));
         page->show();
-        QLabel* note = child<QLabel>(page.get(), "saveNote");
-        QVERIFY(!note->isVisible());
         m_world.stopServer();
         button(page.get(), "next")->click();
         button(page.get(), "next")->click(); // the page never waits for the server
         QCOMPARE(page->controller().state().stepIndex, 2);
         QVERIFY(settle([&] { return page->stepWriter()->isFailing(); }));
-        QVERIFY(note->isVisible());
+        // Background writes never interrupt the user: nothing on the page tells of them.
+        QVERIFY(!page->findChild<QLabel*>(QStringLiteral("saveNote")));
         QVERIFY(m_world.resumeServer());
         QVERIFY(settle([&] { return page->stepWriter()->isIdle(); }, 20000));
-        QVERIFY(!note->isVisible());
         QCOMPARE(m_world.stored(page->controller().session().id).currentStep, 3);
     }
 
+    // However long the server stays away after the page has closed, the step lands.
     void anUnsavedStepOutlivesThePage()
     {
         const ChatSessionModel session = m_world.openAt(m_tenSteps, 1, false);
-        auto page = m_world.screen(m_tenSteps, session, {.stepBackoff = [](int) { return 150; }});
+        m_world.state().stepOutbox().setBackoff([](int) { return 100; });
+        auto page = m_world.screen(m_tenSteps, session);
+        int attempts = 0;
+        QObject counter;
+        connect(&m_world.client().transport(), &HttpTransport::requestSent, &counter,
+                [&attempts](const QByteArray& method, const QUrl& url) {
+                    attempts += method == "PATCH" && url.path().endsWith("/chat_sessions");
+                });
         m_world.stopServer();
         button(page.get(), "next")->click();
-        QVERIFY(settle([&] { return page->stepWriter()->isFailing(); }));
         page.reset();
+        QVERIFY(settle([&] { return attempts > 20; }, 20000));
         QVERIFY(m_world.resumeServer());
         QVERIFY(settle([&] { return m_world.stored(session.id).currentStep == 2; }, 20000));
+    }
+
+    // A step the run could not deliver is kept and sent on the next start.
+    void anUnsavedStepOutlivesTheRun()
+    {
+        const ChatSessionModel session = m_world.openAt(m_tenSteps, 3, false);
+        const QString user = m_world.client().auth().currentUserId();
+        auto page = m_world.screen(m_tenSteps, session);
+        m_world.stopServer();
+        button(page.get(), "next")->click();
+        button(page.get(), "next")->click();
+        QCOMPARE(m_world.state().stepOutbox().pendingSteps(user).value(session.id), 5);
+        page.reset();
+
+        m_world.rebuildState(); // the next start, over the same store and user
+        QVERIFY(m_world.resumeServer());
+        m_world.state().stepOutbox(); // as the app makes it at start
+        QVERIFY(settle([&] { return m_world.stored(session.id).currentStep == 5; }, 20000));
+        QVERIFY(settle([&] { return m_world.state().stepOutbox().pendingSteps(user).isEmpty(); },
+                       5000));
     }
 
     void closing_data()
