@@ -46,8 +46,9 @@ TorvaneApp::TorvaneApp(AppState& state, QWidget* parent)
     setObjectName(QStringLiteral("torvaneApp"));
     ThemeModeNotifier& themeMode = state.themeMode();
     ThemeRuntime::instance().apply(TorvTheme::forMode(themeMode.mode()));
-    // Made now, not when a guide first opens: steps an earlier run could not deliver go out
-    // as soon as the user is signed in.
+    // Made now, not on first use: the reachability follows every request from the start, and
+    // steps an earlier run could not deliver go out as soon as the user is signed in.
+    state.reachability();
     state.stepOutbox();
     connect(&themeMode, &ThemeModeNotifier::changed, this,
             [this](ThemeMode mode) { m_themeFade.apply(window(), TorvTheme::forMode(mode)); });

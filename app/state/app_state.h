@@ -18,6 +18,7 @@ class DeviceRepository;
 class SessionRepository;
 class RecentSessions;
 class StepOutbox;
+class BackendReachability;
 class TorvApi;
 class InvoiceStorage;
 class InvoiceSettingsController;
@@ -54,6 +55,8 @@ public:
     ThemeModeNotifier& themeMode();
 
     TorvApi& api();
+    // Whether the backend answers now (what the "online" badge shows).
+    BackendReachability& reachability();
     GateController& gate();
     ProfileRepository& profileRepo();
     DeviceRepository& deviceRepo();
@@ -87,6 +90,7 @@ private:
     // Destroyed in reverse order: holders created later (which may use earlier ones) go first.
     std::shared_ptr<ThemeModeNotifier> m_themeMode;
     std::shared_ptr<TorvApi> m_api;
+    std::shared_ptr<BackendReachability> m_reachability;
     std::shared_ptr<ProfileRepository> m_profileRepo;
     std::shared_ptr<DeviceRepository> m_deviceRepo;
     std::shared_ptr<SessionRepository> m_sessionRepo;

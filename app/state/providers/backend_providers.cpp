@@ -4,6 +4,7 @@
 #include "data/repositories/session_repository.h"
 #include "features/teardown/step_outbox.h"
 #include "services/backend/backend_client.h"
+#include "services/backend/backend_reachability.h"
 #include "services/torv_api.h"
 #include "state/app_state.h"
 #include "state/gate_controller.h"
@@ -14,6 +15,13 @@ namespace torv {
 TorvApi& AppState::api()
 {
     return lazy(m_api, [this] { return std::make_shared<TorvApi>(backend()); });
+}
+
+BackendReachability& AppState::reachability()
+{
+    return lazy(m_reachability, [this] {
+        return std::make_shared<BackendReachability>(backend().transport(), backend().settings());
+    });
 }
 
 ProfileRepository& AppState::profileRepo()
@@ -65,6 +73,12 @@ StepOutbox& AppState::stepOutbox()
         if (gate().state().gate == Gate::Ready)
             outbox->resumePending();
         connect(outbox.get(), &StepOutbox::delivered, this, [this] { invalidateRecentSessions(); });
+        // The server is back: nothing waits for its next retry.
+        connect(&reachability(), &BackendReachability::changed, outbox.get(),
+                [box = outbox.get()](bool online) {
+                    if (online)
+                        box->retryNow();
+                });
         return outbox;
     });
 }

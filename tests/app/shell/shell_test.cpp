@@ -37,6 +37,7 @@
 #include <QNetworkAccessManager>
 #include <QNetworkReply>
 #include <QPushButton>
+#include <QRegularExpression>
 #include <QSignalSpy>
 #include <QUuid>
 #include <QtTest>
@@ -567,13 +568,22 @@ private Q_SLOTS:
         auto* retry = offline->findChild<BusyButton*>("retry");
         QCOMPARE(retry->text(), QStringLiteral("Try again"));
 
+        QVERIFY(offline->status().isEmpty());
         retry->click();
         QVERIFY(offline->isBusy());
         QCOMPARE(retry->text(), QStringLiteral("Reconnecting…"));
         QVERIFY(!retry->isEnabled());
+        // The refusal comes at once; the try still shows long enough to be seen.
+        QTest::qWait(OfflineScreen::kMinBusyMs / 2);
+        QVERIFY(offline->isBusy());
         QTRY_VERIFY(!offline->isBusy());
         QCOMPARE(retry->text(), QStringLiteral("Try again"));
         QCOMPARE(restarted->gate().state().gate, Gate::Offline);
+        QVERIFY2(
+            QRegularExpression(QStringLiteral("^Still offline — tried at \\d\\d:\\d\\d:\\d\\d\\.$"))
+                .match(offline->status())
+                .hasMatch(),
+            qPrintable(offline->status()));
 
         QVERIFY(outage.end());
         relay.setTarget(m_server.url());
