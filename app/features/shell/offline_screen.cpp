@@ -83,7 +83,7 @@ void OfflineScreen::setBusy(bool busy)
     m_button->setBusy(busy, kBusyText);
 }
 
-QString OfflineScreen::status() const { return m_status->text(); }
+QString OfflineScreen::status() const { return m_status->plainText(); }
 
 void OfflineScreen::retry()
 {
@@ -108,7 +108,7 @@ void OfflineScreen::retry()
         if (gate && gate->state().gate == Gate::Offline) {
             const QString text =
                 kStillOffline.arg(QTime::currentTime().toString(QStringLiteral("HH:mm:ss")));
-            self->m_status->setText(text);
+            self->m_status->setPlainText(text);
             self->m_status->setAccessibleName(text);
         }
     }(this, m_gate);
