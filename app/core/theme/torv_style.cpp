@@ -1,5 +1,6 @@
 #include "core/theme/torv_style.h"
 
+#include "core/theme/theme_pin.h"
 #include "core/theme/theme_runtime.h"
 #include "core/theme/torv_colors.h"
 
@@ -180,6 +181,7 @@ void TorvStyle::unpolish(QWidget* widget) { QProxyStyle::unpolish(widget); }
 void TorvStyle::drawPrimitive(PrimitiveElement element, const QStyleOption* option,
                               QPainter* painter, const QWidget* widget) const
 {
+    const PaintingTheme painting(widget);
     const TorvTheme& theme = currentTheme();
     switch (element) {
     case PE_PanelLineEdit: {
@@ -221,6 +223,7 @@ void TorvStyle::drawPrimitive(PrimitiveElement element, const QStyleOption* opti
 void TorvStyle::drawControl(ControlElement element, const QStyleOption* option, QPainter* painter,
                             const QWidget* widget) const
 {
+    const PaintingTheme painting(widget);
     if (element == CE_ProgressBar) {
         const auto* bar = qstyleoption_cast<const QStyleOptionProgressBar*>(option);
         if (bar && bar->maximum > bar->minimum) {
@@ -258,6 +261,7 @@ void TorvStyle::drawControl(ControlElement element, const QStyleOption* option, 
 void TorvStyle::drawComplexControl(ComplexControl control, const QStyleOptionComplex* option,
                                    QPainter* painter, const QWidget* widget) const
 {
+    const PaintingTheme painting(widget);
     if (control == CC_ScrollBar) {
         const ScrollbarStyle& s = currentTheme().styles().scrollbar;
         const QRect slider = subControlRect(control, option, SC_ScrollBarSlider, widget);

@@ -11,6 +11,7 @@
 #include "ui/common/ambient_background.h"
 #include "ui/common/difficulty_badge.h"
 #include "ui/common/floating_notice.h"
+#include "ui/common/overlay_dialog.h"
 #include "ui/common/round_icon_button.h"
 #include "ui/common/section_title.h"
 #include "ui/common/step_counter.h"
@@ -472,6 +473,43 @@ private Q_SLOTS:
         const QImage image = wrapped.grab().toImage();
         const QColor ink = wrapped.palette().color(QPalette::WindowText);
         QVERIFY(countPixels(image, image.rect(), [&](QRgb p) { return near(p, ink, 90); }) > 20);
+    }
+
+    // The overlay dialogs keep their dark panel and its colours in both themes, and the page
+    // beneath keeps the app's theme.
+    void overlayDialogsStayDark_data()
+    {
+        QTest::addColumn<bool>("dark");
+        QTest::newRow("light theme") << false;
+        QTest::newRow("dark theme") << true;
+    }
+    void overlayDialogsStayDark()
+    {
+        QFETCH(bool, dark);
+        ThemeRuntime::instance().apply(dark ? TorvTheme::dark() : TorvTheme::light());
+        const TorvTheme pinned = TorvTheme::dark();
+        QWidget window;
+        window.resize(640, 420);
+        auto* beneath = new ThemedLabel(QStringLiteral("Home"), makeFont(TextStyle::BodyMedium),
+                                        ColorRole::Text, 0, &window);
+        auto* content = new QWidget;
+        auto* label =
+            new ThemedLabel(QStringLiteral("Clear all teardown history?"),
+                            makeFont(TextStyle::TitleMedium), ColorRole::Text, 0, content);
+        label->resize(label->sizeHint());
+        content->setFixedSize(label->sizeHint());
+        window.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&window));
+        auto* dialog = new OverlayDialog(&window, content, true);
+        const QImage shot = window.grab().toImage();
+        const QPoint inPanel = dialog->panelRect().topLeft() + QPoint(8, 8);
+        QVERIFY(near(shot.pixel(inPanel), pinned.color(ColorRole::Surface), 2));
+        QCOMPARE(label->palette().color(QPalette::WindowText), pinned.color(ColorRole::Text));
+        QCOMPARE(beneath->palette().color(QPalette::WindowText),
+                 currentTheme().color(ColorRole::Text));
+        QCOMPARE(&currentTheme(), &ThemeRuntime::instance().appTheme()); // only while painting
+        dialog->done(0);
+        ThemeRuntime::instance().apply(TorvTheme::dark());
     }
 };
 
