@@ -4,22 +4,27 @@
 #include "teardown_fixture.h"
 
 #include "core/theme/color_role.h"
+#include "features/shell/title_bar.h"
 #include "features/teardown/chat_input.h"
 #include "features/teardown/coach_chat_panel.h"
 #include "features/teardown/photo_frame.h"
 #include "features/teardown/photo_thumbnail.h"
 #include "features/teardown/photo_viewer.h"
 #include "features/teardown/progress_track.h"
+#include "features/teardown/step_view.h"
 #include "features/teardown/step_writer.h"
 #include "features/teardown/teardown_controller.h"
 #include "features/teardown/teardown_texts.h"
+#include "main/window_size.h"
 #include "ui/common/branded_photo.h"
 #include "ui/common/step_counter.h"
+#include "ui/common/tool_chip.h"
 
 #include <QCheckBox>
 #include <QLabel>
 #include <QNetworkReply>
 #include <QPushButton>
+#include <QScrollArea>
 #include <QSignalSpy>
 #include <QtTest>
 
@@ -42,6 +47,28 @@ Guide withSteps(Guide guide, int count)
     guide.content.steps = guide.content.steps.mid(0, count);
     return guide;
 }
+
+// Where `widget` is on `page`.
+QRect onPage(QWidget* page, const QWidget* widget)
+{
+    return QRect(widget->mapTo(page, QPoint(0, 0)), widget->size());
+}
+
+// The part of the step column the user sees without scrolling, above the navigation bar.
+QRect visibleStepArea(QWidget* page)
+{
+    auto* scroll = child<QScrollArea>(page, "stepScroll");
+    QRect area = onPage(page, scroll->viewport());
+    area.setBottom(std::min(area.bottom(), onPage(page, child<QWidget>(page, "navBar")).top() - 1));
+    return area;
+}
+
+// Half as long again as the longest step of the sample library.
+const QString kLongStep = QStringLiteral(
+    "Heat the lower edge of the display for two minutes, then set the suction handle just "
+    "above the bottom edge and pull with a firm, steady force until a small gap opens. Slide "
+    "an opening pick into the gap, no deeper than three millimetres, and work it around the "
+    "left corner, leaving it in place so the adhesive does not close up behind it.");
 
 } // namespace
 
@@ -217,6 +244,70 @@ private Q_SLOTS:
         QVERIFY(writesSettled(*page));
         QCOMPARE(m_world.stepWrites() - before, writes);
         QCOMPARE(m_world.stored(page->controller().session().id).currentStep, stored);
+    }
+
+    // At every window size the app allows, a step's text and its tools are in view above
+    // the navigation bar: the photo gives way, keeping 4:3.
+    void theInstructionsStayInView_data()
+    {
+        QTest::addColumn<QSize>("window");
+        QTest::addColumn<int>("photos");
+        const QSize minimum = kMinimumWindowSize.toSize();
+        for (const int photos : {1, 3}) {
+            QTest::addRow("smallest window, %d photos", photos) << minimum << photos;
+            QTest::addRow("1280 x 800, %d photos", photos) << QSize(1280, 800) << photos;
+            QTest::addRow("1920 x 1080, %d photos", photos) << QSize(1920, 1080) << photos;
+        }
+    }
+    void theInstructionsStayInView()
+    {
+        QFETCH(QSize, window);
+        QFETCH(int, photos);
+        Guide guide = m_tenSteps;
+        GuideStep& step = guide.content.steps[3];
+        step.text = kLongStep;
+        step.tools = {"iOpener or hair dryer", "Suction handle", "Opening picks", "Spudger"};
+        for (int i = 1; i < photos; ++i)
+            step.images += m_tenSteps.content.steps.at(i).images;
+        auto page = m_world.screen(guide, m_world.openAt(guide, 4, false));
+        // The page sits below the window's title bar.
+        page->resize(window.width(), window.height() - TitleBar::kHeight);
+        page->show();
+        QVERIFY(QTest::qWaitForWindowExposed(page.get()));
+        QCoreApplication::processEvents();
+
+        const QRect visible = visibleStepArea(page.get());
+        for (const char* name : {"stepTitle", "stepText", "stepTools"}) {
+            const QRect part = onPage(page.get(), child<QWidget>(page.get(), name));
+            QVERIFY2(visible.contains(part),
+                     qPrintable(QStringLiteral("%1 at %2,%3 %4x%5 is outside %6,%7 %8x%9")
+                                    .arg(QLatin1String(name))
+                                    .arg(part.x())
+                                    .arg(part.y())
+                                    .arg(part.width())
+                                    .arg(part.height())
+                                    .arg(visible.x())
+                                    .arg(visible.y())
+                                    .arg(visible.width())
+                                    .arg(visible.height())));
+        }
+        const auto chips = child<QWidget>(page.get(), "stepTools")->findChildren<ToolChip*>();
+        QCOMPARE(chips.size(), step.tools.size());
+        for (const ToolChip* chip : chips)
+            QVERIFY(visible.contains(onPage(page.get(), chip)));
+        QCOMPARE(page->findChildren<PhotoThumbnail*>().size(), photos > 1 ? photos : 0);
+        for (const PhotoThumbnail* thumb : page->findChildren<PhotoThumbnail*>())
+            QVERIFY(visible.contains(onPage(page.get(), thumb)));
+
+        // The photo shrinks but stays a photo: 4:3, in view, never a sliver.
+        const PhotoFrame* photo = child<PhotoFrame>(page.get(), "stepPhoto");
+        QVERIFY(visible.contains(onPage(page.get(), photo)));
+        QVERIFY(qAbs(photo->width() * 3 - photo->height() * 4) <= 4);
+        QVERIFY2(photo->height() >= StepView::kMinPhotoHeight,
+                 qPrintable(QString::number(photo->height())));
+        // With room to spare it is as wide as the column.
+        if (window.height() >= 1080)
+            QCOMPARE(photo->width(), StepView::kMaxWidth);
     }
 
     void thumbnails_data()
