@@ -12,8 +12,8 @@ namespace torv {
 // Which look a QPushButton takes; set with setButtonVariant().
 enum class ButtonVariant { Filled, Outlined, Text };
 
-// The one style of the app: Fusion underneath, with the theme's buttons, inputs, tooltips
-// and scrollbars. Colours come from the current theme at paint time.
+// The one style of the app: Fusion underneath, with the theme's buttons, inputs, checkboxes,
+// tooltips and scrollbars. Colours come from the current theme at paint time.
 class TorvStyle final : public QProxyStyle {
     Q_OBJECT
 public:
