@@ -5,10 +5,12 @@
 
 #include <QAbstractButton>
 #include <QCheckBox>
+#include <QKeyEvent>
 #include <QLineEdit>
 #include <QPainter>
 #include <QPainterPath>
 #include <QPushButton>
+#include <QRadioButton>
 #include <QScrollBar>
 #include <QStyleFactory>
 #include <QStyleOption>
@@ -156,6 +158,13 @@ void drawButton(const QStyleOptionButton* opt, QPainter* p, ButtonVariant varian
     p->restore();
 }
 
+// The buttons Enter presses: every kind but the toggles whose key is Space alone.
+bool pressedByEnter(const QWidget* widget)
+{
+    return qobject_cast<const QAbstractButton*>(widget) &&
+           !qobject_cast<const QCheckBox*>(widget) && !qobject_cast<const QRadioButton*>(widget);
+}
+
 // The checkbox's box inside its indicator rectangle, which keeps room for the focus ring.
 QRectF checkboxBox(const QRect& indicator)
 {
@@ -226,6 +235,8 @@ void TorvStyle::polish(QWidget* widget)
     QProxyStyle::polish(widget);
     if (qobject_cast<QAbstractButton*>(widget) || qobject_cast<QScrollBar*>(widget))
         widget->setAttribute(Qt::WA_Hover);
+    if (pressedByEnter(widget))
+        widget->installEventFilter(this);
     if (widget->inherits("QTipLabel")) {
         // Rounded corners need a see-through window behind them.
         widget->setAttribute(Qt::WA_TranslucentBackground);
@@ -236,7 +247,28 @@ void TorvStyle::polish(QWidget* widget)
         edit->setFont(makeFont(currentTheme().styles().input.hintSize, 400));
 }
 
-void TorvStyle::unpolish(QWidget* widget) { QProxyStyle::unpolish(widget); }
+void TorvStyle::unpolish(QWidget* widget)
+{
+    widget->removeEventFilter(this);
+    QProxyStyle::unpolish(widget);
+}
+
+bool TorvStyle::eventFilter(QObject* watched, QEvent* event)
+{
+    if (event->type() != QEvent::KeyPress)
+        return QProxyStyle::eventFilter(watched, event);
+    const auto* key = static_cast<QKeyEvent*>(event);
+    const bool enter = key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter;
+    auto* button = qobject_cast<QAbstractButton*>(watched);
+    if (!enter || !button || (key->modifiers() & ~Qt::KeypadModifier) || !button->hasFocus())
+        return QProxyStyle::eventFilter(watched, event);
+    // Taken here, so neither the button's own Enter handling (an auto-default button in a
+    // dialog) nor the dialog's default action sees it as well: one press, one click. A held
+    // key does not repeat the click.
+    if (!key->isAutoRepeat() && button->isEnabled())
+        button->click();
+    return true;
+}
 
 void TorvStyle::drawPrimitive(PrimitiveElement element, const QStyleOption* option,
                               QPainter* painter, const QWidget* widget) const

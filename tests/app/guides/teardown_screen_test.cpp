@@ -6,6 +6,7 @@
 #include "core/theme/color_role.h"
 #include "features/shell/title_bar.h"
 #include "features/teardown/chat_input.h"
+#include "features/teardown/coach_chat_controller.h"
 #include "features/teardown/coach_chat_panel.h"
 #include "features/teardown/photo_frame.h"
 #include "features/teardown/photo_thumbnail.h"
@@ -454,6 +455,118 @@ private Q_SLOTS:
         input->setPlainText(QStringLiteral("ab"));
         QTest::keyClick(input, Qt::Key(key));
         QCOMPARE(page->controller().state().stepIndex, index);
+    }
+
+    // The page's keys, with a button or the question field holding the keyboard.
+    void keysOnTheStepsPage_data()
+    {
+        QTest::addColumn<QString>("focus"); // a button's name, or "chatInput"
+        QTest::addColumn<int>("key");
+        QTest::addColumn<int>("index"); // from index 4 (step 5)
+        QTest::addColumn<bool>("closed");
+        QTest::addColumn<QString>("question"); // what is left in the field
+        const QString typed = QStringLiteral("ab");
+        QTest::newRow("next button, Right") << "next" << int(Qt::Key_Right) << 5 << false << typed;
+        QTest::newRow("next button, Left") << "next" << int(Qt::Key_Left) << 3 << false << typed;
+        QTest::newRow("next button, Esc") << "next" << int(Qt::Key_Escape) << 4 << true << typed;
+        QTest::newRow("next button, Space") << "next" << int(Qt::Key_Space) << 5 << false << typed;
+        QTest::newRow("next button, Enter") << "next" << int(Qt::Key_Return) << 5 << false << typed;
+        QTest::newRow("back button, Enter") << "back" << int(Qt::Key_Return) << 3 << false << typed;
+        QTest::newRow("chat field, Right")
+            << "chatInput" << int(Qt::Key_Right) << 4 << false << typed;
+        QTest::newRow("chat field, Left")
+            << "chatInput" << int(Qt::Key_Left) << 4 << false << typed;
+        QTest::newRow("chat field, Esc")
+            << "chatInput" << int(Qt::Key_Escape) << 4 << false << typed;
+        QTest::newRow("chat field, Space")
+            << "chatInput" << int(Qt::Key_Space) << 4 << false << QStringLiteral("ab ");
+        QTest::newRow("chat field, Enter sends")
+            << "chatInput" << int(Qt::Key_Return) << 4 << false << QString();
+    }
+    void keysOnTheStepsPage()
+    {
+        QFETCH(QString, focus);
+        QFETCH(int, key);
+        QFETCH(int, index);
+        QFETCH(bool, closed);
+        QFETCH(QString, question);
+        auto page = m_world.screen(m_tenSteps, m_world.openAt(m_tenSteps, 5, false));
+        page->show();
+        QVERIFY(QTest::qWaitForWindowActive(page.get()));
+        ChatInput* input = page->chatPanel()->input();
+        input->setPlainText(QStringLiteral("ab"));
+        input->moveCursor(QTextCursor::End);
+        QWidget* target = focus == QLatin1String("chatInput")
+                              ? static_cast<QWidget*>(input)
+                              : button(page.get(), focus.toLatin1().constData());
+        target->setFocus(Qt::TabFocusReason);
+        QSignalSpy closes(page.get(), &TeardownScreen::closed);
+        QTest::keyClick(target, Qt::Key(key));
+        QCOMPARE(page->controller().state().stepIndex, index);
+        QCOMPARE(closes.size(), closed ? 1 : 0);
+        QCOMPARE(input->toPlainText(), question);
+        QVERIFY(settle([&] { return !page->chat().isSending(); }));
+    }
+
+    // A click anywhere in the question box gives it the keyboard: a sentence typed after
+    // "next" had it moves no step.
+    void aClickInTheQuestionBoxTakesTheTyping_data()
+    {
+        QTest::addColumn<bool>("onPadding"); // on the box around the text, or on the text
+        QTest::newRow("on the box's padding") << true;
+        QTest::newRow("on the text") << false;
+    }
+    void aClickInTheQuestionBoxTakesTheTyping()
+    {
+        QFETCH(bool, onPadding);
+        auto page = m_world.screen(m_tenSteps, m_world.openAt(m_tenSteps, 2, false));
+        page->show();
+        QVERIFY(QTest::qWaitForWindowActive(page.get()));
+        QPushButton* next = button(page.get(), "next");
+        next->setFocus(Qt::TabFocusReason);
+        ChatInput* input = page->chatPanel()->input();
+        QWidget* box = input->parentWidget();
+        if (onPadding)
+            QTest::mouseClick(box, Qt::LeftButton, {}, QPoint(4, box->height() / 2));
+        else
+            QTest::mouseClick(input->viewport(), Qt::LeftButton, {},
+                              input->viewport()->rect().center());
+        QCOMPARE(QApplication::focusWidget(), input);
+        const QString sentence = QStringLiteral("Is the edge warm enough to lift it now");
+        QTest::keyClicks(QApplication::focusWidget(), sentence);
+        QCOMPARE(input->toPlainText(), sentence);
+        QCOMPARE(page->controller().state().stepIndex, 1);
+    }
+
+    // Tab from the header reaches the safety box below the fold and brings it (and the start
+    // button) into view; Space ticks it, Tab and Enter start.
+    void theIntroductionByKeyboard()
+    {
+        auto page = m_world.screen(m_tenSteps, m_world.open(m_tenSteps));
+        page->resize(kMinimumWindowSize.toSize() - QSize(0, TitleBar::kHeight));
+        page->show();
+        QVERIFY(QTest::qWaitForWindowActive(page.get()));
+        QCheckBox* safety = child<QCheckBox>(page.get(), "safety");
+        auto* scroll = child<QScrollArea>(page.get(), "introScroll");
+        QVERIFY2(!onPage(scroll->viewport(), safety).intersects(scroll->viewport()->rect()),
+                 "the box should start below the fold");
+        child<QAbstractButton>(page.get(), "backToHome")->setFocus(Qt::TabFocusReason);
+        for (int i = 0; i < 10 && QApplication::focusWidget() != safety; ++i)
+            QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+        QCOMPARE(QApplication::focusWidget(), safety);
+        QVERIFY(settle(
+            [&] { return scroll->viewport()->rect().contains(onPage(scroll->viewport(), safety)); },
+            1000));
+        QPushButton* start = button(page.get(), "start");
+        QVERIFY2(scroll->viewport()->rect().contains(onPage(scroll->viewport(), start)),
+                 "the button the box unlocks comes into view with it");
+        QTest::keyClick(safety, Qt::Key_Space);
+        QVERIFY(page->controller().state().safetyConfirmed);
+        QTest::keyClick(safety, Qt::Key_Tab);
+        QCOMPARE(QApplication::focusWidget(), start);
+        QVERIFY(scroll->viewport()->rect().contains(onPage(scroll->viewport(), start)));
+        QTest::keyClick(start, Qt::Key_Return);
+        QCOMPARE(page->controller().state().stage, TeardownStage::Steps);
     }
 
     void keysStopAtTheEnds_data()
