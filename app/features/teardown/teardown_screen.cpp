@@ -24,11 +24,16 @@
 #include "ui/common/themed_label.h"
 #include "ui/common/tier_badge.h"
 
+#include <QAbstractSpinBox>
 #include <QApplication>
+#include <QComboBox>
 #include <QHBoxLayout>
 #include <QKeyEvent>
+#include <QLineEdit>
+#include <QPlainTextEdit>
 #include <QPushButton>
 #include <QStackedWidget>
+#include <QTextEdit>
 #include <QVBoxLayout>
 
 namespace torv {
@@ -61,6 +66,22 @@ protected:
 private:
     QString m_full;
 };
+
+// Whether `widget` is a field the user types into, where keys edit text.
+bool takesTyping(const QWidget* widget)
+{
+    if (!widget)
+        return false;
+    if (const auto* line = qobject_cast<const QLineEdit*>(widget))
+        return !line->isReadOnly();
+    if (const auto* text = qobject_cast<const QTextEdit*>(widget))
+        return !text->isReadOnly();
+    if (const auto* plain = qobject_cast<const QPlainTextEdit*>(widget))
+        return !plain->isReadOnly();
+    if (const auto* combo = qobject_cast<const QComboBox*>(widget))
+        return combo->isEditable();
+    return qobject_cast<const QAbstractSpinBox*>(widget) != nullptr;
+}
 
 } // namespace
 
@@ -206,18 +227,22 @@ void TeardownScreen::close()
 bool TeardownScreen::eventFilter(QObject* watched, QEvent* event)
 {
     // Seen before the focused control: buttons would otherwise take the arrow keys for
-    // focus moves. The chat (where arrows edit the question) and the open photo keep theirs.
+    // focus moves. A text field (the chat's question) keeps every key, and so does the open
+    // photo.
     if (event->type() != QEvent::KeyPress || !watched->isWidgetType())
         return false;
     auto* target = static_cast<QWidget*>(watched);
     if (target != this && !isAncestorOf(target))
         return false;
-    if (target == m_chatPanel || m_chatPanel->isAncestorOf(target) ||
-        (m_viewer && m_viewer->isVisible()))
+    if (takesTyping(QApplication::focusWidget()) || (m_viewer && m_viewer->isVisible()))
         return false;
     const auto* key = static_cast<QKeyEvent*>(event);
     if (key->modifiers() & ~Qt::KeypadModifier)
         return false;
+    if (key->key() == Qt::Key_Escape) {
+        close();
+        return true;
+    }
     return stepKey(key->key());
 }
 

@@ -38,6 +38,8 @@ struct TeardownScreenOptions {
 // It resumes where the session left off, hands every step change to the app's step outbox
 // (which delivers it however long the server is away) without waiting,
 // and emits `closed` when the user leaves it (the opener then refreshes the recent list).
+// Unless a text field has the keyboard: Left and Right (and Page Up and Down) move between
+// the steps, Esc leaves the page.
 class TORV_APP_EXPORT TeardownScreen : public QWidget {
     Q_OBJECT
 public:
@@ -52,7 +54,7 @@ public:
     ProgressTrack* progressTrack() const { return m_progress; }
     PhotoViewer* photoViewer() const { return m_viewer; }
 
-    // Closes the page: the back arrow and "Back to home".
+    // Closes the page: the back arrow, "Back to home" and Esc.
     void close();
 
 Q_SIGNALS:

@@ -102,6 +102,7 @@ private Q_SLOTS:
         QTest::newRow("tooltip") << ColorRole::TooltipBackground << 0xFF1D2530u << 0xFF1D2530u;
         QTest::newRow("title bar") << ColorRole::TitleBarBackground << 0xFF11161Du << 0xFFE9EDF2u;
         QTest::newRow("ambient top") << ColorRole::AmbientTop << 0xFF0C1017u << 0xFFF6F8FCu;
+        QTest::newRow("control border") << ColorRole::ControlBorder << 0xFF8794A2u << 0xFF5E6B78u;
         QTest::newRow("warning") << ColorRole::Warning << 0xFFFBBF24u << 0xFFFBBF24u;
         QTest::newRow("warning fill") << ColorRole::WarningFill << 0x26FBBF24u << 0x26FBBF24u;
         QTest::newRow("brand panel top") << ColorRole::BrandPanelTop << 0xFF11161Du << 0xFF11161Du;

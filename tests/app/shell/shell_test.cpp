@@ -10,6 +10,7 @@
 #include "core/theme/theme_runtime.h"
 #include "data/repositories/profile_repository.h"
 #include "features/auth/auth_screen.h"
+#include "features/home/home_screen.h"
 #include "features/shell/app_shell.h"
 #include "features/shell/offline_screen.h"
 #include "features/shell/title_bar.h"
@@ -411,7 +412,11 @@ private Q_SLOTS:
         QTRY_COMPARE(shell.shownStage(), Gate::Ready);
         QCOMPARE(running->gate().state().profile->email, std::optional<QString>(email));
 
-        // The keyboard does not land on "Sign out", where Space would end the session.
+        // The keyboard lands in the home search field, ready to type; not on "Sign out",
+        // where Space would end the session.
+        auto* home = qobject_cast<HomeScreen*>(shell.currentScreen());
+        QVERIFY(home);
+        QTRY_COMPARE(QApplication::focusWidget(), home->searchField());
         QCoreApplication::processEvents();
         QVERIFY(QApplication::focusWidget() != button(*shell.currentScreen(), "signOut"));
         QTest::keyClick(QApplication::focusWidget(), Qt::Key_Space);
