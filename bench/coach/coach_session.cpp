@@ -32,10 +32,12 @@ QString randomText(int length)
     return out;
 }
 
-// A quota on guide writing answers 429 or names itself; the evaluation is not about the quota.
+// A quota on guide writing answers 429 or names itself ("quota", "…_limit"); the evaluation is
+// not about the quota.
 bool isQuotaRefusal(const TorvApiException& e)
 {
-    return e.status() == 429 || e.error().contains(QStringLiteral("quota"), Qt::CaseInsensitive);
+    return e.status() == 429 || e.error().contains(QStringLiteral("quota"), Qt::CaseInsensitive) ||
+           e.error().contains(QStringLiteral("limit"), Qt::CaseInsensitive);
 }
 
 } // namespace
