@@ -433,7 +433,7 @@ TEST(ChatHttp, NamesTheCoachCannotPlaceAreNotGuessedAt)
     const Case cases[] = {
         {"Zorbex Q7 Ultra", "can't tell what kind of device \"Zorbex Q7 Ultra\" is"},
         {"my old laptop", "exact model of the laptop"},
-        {"Bosch Serie 4 dishwasher", "Bosch makes several kinds of device"},
+        {"Bosch Serie 4", "Bosch makes several kinds of device"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.device);
