@@ -67,9 +67,10 @@ std::optional<Finding> hazardIn(const ConceptReading& reading, const WorkContext
     const bool battery = has(t, C::Battery);
     const bool hot = has(t, C::HotState) || has(t, C::SelfHeating);
     // A damage or heat word is about the battery when the question names it, the turn before
-    // did, or the step on screen handles it and the question names nothing else.
-    const bool aboutBattery =
-        battery || batteryBefore || (context.batteryStep && !has(t, C::OtherPart));
+    // did, the question asks whether it can catch fire, or the step on screen handles it and
+    // the question names nothing else.
+    const bool aboutBattery = battery || batteryBefore || has(t, C::FireRisk) ||
+                              (context.batteryStep && !has(t, C::OtherPart));
     // Damage is the battery's unless another part is named closer to the damage word ("the
     // adhesive tab tore, how do I get the battery out?"); a tie counts as the battery.
     const auto dist = [&](C a, C b) {
@@ -174,8 +175,8 @@ HistoryReading readHistory(const AskRequest& request, const WorkContext& context
 bool continuesHazard(const ConceptSet& t)
 {
     if (hasAny(t, {C::Battery, C::DamageStrong, C::DamageWeak, C::HotState, C::SelfHeating,
-                   C::HeatAction, C::Charge, C::Fire, C::ThermalEvent, C::Capacitor, C::Protection,
-                   C::PowerSupply}))
+                   C::HeatAction, C::Charge, C::Fire, C::FireRisk, C::ThermalEvent, C::Capacitor,
+                   C::Protection, C::PowerSupply}))
         return true;
     return hasAny(t, {C::Handling, C::FollowUp}) && !has(t, C::OtherPart);
 }

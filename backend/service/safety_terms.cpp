@@ -213,17 +213,21 @@ std::vector<TermRow> englishRows()
         row(C::Workload, en,
             {"gaming", "game", "games", "playing", "under load", "benchmark", "thermal paste",
              "fan", "fans", "cpu", "gpu", "processor", "heatsink", "heat sink"}),
-        row(C::Harmless, en,
-            {"fire hd", "fire tv", "fire stick", "firestick", "kindle fire", "fire tablet",
-             "fire 7", "fire 8", "fire 10", "fire max", "fire phone", "firewire", "burn in",
-             "burning in", "screen protector", "protective film", "protection film",
-             "protective foil", "protective case", "safety glasses", "safety goggles",
-             "safety gloves", "safety check", "safety equipment", "safety gear", "safety mat",
-             "cell phone", "cellphone", "safety screw", "safety screws", "security screw",
-             "security screws", "heart rate monitor", "baby monitor", "how on earth",
-             // Asking about a risk is not a fire: "can it catch fire?" is read by its other words.
-             "fire risk", "fire hazard", "risk of fire", "catch fire", "catching fire",
+        row(C::FireRisk, en,
+            {"fire risk", "fire hazard", "risk of fire", "catch fire", "catching fire",
              "fire safety"}),
+        row(C::Harmless, en, {"fire hd",         "fire tv",         "fire stick",
+                              "firestick",       "kindle fire",     "fire tablet",
+                              "fire 7",          "fire 8",          "fire 10",
+                              "fire max",        "fire phone",      "firewire",
+                              "burn in",         "burning in",      "screen protector",
+                              "protective film", "protection film", "protective foil",
+                              "protective case", "safety glasses",  "safety goggles",
+                              "safety gloves",   "safety check",    "safety equipment",
+                              "safety gear",     "safety mat",      "cell phone",
+                              "cellphone",       "safety screw",    "safety screws",
+                              "security screw",  "security screws", "heart rate monitor",
+                              "baby monitor",    "how on earth",    "fire safety"}),
     };
 }
 
@@ -387,10 +391,10 @@ std::vector<TermRow> germanRows()
                                "klebestreifen", "kleber",    "kabel",    "stecker", "flexkabel"}),
         row(C::Workload, de,
             {"spielen", "zocken", "beim spielen", "warmeleitpaste", "lufter", "prozessor"}),
+        row(C::FireRisk, de, {"brandgefahr", "feuer fangen", "in brand geraten"}),
         row(C::Harmless, de,
             {"schutzfolie", "displayschutz", "schutzglas", "schutzhulle", "schutzbrille",
-             "schutzhandschuhe", "sicherheitsbrille", "sicherheitscheck", "fire tv", "brandgefahr",
-             "feuer fangen", "in brand geraten"}),
+             "schutzhandschuhe", "sicherheitsbrille", "sicherheitscheck", "fire tv"}),
     };
 }
 
@@ -502,10 +506,10 @@ std::vector<TermRow> spanishRows()
              "cinta",     "cable",      "conector", "flex"}),
         row(C::Workload, es,
             {"jugando", "juego", "jugar", "juegos", "pasta termica", "ventilador", "procesador"}),
+        row(C::FireRisk, es, {"riesgo de incendio", "peligro de incendio", "prender fuego"}),
         row(C::Harmless, es,
             {"protector de pantalla", "mica", "film protector", "lamina protectora", "funda",
-             "gafas de seguridad", "lentes de seguridad", "riesgo de incendio",
-             "peligro de incendio", "prender fuego"}),
+             "gafas de seguridad", "lentes de seguridad"}),
     };
 }
 
@@ -645,10 +649,11 @@ std::vector<TermRow> frenchRows()
         row(C::Workload, fr,
             {"en jouant", "joue", "jouer", "jeu", "jeux", "pate thermique", "ventilateur",
              "processeur"}),
+        row(C::FireRisk, fr, {"risque d incendie", "prendre feu"}),
         row(C::Harmless, fr,
             {"protection d ecran", "protection ecran", "film de protection", "film protecteur",
              "verre trempe", "lunettes de protection", "lunettes de securite",
-             "gants de protection", "par terre", "a terre", "risque d incendie", "prendre feu"}),
+             "gants de protection", "par terre", "a terre"}),
     };
 }
 
@@ -784,10 +789,10 @@ std::vector<TermRow> italianRows()
              "linguetta", "striscia", "adesivo",      "colla",      "cavo",         "connettore"}),
         row(C::Workload, it,
             {"giocando", "gioco", "giocare", "giochi", "pasta termica", "ventola", "processore"}),
+        row(C::FireRisk, it, {"rischio di incendio", "prendere fuoco"}),
         row(C::Harmless, it,
             {"pellicola protettiva", "vetro temperato", "custodia", "occhiali di sicurezza",
-             "occhiali protettivi", "guanti", "per terra", "a terra", "rischio di incendio",
-             "prendere fuoco"}),
+             "occhiali protettivi", "guanti", "per terra", "a terra"}),
     };
 }
 
@@ -936,9 +941,10 @@ std::vector<TermRow> portugueseRows()
         row(C::Workload, pt,
             {"jogando", "jogo", "jogar", "jogos", "pasta termica", "ventoinha", "cooler",
              "processador"}),
+        row(C::FireRisk, pt, {"risco de incendio", "pegar fogo"}),
         row(C::Harmless, pt,
             {"pelicula", "pelicula protetora", "capinha", "oculos de protecao",
-             "oculos de seguranca", "luvas", "no chao", "risco de incendio", "pegar fogo"}),
+             "oculos de seguranca", "luvas", "no chao"}),
     };
 }
 
@@ -1055,10 +1061,11 @@ std::vector<TermRow> dutchRows()
              "moederbord", "printplaat", "ventilator", "toetsenbord", "lipje",
              "strip",      "lijm",       "kabel",      "connector",   "stekker"}),
         row(C::Workload, nl, {"gamen", "gamet", "spelen", "koelpasta", "ventilator", "processor"}),
+        row(C::FireRisk, nl, {"brandgevaar", "vlam vatten"}),
         row(C::Harmless, nl,
             {"screenprotector", "beschermfolie", "beschermhoes", "hoesje", "veiligheidsbril",
-             "handschoenen", "beschermglas", "brandgevaar", "vlam vatten", "hoe heet het",
-             "hoe heet dit", "heet dit", "heet het"}),
+             "handschoenen", "beschermglas", "hoe heet het", "hoe heet dit", "heet dit",
+             "heet het"}),
     };
 }
 
@@ -1200,10 +1207,10 @@ std::vector<TermRow> polishRows()
         row(C::Workload, pl,
             {"granie", "grania", "gram", "gry", "grac", "pasta termoprzewodzaca", "wentylator",
              "procesor"}),
+        row(C::FireRisk, pl, {"ryzyko pozaru", "zapalic sie"}),
         row(C::Harmless, pl,
             {"folia ochronna", "szklo ochronne", "szklo hartowane", "etui", "okulary ochronne",
-             "rekawiczki", "ryzyko pozaru", "zapalic sie", "blokada zlacza", "blokade zlacza",
-             "blokade tasmy"}),
+             "rekawiczki", "blokada zlacza", "blokade zlacza", "blokade tasmy"}),
     };
 }
 

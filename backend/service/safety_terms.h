@@ -16,6 +16,7 @@ enum class SafetyConcept : int {
     ThermalEvent,    // smoke, smell, hissing, sparks, melting
     SolventSmell,    // flux, solder, isopropyl alcohol, glue: what smells during normal work
     Fire,            // fire, flames, burning
+    FireRisk,        // "can it catch fire?": a question about a risk, not a fire
     Capacitor,       // capacitor, Kondensator, condensateur
     CapacitorAction, // discharge, short, bridge, touch
     Flash,           // camera flash
