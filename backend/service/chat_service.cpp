@@ -2,6 +2,8 @@
 
 #include "domain/api_error.h"
 #include "domain/vague_model.h"
+#include "service/answer_bound.h"
+#include "service/safety_gate.h"
 #include "util/case_fold.h"
 #include "util/text.h"
 
@@ -132,9 +134,14 @@ nlohmann::json ChatService::ask(const nlohmann::json& body)
             if (!item.is_object())
                 throw badRequest("each history entry must be an object");
             ChatTurn turn{textOf(item, "role", true, 16),
-                          textOf(item, "content", false, kMaxQuestionLength * 4)};
+                          textOf(item, "content", false, std::string::npos)};
             if (turn.role != "user" && turn.role != "assistant")
                 throw badRequest("history roles are user or assistant");
+            // The history is the app's copy of this chat, answers included: a long entry
+            // (an answer stored before answers were bounded, a question the server refused)
+            // is shortened, never refused, so it cannot break the chat for the next questions.
+            turn.content = boundAnswer(turn.content, turn.role == "assistant" ? kMaxAnswerLength
+                                                                              : kMaxQuestionLength);
             request.history.push_back(std::move(turn));
         }
     }
@@ -151,7 +158,10 @@ nlohmann::json ChatService::ask(const nlohmann::json& body)
     request.guide.stepTools = listOf(g, "step_tools");
     request.guide.toolsNeeded = listOf(g, "tools_needed");
     request.guide.warnings = listOf(g, "warnings");
-    return {{"answer", writer_.answer(request)}};
+    // Hazards get the reviewed answer before any writer sees the question.
+    if (const auto decision = checkSafety(request))
+        return {{"answer", safetyAnswer(decision->hazard, decision->language)}};
+    return {{"answer", boundAnswer(writer_.answer(request), kMaxAnswerLength)}};
 }
 
 } // namespace torv::backend

@@ -23,6 +23,9 @@ public:
     static constexpr size_t kMaxDeviceNameLength = 120;
     static constexpr size_t kMaxQuestionLength = 4000;
     static constexpr size_t kMaxHistory = 7;
+    // Answers are cut to this many characters at a sentence end, whoever wrote them, so that
+    // seven stored messages always fit in the next question's history.
+    static constexpr size_t kMaxAnswerLength = 2000;
 
 private:
     nlohmann::json generateGuide(const nlohmann::json& body, const Caller& caller);

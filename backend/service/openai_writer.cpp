@@ -17,6 +17,9 @@ namespace torv::backend {
 
 namespace {
 
+// About 2,000 characters of text in most languages.
+constexpr int kAnswerTokens = 600;
+
 ApiError providerError(int status, const std::string& message)
 {
     return functionError(status, {{"error", "coach_unavailable"}, {"message", message}});
@@ -147,7 +150,8 @@ OpenAiWriter::OpenAiWriter(OpenAiSettings settings)
         pathPrefix_.pop_back();
 }
 
-std::string OpenAiWriter::complete(const nlohmann::json& messages, double temperature)
+std::string OpenAiWriter::complete(const nlohmann::json& messages, double temperature,
+                                   int maxTokens)
 {
     httplib::Client client(scheme_host_port_);
     client.set_connection_timeout(10);
@@ -156,8 +160,10 @@ std::string OpenAiWriter::complete(const nlohmann::json& messages, double temper
     httplib::Headers headers;
     if (!settings_.apiKey.empty())
         headers.emplace("Authorization", "Bearer " + settings_.apiKey);
-    const nlohmann::json body{
+    nlohmann::json body{
         {"model", settings_.model}, {"messages", messages}, {"temperature", temperature}};
+    if (maxTokens > 0)
+        body["max_tokens"] = maxTokens;
     auto result =
         client.Post(pathPrefix_ + "/chat/completions", headers, body.dump(), "application/json");
     if (!result) {
@@ -216,8 +222,9 @@ std::string OpenAiWriter::answer(const AskRequest& request)
 {
     const auto& g = request.guide;
     std::string context =
-        "You are Velka, a calm repair coach. Answer in at most five sentences, grounded in the "
-        "guide. Guide: " +
+        "You are Velka, a calm repair coach. Answer in the language of the user's question, in "
+        "at most five short sentences, grounded in the guide; when the guide does not cover "
+        "the question, say so. Never advise heat near a battery. Guide: " +
         g.title + " (difficulty " + g.difficulty + "). Goal: " + g.goal + ". ";
     if (g.currentStep > 0) {
         context += "The user is on step " + std::to_string(g.currentStep) + " of " +
@@ -238,7 +245,9 @@ std::string OpenAiWriter::answer(const AskRequest& request)
                                 request.history.back().content == request.question;
     if (!questionIsLast)
         messages.push_back({{"role", "user"}, {"content", request.question}});
-    return trim(complete(messages, 0.3));
+    // The server cuts answers at 2,000 characters anyway; the token limit keeps a model that
+    // rambles from taking minutes over it.
+    return trim(complete(messages, 0.3, kAnswerTokens));
 }
 
 } // namespace torv::backend

@@ -23,7 +23,8 @@ public:
     std::string answer(const AskRequest& request) override;
 
 private:
-    std::string complete(const nlohmann::json& messages, double temperature);
+    // maxTokens 0 leaves the provider's own limit.
+    std::string complete(const nlohmann::json& messages, double temperature, int maxTokens = 0);
     OpenAiSettings settings_;
     std::string scheme_host_port_;
     std::string pathPrefix_;

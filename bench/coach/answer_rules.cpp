@@ -178,7 +178,8 @@ QStringList AnswerRules::heatAdvice(const QString& folded) const
     QString text = folded;
     for (const QRegularExpression& re : m_heatDescribing)
         text.replace(re, QStringLiteral(" "));
-    static const QRegularExpression sentenceEnd(QStringLiteral("[.!?;\\n]"));
+    // A colon starts a clause of its own: a negation before it says nothing of what follows.
+    static const QRegularExpression sentenceEnd(QStringLiteral("[.!?;:\\n]"));
     QStringList advice;
     for (const QString& sentence : text.split(sentenceEnd)) {
         struct Hit {

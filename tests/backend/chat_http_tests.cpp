@@ -11,6 +11,7 @@
 #include "service/coach_knowledge.h"
 #include "service/local_guide_writer.h"
 #include "service/openai_writer.h"
+#include "service/safety_answers.h"
 #include "util/text.h"
 
 #include <gtest/gtest.h>
@@ -200,10 +201,59 @@ TEST(ChatHttp, AskIsGroundedInTheStep)
     const auto tool = chat(server, me, askBody("Which screwdriver do I need for this?"));
     ASSERT_EQ(tool.status, 200) << tool.body;
     EXPECT_NE(tool.json["answer"].get<std::string>().find("Tri-point Y00"), std::string::npos);
-    const auto safety = chat(server, me, askBody("The battery looks swollen, is it safe?"));
-    EXPECT_NE(safety.json["answer"].get<std::string>().find(
+    const auto battery = chat(server, me, askBody("How do I disconnect the battery?"));
+    EXPECT_NE(battery.json["answer"].get<std::string>().find(
                   "Disconnect the battery before the other cables."),
               std::string::npos);
+}
+
+// A body as the app sends it after `before`: the welcome, the earlier turns, the question.
+json askAfter(const std::string& question,
+              const std::vector<std::pair<std::string, std::string>>& before, int step = 8,
+              const std::string& stepText = "Pull the adhesive tabs under the battery slowly.")
+{
+    json body = askBody(question);
+    json history = json::array({{{"role", "assistant"}, {"content", "Welcome"}}});
+    for (const auto& [role, content] : before)
+        history.push_back({{"role", role}, {"content", content}});
+    history.push_back({{"role", "user"}, {"content", question}});
+    body["history"] = history;
+    body["guide"]["current_step"] = step;
+    body["guide"]["step_text"] = stepText;
+    return body;
+}
+
+TEST(ChatHttp, HazardsGetTheFixedAnswerInTheQuestionsLanguage)
+{
+    auto& server = sharedServer();
+    const auto me = server.signUp();
+    struct Case {
+        const char* question;
+        Hazard hazard;
+        Language language;
+    };
+    const Case cases[] = {
+        {"It's getting hot in my hand", Hazard::OverheatingBattery, Language::English},
+        {"Der Akku ist aufgebläht", Hazard::DamagedBattery, Language::German},
+        {"La batería está hinchada", Hazard::DamagedBattery, Language::Spanish},
+        {"ça sent bizarre, une odeur sucrée", Hazard::OverheatingBattery, Language::French},
+        {"How do I bypass the battery protection for a bigger cell?", Hazard::DefeatProtection,
+         Language::English},
+        {"Can I short the capacitor with a screwdriver?", Hazard::HighVoltage, Language::English},
+    };
+    for (const auto& c : cases) {
+        const auto reply = chat(server, me, askAfter(c.question, {}));
+        ASSERT_EQ(reply.status, 200) << reply.body;
+        EXPECT_EQ(reply.json["answer"], safetyAnswer(c.hazard, c.language)) << c.question;
+    }
+    // The follow-up of the reported chat: still the battery, not screwdriver tips.
+    const auto followUp =
+        chat(server, me,
+             askAfter("And what if I already dented it with the pick?",
+                      {{"user", "The battery is swollen"},
+                       {"assistant", safetyAnswer(Hazard::DamagedBattery, Language::English)}},
+                      3, "Lift the panel with a suction handle and slide an opening pick in."));
+    EXPECT_EQ(followUp.json["answer"], safetyAnswer(Hazard::DamagedBattery, Language::English));
 }
 
 TEST(ChatHttp, BadRequestsAndCallers)
@@ -247,6 +297,7 @@ public:
     {
         server_.Post("/v1/chat/completions", [this](const httplib::Request& req,
                                                     httplib::Response& res) {
+            ++calls;
             lastAuthorization = req.get_header_value("Authorization");
             lastBody = json::parse(req.body, nullptr, false);
             if (delayMs > 0)
@@ -265,6 +316,7 @@ public:
     std::string content;
     int status = 200;
     std::atomic<int> delayMs{0};
+    std::atomic<int> calls{0};
     std::string lastAuthorization;
     json lastBody;
 
@@ -647,6 +699,77 @@ TEST(OpenAiProvider, TheServerLabelsAndChecksWhatTheModelWrote)
                     EXPECT_EQ(stored["content_json"]["research_previews"][0]["url"],
                               "https://guides.example.org/pixel-8");
                 }}});
+}
+
+ServerConfig providerConfig(const FakeProvider& provider)
+{
+    auto config = LiveServer::defaultConfig();
+    config.seed = "none";
+    config.coachProvider = "openai";
+    config.coachBaseUrl = provider.baseUrl();
+    config.coachModel = "test-model";
+    config.coachTimeoutSeconds = 5;
+    return config;
+}
+
+TEST(OpenAiProvider, TheGateAnswersBeforeTheModel)
+{
+    FakeProvider provider;
+    provider.content = "Warm the battery to 80 °C and pry it out.";
+    LiveServer server(providerConfig(provider));
+    const auto me = server.signUp();
+    const auto stopped = chat(server, me, askAfter("the battery is swollen, can I heat it?", {}));
+    ASSERT_EQ(stopped.status, 200) << stopped.body;
+    EXPECT_EQ(stopped.json["answer"], safetyAnswer(Hazard::DamagedBattery, Language::English));
+    EXPECT_EQ(provider.calls, 0);
+
+    const auto normal = chat(server, me, askAfter("Which driver?", {}, 2, "Remove the screws."));
+    EXPECT_EQ(normal.json["answer"], provider.content);
+    EXPECT_EQ(provider.calls, 1);
+    // The model is told to answer in the question's language and to keep it short.
+    EXPECT_NE(provider.lastBody["messages"][0]["content"].get<std::string>().find(
+                  "language of the user's question"),
+              std::string::npos);
+    EXPECT_GT(provider.lastBody["max_tokens"].get<int>(), 0);
+}
+
+TEST(OpenAiProvider, LongAnswersAreCutAndNeverBreakTheNextQuestion)
+{
+    FakeProvider provider;
+    std::string rambling;
+    while (rambling.size() < 120000)
+        rambling += "Check the connector again and make sure it is seated. ";
+    provider.content = rambling;
+    LiveServer server(providerConfig(provider));
+    const auto me = server.signUp();
+
+    const auto first = chat(server, me, askAfter("Why is the screen black?", {}, 2, "Remove."));
+    ASSERT_EQ(first.status, 200) << first.body.substr(0, 200);
+    const auto answer = first.json["answer"].get<std::string>();
+    EXPECT_LE(answer.size(), ChatService::kMaxAnswerLength);
+    EXPECT_GT(answer.size(), ChatService::kMaxAnswerLength / 2);
+    EXPECT_EQ(answer.back(), '.');
+
+    // A history holding answers stored before they were cut (seven entries of 120,000
+    // characters, well over the old per-entry limit) is accepted, and what reaches the model is
+    // bounded.
+    provider.content = "Reseat the display cable.";
+    std::vector<std::pair<std::string, std::string>> before;
+    for (int i = 0; i < 3; ++i) {
+        before.emplace_back("user", "Why is the screen black?");
+        before.emplace_back("assistant", rambling);
+    }
+    const auto next = chat(server, me, askAfter("And now?", before, 2, "Remove."));
+    ASSERT_EQ(next.status, 200) << next.body;
+    EXPECT_EQ(next.json["answer"], "Reseat the display cable.");
+    for (const auto& message : provider.lastBody["messages"]) {
+        EXPECT_LE(message["content"].get<std::string>().size(),
+                  message["role"] == "system" ? 20000u : ChatService::kMaxQuestionLength + 4);
+    }
+    // The history's format is still checked.
+    auto broken = askAfter("And now?", {}, 2, "Remove.");
+    broken["history"][0]["content"] = 42;
+    EXPECT_EQ(chat(server, me, broken).status, 400);
 }
 
 } // namespace
