@@ -5,6 +5,8 @@
 #include <fcntl.h>
 #include <unistd.h>
 
+#include <algorithm>
+#include <atomic>
 #include <chrono>
 #include <cstdio>
 #include <ctime>
@@ -54,6 +56,19 @@ void writeAll(int fd, const std::string& content, const std::filesystem::path& p
     }
 }
 
+// The millisecond a mail is named by: the clock's, or one past the last mail's when several
+// are sent within one millisecond, so the names of one server's mails sort as they were sent.
+long long sendingMillis(long long now)
+{
+    static std::atomic<long long> last{0};
+    long long previous = last.load();
+    long long next = 0;
+    do {
+        next = std::max(now, previous + 1);
+    } while (!last.compare_exchange_weak(previous, next));
+    return next;
+}
+
 } // namespace
 
 MailOutbox::MailOutbox(std::filesystem::path dir)
@@ -65,10 +80,10 @@ void MailOutbox::send(const OutgoingMail& mail) const
 {
     std::filesystem::create_directories(dir_);
     const auto now = std::chrono::system_clock::now();
-    const auto millis =
-        std::chrono::duration_cast<std::chrono::milliseconds>(now.time_since_epoch()).count();
-    // Time first so that a directory listing sorts in sending order; the random part keeps two
-    // mails of the same millisecond (or of two servers) apart.
+    const auto millis = sendingMillis(
+        std::chrono::duration_cast<std::chrono::milliseconds>(now.time_since_epoch()).count());
+    // Time first so that a directory listing sorts in sending order; the random part keeps the
+    // mails of two servers sharing the folder apart.
     const std::string name = std::to_string(millis) + "-" + randomHex(8);
     const auto temp = dir_ / ("." + name + ".tmp");
     const auto final = dir_ / (name + ".eml");
