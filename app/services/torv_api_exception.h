@@ -19,6 +19,8 @@ public:
     QJsonObject body() const { return m_body; } // empty when the body was no JSON object
 
     QString friendlyMessage() const;
+    // The server's own explanation ("message" of the body), empty when it gives none.
+    QString serverMessage() const;
     bool isNeedsModel() const { return m_error == QLatin1String("needs_model"); }
     QString toString() const; // "TorvApiException(<status>, <error>)"
 

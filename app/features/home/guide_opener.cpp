@@ -64,10 +64,18 @@ QCoro::Task<GuideOpener::Loaded> GuideOpener::writeGuide(AppState& state, QStrin
     co_return Loaded{std::move(guide), std::move(session)};
 }
 
-QCoro::Task<void> GuideOpener::askAgain(GuideOpenerContext context, QString model, bool needsModel)
+QCoro::Task<void> GuideOpener::refused(GuideOpenerContext context, QString model,
+                                       TorvApiException error)
 {
-    if (needsModel && context.page)
-        co_await confirmAndGenerate(std::move(context), std::move(model));
+    if (!context.page)
+        co_return;
+    // Asked for a more exact name: back to the dialog with the same text and the server's
+    // reason. Too many guides, or none that passes the checks: the user is told why.
+    if (error.isNeedsModel())
+        co_await confirmAndGenerate(std::move(context), std::move(model), error.serverMessage());
+    else if (error.error() == QLatin1String("rate_limited") ||
+             error.error() == QLatin1String("guide_rejected"))
+        FloatingNotice::show(context.page, error.friendlyMessage(), FloatingNotice::Kind::Error);
 }
 
 QCoro::Task<void> GuideOpener::openVerified(GuideOpenerContext context, qint64 id)
@@ -95,11 +103,12 @@ QCoro::Task<void> GuideOpener::openSession(GuideOpenerContext context, ChatSessi
         co_await openAi(std::move(context), *session.aiGuideId);
 }
 
-QCoro::Task<void> GuideOpener::confirmAndGenerate(GuideOpenerContext context, QString text)
+QCoro::Task<void> GuideOpener::confirmAndGenerate(GuideOpenerContext context, QString text,
+                                                  QString why)
 {
     if (!context.page)
         co_return;
-    const std::optional<QString> model = co_await ModelDialog::ask(context.page, text);
+    const std::optional<QString> model = co_await ModelDialog::ask(context.page, text, why);
     if (!model || model->trimmed().isEmpty() || !context.page)
         co_return;
     co_await generate(std::move(context), model->trimmed());
@@ -108,10 +117,8 @@ QCoro::Task<void> GuideOpener::confirmAndGenerate(GuideOpenerContext context, QS
 QCoro::Task<void> GuideOpener::generate(GuideOpenerContext context, QString model)
 {
     Job job = [model](AppState& state) { return writeGuide(state, model); };
-    // The backend asks for a more exact name: back to the dialog with the same text. Any
-    // other refusal just closes the loader.
     ApiErrorHandler onApiError = [context, model](TorvApiException error) {
-        return askAgain(context, model, error.isNeedsModel());
+        return refused(context, model, std::move(error));
     };
     QStringList stages = generationStages(model);
     co_await withLoader(context, std::move(job), std::move(stages), std::move(onApiError));

@@ -36,8 +36,10 @@ public:
     static QCoro::Task<void> openAi(GuideOpenerContext context, qint64 id);
     // By the session's verified guide, else its AI guide; a session with neither does nothing.
     static QCoro::Task<void> openSession(GuideOpenerContext context, ChatSessionModel session);
-    // Asks for the exact model, starting from `text`, and has a guide written for it.
-    static QCoro::Task<void> confirmAndGenerate(GuideOpenerContext context, QString text);
+    // Asks for the exact model, starting from `text` (and showing `why` under the field, when
+    // given), and has a guide written for it.
+    static QCoro::Task<void> confirmAndGenerate(GuideOpenerContext context, QString text,
+                                                QString why = {});
 
     // The loader's texts while a guide for `model` is written, in order.
     static QStringList generationStages(const QString& model);
@@ -54,7 +56,8 @@ private:
 
     static QCoro::Task<Loaded> loadGuide(AppState& state, qint64 id, bool ai);
     static QCoro::Task<Loaded> writeGuide(AppState& state, QString model);
-    static QCoro::Task<void> askAgain(GuideOpenerContext context, QString model, bool needsModel);
+    static QCoro::Task<void> refused(GuideOpenerContext context, QString model,
+                                     TorvApiException error);
     static QCoro::Task<void> openLoaded(GuideOpenerContext context, qint64 id, bool ai);
     static QCoro::Task<void> generate(GuideOpenerContext context, QString model);
     static QCoro::Task<void> withLoader(GuideOpenerContext context, Job job, QStringList stages,

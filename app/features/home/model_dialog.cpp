@@ -181,9 +181,11 @@ void ModelDialog::submit()
     Q_EMIT confirmed(model);
 }
 
-QCoro::Task<std::optional<QString>> ModelDialog::ask(QWidget* anchor, QString initial)
+QCoro::Task<std::optional<QString>> ModelDialog::ask(QWidget* anchor, QString initial,
+                                                     QString error)
 {
     auto* content = new ModelDialog(initial);
+    content->setError(error);
     auto* overlay = new OverlayDialog(anchor, content, /*dismissible=*/true,
                                       {.width = ModelDialogStyle{}.contentWidth});
     std::optional<QString> answer;

@@ -18,9 +18,11 @@ class ThemedLabel;
 class ModelDialog : public QWidget {
     Q_OBJECT
 public:
-    // Opens the dialog over the window of `anchor`, the field filled with `initial`. Gives
-    // the confirmed (trimmed) text, or nothing when cancelled or dismissed.
-    static QCoro::Task<std::optional<QString>> ask(QWidget* anchor, QString initial);
+    // Opens the dialog over the window of `anchor`, the field filled with `initial` and, when
+    // given, `error` under it. Gives the confirmed (trimmed) text, or nothing when cancelled
+    // or dismissed.
+    static QCoro::Task<std::optional<QString>> ask(QWidget* anchor, QString initial,
+                                                   QString error = {});
 
     explicit ModelDialog(const QString& initial, QWidget* parent = nullptr);
 

@@ -112,6 +112,31 @@ private Q_SLOTS:
         }
     }
 
+    // A refused guide says why and, past the quota, how long to wait.
+    void refusedGuidesSayWhy_data()
+    {
+        QTest::addColumn<QString>("error");
+        QTest::addColumn<QJsonObject>("body");
+        QTest::addColumn<QString>("says");
+        QTest::newRow("quota, 90 s")
+            << "rate_limited" << QJsonObject{{"retry_after", 90}} << "Try again in 2 minutes,";
+        QTest::newRow("quota, 30 s")
+            << "rate_limited" << QJsonObject{{"retry_after", 30}} << "Try again in 1 minute,";
+        QTest::newRow("quota, no time given")
+            << "rate_limited" << QJsonObject{} << "Try again in 60 minutes,";
+        QTest::newRow("failed the checks")
+            << "guide_rejected" << QJsonObject{} << "passes the safety checks";
+    }
+    void refusedGuidesSayWhy()
+    {
+        QFETCH(QString, error);
+        QFETCH(QJsonObject, body);
+        QFETCH(QString, says);
+        const TorvApiException failure(error, error == "rate_limited" ? 429 : 502, body);
+        QVERIFY2(failure.friendlyMessage().contains(says), qPrintable(failure.friendlyMessage()));
+        QVERIFY(!failure.isNeedsModel());
+    }
+
     void successAnswers()
     {
         m_stub->enqueue({200, "application/json", R"({"guide_id":42.0})"});

@@ -189,30 +189,33 @@ private Q_SLOTS:
     // The dialog folds letters to lower case the way the text library does, the server only
     // ASCII: a Kelvin sign reads as "k" here but is dropped there, so the dialog lets
     // "Sony" and that sign through, and the server answers that it needs the model.
-    void refusedGenerationsEndQuietly_data()
+    void refusedGenerations_data()
     {
         QTest::addColumn<QString>("model");
         QTest::addColumn<bool>("asksAgain");
-        QTest::newRow("needs the model: the dialog again") << QStringLiteral("Sony \u212A") << true;
+        QTest::newRow("needs the model: the dialog again, with the reason")
+            << QStringLiteral("Sony \u212A") << true;
         QTest::newRow("any other refusal: the loader just closes")
             << QStringLiteral("Fairphone 5 ") + QString(130, QLatin1Char('x')) << false;
     }
-    void refusedGenerationsEndQuietly()
+    void refusedGenerations()
     {
         QFETCH(QString, model);
         QFETCH(bool, asksAgain);
         SignedInHome app(m_server, m_network, m_preferences);
         GuideOpener::confirmAndGenerate(context(app), model);
-        // Each refusal of the model brings the dialog back with the same text, for as long
-        // as the user keeps confirming it.
+        // Each refusal of the model brings the dialog back with the same text and the
+        // server's reason under it, for as long as the user keeps confirming it.
         const auto shown = [&app] {
             torv::OverlayDialog* open = app.dialog();
             return open ? open->content()->objectName() : QString();
         };
         for (int round = 0; round < (asksAgain ? 2 : 1); ++round) {
             QTRY_COMPARE(shown(), QStringLiteral("modelDialog"));
-            QWidget* dialog = app.dialog()->content();
+            auto* dialog = qobject_cast<ModelDialog*>(app.dialog()->content());
+            QVERIFY(dialog);
             QCOMPARE(dialog->findChild<QLineEdit*>(QStringLiteral("modelField"))->text(), model);
+            QCOMPARE(dialog->errorText().isEmpty(), round == 0);
             dialog->findChild<QPushButton*>(QStringLiteral("modelSubmit"))->click();
             QTRY_COMPARE(shown(), QStringLiteral("loadingDialog"));
             QTRY_VERIFY_WITH_TIMEOUT(shown() != QLatin1String("loadingDialog"), 10000);
@@ -227,7 +230,25 @@ private Q_SLOTS:
         }
         QTest::qWait(200);
         QVERIFY(!app.dialog());
-        QCOMPARE(app.notice(), QString()); // no notice for a refusal
+        QCOMPARE(app.notice(), QString());
+        QCOMPARE(app.navigator->depth(), 1);
+    }
+
+    // A user past the guide quota is told how long to wait, not left with a closed loader.
+    void aRefusalForTooManyGuidesSaysWhenToTryAgain()
+    {
+        LocalBackend limited;
+        QVERIFY(limited.start({QStringLiteral("--guide-quota"), QStringLiteral("1")}));
+        SignedInHome app(limited, m_network, m_preferences);
+        QVERIFY(app.ready);
+        blockingWait(app.state->api().generateGuide(QStringLiteral("Fairphone 4")));
+        GuideOpener::confirmAndGenerate(context(app), QStringLiteral("Pixel 7a"));
+        QTRY_VERIFY(app.dialog());
+        app.dialog()->content()->findChild<QPushButton*>(QStringLiteral("modelSubmit"))->click();
+        QTRY_VERIFY_WITH_TIMEOUT(!app.dialog(), 10000);
+        QTRY_VERIFY(app.notice().startsWith(
+            QStringLiteral("You've asked for many new guides in a short time. Try again in")));
+        QVERIFY2(app.notice().contains(QStringLiteral("60 minutes")), qPrintable(app.notice()));
         QCOMPARE(app.navigator->depth(), 1);
     }
 
