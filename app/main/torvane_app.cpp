@@ -2,7 +2,6 @@
 
 #include "build_settings.h"
 #include "core/theme/theme_runtime.h"
-#include "core/theme/theme_transition.h"
 #include "features/invoice/panels/studio_controllers.h"
 #include "features/invoice/screens/invoice_studio_screen.h"
 #include "features/invoice/screens/studio_platform.h"
@@ -47,9 +46,12 @@ TorvaneApp::TorvaneApp(AppState& state, QWidget* parent)
     setObjectName(QStringLiteral("torvaneApp"));
     ThemeModeNotifier& themeMode = state.themeMode();
     ThemeRuntime::instance().apply(TorvTheme::forMode(themeMode.mode()));
-    connect(&themeMode, &ThemeModeNotifier::changed, this, [this](ThemeMode mode) {
-        applyThemeWithCrossFade(window(), TorvTheme::forMode(mode));
-    });
+    // Made now, not on first use: the reachability follows every request from the start, and
+    // steps an earlier run could not deliver go out as soon as the user is signed in.
+    state.reachability();
+    state.stepOutbox();
+    connect(&themeMode, &ThemeModeNotifier::changed, this,
+            [this](ThemeMode mode) { m_themeFade.apply(window(), TorvTheme::forMode(mode)); });
 
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "core/app_export.h"
+#include "core/theme/theme_transition.h"
 
 #include <QWidget>
 
@@ -33,6 +34,7 @@ private:
     Navigator* m_navigator = nullptr;
     TitleBar* m_titleBar = nullptr;
     bool m_painted = false;
+    ThemeCrossFade m_themeFade;
 };
 
 } // namespace torv

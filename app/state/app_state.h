@@ -17,6 +17,8 @@ class ProfileRepository;
 class DeviceRepository;
 class SessionRepository;
 class RecentSessions;
+class StepOutbox;
+class BackendReachability;
 class TorvApi;
 class InvoiceStorage;
 class InvoiceSettingsController;
@@ -53,6 +55,8 @@ public:
     ThemeModeNotifier& themeMode();
 
     TorvApi& api();
+    // Whether the backend answers now (what the "online" badge shows).
+    BackendReachability& reachability();
     GateController& gate();
     ProfileRepository& profileRepo();
     DeviceRepository& deviceRepo();
@@ -61,6 +65,9 @@ public:
     // computes it afresh.
     std::shared_ptr<RecentSessions> recentSessions();
     void invalidateRecentSessions();
+    // Delivers every session's newest step; made at start so that steps an earlier run could
+    // not send go out once the gate is ready.
+    StepOutbox& stepOutbox();
 
     InvoiceStorage& invoiceStorage();
     InvoiceSettingsController& invoiceSettings();
@@ -83,11 +90,13 @@ private:
     // Destroyed in reverse order: holders created later (which may use earlier ones) go first.
     std::shared_ptr<ThemeModeNotifier> m_themeMode;
     std::shared_ptr<TorvApi> m_api;
+    std::shared_ptr<BackendReachability> m_reachability;
     std::shared_ptr<ProfileRepository> m_profileRepo;
     std::shared_ptr<DeviceRepository> m_deviceRepo;
     std::shared_ptr<SessionRepository> m_sessionRepo;
     std::shared_ptr<GateController> m_gate;
     std::weak_ptr<RecentSessions> m_recentSessions;
+    std::shared_ptr<StepOutbox> m_stepOutbox;
     std::shared_ptr<InvoiceStorage> m_invoiceStorage;
     std::shared_ptr<InvoiceSettingsController> m_invoiceSettings;
     std::shared_ptr<InvoiceDraftController> m_invoiceDraft;

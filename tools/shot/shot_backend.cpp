@@ -53,6 +53,17 @@ void answerWithProfile(QTcpServer* server)
     });
 }
 
+// Drops every connection as it arrives, as a machine without the server would.
+void refuse(QTcpServer* server)
+{
+    QObject::connect(server, &QTcpServer::newConnection, server, [server] {
+        while (QTcpSocket* socket = server->nextPendingConnection()) {
+            socket->abort();
+            socket->deleteLater();
+        }
+    });
+}
+
 } // namespace
 
 ShotBackend::ShotBackend(PreferencesStore& preferences, Session session, Server server)
@@ -62,6 +73,8 @@ ShotBackend::ShotBackend(PreferencesStore& preferences, Session session, Server 
     m_server->listen(QHostAddress::LocalHost, 0);
     if (server == Server::ProfileRow)
         answerWithProfile(m_server);
+    else if (server == Server::Refusing)
+        refuse(m_server);
     BackendSettings settings;
     settings.url = QUrl(QStringLiteral("http://127.0.0.1:%1").arg(m_server->serverPort()));
     settings.anonKey = QStringLiteral("preview");

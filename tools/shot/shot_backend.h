@@ -20,6 +20,7 @@ public:
     enum class Server {
         Silent,     // holds it open: the picture shows the pending state
         ProfileRow, // answers with the signed-in user's profile row
+        Refusing,   // closes every connection at once: the server is unreachable
     };
 
     ShotBackend(PreferencesStore& preferences, Session session, Server server = Server::Silent);

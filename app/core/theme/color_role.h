@@ -18,6 +18,9 @@ enum class ColorRole {
     Text,
     Muted,
     Outline, // borders and dividers
+    // The border of a control the user must not miss (the checkbox): 4.5:1 against the page
+    // and cards, where Outline is only a faint divider.
+    ControlBorder,
     TooltipBackground,
     TooltipBorder,
     TooltipText,

@@ -49,6 +49,18 @@ struct ScrollbarStyle {
     qreal thumbOpacity = 0.25;
 };
 
+// The checkbox: a box with a strong border, filled amber with a dark tick when ticked, a
+// ring around it (ringGap away) while the keyboard is on it.
+struct CheckboxStyle {
+    qreal box = 20;
+    qreal radius = 5;
+    qreal border = 2;
+    qreal tick = 2.6; // the check mark's stroke
+    qreal ring = 2;
+    qreal ringGap = 2;
+    int labelGap = 10; // from the box to the label
+};
+
 struct InteractionStyle {
     qreal hoverOpacity = 0.04;   // amber tint under the pointer
     qreal focusOpacity = 0.10;   // amber tint with keyboard focus
@@ -64,6 +76,7 @@ struct ComponentStyles {
     TooltipStyle tooltip;
     NoticeStyle notice;
     ScrollbarStyle scrollbar;
+    CheckboxStyle checkbox;
     InteractionStyle interaction;
     int themeChangeMs = 200;
 };

@@ -13,7 +13,10 @@ class ThemeRuntime : public QObject {
 public:
     static ThemeRuntime& instance();
 
-    const TorvTheme& current() const { return m_theme; }
+    // The app's theme, or while a widget of a pinned look paints, that look (see ThemePin).
+    const TorvTheme& current() const { return m_painting ? *m_painting : m_theme; }
+    // The app's theme, also while a pinned look paints.
+    const TorvTheme& appTheme() const { return m_theme; }
 
     // Installs the app style once and makes `theme` current: the application palette
     // follows and every widget repaints.
@@ -23,8 +26,10 @@ Q_SIGNALS:
     void changed();
 
 private:
+    friend class PaintingTheme;
     ThemeRuntime();
     TorvTheme m_theme;
+    const TorvTheme* m_painting = nullptr;
     bool m_styleInstalled = false;
 };
 

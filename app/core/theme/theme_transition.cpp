@@ -45,21 +45,22 @@ private:
 
 } // namespace
 
-void applyThemeWithCrossFade(QWidget* window, const TorvTheme& theme)
+void ThemeCrossFade::apply(QWidget* window, const TorvTheme& theme)
 {
     ThemeRuntime& runtime = ThemeRuntime::instance();
     if (!window || !window->isVisible() || !motion::enabled()) {
+        delete m_overlay;
         runtime.apply(theme);
         return;
     }
     // A fade still running is part of what the user sees: it goes into the snapshot.
     QPixmap snapshot = window->grab();
-    const auto old = window->findChildren<CrossFadeOverlay*>(QString(), Qt::FindDirectChildrenOnly);
-    qDeleteAll(old);
+    delete m_overlay;
 
     runtime.apply(theme);
 
     auto* overlay = new CrossFadeOverlay(window, std::move(snapshot));
+    m_overlay = overlay;
     overlay->show();
     overlay->raise();
     auto* fade = new QVariantAnimation(overlay);

@@ -1,16 +1,22 @@
 #include "core/theme/torv_style.h"
 
+#include "core/theme/theme_pin.h"
 #include "core/theme/theme_runtime.h"
 #include "core/theme/torv_colors.h"
 
 #include <QAbstractButton>
+#include <QCheckBox>
+#include <QKeyEvent>
 #include <QLineEdit>
 #include <QPainter>
 #include <QPainterPath>
 #include <QPushButton>
+#include <QRadioButton>
 #include <QScrollBar>
 #include <QStyleFactory>
 #include <QStyleOption>
+
+#include <cmath>
 
 namespace torv {
 
@@ -153,6 +159,71 @@ void drawButton(const QStyleOptionButton* opt, QPainter* p, ButtonVariant varian
     p->restore();
 }
 
+// The buttons Enter presses: every kind but the toggles whose key is Space alone.
+bool pressedByEnter(const QWidget* widget)
+{
+    return qobject_cast<const QAbstractButton*>(widget) &&
+           !qobject_cast<const QCheckBox*>(widget) && !qobject_cast<const QRadioButton*>(widget);
+}
+
+// The checkbox's box inside its indicator rectangle, which keeps room for the focus ring.
+QRectF checkboxBox(const QRect& indicator)
+{
+    const CheckboxStyle& s = currentTheme().styles().checkbox;
+    const QRectF r = indicator;
+    return QRectF(r.left() + (r.width() - s.box) / 2, r.top() + (r.height() - s.box) / 2, s.box,
+                  s.box);
+}
+
+// Unticked: the input fill inside a strong border (ControlBorder, the ink colour under the
+// pointer). Ticked: filled in the brand amber with a dark tick, the border in the amber ink
+// so the box stands out from a light page too.
+void drawCheckbox(const QStyleOption* opt, QPainter* p)
+{
+    const TorvTheme& theme = currentTheme();
+    const CheckboxStyle& s = theme.styles().checkbox;
+    const bool enabled = opt->state & QStyle::State_Enabled;
+    const bool ticked = opt->state & (QStyle::State_On | QStyle::State_NoChange);
+    const bool hover = enabled && (opt->state & QStyle::State_MouseOver);
+    const bool focus = enabled && (opt->state & QStyle::State_HasFocus) &&
+                       (opt->state & QStyle::State_KeyboardFocusChange);
+    const QRectF box = checkboxBox(opt->rect);
+    const qreal fade = enabled ? 1.0 : 0.45;
+
+    if (focus) {
+        const qreal out = s.ringGap + s.ring / 2;
+        fillRounded(
+            p,
+            box.adjusted(-out - s.ring / 2, -out - s.ring / 2, out + s.ring / 2, out + s.ring / 2),
+            s.radius + out, {}, theme.color(ColorRole::PrimaryInk), s.ring);
+    }
+    QColor border = theme.color(ticked || hover ? ColorRole::PrimaryInk : ColorRole::ControlBorder);
+    QColor fill = theme.color(ticked ? ColorRole::Primary : ColorRole::InputFill);
+    border.setAlphaF(border.alphaF() * float(fade));
+    fill.setAlphaF(fill.alphaF() * float(fade));
+    fillRounded(p, box, s.radius, fill, border, s.border);
+    if (!ticked)
+        return;
+
+    p->save();
+    p->setRenderHint(QPainter::Antialiasing);
+    QColor mark = theme.color(ColorRole::OnPrimary);
+    mark.setAlphaF(mark.alphaF() * float(fade));
+    p->setPen(QPen(mark, s.tick, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin));
+    const qreal w = box.width();
+    const qreal h = box.height();
+    if (opt->state & QStyle::State_NoChange) {
+        p->drawLine(QPointF(box.left() + 0.28 * w, box.center().y()),
+                    QPointF(box.left() + 0.72 * w, box.center().y()));
+    } else {
+        const QPointF tick[] = {{box.left() + 0.24 * w, box.top() + 0.52 * h},
+                                {box.left() + 0.42 * w, box.top() + 0.70 * h},
+                                {box.left() + 0.77 * w, box.top() + 0.31 * h}};
+        p->drawPolyline(tick, 3);
+    }
+    p->restore();
+}
+
 } // namespace
 
 TorvStyle::TorvStyle()
@@ -165,6 +236,8 @@ void TorvStyle::polish(QWidget* widget)
     QProxyStyle::polish(widget);
     if (qobject_cast<QAbstractButton*>(widget) || qobject_cast<QScrollBar*>(widget))
         widget->setAttribute(Qt::WA_Hover);
+    if (pressedByEnter(widget))
+        widget->installEventFilter(this);
     if (widget->inherits("QTipLabel")) {
         // Rounded corners need a see-through window behind them.
         widget->setAttribute(Qt::WA_TranslucentBackground);
@@ -175,11 +248,33 @@ void TorvStyle::polish(QWidget* widget)
         edit->setFont(makeFont(currentTheme().styles().input.hintSize, 400));
 }
 
-void TorvStyle::unpolish(QWidget* widget) { QProxyStyle::unpolish(widget); }
+void TorvStyle::unpolish(QWidget* widget)
+{
+    widget->removeEventFilter(this);
+    QProxyStyle::unpolish(widget);
+}
+
+bool TorvStyle::eventFilter(QObject* watched, QEvent* event)
+{
+    if (event->type() != QEvent::KeyPress)
+        return QProxyStyle::eventFilter(watched, event);
+    const auto* key = static_cast<QKeyEvent*>(event);
+    const bool enter = key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter;
+    auto* button = qobject_cast<QAbstractButton*>(watched);
+    if (!enter || !button || (key->modifiers() & ~Qt::KeypadModifier) || !button->hasFocus())
+        return QProxyStyle::eventFilter(watched, event);
+    // Taken here, so neither the button's own Enter handling (an auto-default button in a
+    // dialog) nor the dialog's default action sees it as well: one press, one click. A held
+    // key does not repeat the click.
+    if (!key->isAutoRepeat() && button->isEnabled())
+        button->click();
+    return true;
+}
 
 void TorvStyle::drawPrimitive(PrimitiveElement element, const QStyleOption* option,
                               QPainter* painter, const QWidget* widget) const
 {
+    const PaintingTheme painting(widget);
     const TorvTheme& theme = currentTheme();
     switch (element) {
     case PE_PanelLineEdit: {
@@ -212,7 +307,10 @@ void TorvStyle::drawPrimitive(PrimitiveElement element, const QStyleOption* opti
     case PE_FrameFocusRect:
         if (variantOf(widget))
             return; // buttons show focus with a tint
+        if (qobject_cast<const QCheckBox*>(widget))
+            return; // a ring around the box, drawn with it
         break;
+    case PE_IndicatorCheckBox: drawCheckbox(option, painter); return;
     default: break;
     }
     QProxyStyle::drawPrimitive(element, option, painter, widget);
@@ -221,6 +319,7 @@ void TorvStyle::drawPrimitive(PrimitiveElement element, const QStyleOption* opti
 void TorvStyle::drawControl(ControlElement element, const QStyleOption* option, QPainter* painter,
                             const QWidget* widget) const
 {
+    const PaintingTheme painting(widget);
     if (element == CE_ProgressBar) {
         const auto* bar = qstyleoption_cast<const QStyleOptionProgressBar*>(option);
         if (bar && bar->maximum > bar->minimum) {
@@ -258,6 +357,7 @@ void TorvStyle::drawControl(ControlElement element, const QStyleOption* option, 
 void TorvStyle::drawComplexControl(ComplexControl control, const QStyleOptionComplex* option,
                                    QPainter* painter, const QWidget* widget) const
 {
+    const PaintingTheme painting(widget);
     if (control == CC_ScrollBar) {
         const ScrollbarStyle& s = currentTheme().styles().scrollbar;
         const QRect slider = subControlRect(control, option, SC_ScrollBarSlider, widget);
@@ -331,6 +431,15 @@ int TorvStyle::pixelMetric(PixelMetric metric, const QStyleOption* option,
     switch (metric) {
     case PM_ScrollBarExtent: return currentTheme().styles().scrollbar.thickness;
     case PM_ScrollBarSliderMin: return 28;
+    case PM_IndicatorWidth:
+    case PM_IndicatorHeight: {
+        const CheckboxStyle& s = currentTheme().styles().checkbox;
+        return int(std::ceil(s.box + 2 * (s.ringGap + s.ring)));
+    }
+    case PM_CheckBoxLabelSpacing: {
+        const CheckboxStyle& s = currentTheme().styles().checkbox;
+        return s.labelGap - int(std::ceil(s.ringGap + s.ring));
+    }
     case PM_ToolTipLabelFrameWidth: return 5;
     case PM_DefaultFrameWidth:
         if (qobject_cast<const QLineEdit*>(widget))

@@ -12,8 +12,10 @@ namespace torv {
 // Which look a QPushButton takes; set with setButtonVariant().
 enum class ButtonVariant { Filled, Outlined, Text };
 
-// The one style of the app: Fusion underneath, with the theme's buttons, inputs, tooltips
-// and scrollbars. Colours come from the current theme at paint time.
+// The one style of the app: Fusion underneath, with the theme's buttons, inputs, checkboxes,
+// tooltips and scrollbars. Colours come from the current theme at paint time. It also gives
+// every button it polishes the keyboard the app promises: Enter presses a focused button as
+// Space does (checkboxes and radio buttons keep Space alone).
 class TorvStyle final : public QProxyStyle {
     Q_OBJECT
 public:
@@ -37,6 +39,9 @@ public:
                            const QWidget* widget) const override;
     int styleHint(StyleHint hint, const QStyleOption* option, const QWidget* widget,
                   QStyleHintReturn* data) const override;
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
 };
 
 // Marks a push button as filled, outlined or text button and gives it the matching font.

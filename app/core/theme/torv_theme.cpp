@@ -31,6 +31,7 @@ const QColor kUnratedOnDark = rgba(0xFF8E9AA7);
 // Colours that depend on brightness but are not among the builder's six.
 struct BrightnessExtras {
     QColor ambientTop;
+    QColor controlBorder;
     // Brand hues as text and thin lines, in the order of the *Ink roles. On light surfaces
     // each is the same hue darkened until it reaches 4.5:1, also on its own 16 % tint.
     std::array<QColor, 9> ink;
@@ -40,8 +41,10 @@ BrightnessExtras extrasFor(Brightness brightness)
 {
     if (brightness == Brightness::Dark)
         return {rgba(0xFF0C1017),
+                rgba(0xFF8794A2),
                 {kAmber, kTeal, kRed, kVeryEasy, kEasy, kModerate, kHard, kRed, kUnratedOnDark}};
     return {rgba(0xFFF6F8FC),
+            rgba(0xFF5E6B78),
             {rgba(0xFF7F5005), rgba(0xFF256B62), rgba(0xFFC40A0A), rgba(0xFF157538),
              rgba(0xFF4C710E), rgba(0xFF7B6303), rgba(0xFFA04A03), rgba(0xFFC40A0A),
              rgba(0xFF545F6B)}};
@@ -109,6 +112,7 @@ TorvTheme TorvTheme::base(const ColorScheme& scheme, const QColor& outline, cons
     set(ColorRole::Text, text);
     set(ColorRole::Muted, muted);
     set(ColorRole::Outline, outline);
+    set(ColorRole::ControlBorder, extrasFor(scheme.brightness).controlBorder);
     // Tooltips and notices are dark in both themes.
     set(ColorRole::TooltipBackground, kPopup);
     set(ColorRole::TooltipBorder, kPopupBorder);

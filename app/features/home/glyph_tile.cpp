@@ -1,6 +1,7 @@
 #include "features/home/glyph_tile.h"
 
 #include "core/theme/material_icons.h"
+#include "core/theme/theme_pin.h"
 #include "core/theme/theme_runtime.h"
 #include "ui/common/paint_helpers.h"
 
@@ -18,6 +19,7 @@ GlyphTile::GlyphTile(const QString& glyph, const Style& style, QWidget* parent)
 
 void GlyphTile::paintEvent(QPaintEvent*)
 {
+    const PaintingTheme painting(this);
     const TorvTheme& theme = currentTheme();
     QPainter p(this);
     p.setRenderHint(QPainter::Antialiasing);

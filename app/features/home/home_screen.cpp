@@ -10,6 +10,7 @@
 #include "features/home/recent_section.h"
 #include "features/home/search_results.h"
 #include "features/invoice/state/debounce_timer.h"
+#include "services/backend/backend_reachability.h"
 #include "state/app_state.h"
 #include "state/recent_sessions.h"
 #include "ui/common/ambient_background.h"
@@ -93,7 +94,9 @@ HomeScreen::HomeScreen(AppState& state, Clocks clocks, QWidget* parent)
         column->addLayout(row);
     };
 
-    auto* badge = new ModelBadge(true);
+    auto* badge = new ModelBadge(state.reachability().isOnline());
+    badge->setObjectName(QStringLiteral("coachBadge"));
+    connect(&state.reachability(), &BackendReachability::changed, badge, &ModelBadge::setOnline);
     add(badge, Qt::AlignLeft);
     fadeIn(badge, s.entrance);
     column->addSpacing(s.badgeGap);

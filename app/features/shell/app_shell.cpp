@@ -85,6 +85,9 @@ void AppShell::follow(const GateState& state)
     if (state.gate == m_shown && m_current)
         return;
     m_shown = state.gate;
+    // Before the new screen shows: showing it may move the focus to its main control (the
+    // home search field), which must not be taken back afterwards.
+    takeFocus();
     QWidget* next = build(m_shown);
     m_stack->addWidget(next);
     m_stack->setCurrentWidget(next);
@@ -94,7 +97,6 @@ void AppShell::follow(const GateState& state)
         m_current->deleteLater();
     }
     m_current = next;
-    takeFocus();
 }
 
 } // namespace torv

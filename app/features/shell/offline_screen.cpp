@@ -9,6 +9,10 @@
 #include "ui/common/themed_label.h"
 
 #include <QCoro/QCoroTask>
+#include <QCoro/QCoroTimer>
+#include <QElapsedTimer>
+#include <QTime>
+#include <QTimer>
 #include <QVBoxLayout>
 
 namespace torv {
@@ -16,6 +20,7 @@ namespace {
 
 const QString kRetryText = QStringLiteral("Try again");
 const QString kBusyText = QStringLiteral("Reconnecting…");
+const QString kStillOffline = QStringLiteral("Still offline — tried at %1.");
 
 struct OfflineStyle {
     int maxWidth = 420;
@@ -26,6 +31,7 @@ struct OfflineStyle {
     int iconToTitle = 14;
     int titleToText = 10;
     int textToButton = Spacing::xl;
+    int buttonToStatus = Spacing::md;
     BusyButton::Style button{.spinnerSize = 16};
 };
 constexpr OfflineStyle kStyle{};
@@ -37,6 +43,7 @@ OfflineScreen::OfflineScreen(GateController& gate, QWidget* parent)
     , m_gate(&gate)
     , m_button(new BusyButton(kRetryText, ButtonVariant::Filled, QStringLiteral("refresh"),
                               kStyle.button))
+    , m_status(new ThemedLabel(QString(), TextStyle::BodySmall))
 {
     const OfflineStyle& s = kStyle;
     setObjectName(QStringLiteral("offline"));
@@ -60,6 +67,13 @@ OfflineScreen::OfflineScreen(GateController& gate, QWidget* parent)
     content->addSpacing(s.textToButton);
     m_button->setObjectName(QStringLiteral("retry"));
     content->addWidget(m_button);
+    content->addSpacing(s.buttonToStatus);
+    m_status->setObjectName(QStringLiteral("retryStatus"));
+    m_status->setColorRole(ColorRole::Muted);
+    m_status->setAlignment(Qt::AlignHCenter);
+    // Kept in the layout while empty, so the first result moves nothing.
+    m_status->setMinimumHeight(m_status->fontMetrics().height());
+    content->addWidget(m_status);
     connect(m_button, &QPushButton::clicked, this, &OfflineScreen::retry);
 }
 
@@ -69,16 +83,34 @@ void OfflineScreen::setBusy(bool busy)
     m_button->setBusy(busy, kBusyText);
 }
 
+QString OfflineScreen::status() const { return m_status->plainText(); }
+
 void OfflineScreen::retry()
 {
     if (m_busy || !m_gate)
         return;
     setBusy(true);
     [](QPointer<OfflineScreen> self, QPointer<GateController> gate) -> QCoro::Task<void> {
+        QElapsedTimer clock;
+        clock.start();
         if (gate)
             co_await gate->evaluate();
-        if (self)
-            self->setBusy(false);
+        // A refusal arrives in milliseconds; the user still sees that a try was made.
+        if (const qint64 left = kMinBusyMs - clock.elapsed(); left > 0) {
+            QTimer pause;
+            pause.setSingleShot(true);
+            pause.start(int(left));
+            co_await pause;
+        }
+        if (!self)
+            co_return;
+        self->setBusy(false);
+        if (gate && gate->state().gate == Gate::Offline) {
+            const QString text =
+                kStillOffline.arg(QTime::currentTime().toString(QStringLiteral("HH:mm:ss")));
+            self->m_status->setPlainText(text);
+            self->m_status->setAccessibleName(text);
+        }
     }(this, m_gate);
 }
 

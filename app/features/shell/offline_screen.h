@@ -9,15 +9,21 @@ namespace torv {
 
 class BusyButton;
 class GateController;
+class ThemedLabel;
 
 // Shown when the backend cannot be reached. "Try again" re-runs the gate's evaluation; a
-// successful one replaces this screen through the gate.
+// successful one replaces this screen through the gate. A try shows "Reconnecting…" for at
+// least kMinBusyMs, however fast the refusal comes, and a failed one says when it tried.
 class TORV_APP_EXPORT OfflineScreen : public QWidget {
     Q_OBJECT
 public:
     explicit OfflineScreen(GateController& gate, QWidget* parent = nullptr);
 
+    static constexpr int kMinBusyMs = 700;
+
     bool isBusy() const { return m_busy; }
+    // "Still offline — tried at 10:42:13." after a failed try; empty before the first.
+    QString status() const;
 
 private:
     void retry();
@@ -25,6 +31,7 @@ private:
 
     QPointer<GateController> m_gate;
     BusyButton* m_button;
+    ThemedLabel* m_status;
     bool m_busy = false;
 };
 

@@ -13,6 +13,7 @@
 #include <QLabel>
 #include <QPainter>
 #include <QPainterPath>
+#include <QResizeEvent>
 #include <QTextBlock>
 #include <QTextCursor>
 #include <QTextDocument>
@@ -114,30 +115,22 @@ ChatBubble::ChatBubble(ChatMessageModel message, QWidget* parent)
     setAccessibleName(m_message.isUser() ? QStringLiteral("You") : coachtext::kCoachName);
     const Style& s = kStyle;
     const auto doc = bubbleDocument(m_message);
-    const int textMax = s.maxWidth - 2 * s.paddingH;
-    doc->setTextWidth(textMax);
-    const int textWidth = std::min(textMax, int(std::ceil(doc->idealWidth())) + 1);
+    doc->setTextWidth(s.maxWidth - 2 * s.paddingH);
+    m_idealTextWidth = std::max(1, int(std::ceil(doc->idealWidth())) + 1);
 
     m_label->setTextFormat(Qt::RichText);
     m_label->setText(doc->toHtml());
     m_label->setFont(bubbleFont());
     m_label->setWordWrap(true);
-    m_label->setFixedWidth(std::max(textWidth, 1));
     m_label->setTextInteractionFlags(Qt::TextSelectableByMouse | Qt::TextSelectableByKeyboard);
     m_label->setOpenExternalLinks(false);
     m_label->setContextMenuPolicy(Qt::NoContextMenu);
 
-    auto* inner = new QHBoxLayout(m_bubble);
-    inner->setContentsMargins(s.paddingH, s.paddingV, s.paddingH, s.paddingV);
-    inner->addWidget(m_label);
-
-    auto* row = new QHBoxLayout(this);
-    row->setContentsMargins(0, 0, 0, 0);
-    if (m_message.isUser())
-        row->addStretch(1);
-    row->addWidget(m_bubble);
-    if (!m_message.isUser())
-        row->addStretch(1);
+    // No layouts inside: the label's height follows the width this row gets, which nested
+    // box layouts would only learn after a second pass (resizeEvent places both parts).
+    QSizePolicy policy(QSizePolicy::Preferred, QSizePolicy::Preferred);
+    policy.setHeightForWidth(true);
+    setSizePolicy(policy);
 
     if (!m_message.isUser()) {
         auto* copyAction = new QAction(coachtext::kCopyAnswer, this);
@@ -153,6 +146,40 @@ ChatBubble::ChatBubble(ChatMessageModel message, QWidget* parent)
 }
 
 void ChatBubble::copy() const { QApplication::clipboard()->setText(m_message.content); }
+
+int ChatBubble::textWidthFor(int width) const
+{
+    const Style& s = kStyle;
+    return std::max(1, std::min(m_idealTextWidth, std::min(width, s.maxWidth) - 2 * s.paddingH));
+}
+
+int ChatBubble::heightForWidth(int width) const
+{
+    return m_label->heightForWidth(textWidthFor(width)) + 2 * kStyle.paddingV;
+}
+
+QSize ChatBubble::sizeHint() const
+{
+    const int width = textWidthFor(kStyle.maxWidth) + 2 * kStyle.paddingH;
+    return {width, heightForWidth(width)};
+}
+
+QSize ChatBubble::minimumSizeHint() const
+{
+    // Any width: the text wraps to what it gets (and the height follows heightForWidth).
+    return {2 * kStyle.paddingH + 1, heightForWidth(kStyle.maxWidth)};
+}
+
+void ChatBubble::resizeEvent(QResizeEvent*)
+{
+    const Style& s = kStyle;
+    const int textWidth = textWidthFor(width());
+    const int textHeight = m_label->heightForWidth(textWidth);
+    const int shapeWidth = textWidth + 2 * s.paddingH;
+    m_bubble->setGeometry(m_message.isUser() ? width() - shapeWidth : 0, 0, shapeWidth,
+                          textHeight + 2 * s.paddingV);
+    m_label->setGeometry(s.paddingH, s.paddingV, textWidth, textHeight);
+}
 
 void ChatBubble::refreshColours()
 {

@@ -25,7 +25,8 @@ struct ChatBubbleStyle {
 TORV_APP_EXPORT QString chatBubbleHtml(const ChatMessageModel& message);
 
 // One message of the coach chat: the user's on the right in amber, the coach's on the left
-// on the surface colour with an outline. A coach answer can be copied.
+// on the surface colour with an outline. A coach answer can be copied. The text is wrapped
+// at the width the bubble gets (at most `maxWidth`), measured again whenever it changes.
 class TORV_APP_EXPORT ChatBubble : public QWidget {
     Q_OBJECT
 public:
@@ -40,13 +41,24 @@ public:
     // Puts the message's text on the clipboard.
     void copy() const;
 
+    bool hasHeightForWidth() const override { return true; }
+    int heightForWidth(int width) const override;
+    QSize sizeHint() const override;
+    QSize minimumSizeHint() const override;
+
+protected:
+    void resizeEvent(QResizeEvent* event) override;
+
 private:
     class Shape;
     void refreshColours();
+    // The width of the text in a row `width` wide.
+    int textWidthFor(int width) const;
 
     ChatMessageModel m_message;
     QWidget* m_bubble;
     QLabel* m_label;
+    int m_idealTextWidth = 1; // the text's own width when nothing narrows it
 };
 
 // A left-aligned coach bubble with the typing dots and a text that changes after each

@@ -79,6 +79,11 @@ ChatInputFrame::ChatInputFrame(ChatInput* input, QWidget* parent)
     layout->addWidget(input);
     input->installEventFilter(this);
     setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
+    // The box is the field as the user sees it: a click on its padding around the text
+    // puts the caret in the field too, never leaves the keyboard on the last button.
+    setFocusPolicy(Qt::ClickFocus);
+    setFocusProxy(input);
+    setCursor(Qt::IBeamCursor);
 }
 
 void ChatInputFrame::paintEvent(QPaintEvent*)

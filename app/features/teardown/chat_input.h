@@ -30,7 +30,8 @@ private:
 };
 
 // The themed input box the chat field sits in (the field itself paints no frame): the
-// theme's input fill and outline, the primary ink while the field has focus.
+// theme's input fill and outline, the primary ink while the field has focus. A click
+// anywhere in the box focuses the field.
 class TORV_APP_EXPORT ChatInputFrame : public QWidget {
     Q_OBJECT
 public:

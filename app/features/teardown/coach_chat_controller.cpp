@@ -39,7 +39,7 @@ void CoachChatController::loadMessages()
         if (!self)
             co_return;
         self->m_messages = stored;
-        Q_EMIT self->messagesChanged(self->m_messages, true);
+        Q_EMIT self->messagesChanged(self->m_messages);
         if (stored.isEmpty())
             self->seedWelcome();
     }(this, m_sessions, m_page.session().id);
@@ -48,7 +48,7 @@ void CoachChatController::loadMessages()
 void CoachChatController::seedWelcome()
 {
     const QString welcome = coachWelcome(m_page.guide().title);
-    append({.id = std::nullopt, .role = kAssistant, .content = welcome}, true);
+    append({.id = std::nullopt, .role = kAssistant, .content = welcome});
     store(kAssistant, welcome);
 }
 
@@ -57,7 +57,7 @@ bool CoachChatController::send(const QString& text)
     const QString question = text.trimmed();
     if (question.isEmpty() || m_sending)
         return false;
-    append({.id = std::nullopt, .role = kUser, .content = question}, true);
+    append({.id = std::nullopt, .role = kUser, .content = question});
     setSending(true);
     store(kUser, question);
     const QList<CoachHistoryEntry> history = coachHistory(m_messages);
@@ -77,23 +77,23 @@ bool CoachChatController::send(const QString& text)
         if (!self)
             co_return; // the page closed: the late answer is dropped and not stored
         if (failure.isEmpty()) {
-            self->append({.id = std::nullopt, .role = kAssistant, .content = answer}, true);
+            self->append({.id = std::nullopt, .role = kAssistant, .content = answer});
             self->setSending(false);
             self->store(kAssistant, answer);
         } else {
-            self->append({.id = std::nullopt, .role = kAssistant, .content = failure}, false);
+            self->append({.id = std::nullopt, .role = kAssistant, .content = failure});
             self->setSending(false);
         }
     }(this, m_api, context, history, question);
     return true;
 }
 
-void CoachChatController::append(ChatMessageModel message, bool scrollToEnd)
+void CoachChatController::append(ChatMessageModel message)
 {
     QList<ChatMessageModel> next = m_messages;
     next.append(std::move(message));
     m_messages = next;
-    Q_EMIT messagesChanged(m_messages, scrollToEnd);
+    Q_EMIT messagesChanged(m_messages);
 }
 
 void CoachChatController::setSending(bool sending)

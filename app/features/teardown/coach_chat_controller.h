@@ -34,12 +34,11 @@ public:
     bool send(const QString& text);
 
 Q_SIGNALS:
-    // `scrollToEnd` is false for the local error replies, which are shown only.
-    void messagesChanged(const QList<torv::ChatMessageModel>& messages, bool scrollToEnd);
+    void messagesChanged(const QList<torv::ChatMessageModel>& messages);
     void sendingChanged(bool sending);
 
 private:
-    void append(ChatMessageModel message, bool scrollToEnd);
+    void append(ChatMessageModel message);
     void setSending(bool sending);
     void seedWelcome();
     void store(const QString& role, const QString& content);

@@ -19,7 +19,6 @@
 #include <QPushButton>
 #include <QScrollArea>
 #include <QScrollBar>
-#include <QTimer>
 #include <QVBoxLayout>
 #include <QVariantAnimation>
 
@@ -158,12 +157,24 @@ CoachChatPanel::CoachChatPanel(CoachChatController& chat, int thinkingStepMs, QW
     m_scrollAnimation->setEasingCurve(QEasingCurve::OutCubic);
     connect(m_scrollAnimation, &QVariantAnimation::valueChanged, this,
             [this](const QVariant& v) { m_scroll->verticalScrollBar()->setValue(v.toInt()); });
+    // A new bubble gets its height only in a later layout pass, and a resized window moves
+    // the end again: each time the range grows, the list glides to its end while following.
+    QScrollBar* bar = m_scroll->verticalScrollBar();
+    connect(bar, &QScrollBar::rangeChanged, this, [this] {
+        if (m_followEnd)
+            glideToEnd();
+    });
+    // Wheel, drag or page keys: the user reads back, the list stays where they put it.
+    connect(bar, &QScrollBar::actionTriggered, this, [this] {
+        m_followEnd = false;
+        m_scrollAnimation->stop();
+    });
 
     connect(m_input, &ChatInput::submitted, this, &CoachChatPanel::send);
     connect(m_send, &QPushButton::clicked, this, &CoachChatPanel::send);
     connect(&chat, &CoachChatController::messagesChanged, this, &CoachChatPanel::showMessages);
     connect(&chat, &CoachChatController::sendingChanged, this, &CoachChatPanel::showSending);
-    showMessages(chat.messages(), true);
+    showMessages(chat.messages());
     showSending(chat.isSending());
 }
 
@@ -181,7 +192,7 @@ void CoachChatPanel::paintEvent(QPaintEvent*)
     p.fillRect(rect(), withOpacity(currentTheme().color(ColorRole::SurfaceVariant), 0.45));
 }
 
-void CoachChatPanel::showMessages(const QList<ChatMessageModel>& messages, bool scrollToEnd)
+void CoachChatPanel::showMessages(const QList<ChatMessageModel>& messages)
 {
     // Messages only grow while the page is open; a list that does not extend the shown one
     // (the stored history arriving) is shown afresh.
@@ -200,8 +211,7 @@ void CoachChatPanel::showMessages(const QList<ChatMessageModel>& messages, bool 
         m_column->insertWidget(at, bubble);
         m_bubbles.append(bubble);
     }
-    if (scrollToEnd)
-        this->scrollToEnd();
+    scrollToEnd();
 }
 
 void CoachChatPanel::showSending(bool sending)
@@ -219,14 +229,22 @@ void CoachChatPanel::showSending(bool sending)
 
 void CoachChatPanel::scrollToEnd()
 {
-    // After the next layout, when the new bubble has its height.
-    QTimer::singleShot(0, this, [this] {
-        QScrollBar* bar = m_scroll->verticalScrollBar();
-        m_scrollAnimation->stop();
-        m_scrollAnimation->setStartValue(bar->value());
-        m_scrollAnimation->setEndValue(bar->maximum());
-        motion::start(m_scrollAnimation);
-    });
+    m_followEnd = true;
+    glideToEnd();
+}
+
+void CoachChatPanel::glideToEnd()
+{
+    QScrollBar* bar = m_scroll->verticalScrollBar();
+    const bool gliding = m_scrollAnimation->state() == QAbstractAnimation::Running;
+    if (bar->value() == bar->maximum() && !gliding)
+        return;
+    if (gliding && m_scrollAnimation->endValue().toInt() == bar->maximum())
+        return;
+    m_scrollAnimation->stop();
+    m_scrollAnimation->setStartValue(bar->value());
+    m_scrollAnimation->setEndValue(bar->maximum());
+    motion::start(m_scrollAnimation);
 }
 
 } // namespace torv

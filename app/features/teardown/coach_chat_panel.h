@@ -20,7 +20,9 @@ class ChatInput;
 class CoachChatController;
 class TypingIndicator;
 
-// The coach beside the steps: header, the conversation and the question field.
+// The coach beside the steps: header, the conversation and the question field. The newest
+// message (or the thinking bubble) is scrolled into view as it arrives and when the
+// conversation loads.
 class TORV_APP_EXPORT CoachChatPanel : public QWidget {
     Q_OBJECT
 public:
@@ -43,9 +45,11 @@ protected:
     void paintEvent(QPaintEvent* event) override;
 
 private:
-    void showMessages(const QList<ChatMessageModel>& messages, bool scrollToEnd);
+    void showMessages(const QList<ChatMessageModel>& messages);
     void showSending(bool sending);
+    // Follows the end of the conversation until the user scrolls it themselves.
     void scrollToEnd();
+    void glideToEnd();
 
     CoachChatController& m_chat;
     int m_thinkingStepMs;
@@ -58,6 +62,7 @@ private:
     QList<ChatBubble*> m_bubbles;
     QPointer<ThinkingBubble> m_thinking;
     QVariantAnimation* m_scrollAnimation;
+    bool m_followEnd = true;
 };
 
 } // namespace torv

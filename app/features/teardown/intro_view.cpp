@@ -15,6 +15,7 @@
 #include "ui/common/warning_banner.h"
 
 #include <QCheckBox>
+#include <QFocusEvent>
 #include <QHBoxLayout>
 #include <QPainter>
 #include <QPushButton>
@@ -24,6 +25,8 @@
 namespace torv {
 
 namespace {
+
+constexpr int kFocusMargin = 28; // room kept below a control Tab brings into view
 
 // The amber-tinted box that tells the user an AI wrote the guide.
 class AiNotice : public TintedBox {
@@ -66,7 +69,9 @@ IntroView::IntroView(TeardownController& controller, ImageCache& images, QWidget
     auto* outer = new QVBoxLayout(this);
     outer->setContentsMargins(0, 0, 0, 0);
     QVBoxLayout* column = nullptr;
-    outer->addWidget(makeStageScroll(this, &column));
+    m_scroll = makeStageScroll(this, &column);
+    m_scroll->setObjectName(QStringLiteral("introScroll"));
+    outer->addWidget(m_scroll);
 
     if (const auto cover = guide.coverImage()) {
         auto* photo = new PhotoFrame(QUrl(*cover), images, 220);
@@ -114,10 +119,28 @@ IntroView::IntroView(TeardownController& controller, ImageCache& images, QWidget
     column->addWidget(m_start, 0, Qt::AlignLeft);
     column->addStretch(1);
 
+    // Tab from the header lands on these below the fold: bring them into view with it.
+    m_safety->installEventFilter(this);
+    m_start->installEventFilter(this);
+
     connect(m_safety, &QCheckBox::toggled, &controller, &TeardownController::setSafetyConfirmed);
     connect(m_start, &QPushButton::clicked, &controller, &TeardownController::start);
     connect(&controller, &TeardownController::changed, this, &IntroView::sync);
     sync();
+}
+
+bool IntroView::eventFilter(QObject* watched, QEvent* event)
+{
+    if (event->type() == QEvent::FocusIn && (watched == m_safety || watched == m_start)) {
+        const Qt::FocusReason reason = static_cast<QFocusEvent*>(event)->reason();
+        if (reason == Qt::TabFocusReason || reason == Qt::BacktabFocusReason) {
+            // The start button first, so the box comes into view with the button it unlocks
+            // below it whenever both fit.
+            m_scroll->ensureWidgetVisible(m_start, 0, kFocusMargin);
+            m_scroll->ensureWidgetVisible(static_cast<QWidget*>(watched), 0, kFocusMargin);
+        }
+    }
+    return QWidget::eventFilter(watched, event);
 }
 
 void IntroView::sync()

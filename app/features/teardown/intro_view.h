@@ -6,6 +6,7 @@
 
 class QCheckBox;
 class QPushButton;
+class QScrollArea;
 
 namespace torv {
 
@@ -24,10 +25,14 @@ public:
     enum class Notice { None, Researched, Other };
     static Notice noticeFor(const QString& source, const QString& confidenceTier);
 
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
 private:
     void sync();
 
     TeardownController& m_controller;
+    QScrollArea* m_scroll;
     QCheckBox* m_safety;
     QPushButton* m_start;
 };

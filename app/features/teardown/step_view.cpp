@@ -14,6 +14,7 @@
 #include "ui/common/themed_label.h"
 #include "ui/common/tool_chip.h"
 
+#include <QEvent>
 #include <QHBoxLayout>
 #include <QPainter>
 #include <QScrollArea>
@@ -25,6 +26,10 @@
 namespace torv {
 
 namespace {
+
+constexpr int kPhotoToText = 22; // between the photo (or its thumbnails) and the title
+constexpr int kStripGap = 10;    // between the photo and its thumbnails
+constexpr int kVerticalPadding = 20;
 
 // The box shown instead of a photo.
 class NoPhotoBox : public TintedBox {
@@ -60,9 +65,12 @@ StepView::StepView(TeardownController& controller, ImageCache& images, QWidget* 
     auto* outer = new QVBoxLayout(this);
     outer->setContentsMargins(0, 0, 0, 0);
     QVBoxLayout* column = nullptr;
-    auto* scroll = makeStageScroll(this, &column, kMaxWidth);
-    scroll->setObjectName(QStringLiteral("stepScroll"));
-    outer->addWidget(scroll);
+    m_scroll = makeStageScroll(this, &column, kMaxWidth);
+    m_scroll->setObjectName(QStringLiteral("stepScroll"));
+    // Less padding above and below than the other stages: that height goes to the photo.
+    m_scroll->widget()->layout()->setContentsMargins(28, kVerticalPadding, 28, kVerticalPadding);
+    m_scroll->viewport()->installEventFilter(this);
+    outer->addWidget(m_scroll);
     m_column = column;
     connect(&controller, &TeardownController::changed, this, &StepView::sync);
     sync(controller.state());
@@ -86,9 +94,10 @@ void StepView::sync(const TeardownState& state)
     replacement->setObjectName(QStringLiteral("stepPhoto"));
     connect(replacement, &PhotoFrame::clicked, this,
             [this, replacement] { Q_EMIT photoOpened(replacement->url()); });
-    m_photo->parentWidget()->layout()->replaceWidget(m_photo, replacement);
+    m_photoRow->replaceWidget(m_photo, replacement);
     delete m_photo; // a thumbnail asked for this, never the photo itself
     m_photo = replacement;
+    fitPhoto();
     for (int i = 0; i < m_thumbs.size(); ++i)
         m_thumbs.at(i)->setSelected(i == selected);
     m_shownPhoto = selected;
@@ -102,6 +111,8 @@ void StepView::rebuild(int index, int selected)
     delete m_body;
     m_thumbs.clear();
     m_photo = nullptr;
+    m_photoRow = nullptr;
+    m_strip = nullptr;
     m_body = new QWidget;
     m_body->setObjectName(QStringLiteral("stepBody"));
     auto* column = new QVBoxLayout(m_body);
@@ -109,6 +120,8 @@ void StepView::rebuild(int index, int selected)
     column->setSpacing(0);
 
     if (!step.images.isEmpty()) {
+        m_photoRow = new QBoxLayout(QBoxLayout::TopToBottom);
+        m_photoRow->setSpacing(kStripGap);
         m_photo = new PhotoFrame(QUrl(step.images.at(selected)), m_images);
         m_photo->setObjectName(QStringLiteral("stepPhoto"));
         const QPointer<PhotoFrame> frame = m_photo;
@@ -116,12 +129,11 @@ void StepView::rebuild(int index, int selected)
             if (frame)
                 Q_EMIT photoOpened(frame->url());
         });
-        column->addWidget(m_photo);
+        m_photoRow->addWidget(m_photo, 0, Qt::AlignLeft | Qt::AlignTop);
         if (step.images.size() > 1) {
-            column->addSpacing(10);
-            auto* strip = new QWidget;
-            strip->setObjectName(QStringLiteral("thumbnails"));
-            auto* row = new QHBoxLayout(strip);
+            m_strip = new QWidget;
+            m_strip->setObjectName(QStringLiteral("thumbnails"));
+            auto* row = new QHBoxLayout(m_strip);
             row->setContentsMargins(0, 0, 0, 0);
             row->setSpacing(8);
             for (int i = 0; i < step.images.size(); ++i) {
@@ -132,36 +144,80 @@ void StepView::rebuild(int index, int selected)
                 row->addWidget(thumb);
                 m_thumbs.append(thumb);
             }
-            row->addStretch(1);
-            column->addWidget(strip);
+            m_photoRow->addWidget(m_strip, 0, Qt::AlignLeft | Qt::AlignTop);
         }
+        m_photoRow->addStretch(1);
+        column->addLayout(m_photoRow);
     } else {
         column->addWidget(new NoPhotoBox(m_controller.guide().source == QLatin1String("verified")));
     }
 
-    column->addSpacing(22);
+    column->addSpacing(kPhotoToText);
+    m_words = new QWidget;
+    auto* words = new QVBoxLayout(m_words);
+    words->setContentsMargins(0, 0, 0, 0);
+    words->setSpacing(0);
     auto* title = new ThemedLabel(teardowntext::stepTitle(index + 1), TextStyle::TitleSmall);
     title->setObjectName(QStringLiteral("stepTitle"));
-    column->addWidget(title);
-    column->addSpacing(8);
+    words->addWidget(title);
+    words->addSpacing(8);
     auto* text = new ThemedLabel(step.text, makeFont(16, 400), ColorRole::Text, 1.5);
     text->setObjectName(QStringLiteral("stepText"));
     text->setWordWrap(true);
     text->setTextInteractionFlags(Qt::TextSelectableByMouse);
-    column->addWidget(text);
+    words->addWidget(text);
     if (!step.tools.isEmpty()) {
-        column->addSpacing(16);
-        column->addWidget(makeToolChips(step.tools, QStringLiteral("stepTools")));
+        words->addSpacing(16);
+        words->addWidget(makeToolChips(step.tools, QStringLiteral("stepTools")));
     }
+    column->addWidget(m_words);
     column->addStretch(1);
 
     m_column->addWidget(m_body);
-    if (auto* scroll = findChild<QScrollArea*>(QStringLiteral("stepScroll")))
-        scroll->verticalScrollBar()->setValue(0);
+    fitPhoto();
+    m_scroll->verticalScrollBar()->setValue(0);
     fadeIn(m_body, {.durationMs = kFadeMs, .easing = QEasingCurve::OutCubic});
     m_shownStep = index;
     m_shownPhoto = selected;
     prefetch(index + 1);
+}
+
+bool StepView::eventFilter(QObject* watched, QEvent* event)
+{
+    if (watched == m_scroll->viewport() && event->type() == QEvent::Resize)
+        fitPhoto();
+    return QWidget::eventFilter(watched, event);
+}
+
+void StepView::fitPhoto()
+{
+    if (!m_photo)
+        return;
+    const QMargins padding = m_scroll->widget()->layout()->contentsMargins();
+    const QSize view = m_scroll->viewport()->size();
+    const int width =
+        std::max(1, std::min(kMaxWidth, view.width() - padding.left() - padding.right()));
+    // What the text and tools leave of the view's height for the photo and its thumbnails.
+    const int room = view.height() - padding.top() - padding.bottom() - kPhotoToText -
+                     m_words->heightForWidth(width);
+    const int fullHeight = width * 3 / 4;
+    const QSize strip = m_strip ? m_strip->sizeHint() : QSize();
+    const int below = m_strip ? kStripGap + strip.height() : 0;
+    int height = std::min(fullHeight, room - below);
+    bool beside = false;
+    if (m_strip && height < fullHeight) {
+        // A smaller photo leaves width beside it: the thumbnails go there when that gives
+        // the photo more height.
+        const int besideHeight =
+            std::min({room, fullHeight, (width - kStripGap - strip.width()) * 3 / 4});
+        if (besideHeight > height) {
+            height = besideHeight;
+            beside = true;
+        }
+    }
+    const int photoWidth = std::max(height, kMinPhotoHeight) * 4 / 3;
+    m_photoRow->setDirection(beside ? QBoxLayout::LeftToRight : QBoxLayout::TopToBottom);
+    m_photo->setFixedSize(photoWidth, m_photo->heightForWidth(photoWidth));
 }
 
 void StepView::prefetch(int index)

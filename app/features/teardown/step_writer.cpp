@@ -28,16 +28,27 @@ StepWriter::StepWriter(SessionRepository& sessions, QString sessionId, Backoff b
 
 void StepWriter::write(qint64 step, bool completed)
 {
+    m_suspended = false;
     m_wanted = Wanted{step, completed};
+    Q_EMIT queued(step, completed);
     if (!m_retry.isActive())
         pump();
 }
 
-void StepWriter::finishUnder(QObject* owner, int attempts)
+void StepWriter::retryNow()
 {
-    setParent(owner);
-    m_attemptsLeft = attempts;
-    settleIfDetached();
+    if (!m_retry.isActive())
+        return;
+    m_retry.stop();
+    pump();
+}
+
+void StepWriter::suspend()
+{
+    m_suspended = true;
+    m_retry.stop();
+    m_wanted.reset();
+    setFailures(0);
 }
 
 void StepWriter::pump()
@@ -62,15 +73,12 @@ void StepWriter::pump()
             self->setFailures(0);
             Q_EMIT self->saved(value.step, value.completed);
             self->pump();
-        } else {
+        } else if (!self->m_suspended) {
             if (!self->m_wanted)
                 self->m_wanted = value; // a newer step replaces it, an older one never does
             self->setFailures(self->m_failures + 1);
-            if (self->m_attemptsLeft)
-                --*self->m_attemptsLeft;
             self->m_retry.start(self->m_backoff(self->m_failures));
         }
-        self->settleIfDetached();
     }(this, m_sessions, m_sessionId, sending);
 }
 
@@ -80,16 +88,6 @@ void StepWriter::setFailures(int failures)
     m_failures = failures;
     if (was != isFailing())
         Q_EMIT failingChanged(isFailing());
-}
-
-void StepWriter::settleIfDetached()
-{
-    if (!m_attemptsLeft)
-        return;
-    if (isIdle() || *m_attemptsLeft <= 0) {
-        m_retry.stop();
-        deleteLater();
-    }
 }
 
 } // namespace torv

@@ -13,10 +13,10 @@ namespace torv {
 
 class SessionRepository;
 
-// Writes the session's step to the backend without holding up the page. Writes go one at a
+// Writes one session's step to the backend without holding up the page. Writes go one at a
 // time and only the newest wanted value is kept, so the row always ends on the last step the
-// user reached. A failed write is retried with growing pauses until it lands; while it keeps
-// failing, `failingChanged` tells the page so it can say progress is not saved yet.
+// user reached. A failed write is retried with growing pauses until it lands, however long
+// that takes; the outbox that owns the writer keeps it for the whole run (see StepOutbox).
 class TORV_APP_EXPORT StepWriter : public QObject {
     Q_OBJECT
 public:
@@ -27,17 +27,23 @@ public:
     StepWriter(SessionRepository& sessions, QString sessionId, Backoff backoff = defaultBackoff,
                QObject* parent = nullptr);
 
+    const QString& sessionId() const { return m_sessionId; }
     void write(qint64 step, bool completed);
+    void setBackoff(Backoff backoff) { m_backoff = std::move(backoff); }
+
+    // Sends a write that waits for its retry now (the server is back).
+    void retryNow();
+    // Drops the unsent value and stops retrying (its user signed out); a write in flight
+    // still finishes.
+    void suspend();
 
     bool isIdle() const { return !m_inFlight && !m_wanted; }
     bool isFailing() const { return m_failures > 0; }
 
-    // The page is closing: keep retrying what is still unsaved for up to `attempts` more
-    // tries under `owner` (which outlives the page), then delete itself.
-    void finishUnder(QObject* owner, int attempts = 8);
-
 Q_SIGNALS:
     void failingChanged(bool failing);
+    // A value was handed over by write(); it is unsaved until saved() names it.
+    void queued(qint64 step, bool completed);
     void saved(qint64 step, bool completed);
 
 private:
@@ -47,7 +53,6 @@ private:
     };
     void pump();
     void setFailures(int failures);
-    void settleIfDetached();
 
     SessionRepository& m_sessions;
     QString m_sessionId;
@@ -55,7 +60,7 @@ private:
     std::optional<Wanted> m_wanted;
     bool m_inFlight = false;
     int m_failures = 0;
-    std::optional<int> m_attemptsLeft; // set once detached from the page
+    bool m_suspended = false;
     QTimer m_retry;
 };
 

@@ -8,6 +8,7 @@
 #include "features/teardown/intro_view.h"
 #include "features/teardown/photo_viewer.h"
 #include "features/teardown/progress_track.h"
+#include "features/teardown/step_outbox.h"
 #include "features/teardown/step_view.h"
 #include "features/teardown/surface_panel.h"
 #include "features/teardown/teardown_controller.h"
@@ -23,11 +24,16 @@
 #include "ui/common/themed_label.h"
 #include "ui/common/tier_badge.h"
 
+#include <QAbstractSpinBox>
 #include <QApplication>
+#include <QComboBox>
 #include <QHBoxLayout>
 #include <QKeyEvent>
+#include <QLineEdit>
+#include <QPlainTextEdit>
 #include <QPushButton>
 #include <QStackedWidget>
+#include <QTextEdit>
 #include <QVBoxLayout>
 
 namespace torv {
@@ -61,6 +67,22 @@ private:
     QString m_full;
 };
 
+// Whether `widget` is a field the user types into, where keys edit text.
+bool takesTyping(const QWidget* widget)
+{
+    if (!widget)
+        return false;
+    if (const auto* line = qobject_cast<const QLineEdit*>(widget))
+        return !line->isReadOnly();
+    if (const auto* text = qobject_cast<const QTextEdit*>(widget))
+        return !text->isReadOnly();
+    if (const auto* plain = qobject_cast<const QPlainTextEdit*>(widget))
+        return !plain->isReadOnly();
+    if (const auto* combo = qobject_cast<const QComboBox*>(widget))
+        return combo->isEditable();
+    return qobject_cast<const QAbstractSpinBox*>(widget) != nullptr;
+}
+
 } // namespace
 
 TeardownScreen::TeardownScreen(AppState& state, Guide guide, ChatSessionModel session,
@@ -68,7 +90,7 @@ TeardownScreen::TeardownScreen(AppState& state, Guide guide, ChatSessionModel se
     : QWidget(parent)
     , m_state(state)
     , m_images(options.images ? *options.images : ImageCache::shared())
-    , m_writer(new StepWriter(state.sessionRepo(), session.id, options.stepBackoff, this))
+    , m_writer(&state.stepOutbox().writerFor(session.id))
     , m_controller(new TeardownController(std::move(guide), std::move(session), *m_writer, this))
     , m_chat(new CoachChatController(state.api(), state.sessionRepo(), *m_controller, this))
 {
@@ -98,18 +120,12 @@ TeardownScreen::TeardownScreen(AppState& state, Guide guide, ChatSessionModel se
     connect(m_controller, &TeardownController::changed, this, &TeardownScreen::sync);
     connect(m_steps, &StepView::photoOpened, this, &TeardownScreen::openPhoto);
     connect(m_done, &DoneView::homeRequested, this, &TeardownScreen::close);
-    connect(m_writer, &StepWriter::failingChanged, m_saveNote, &QWidget::setVisible);
     sync(m_controller->state());
     m_chat->loadMessages();
     qApp->installEventFilter(this);
 }
 
-TeardownScreen::~TeardownScreen()
-{
-    // A step that has not reached the backend yet keeps trying after the page has gone.
-    if (m_writer && !m_writer->isIdle())
-        m_writer->finishUnder(&m_state);
-}
+TeardownScreen::~TeardownScreen() = default;
 
 QWidget* TeardownScreen::buildHeader()
 {
@@ -156,19 +172,10 @@ QWidget* TeardownScreen::buildNavBar()
     connect(back, &QPushButton::clicked, m_controller, &TeardownController::back);
     row->addWidget(back);
     row->addStretch(1);
-    auto* middle = new QVBoxLayout;
-    middle->setSpacing(2);
+    // Saving is the outbox's business and never interrupts the user: no note here.
     auto* onTrack = new ThemedLabel(teardowntext::kOnTrack, TextStyle::BodySmall);
     onTrack->setAlignment(Qt::AlignCenter);
-    middle->addWidget(onTrack);
-    auto* note = new ThemedLabel(teardowntext::kNotSaved, TextStyle::BodySmall);
-    note->setObjectName(QStringLiteral("saveNote"));
-    note->setColorRole(ColorRole::ErrorInk);
-    note->setAlignment(Qt::AlignCenter);
-    note->hide();
-    m_saveNote = note;
-    middle->addWidget(note);
-    row->addLayout(middle);
+    row->addWidget(onTrack);
     row->addStretch(1);
     m_next = makeButton(teardowntext::kNext, ButtonVariant::Filled);
     m_next->setObjectName(QStringLiteral("next"));
@@ -220,18 +227,22 @@ void TeardownScreen::close()
 bool TeardownScreen::eventFilter(QObject* watched, QEvent* event)
 {
     // Seen before the focused control: buttons would otherwise take the arrow keys for
-    // focus moves. The chat (where arrows edit the question) and the open photo keep theirs.
+    // focus moves. A text field (the chat's question) keeps every key, and so does the open
+    // photo.
     if (event->type() != QEvent::KeyPress || !watched->isWidgetType())
         return false;
     auto* target = static_cast<QWidget*>(watched);
     if (target != this && !isAncestorOf(target))
         return false;
-    if (target == m_chatPanel || m_chatPanel->isAncestorOf(target) ||
-        (m_viewer && m_viewer->isVisible()))
+    if (takesTyping(QApplication::focusWidget()) || (m_viewer && m_viewer->isVisible()))
         return false;
     const auto* key = static_cast<QKeyEvent*>(event);
     if (key->modifiers() & ~Qt::KeypadModifier)
         return false;
+    if (key->key() == Qt::Key_Escape) {
+        close();
+        return true;
+    }
     return stepKey(key->key());
 }
 

@@ -32,12 +32,14 @@ struct TeardownState;
 struct TeardownScreenOptions {
     ImageCache* images = nullptr; // the shared cache when null
     int thinkingStepMs = ThinkingBubble::kStepMs;
-    StepWriter::Backoff stepBackoff = StepWriter::defaultBackoff;
 };
 
 // The page on which the user works through one guide, with the coach beside the steps.
-// It resumes where the session left off, writes every step change back without waiting,
+// It resumes where the session left off, hands every step change to the app's step outbox
+// (which delivers it however long the server is away) without waiting,
 // and emits `closed` when the user leaves it (the opener then refreshes the recent list).
+// Unless a text field has the keyboard: Left and Right (and Page Up and Down) move between
+// the steps, Esc leaves the page.
 class TORV_APP_EXPORT TeardownScreen : public QWidget {
     Q_OBJECT
 public:
@@ -52,7 +54,7 @@ public:
     ProgressTrack* progressTrack() const { return m_progress; }
     PhotoViewer* photoViewer() const { return m_viewer; }
 
-    // Closes the page: the back arrow and "Back to home".
+    // Closes the page: the back arrow, "Back to home" and Esc.
     void close();
 
 Q_SIGNALS:
@@ -81,7 +83,6 @@ private:
     DoneView* m_done = nullptr;
     QWidget* m_navBar = nullptr;
     QPushButton* m_next = nullptr;
-    QLabel* m_saveNote = nullptr;
     CoachChatPanel* m_chatPanel = nullptr;
     QPointer<PhotoViewer> m_viewer;
     int m_shownStage = -1;

@@ -23,7 +23,6 @@ inline const QString kToolBoxTitle = QStringLiteral("Loved having the right tool
 inline const QString kToolBoxText = QStringLiteral(
     "The Torvane AI Tool Box has every driver, pick and spudger these guides call for.");
 inline const QString kReview = QStringLiteral("Review steps");
-inline const QString kNotSaved = QStringLiteral("Progress not saved yet — retrying…");
 
 inline QString startLabel(int totalSteps)
 {

@@ -29,7 +29,8 @@ constexpr DialogStyle kStyle{};
 
 enum Result { Later = 0, UpdateNow = 1 };
 
-// Enter accepts and Esc declines wherever the focus is inside the dialog.
+// Enter accepts and Esc declines wherever the focus is inside the dialog, except that Enter
+// on a focused button presses that button (as everywhere in the app: TorvStyle).
 class DialogContent : public QWidget {
 public:
     std::function<void(Result)> onKey;

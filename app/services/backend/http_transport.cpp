@@ -49,6 +49,7 @@ QCoro::Task<HttpResponse> HttpTransport::send(QByteArray method, QNetworkRequest
     std::unique_ptr<QNetworkReply, void (*)(QNetworkReply*)> reply(
         raw, [](QNetworkReply* r) { r->deleteLater(); });
 
+    QPointer<HttpTransport> self(this);
     co_await reply.get();
 
     response.status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();
@@ -56,6 +57,8 @@ QCoro::Task<HttpResponse> HttpTransport::send(QByteArray method, QNetworkRequest
     response.headers = reply->rawHeaderPairs();
     if (!response.arrived())
         response.errorString = reply->errorString();
+    if (self)
+        Q_EMIT self->answered(response.status);
     co_return response;
 }
 

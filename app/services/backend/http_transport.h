@@ -40,6 +40,8 @@ public:
 Q_SIGNALS:
     // Every request as it leaves, for diagnostics and tests (never carries headers).
     void requestSent(const QByteArray& method, const QUrl& url);
+    // Every request once it ended: its HTTP status, 0 when no answer arrived.
+    void answered(int status);
 
 private:
     QPointer<QNetworkAccessManager> m_manager;

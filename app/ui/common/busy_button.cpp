@@ -1,6 +1,7 @@
 #include "ui/common/busy_button.h"
 
 #include "core/theme/motion.h"
+#include "core/theme/theme_pin.h"
 #include "core/theme/theme_runtime.h"
 #include "ui/common/buttons.h"
 #include "ui/common/spinner.h"
@@ -45,7 +46,7 @@ void BusyButton::paintSpinnerFrame()
     frame.fill(Qt::transparent);
     QPainter p(&frame);
     paintSpinnerArc(p, QRectF(stroke, stroke, size - 2 * stroke, size - 2 * stroke), m_angle,
-                    currentTheme().color(buttonLabelRole(m_variant)), stroke);
+                    ThemePin::themeFor(this).color(buttonLabelRole(m_variant)), stroke);
     p.end();
     // The same frame for the disabled state: a busy button is disabled but must not look greyed.
     QIcon icon;

@@ -1,6 +1,7 @@
 #include "ui/common/glyph_icon.h"
 
 #include "core/theme/material_icons.h"
+#include "core/theme/theme_pin.h"
 #include "core/theme/theme_runtime.h"
 
 #include <QPainter>
@@ -35,6 +36,7 @@ QColor GlyphIcon::colour() const { return currentTheme().color(m_role); }
 
 void GlyphIcon::paintEvent(QPaintEvent*)
 {
+    const PaintingTheme painting(this);
     QPainter p(this);
     MaterialIcons::paint(p, QRectF(0, 0, m_size, m_size), m_name, colour());
 }

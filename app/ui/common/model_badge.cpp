@@ -19,10 +19,21 @@ const QString kOnline = QStringLiteral("online");
 ModelBadge::ModelBadge(bool online, const Style& style, QWidget* parent)
     : QWidget(parent)
     , m_online(online)
+    , m_reservesOnline(online)
     , m_style(style)
 {
     setFont(makeFont(style.nameSize, 700, style.nameSpacing));
     setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
+    setAccessibleName(online ? kCoachName + u' ' + kOnline : kCoachName);
+}
+
+void ModelBadge::setOnline(bool online)
+{
+    if (online == m_online)
+        return;
+    m_online = online;
+    setAccessibleName(online ? kCoachName + u' ' + kOnline : kCoachName);
+    update();
 }
 
 QFont ModelBadge::onlineFont() const { return makeFont(m_style.onlineSize, 600); }
@@ -32,7 +43,7 @@ QSize ModelBadge::sizeHint() const
     const Style& s = m_style;
     const QFontMetricsF fm(font());
     qreal w = 2 * s.paddingH + s.icon + s.iconGap + fm.horizontalAdvance(kCoachName);
-    if (m_online)
+    if (m_reservesOnline)
         w += s.onlineGap + s.dot + s.dotGap + textWidth(onlineFont(), kOnline);
     const qreal h = 2 * s.paddingV + std::max(s.icon, fm.height());
     return {int(std::ceil(w)), int(std::ceil(h))};

@@ -36,6 +36,11 @@ public:
 
     explicit ModelBadge(bool online = true, const Style& style = {}, QWidget* parent = nullptr);
 
+    // Shows or hides the teal dot with "online"; the badge keeps its size so nothing beside
+    // it moves.
+    void setOnline(bool online);
+    bool isOnline() const { return m_online; }
+
     QSize sizeHint() const override;
     QSize minimumSizeHint() const override { return sizeHint(); }
 
@@ -45,6 +50,7 @@ protected:
 private:
     QFont onlineFont() const;
     bool m_online;
+    bool m_reservesOnline; // made online: its width keeps room for the dot and text
     Style m_style;
 };
 

@@ -1,5 +1,6 @@
 #include "ui/common/overlay_dialog.h"
 
+#include "core/theme/theme_pin.h"
 #include "core/theme/theme_runtime.h"
 #include "ui/common/paint_helpers.h"
 
@@ -23,6 +24,8 @@ OverlayDialog::OverlayDialog(QWidget* anchor, QWidget* content, bool dismissible
     setObjectName(QStringLiteral("overlayDialog"));
     setAttribute(Qt::WA_NoMousePropagation);
     setFocusPolicy(Qt::StrongFocus);
+    // The dialogs keep their dark panel in both themes.
+    ThemePin::pinDark(this);
     m_content->setParent(this);
     parentWidget()->installEventFilter(this);
     m_content->installEventFilter(this); // its height may change (an error line appears)
@@ -83,7 +86,7 @@ void OverlayDialog::done(int result)
 
 void OverlayDialog::paintEvent(QPaintEvent*)
 {
-    const TorvTheme& theme = currentTheme();
+    const TorvTheme& theme = ThemePin::themeFor(this);
     QPainter p(this);
     p.setRenderHint(QPainter::Antialiasing);
     p.fillRect(rect(), QColor(0, 0, 0, int(255 * m_style.scrimOpacity)));

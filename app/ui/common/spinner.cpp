@@ -1,6 +1,7 @@
 #include "ui/common/spinner.h"
 
 #include "core/theme/motion.h"
+#include "core/theme/theme_pin.h"
 #include "core/theme/theme_runtime.h"
 
 #include <QPainter>
@@ -24,6 +25,7 @@ Spinner::Spinner(const Style& style, QWidget* parent)
 
 void Spinner::paintEvent(QPaintEvent*)
 {
+    const PaintingTheme painting(this);
     QPainter p(this);
     const qreal inset = m_style.stroke / 2 + 0.5;
     const QRectF box(inset, inset, m_style.size - 2 * inset, m_style.size - 2 * inset);

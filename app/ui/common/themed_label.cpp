@@ -1,5 +1,6 @@
 #include "ui/common/themed_label.h"
 
+#include "core/theme/theme_pin.h"
 #include "core/theme/theme_runtime.h"
 
 #include <QFontMetricsF>
@@ -138,6 +139,13 @@ int ThemedLabel::heightForWidth(int width) const
 
 void ThemedLabel::paintEvent(QPaintEvent* event)
 {
+    // A label inside a pinned part (an overlay dialog) takes that part's colour.
+    const QColor ink = ThemePin::themeFor(this).color(m_role);
+    if (palette().color(QPalette::WindowText) != ink) {
+        QPalette p = palette();
+        p.setColor(QPalette::WindowText, ink);
+        setPalette(p);
+    }
     if (m_lineHeight <= 0) {
         QLabel::paintEvent(event);
         return;

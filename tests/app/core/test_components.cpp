@@ -1,5 +1,5 @@
 // The shared components' rules: difficulty, tier, step counter, wordmark, typing dots,
-// ambient glows, cards, round buttons and notices.
+// ambient glows, cards, round buttons, the keys that press buttons, and notices.
 #include "core_ui_tests.h"
 
 #include "branding/torvane_mark.h"
@@ -9,8 +9,10 @@
 #include "core/theme/theme_runtime.h"
 #include "core/theme/torv_colors.h"
 #include "ui/common/ambient_background.h"
+#include "ui/common/buttons.h"
 #include "ui/common/difficulty_badge.h"
 #include "ui/common/floating_notice.h"
+#include "ui/common/overlay_dialog.h"
 #include "ui/common/round_icon_button.h"
 #include "ui/common/section_title.h"
 #include "ui/common/step_counter.h"
@@ -24,9 +26,14 @@
 #include "ui/common/warning_banner.h"
 
 #include <QAccessible>
+#include <QCheckBox>
+#include <QDialog>
 #include <QLabel>
+#include <QLineEdit>
 #include <QSignalSpy>
 #include <QTest>
+#include <QToolButton>
+#include <QVBoxLayout>
 
 using namespace torv;
 
@@ -317,6 +324,90 @@ private Q_SLOTS:
         QVERIFY(near(image.pixel(3, 15), currentTheme().color(ColorRole::SurfaceVariant), 12));
     }
 
+    // Enter presses a focused button as Space does, once, whatever kind of button it is;
+    // a checkbox keeps Space alone.
+    void enterAndSpacePressAFocusedButton_data()
+    {
+        QTest::addColumn<QString>("kind");
+        QTest::addColumn<int>("key");
+        QTest::addColumn<int>("modifiers");
+        QTest::addColumn<int>("clicks");
+        for (const char* kind : {"push", "tool", "round icon", "checkbox"}) {
+            const bool toggle = QByteArray(kind) == "checkbox";
+            QTest::addRow("%s, Space", kind) << kind << int(Qt::Key_Space) << 0 << 1;
+            QTest::addRow("%s, Return", kind)
+                << kind << int(Qt::Key_Return) << 0 << (toggle ? 0 : 1);
+            QTest::addRow("%s, keypad Enter", kind)
+                << kind << int(Qt::Key_Enter) << int(Qt::KeypadModifier) << (toggle ? 0 : 1);
+            QTest::addRow("%s, Ctrl+Return", kind)
+                << kind << int(Qt::Key_Return) << int(Qt::ControlModifier) << 0;
+        }
+    }
+    void enterAndSpacePressAFocusedButton()
+    {
+        QFETCH(QString, kind);
+        QFETCH(int, key);
+        QFETCH(int, modifiers);
+        QFETCH(int, clicks);
+        QWidget window;
+        auto* layout = new QVBoxLayout(&window);
+        QAbstractButton* button = nullptr;
+        if (kind == QLatin1String("push"))
+            button = makeButton(QStringLiteral("Step done"), ButtonVariant::Filled);
+        else if (kind == QLatin1String("tool"))
+            button = new QToolButton;
+        else if (kind == QLatin1String("round icon"))
+            button = new RoundIconButton(QStringLiteral("arrow_back"), QStringLiteral("Back"));
+        else
+            button = new QCheckBox(QStringLiteral("Powered off"));
+        button->setFocusPolicy(Qt::StrongFocus);
+        layout->addWidget(button);
+        window.show();
+        QVERIFY(QTest::qWaitForWindowActive(&window));
+        button->setFocus(Qt::TabFocusReason);
+        QSignalSpy clicked(button, &QAbstractButton::clicked);
+        QTest::keyClick(button, Qt::Key(key), Qt::KeyboardModifiers(modifiers));
+        QCOMPARE(clicked.size(), clicks);
+    }
+
+    // In a dialog Enter presses the focused button only, and the default button when the
+    // keyboard is elsewhere, never both.
+    void enterInADialogFiresOnce_data()
+    {
+        QTest::addColumn<QString>("focus");
+        QTest::addColumn<int>("defaultClicks");
+        QTest::addColumn<int>("otherClicks");
+        QTest::newRow("on the default button") << "default" << 1 << 0;
+        QTest::newRow("on the other button") << "other" << 0 << 1;
+        QTest::newRow("in a text field") << "field" << 1 << 0;
+    }
+    void enterInADialogFiresOnce()
+    {
+        QFETCH(QString, focus);
+        QFETCH(int, defaultClicks);
+        QFETCH(int, otherClicks);
+        QDialog dialog;
+        auto* layout = new QVBoxLayout(&dialog);
+        auto* field = new QLineEdit;
+        auto* other = makeButton(QStringLiteral("Later"), ButtonVariant::Outlined);
+        auto* accept = makeButton(QStringLiteral("Update now"), ButtonVariant::Filled);
+        accept->setDefault(true);
+        layout->addWidget(field);
+        layout->addWidget(other);
+        layout->addWidget(accept);
+        dialog.show();
+        QVERIFY(QTest::qWaitForWindowActive(&dialog));
+        QWidget* target = focus == QLatin1String("default") ? static_cast<QWidget*>(accept)
+                          : focus == QLatin1String("other") ? static_cast<QWidget*>(other)
+                                                            : field;
+        target->setFocus(Qt::TabFocusReason);
+        QSignalSpy accepted(accept, &QAbstractButton::clicked);
+        QSignalSpy declined(other, &QAbstractButton::clicked);
+        QTest::keyClick(target, Qt::Key_Return);
+        QCOMPARE(accepted.size(), defaultClicks);
+        QCOMPARE(declined.size(), otherClicks);
+    }
+
     void switchShowsItsStateAndToggles()
     {
         ToggleSwitch toggle;
@@ -508,6 +599,43 @@ private Q_SLOTS:
         const QImage image = wrapped.grab().toImage();
         const QColor ink = wrapped.palette().color(QPalette::WindowText);
         QVERIFY(countPixels(image, image.rect(), [&](QRgb p) { return near(p, ink, 90); }) > 20);
+    }
+
+    // The overlay dialogs keep their dark panel and its colours in both themes, and the page
+    // beneath keeps the app's theme.
+    void overlayDialogsStayDark_data()
+    {
+        QTest::addColumn<bool>("dark");
+        QTest::newRow("light theme") << false;
+        QTest::newRow("dark theme") << true;
+    }
+    void overlayDialogsStayDark()
+    {
+        QFETCH(bool, dark);
+        ThemeRuntime::instance().apply(dark ? TorvTheme::dark() : TorvTheme::light());
+        const TorvTheme pinned = TorvTheme::dark();
+        QWidget window;
+        window.resize(640, 420);
+        auto* beneath = new ThemedLabel(QStringLiteral("Home"), makeFont(TextStyle::BodyMedium),
+                                        ColorRole::Text, 0, &window);
+        auto* content = new QWidget;
+        auto* label =
+            new ThemedLabel(QStringLiteral("Clear all teardown history?"),
+                            makeFont(TextStyle::TitleMedium), ColorRole::Text, 0, content);
+        label->resize(label->sizeHint());
+        content->setFixedSize(label->sizeHint());
+        window.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&window));
+        auto* dialog = new OverlayDialog(&window, content, true);
+        const QImage shot = window.grab().toImage();
+        const QPoint inPanel = dialog->panelRect().topLeft() + QPoint(8, 8);
+        QVERIFY(near(shot.pixel(inPanel), pinned.color(ColorRole::Surface), 2));
+        QCOMPARE(label->palette().color(QPalette::WindowText), pinned.color(ColorRole::Text));
+        QCOMPARE(beneath->palette().color(QPalette::WindowText),
+                 currentTheme().color(ColorRole::Text));
+        QCOMPARE(&currentTheme(), &ThemeRuntime::instance().appTheme()); // only while painting
+        dialog->done(0);
+        ThemeRuntime::instance().apply(TorvTheme::dark());
     }
 };
 

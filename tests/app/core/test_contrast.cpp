@@ -1,4 +1,5 @@
-// Text against what it is drawn on, in both themes: every text role reaches 4.5:1.
+// Text against what it is drawn on, in both themes: every text role reaches 4.5:1, and so
+// does the checkbox's border (the safety box stands between a user and a live battery).
 #include "core_ui_tests.h"
 
 #include "core/theme/torv_colors.h"
@@ -8,6 +9,11 @@
 #include "ui/common/model_badge.h"
 #include "ui/common/tier_badge.h"
 
+#include "core/theme/theme_runtime.h"
+
+#include <QCheckBox>
+#include <QStyle>
+#include <QStyleOptionButton>
 #include <QTest>
 
 #include <cmath>
@@ -74,6 +80,12 @@ std::vector<TextCase> cases()
         {"filled button label", ColorRole::OnPrimary, {ColorRole::Primary}},
         {"text button on page", ColorRole::PrimaryInk, {ColorRole::Background}},
         {"text button on card", ColorRole::PrimaryInk, {ColorRole::Surface}},
+        {"checkbox border on page", ColorRole::ControlBorder, {ColorRole::Background}},
+        {"checkbox border on card", ColorRole::ControlBorder, {ColorRole::Surface}},
+        {"checkbox border on its fill", ColorRole::ControlBorder, {ColorRole::InputFill}},
+        {"ticked checkbox border on page", ColorRole::PrimaryInk, {ColorRole::Background}},
+        {"ticked checkbox border on card", ColorRole::PrimaryInk, {ColorRole::Surface}},
+        {"checkbox tick on amber", ColorRole::OnPrimary, {ColorRole::Primary}},
         {"error text on page", ColorRole::ErrorInk, {ColorRole::Background}},
         {"error text on card", ColorRole::ErrorInk, {ColorRole::Surface}},
         {"error text on input", ColorRole::ErrorInk, {ColorRole::InputFill}},
@@ -155,6 +167,61 @@ private Q_SLOTS:
                  qPrintable(QStringLiteral("%1 on %2: %3:1")
                                 .arg(theme.color(row.text).name(), ground.name())
                                 .arg(ratio, 0, 'f', 2)));
+    }
+
+    // The checkbox as the style paints it on the page: the unticked box's border, and the
+    // ticked box's border and tick, all stand out at 4.5:1; ticked is the brand amber.
+    void theCheckboxStandsOutOnThePage_data()
+    {
+        QTest::addColumn<bool>("dark");
+        QTest::addColumn<bool>("ticked");
+        for (const bool dark : {true, false}) {
+            for (const bool ticked : {false, true})
+                QTest::addRow("%s, %s", dark ? "dark" : "light", ticked ? "ticked" : "unticked")
+                    << dark << ticked;
+        }
+    }
+    void theCheckboxStandsOutOnThePage()
+    {
+        QFETCH(bool, dark);
+        QFETCH(bool, ticked);
+        const TorvTheme theme = dark ? TorvTheme::dark() : TorvTheme::light();
+        ThemeRuntime::instance().apply(theme);
+        QCheckBox box(QStringLiteral("The device is powered off and unplugged"));
+        box.setAutoFillBackground(true);
+        box.setBackgroundRole(QPalette::Window); // the page
+        box.setChecked(ticked);
+        box.resize(box.sizeHint());
+        const QImage image = box.grab().toImage();
+        ThemeRuntime::instance().apply(TorvTheme::dark());
+
+        QStyleOptionButton option;
+        option.initFrom(&box);
+        const QRect indicator =
+            box.style()->subElementRect(QStyle::SE_CheckBoxIndicator, &option, &box);
+        const CheckboxStyle& style = theme.styles().checkbox;
+        QVERIFY(indicator.width() >= style.box);
+        const QPoint centre = indicator.center();
+        const int left = centre.x() - int(style.box / 2);
+        const int top = centre.y() - int(style.box / 2);
+        const QColor page = image.pixelColor(0, 0);
+        QCOMPARE(page, theme.color(ColorRole::Background));
+        // Inside the border's stroke, half way down the box's left side.
+        const QColor border = image.pixelColor(left + 1, centre.y());
+        QVERIFY2(contrast(border, page) >= 4.5,
+                 qPrintable(QStringLiteral("border %1 on %2: %3:1")
+                                .arg(border.name(), page.name())
+                                .arg(contrast(border, page), 0, 'f', 2)));
+        const QColor inside = image.pixelColor(centre.x(), top + 4); // above the tick
+        if (!ticked) {
+            QCOMPARE(inside, theme.color(ColorRole::InputFill));
+            return;
+        }
+        QCOMPARE(inside, theme.color(ColorRole::Primary));
+        // The tick's corner, where the stroke is widest.
+        const QColor tick =
+            image.pixelColor(left + int(0.42 * style.box), top + int(0.70 * style.box));
+        QVERIFY2(contrast(tick, inside) >= 4.5, qPrintable(tick.name()));
     }
 
     // Where a brand colour is only a fill, the light theme keeps it as it is.

@@ -15,8 +15,11 @@
 #include <QFontDatabase>
 #include <QFontInfo>
 #include <QFontMetrics>
+#include <QLabel>
 #include <QLineEdit>
 #include <QPainter>
+#include <QPointer>
+#include <QPushButton>
 #include <QScrollBar>
 #include <QSignalSpy>
 #include <QTest>
@@ -99,6 +102,7 @@ private Q_SLOTS:
         QTest::newRow("tooltip") << ColorRole::TooltipBackground << 0xFF1D2530u << 0xFF1D2530u;
         QTest::newRow("title bar") << ColorRole::TitleBarBackground << 0xFF11161Du << 0xFFE9EDF2u;
         QTest::newRow("ambient top") << ColorRole::AmbientTop << 0xFF0C1017u << 0xFFF6F8FCu;
+        QTest::newRow("control border") << ColorRole::ControlBorder << 0xFF8794A2u << 0xFF5E6B78u;
         QTest::newRow("warning") << ColorRole::Warning << 0xFFFBBF24u << 0xFFFBBF24u;
         QTest::newRow("warning fill") << ColorRole::WarningFill << 0x26FBBF24u << 0x26FBBF24u;
         QTest::newRow("brand panel top") << ColorRole::BrandPanelTop << 0xFF11161Du << 0xFF11161Du;
@@ -213,19 +217,52 @@ private Q_SLOTS:
         QVERIFY(QTest::qWaitForWindowExposed(&window));
         QElapsedTimer clock;
         clock.start();
-        applyThemeWithCrossFade(&window, TorvTheme::light());
+        ThemeCrossFade fade;
+        fade.apply(&window, TorvTheme::light());
         QVERIFY(!currentTheme().isDark()); // switched at once, the fade is only the picture
         QWidget* overlay = window.findChild<QWidget*>(QStringLiteral("themeCrossFade"));
         QVERIFY(overlay);
+        QCOMPARE(fade.overlay(), overlay);
         QCOMPARE(overlay->geometry(), window.rect());
         QTRY_VERIFY_WITH_TIMEOUT(!window.findChild<QWidget*>(QStringLiteral("themeCrossFade")),
                                  2000);
         QVERIFY2(clock.elapsed() >= 190, qPrintable(QString::number(clock.elapsed())));
+        QVERIFY(!fade.overlay());
 
         motion::setEnabled(false);
-        applyThemeWithCrossFade(&window, TorvTheme::dark());
+        fade.apply(&window, TorvTheme::dark());
         QVERIFY(currentTheme().isDark());
         QVERIFY(!window.findChild<QWidget*>(QStringLiteral("themeCrossFade")));
+    }
+
+    // The window's own contents survive any sequence of changes, including a change while
+    // a fade still runs and a change with motion turned off mid-fade.
+    void themeChangeKeepsTheWindowsContents()
+    {
+        motion::setEnabled(true);
+        ThemeRuntime::instance().apply(TorvTheme::dark());
+        QWidget window;
+        window.resize(240, 160);
+        auto* page = new QWidget(&window);
+        auto* label = new QLabel(QStringLiteral("Settings"), page);
+        auto* button = new QPushButton(QStringLiteral("Dark mode"), &window);
+        QPointer<QWidget> watched[] = {page, label, button};
+        window.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&window));
+
+        ThemeCrossFade fade;
+        fade.apply(&window, TorvTheme::light());
+        QPointer<QWidget> first = fade.overlay();
+        fade.apply(&window, TorvTheme::dark()); // while the first fade runs
+        QVERIFY(!first);
+        QCOMPARE(window.findChildren<QWidget*>(QStringLiteral("themeCrossFade")).size(), 1);
+        motion::setEnabled(false);
+        fade.apply(&window, TorvTheme::light());
+        QVERIFY(!fade.overlay());
+        for (const QPointer<QWidget>& w : watched)
+            QVERIFY(w);
+        QCOMPARE(button->parentWidget(), &window);
+        QCOMPARE(label->text(), QStringLiteral("Settings"));
     }
 
     void animationSwitchJumpsToTheEnd()

@@ -4,9 +4,12 @@
 #include <QHash>
 #include <QList>
 #include <QObject>
+#include <QPointer>
 #include <QTcpServer>
 #include <QTcpSocket>
 #include <QUrl>
+
+#include <utility>
 
 // A tiny HTTP/1.1 server on 127.0.0.1 for answers the real backend never gives (a plain-text
 // 500, a numeric error code…). Answers the queued replies in order and records each request.
@@ -44,6 +47,17 @@ public:
         return QUrl(QStringLiteral("http://127.0.0.1:%1").arg(m_server.serverPort()));
     }
     void enqueue(Reply reply) { m_replies.append(std::move(reply)); }
+    // While held, requests are read and recorded but answered only once released, so a
+    // test can look at what a client shows while it waits.
+    void holdReplies() { m_holding = true; }
+    void releaseReplies()
+    {
+        m_holding = false;
+        const QList<QPointer<QTcpSocket>> waiting = std::exchange(m_waiting, {});
+        for (const QPointer<QTcpSocket>& socket : waiting)
+            if (socket)
+                answer(socket);
+    }
     const QList<Request>& requests() const { return m_requests; }
 
 private:
@@ -71,7 +85,14 @@ private:
         request.body = buffer.mid(end + 4, length);
         m_buffers.remove(socket);
         m_requests.append(request);
+        if (m_holding)
+            m_waiting.append(socket);
+        else
+            answer(socket);
+    }
 
+    void answer(QTcpSocket* socket)
+    {
         const Reply reply = m_replies.isEmpty() ? Reply{404, "text/plain", "no reply queued"}
                                                 : m_replies.takeFirst();
         QByteArray out = "HTTP/1.1 " + QByteArray::number(reply.status) + " X\r\n";
@@ -87,4 +108,6 @@ private:
     QList<Reply> m_replies;
     QList<Request> m_requests;
     QHash<QTcpSocket*, QByteArray> m_buffers;
+    bool m_holding = false;
+    QList<QPointer<QTcpSocket>> m_waiting;
 };

@@ -17,6 +17,10 @@
 #include <QClipboard>
 #include <QJsonArray>
 #include <QJsonDocument>
+#include <QLabel>
+#include <QScrollArea>
+#include <QTextDocument>
+#include <QVBoxLayout>
 #include <QtTest>
 
 using namespace torv;
@@ -57,6 +61,44 @@ QStringList roles(const QList<ChatMessageModel>& messages)
         out << m.role;
     return out;
 }
+
+// Whether all of `widget` lies in the visible part of the conversation.
+bool wholeInView(const CoachChatPanel& panel, const QWidget* widget)
+{
+    const QWidget* viewport = panel.list()->viewport();
+    const QRect shown(widget->mapTo(viewport, QPoint(0, 0)), widget->size());
+    return viewport->rect().contains(shown);
+}
+
+// How tall the bubble's text is when wrapped at the width its label has.
+int wrappedTextHeight(const ChatBubble& bubble)
+{
+    QTextDocument doc;
+    doc.setDefaultFont(bubble.label()->font());
+    doc.setDocumentMargin(0);
+    doc.setHtml(bubble.label()->text());
+    doc.setTextWidth(bubble.label()->contentsRect().width());
+    return int(std::ceil(doc.size().height()));
+}
+
+// Whether the bubble's label shows all of its wrapped text inside the painted shape.
+bool showsItsWholeText(const ChatBubble& bubble)
+{
+    const QLabel* label = bubble.label();
+    const QRect inShape(label->mapTo(bubble.bubble(), QPoint(0, 0)), label->size());
+    return label->height() >= wrappedTextHeight(bubble) &&
+           bubble.bubble()->rect().contains(inShape) &&
+           bubble.rect().contains(bubble.bubble()->geometry());
+}
+
+const QString kLongAnswer = QStringLiteral(
+    "Warm the lower edge of the display for about a minute until it is hot to the touch, then "
+    "set the suction handle close to the bottom edge and lift with a firm, steady pull. Slide "
+    "an opening pick into the gap and leave it there so the adhesive does not close up again.\n\n"
+    "- Work slowly around the left side, never deeper than a few millimetres.\n"
+    "- Keep the display attached at the top: its cables are still connected.\n"
+    "- If the glass is cracked, tape it first so it lifts in one piece.\n\n"
+    "When the whole edge is free, open the display like a book towards the right.");
 
 } // namespace
 
@@ -117,6 +159,68 @@ private Q_SLOTS:
         QVERIFY(reopened->chat().messages().first().id.has_value()); // read back, not seeded
         QTest::qWait(200);
         QCOMPARE(m_world.messages(session.id).size(), 1);
+    }
+
+    // Reopening a long conversation shows its end; a question and its answer land in view.
+    void theNewestMessageIsInView()
+    {
+        const ChatSessionModel session = m_relayed.open(m_guide);
+        for (int i = 1; i <= 10; ++i)
+            blockingWait(m_relayed.state().sessionRepo().addMessage(
+                session.id, i % 2 ? QStringLiteral("user") : QStringLiteral("assistant"),
+                i % 2 ? QStringLiteral("question %1").arg(i) : kLongAnswer));
+        auto page = m_relayed.screen(m_guide, session);
+        page->show();
+        QVERIFY(QTest::qWaitForWindowExposed(page.get()));
+        QVERIFY(loaded(*page, 10));
+        CoachChatPanel& panel = *page->chatPanel();
+        QVERIFY(settle([&] { return wholeInView(panel, panel.bubbles().last()); }, 2000));
+
+        m_completions.enqueue({.body = completion(kLongAnswer)});
+        m_completions.holdReplies();
+        sendWithEnter(*page, QStringLiteral("How do I lift the display?"));
+        const bool thinkingShown = settle(
+            [&] { return panel.thinkingBubble() && wholeInView(panel, panel.thinkingBubble()); },
+            2000);
+        m_completions.releaseReplies();
+        QVERIFY2(thinkingShown, "the thinking bubble is out of view");
+        QVERIFY(settle([&] { return !page->chat().isSending(); }));
+        ChatBubble* answer = panel.bubbles().last();
+        QCOMPARE(answer->message().content, kLongAnswer);
+        QVERIFY(settle([&] { return wholeInView(panel, answer); }, 2000));
+        for (const ChatBubble* bubble : panel.bubbles())
+            QVERIFY2(showsItsWholeText(*bubble), qPrintable(QStringLiteral("label %1 high, text %2")
+                                                                .arg(bubble->label()->height())
+                                                                .arg(wrappedTextHeight(*bubble))));
+    }
+
+    // A bubble is measured at the width it gets, again whenever that width changes.
+    void aBubbleShowsItsWholeTextAtEveryWidth_data()
+    {
+        QTest::addColumn<QString>("role");
+        QTest::addColumn<int>("width");
+        for (const char* role : {"assistant", "user"}) {
+            for (const int width : {180, 328, 640})
+                QTest::addRow("%s, %d px", role, width) << QString::fromLatin1(role) << width;
+        }
+    }
+    void aBubbleShowsItsWholeTextAtEveryWidth()
+    {
+        QFETCH(QString, role);
+        QFETCH(int, width);
+        QWidget column;
+        auto* layout = new QVBoxLayout(&column);
+        layout->setContentsMargins(0, 0, 0, 0);
+        auto* bubble = new ChatBubble({.id = std::nullopt, .role = role, .content = kLongAnswer});
+        layout->addWidget(bubble);
+        layout->addStretch(1);
+        column.resize(400, 2000);
+        column.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&column));
+        column.resize(width, 2000);
+        QVERIFY(settle([&] { return bubble->width() == width; }, 1000));
+        QVERIFY(settle([&] { return showsItsWholeText(*bubble); }, 1000));
+        QVERIFY(bubble->bubble()->width() <= std::min(width, ChatBubble::kStyle.maxWidth));
     }
 
     void blankQuestionsAreNotSent_data()

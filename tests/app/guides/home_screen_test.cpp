@@ -11,6 +11,7 @@
 #include "features/home/session_card.h"
 #include "features/teardown/teardown_controller.h"
 #include "features/teardown/teardown_screen.h"
+#include "ui/common/model_badge.h"
 #include "ui/common/themed_label.h"
 
 #include <QScrollArea>
@@ -429,6 +430,26 @@ private Q_SLOTS:
             QTest::qWait(300);
         }
         QCOMPARE(blockingWait(app.sessions().recent()).isEmpty(), cleared);
+    }
+
+    // The badge says "online" only while the server answers, and says it again by itself once
+    // the server is back, without the user doing anything.
+    void theOnlineBadgeFollowsTheServer()
+    {
+        SignedInHome app(m_server, m_network, m_preferences);
+        QVERIFY(app.ready);
+        auto* badge = app.find<ModelBadge>("coachBadge");
+        QVERIFY(badge);
+        QVERIFY(badge->isOnline());
+        const QSize size = badge->size();
+        const int port = m_server.url().port();
+        m_server.stop();
+        app.type(QStringLiteral("Pixel 8"));
+        QVERIFY(app.searchNow()); // the search fails: nobody answers
+        QTRY_VERIFY(!badge->isOnline());
+        QCOMPARE(badge->size(), size); // nothing beside it moves
+        QVERIFY(m_server.start({QStringLiteral("--port"), QString::number(port)}));
+        QTRY_VERIFY_WITH_TIMEOUT(badge->isOnline(), 15000);
     }
 };
 

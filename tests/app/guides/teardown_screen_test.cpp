@@ -4,22 +4,29 @@
 #include "teardown_fixture.h"
 
 #include "core/theme/color_role.h"
+#include "features/shell/title_bar.h"
 #include "features/teardown/chat_input.h"
+#include "features/teardown/coach_chat_controller.h"
 #include "features/teardown/coach_chat_panel.h"
 #include "features/teardown/photo_frame.h"
 #include "features/teardown/photo_thumbnail.h"
 #include "features/teardown/photo_viewer.h"
 #include "features/teardown/progress_track.h"
+#include "features/teardown/step_outbox.h"
+#include "features/teardown/step_view.h"
 #include "features/teardown/step_writer.h"
 #include "features/teardown/teardown_controller.h"
 #include "features/teardown/teardown_texts.h"
+#include "main/window_size.h"
 #include "ui/common/branded_photo.h"
 #include "ui/common/step_counter.h"
+#include "ui/common/tool_chip.h"
 
 #include <QCheckBox>
 #include <QLabel>
 #include <QNetworkReply>
 #include <QPushButton>
+#include <QScrollArea>
 #include <QSignalSpy>
 #include <QtTest>
 
@@ -42,6 +49,28 @@ Guide withSteps(Guide guide, int count)
     guide.content.steps = guide.content.steps.mid(0, count);
     return guide;
 }
+
+// Where `widget` is on `page`.
+QRect onPage(QWidget* page, const QWidget* widget)
+{
+    return QRect(widget->mapTo(page, QPoint(0, 0)), widget->size());
+}
+
+// The part of the step column the user sees without scrolling, above the navigation bar.
+QRect visibleStepArea(QWidget* page)
+{
+    auto* scroll = child<QScrollArea>(page, "stepScroll");
+    QRect area = onPage(page, scroll->viewport());
+    area.setBottom(std::min(area.bottom(), onPage(page, child<QWidget>(page, "navBar")).top() - 1));
+    return area;
+}
+
+// Half as long again as the longest step of the sample library.
+const QString kLongStep = QStringLiteral(
+    "Heat the lower edge of the display for two minutes, then set the suction handle just "
+    "above the bottom edge and pull with a firm, steady force until a small gap opens. Slide "
+    "an opening pick into the gap, no deeper than three millimetres, and work it around the "
+    "left corner, leaving it in place so the adhesive does not close up behind it.");
 
 } // namespace
 
@@ -219,6 +248,70 @@ private Q_SLOTS:
         QCOMPARE(m_world.stored(page->controller().session().id).currentStep, stored);
     }
 
+    // At every window size the app allows, a step's text and its tools are in view above
+    // the navigation bar: the photo gives way, keeping 4:3.
+    void theInstructionsStayInView_data()
+    {
+        QTest::addColumn<QSize>("window");
+        QTest::addColumn<int>("photos");
+        const QSize minimum = kMinimumWindowSize.toSize();
+        for (const int photos : {1, 3}) {
+            QTest::addRow("smallest window, %d photos", photos) << minimum << photos;
+            QTest::addRow("1280 x 800, %d photos", photos) << QSize(1280, 800) << photos;
+            QTest::addRow("1920 x 1080, %d photos", photos) << QSize(1920, 1080) << photos;
+        }
+    }
+    void theInstructionsStayInView()
+    {
+        QFETCH(QSize, window);
+        QFETCH(int, photos);
+        Guide guide = m_tenSteps;
+        GuideStep& step = guide.content.steps[3];
+        step.text = kLongStep;
+        step.tools = {"iOpener or hair dryer", "Suction handle", "Opening picks", "Spudger"};
+        for (int i = 1; i < photos; ++i)
+            step.images += m_tenSteps.content.steps.at(i).images;
+        auto page = m_world.screen(guide, m_world.openAt(guide, 4, false));
+        // The page sits below the window's title bar.
+        page->resize(window.width(), window.height() - TitleBar::kHeight);
+        page->show();
+        QVERIFY(QTest::qWaitForWindowExposed(page.get()));
+        QCoreApplication::processEvents();
+
+        const QRect visible = visibleStepArea(page.get());
+        for (const char* name : {"stepTitle", "stepText", "stepTools"}) {
+            const QRect part = onPage(page.get(), child<QWidget>(page.get(), name));
+            QVERIFY2(visible.contains(part),
+                     qPrintable(QStringLiteral("%1 at %2,%3 %4x%5 is outside %6,%7 %8x%9")
+                                    .arg(QLatin1String(name))
+                                    .arg(part.x())
+                                    .arg(part.y())
+                                    .arg(part.width())
+                                    .arg(part.height())
+                                    .arg(visible.x())
+                                    .arg(visible.y())
+                                    .arg(visible.width())
+                                    .arg(visible.height())));
+        }
+        const auto chips = child<QWidget>(page.get(), "stepTools")->findChildren<ToolChip*>();
+        QCOMPARE(chips.size(), step.tools.size());
+        for (const ToolChip* chip : chips)
+            QVERIFY(visible.contains(onPage(page.get(), chip)));
+        QCOMPARE(page->findChildren<PhotoThumbnail*>().size(), photos > 1 ? photos : 0);
+        for (const PhotoThumbnail* thumb : page->findChildren<PhotoThumbnail*>())
+            QVERIFY(visible.contains(onPage(page.get(), thumb)));
+
+        // The photo shrinks but stays a photo: 4:3, in view, never a sliver.
+        const PhotoFrame* photo = child<PhotoFrame>(page.get(), "stepPhoto");
+        QVERIFY(visible.contains(onPage(page.get(), photo)));
+        QVERIFY(qAbs(photo->width() * 3 - photo->height() * 4) <= 4);
+        QVERIFY2(photo->height() >= StepView::kMinPhotoHeight,
+                 qPrintable(QString::number(photo->height())));
+        // With room to spare it is as wide as the column.
+        if (window.height() >= 1080)
+            QCOMPARE(photo->width(), StepView::kMaxWidth);
+    }
+
     void thumbnails_data()
     {
         QTest::addColumn<int>("photos");
@@ -365,6 +458,118 @@ private Q_SLOTS:
         QCOMPARE(page->controller().state().stepIndex, index);
     }
 
+    // The page's keys, with a button or the question field holding the keyboard.
+    void keysOnTheStepsPage_data()
+    {
+        QTest::addColumn<QString>("focus"); // a button's name, or "chatInput"
+        QTest::addColumn<int>("key");
+        QTest::addColumn<int>("index"); // from index 4 (step 5)
+        QTest::addColumn<bool>("closed");
+        QTest::addColumn<QString>("question"); // what is left in the field
+        const QString typed = QStringLiteral("ab");
+        QTest::newRow("next button, Right") << "next" << int(Qt::Key_Right) << 5 << false << typed;
+        QTest::newRow("next button, Left") << "next" << int(Qt::Key_Left) << 3 << false << typed;
+        QTest::newRow("next button, Esc") << "next" << int(Qt::Key_Escape) << 4 << true << typed;
+        QTest::newRow("next button, Space") << "next" << int(Qt::Key_Space) << 5 << false << typed;
+        QTest::newRow("next button, Enter") << "next" << int(Qt::Key_Return) << 5 << false << typed;
+        QTest::newRow("back button, Enter") << "back" << int(Qt::Key_Return) << 3 << false << typed;
+        QTest::newRow("chat field, Right")
+            << "chatInput" << int(Qt::Key_Right) << 4 << false << typed;
+        QTest::newRow("chat field, Left")
+            << "chatInput" << int(Qt::Key_Left) << 4 << false << typed;
+        QTest::newRow("chat field, Esc")
+            << "chatInput" << int(Qt::Key_Escape) << 4 << false << typed;
+        QTest::newRow("chat field, Space")
+            << "chatInput" << int(Qt::Key_Space) << 4 << false << QStringLiteral("ab ");
+        QTest::newRow("chat field, Enter sends")
+            << "chatInput" << int(Qt::Key_Return) << 4 << false << QString();
+    }
+    void keysOnTheStepsPage()
+    {
+        QFETCH(QString, focus);
+        QFETCH(int, key);
+        QFETCH(int, index);
+        QFETCH(bool, closed);
+        QFETCH(QString, question);
+        auto page = m_world.screen(m_tenSteps, m_world.openAt(m_tenSteps, 5, false));
+        page->show();
+        QVERIFY(QTest::qWaitForWindowActive(page.get()));
+        ChatInput* input = page->chatPanel()->input();
+        input->setPlainText(QStringLiteral("ab"));
+        input->moveCursor(QTextCursor::End);
+        QWidget* target = focus == QLatin1String("chatInput")
+                              ? static_cast<QWidget*>(input)
+                              : button(page.get(), focus.toLatin1().constData());
+        target->setFocus(Qt::TabFocusReason);
+        QSignalSpy closes(page.get(), &TeardownScreen::closed);
+        QTest::keyClick(target, Qt::Key(key));
+        QCOMPARE(page->controller().state().stepIndex, index);
+        QCOMPARE(closes.size(), closed ? 1 : 0);
+        QCOMPARE(input->toPlainText(), question);
+        QVERIFY(settle([&] { return !page->chat().isSending(); }));
+    }
+
+    // A click anywhere in the question box gives it the keyboard: a sentence typed after
+    // "next" had it moves no step.
+    void aClickInTheQuestionBoxTakesTheTyping_data()
+    {
+        QTest::addColumn<bool>("onPadding"); // on the box around the text, or on the text
+        QTest::newRow("on the box's padding") << true;
+        QTest::newRow("on the text") << false;
+    }
+    void aClickInTheQuestionBoxTakesTheTyping()
+    {
+        QFETCH(bool, onPadding);
+        auto page = m_world.screen(m_tenSteps, m_world.openAt(m_tenSteps, 2, false));
+        page->show();
+        QVERIFY(QTest::qWaitForWindowActive(page.get()));
+        QPushButton* next = button(page.get(), "next");
+        next->setFocus(Qt::TabFocusReason);
+        ChatInput* input = page->chatPanel()->input();
+        QWidget* box = input->parentWidget();
+        if (onPadding)
+            QTest::mouseClick(box, Qt::LeftButton, {}, QPoint(4, box->height() / 2));
+        else
+            QTest::mouseClick(input->viewport(), Qt::LeftButton, {},
+                              input->viewport()->rect().center());
+        QCOMPARE(QApplication::focusWidget(), input);
+        const QString sentence = QStringLiteral("Is the edge warm enough to lift it now");
+        QTest::keyClicks(QApplication::focusWidget(), sentence);
+        QCOMPARE(input->toPlainText(), sentence);
+        QCOMPARE(page->controller().state().stepIndex, 1);
+    }
+
+    // Tab from the header reaches the safety box below the fold and brings it (and the start
+    // button) into view; Space ticks it, Tab and Enter start.
+    void theIntroductionByKeyboard()
+    {
+        auto page = m_world.screen(m_tenSteps, m_world.open(m_tenSteps));
+        page->resize(kMinimumWindowSize.toSize() - QSize(0, TitleBar::kHeight));
+        page->show();
+        QVERIFY(QTest::qWaitForWindowActive(page.get()));
+        QCheckBox* safety = child<QCheckBox>(page.get(), "safety");
+        auto* scroll = child<QScrollArea>(page.get(), "introScroll");
+        QVERIFY2(!onPage(scroll->viewport(), safety).intersects(scroll->viewport()->rect()),
+                 "the box should start below the fold");
+        child<QAbstractButton>(page.get(), "backToHome")->setFocus(Qt::TabFocusReason);
+        for (int i = 0; i < 10 && QApplication::focusWidget() != safety; ++i)
+            QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+        QCOMPARE(QApplication::focusWidget(), safety);
+        QVERIFY(settle(
+            [&] { return scroll->viewport()->rect().contains(onPage(scroll->viewport(), safety)); },
+            1000));
+        QPushButton* start = button(page.get(), "start");
+        QVERIFY2(scroll->viewport()->rect().contains(onPage(scroll->viewport(), start)),
+                 "the button the box unlocks comes into view with it");
+        QTest::keyClick(safety, Qt::Key_Space);
+        QVERIFY(page->controller().state().safetyConfirmed);
+        QTest::keyClick(safety, Qt::Key_Tab);
+        QCOMPARE(QApplication::focusWidget(), start);
+        QVERIFY(scroll->viewport()->rect().contains(onPage(scroll->viewport(), start)));
+        QTest::keyClick(start, Qt::Key_Return);
+        QCOMPARE(page->controller().state().stage, TeardownStage::Steps);
+    }
+
     void keysStopAtTheEnds_data()
     {
         QTest::addColumn<qint64>("step");
@@ -434,33 +639,59 @@ private Q_SLOTS:
     void aFailedWriteIsRetriedUntilItLands()
     {
         const Guide guide = m_tenSteps;
-        auto page = m_world.screen(guide, m_world.openAt(guide, 1, false),
-                                   {.stepBackoff = [](int) { return 150; }});
+        m_world.state().stepOutbox().setBackoff([](int) { return 150; });
+        auto page = m_world.screen(guide, m_world.openAt(guide, 1, false));
         page->show();
-        QLabel* note = child<QLabel>(page.get(), "saveNote");
-        QVERIFY(!note->isVisible());
         m_world.stopServer();
         button(page.get(), "next")->click();
         button(page.get(), "next")->click(); // the page never waits for the server
         QCOMPARE(page->controller().state().stepIndex, 2);
         QVERIFY(settle([&] { return page->stepWriter()->isFailing(); }));
-        QVERIFY(note->isVisible());
+        // Background writes never interrupt the user: nothing on the page tells of them.
+        QVERIFY(!page->findChild<QLabel*>(QStringLiteral("saveNote")));
         QVERIFY(m_world.resumeServer());
         QVERIFY(settle([&] { return page->stepWriter()->isIdle(); }, 20000));
-        QVERIFY(!note->isVisible());
         QCOMPARE(m_world.stored(page->controller().session().id).currentStep, 3);
     }
 
+    // However long the server stays away after the page has closed, the step lands.
     void anUnsavedStepOutlivesThePage()
     {
         const ChatSessionModel session = m_world.openAt(m_tenSteps, 1, false);
-        auto page = m_world.screen(m_tenSteps, session, {.stepBackoff = [](int) { return 150; }});
+        m_world.state().stepOutbox().setBackoff([](int) { return 100; });
+        auto page = m_world.screen(m_tenSteps, session);
+        int attempts = 0;
+        QObject counter;
+        connect(&m_world.client().transport(), &HttpTransport::requestSent, &counter,
+                [&attempts](const QByteArray& method, const QUrl& url) {
+                    attempts += method == "PATCH" && url.path().endsWith("/chat_sessions");
+                });
         m_world.stopServer();
         button(page.get(), "next")->click();
-        QVERIFY(settle([&] { return page->stepWriter()->isFailing(); }));
         page.reset();
+        QVERIFY(settle([&] { return attempts > 20; }, 20000));
         QVERIFY(m_world.resumeServer());
         QVERIFY(settle([&] { return m_world.stored(session.id).currentStep == 2; }, 20000));
+    }
+
+    // A step the run could not deliver is kept and sent on the next start.
+    void anUnsavedStepOutlivesTheRun()
+    {
+        const ChatSessionModel session = m_world.openAt(m_tenSteps, 3, false);
+        const QString user = m_world.client().auth().currentUserId();
+        auto page = m_world.screen(m_tenSteps, session);
+        m_world.stopServer();
+        button(page.get(), "next")->click();
+        button(page.get(), "next")->click();
+        QCOMPARE(m_world.state().stepOutbox().pendingSteps(user).value(session.id), 5);
+        page.reset();
+
+        m_world.rebuildState(); // the next start, over the same store and user
+        QVERIFY(m_world.resumeServer());
+        m_world.state().stepOutbox(); // as the app makes it at start
+        QVERIFY(settle([&] { return m_world.stored(session.id).currentStep == 5; }, 20000));
+        QVERIFY(settle([&] { return m_world.state().stepOutbox().pendingSteps(user).isEmpty(); },
+                       5000));
     }
 
     void closing_data()

@@ -10,6 +10,7 @@
 #include "core/theme/theme_runtime.h"
 #include "data/repositories/profile_repository.h"
 #include "features/auth/auth_screen.h"
+#include "features/home/home_screen.h"
 #include "features/shell/app_shell.h"
 #include "features/shell/offline_screen.h"
 #include "features/shell/title_bar.h"
@@ -37,6 +38,7 @@
 #include <QNetworkAccessManager>
 #include <QNetworkReply>
 #include <QPushButton>
+#include <QRegularExpression>
 #include <QSignalSpy>
 #include <QUuid>
 #include <QtTest>
@@ -410,7 +412,11 @@ private Q_SLOTS:
         QTRY_COMPARE(shell.shownStage(), Gate::Ready);
         QCOMPARE(running->gate().state().profile->email, std::optional<QString>(email));
 
-        // The keyboard does not land on "Sign out", where Space would end the session.
+        // The keyboard lands in the home search field, ready to type; not on "Sign out",
+        // where Space would end the session.
+        auto* home = qobject_cast<HomeScreen*>(shell.currentScreen());
+        QVERIFY(home);
+        QTRY_COMPARE(QApplication::focusWidget(), home->searchField());
         QCoreApplication::processEvents();
         QVERIFY(QApplication::focusWidget() != button(*shell.currentScreen(), "signOut"));
         QTest::keyClick(QApplication::focusWidget(), Qt::Key_Space);
@@ -567,13 +573,22 @@ private Q_SLOTS:
         auto* retry = offline->findChild<BusyButton*>("retry");
         QCOMPARE(retry->text(), QStringLiteral("Try again"));
 
+        QVERIFY(offline->status().isEmpty());
         retry->click();
         QVERIFY(offline->isBusy());
         QCOMPARE(retry->text(), QStringLiteral("Reconnecting…"));
         QVERIFY(!retry->isEnabled());
+        // The refusal comes at once; the try still shows long enough to be seen.
+        QTest::qWait(OfflineScreen::kMinBusyMs / 2);
+        QVERIFY(offline->isBusy());
         QTRY_VERIFY(!offline->isBusy());
         QCOMPARE(retry->text(), QStringLiteral("Try again"));
         QCOMPARE(restarted->gate().state().gate, Gate::Offline);
+        QVERIFY2(
+            QRegularExpression(QStringLiteral("^Still offline — tried at \\d\\d:\\d\\d:\\d\\d\\.$"))
+                .match(offline->status())
+                .hasMatch(),
+            qPrintable(offline->status()));
 
         QVERIFY(outage.end());
         relay.setTarget(m_server.url());

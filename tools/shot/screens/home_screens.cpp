@@ -5,6 +5,7 @@
 #include "core/prefs/preferences_store.h"
 #include "data/repositories/device_repository.h"
 #include "data/repositories/session_repository.h"
+#include "features/home/clear_history_dialog.h"
 #include "features/home/guide_opener.h"
 #include "features/home/home_screen.h"
 #include "features/home/home_search.h"
@@ -203,6 +204,18 @@ const ShotRegistration vague(ShotKind::Screen, "home-vague",
                                  dialog->submit();
                                  return picture.navigator;
                              });
+
+const ShotRegistration clearHistory(ShotKind::Screen, "home-clear-history",
+                                    "the confirmation before all history is cleared",
+                                    [](ShotContext& context) -> QWidget* {
+                                        Picture picture = homePicture(context);
+                                        // The answer is never given: the picture shows the open
+                                        // question.
+                                        [](QWidget* anchor) -> QCoro::Task<void> {
+                                            co_await ClearHistoryDialog::ask(anchor);
+                                        }(picture.home);
+                                        return picture.navigator;
+                                    });
 
 const ShotRegistration loaderFirst(ShotKind::Screen, "home-loader-1",
                                    "the generation loader at its first stage",

@@ -166,6 +166,17 @@ const ShotRegistration
                     return backend.adopt(screen);
                 });
 
+const ShotRegistration
+    offlineTried(ShotKind::Screen, "offline-tried", "the offline stage after a failed Try again",
+                 [](ShotContext& context) -> QWidget* {
+                     ShotBackend backend(context.preferences, Session::SignedIn,
+                                         ShotBackend::Server::Refusing);
+                     auto* screen = new OfflineScreen(backend.state().gate());
+                     screen->findChild<QPushButton*>(QStringLiteral("retry"))->click();
+                     waitUntil([screen] { return !screen->isBusy(); });
+                     return backend.adopt(screen);
+                 });
+
 const ShotRegistration titleSignedOut(ShotKind::Screen, "titlebar-signedout",
                                       "title bar while signed out: wordmark and window buttons",
                                       [](ShotContext& context) {

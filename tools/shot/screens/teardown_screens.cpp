@@ -20,11 +20,15 @@
 #include "ui/common/branded_photo.h"
 #include "ui/common/image_cache.h"
 
+#include <QAbstractButton>
+#include <QApplication>
+#include <QCheckBox>
 #include <QCoreApplication>
 #include <QDir>
 #include <QFile>
 #include <QJsonDocument>
 #include <QJsonObject>
+#include <QKeyEvent>
 #include <QNetworkAccessManager>
 #include <QProcess>
 #include <QScrollArea>
@@ -244,6 +248,45 @@ const ShotRegistration introAiOther(ShotKind::Screen, "teardown-intro-ai-other",
                                         return aiIntro(c, QStringLiteral("AI ASSISTED"));
                                     });
 
+// Sends a key press and its release to `target`, as the keyboard would.
+void typeKey(QWidget* target, Qt::Key key)
+{
+    QKeyEvent press(QEvent::KeyPress, key, Qt::NoModifier);
+    QApplication::sendEvent(target, &press);
+    QKeyEvent release(QEvent::KeyRelease, key, Qt::NoModifier);
+    QApplication::sendEvent(target, &release);
+}
+
+const ShotRegistration introSafety(
+    ShotKind::Screen, "teardown-intro-safety",
+    "teardown introduction scrolled down to the safety box, not ticked", [](ShotContext& c) {
+        auto* screen = page(c, 1, 0);
+        auto* scroll =
+            screen ? screen->findChild<QScrollArea*>(QStringLiteral("introScroll")) : nullptr;
+        if (scroll)
+            scroll->verticalScrollBar()->setValue(scroll->verticalScrollBar()->maximum());
+        return screen;
+    });
+
+const ShotRegistration introSafetyKeyboard(
+    ShotKind::Screen, "teardown-intro-safety-keyboard",
+    "teardown introduction after Tab from the header reached the safety box and Space ticked "
+    "it: in view, amber, with its focus ring",
+    [](ShotContext& c) {
+        auto* screen = page(c, 1, 0);
+        if (!screen)
+            return screen;
+        auto* safety = screen->findChild<QCheckBox*>(QStringLiteral("safety"));
+        if (auto* back = screen->findChild<QAbstractButton*>(QStringLiteral("backToHome")))
+            back->setFocus(Qt::TabFocusReason);
+        for (int i = 0;
+             i < 10 && QApplication::focusWidget() && QApplication::focusWidget() != safety; ++i)
+            typeKey(QApplication::focusWidget(), Qt::Key_Tab);
+        if (safety && safety->hasFocus())
+            typeKey(safety, Qt::Key_Space);
+        return screen;
+    });
+
 const ShotRegistration stepOnePhoto(ShotKind::Screen, "teardown-step-one-photo",
                                     "a resumed session on step 4 of 9, one photo",
                                     [](ShotContext& c) { return page(c, 1, 4); });
@@ -267,6 +310,31 @@ const ShotRegistration stepThreePhotos(
         screen->controller().selectPhoto(1);
         waitUntil([] { return false; }, 400);
         return screen;
+    });
+
+const ShotRegistration stepLong(
+    ShotKind::Screen, "teardown-step-long",
+    "a step with a long text, four tools and three photos: the photo gives way to the text",
+    [](ShotContext& c) -> QWidget* {
+        LiveServer* server = startServer(c);
+        if (!server)
+            return nullptr;
+        auto opened = server->open(std::nullopt, 1, 4);
+        if (!opened)
+            return nullptr;
+        Guide& guide = opened->first;
+        GuideStep& step = guide.content.steps[3];
+        step.text = QStringLiteral(
+            "Heat the lower edge of the display for two minutes, then set the suction handle "
+            "just above the bottom edge and pull with a firm, steady force until a small gap "
+            "opens. Slide an opening pick into the gap, no deeper than three millimetres, and "
+            "work it around the left corner, leaving it in place so the adhesive does not close "
+            "up behind it.");
+        step.tools = {QStringLiteral("iOpener or hair dryer"), QStringLiteral("Suction handle"),
+                      QStringLiteral("Opening picks"), QStringLiteral("Spudger")};
+        for (int i = 1; i < 3; ++i)
+            step.images += guide.content.steps.at(i).images;
+        return showPage(c, server, guide, opened->second);
     });
 
 const ShotRegistration stepLast(ShotKind::Screen, "teardown-step-last",
@@ -303,8 +371,6 @@ const ShotRegistration
              coach.send(QStringLiteral("Is it safe to keep going?"));
              screen->chatPanel()->input()->setPlainText(QStringLiteral("Should I warm the edge"));
              waitUntil([] { return false; }, 500);
-             QScrollBar* bar = screen->chatPanel()->list()->verticalScrollBar();
-             bar->setValue(bar->maximum());
              return screen;
          });
 
