@@ -36,12 +36,11 @@ def _stop(process, timeout=5):
 
 
 class Desktop:
-    def __init__(self, build_dir, out_dir, screen="1280x800", display=None, log=print):
+    def __init__(self, build_dir, out_dir, screen="1280x800", display=None):
         self.build_dir = build_dir
         self.out_dir = out_dir
         self.screen = screen
         self.shared_display = display  # watch the run on a real display instead of Xvfb
-        self.log = log
         # Short and in /tmp: the buses' socket paths must stay under the 108-byte limit.
         self.root = tempfile.mkdtemp(prefix="torv-journey-")
         self.env = {}

@@ -13,12 +13,10 @@ then it keeps a screenshot of every step so far and prints the app's stderr.
 
 import argparse
 import os
-import re
 import shutil
 import sys
 import time
 import traceback
-import uuid
 
 HERE = os.path.dirname(os.path.abspath(__file__))
 sys.path.insert(0, HERE)
@@ -26,507 +24,8 @@ sys.dont_write_bytecode = True  # nothing written into the source tree
 
 from desktop import Desktop  # noqa: E402
 
-IDLE_ON_GUIDE_S = 15
-IDLE_AFTER_COACH_S = 15
-IDLE_IN_STUDIO_S = 45
-MIN_JOURNEY_S = 180
 
-
-class AppFailed(Exception):
-    """The app crashed or stopped responding: nothing after this can run."""
-
-
-class Journey:
-    def __init__(self, desktop, out_dir, log, keep_going=False):
-        self.keep_going = keep_going
-        self.desktop = desktop
-        self.out_dir = out_dir
-        self.log = log
-        self.email = f"journey-{uuid.uuid4().hex[:10]}@example.com"
-        self.password = "screw by screw 42"
-        self.steps_total = None
-        self.watchdog = None
-        self.ui = None
-        self.started = time.monotonic()
-        self.extra_failures = []
-
-    # -- health ---------------------------------------------------------------------------
-
-    def check_alive(self):
-        if self.watchdog is not None and self.watchdog.failure:
-            raise AppFailed(self.watchdog.failure)
-        gone = self.desktop.app_exit()
-        if gone:
-            raise AppFailed(f"the app is gone: {gone}")
-
-    def idle(self, seconds):
-        """A person looking away: nothing is sent, the watchdog keeps asking."""
-        deadline = time.monotonic() + seconds
-        while time.monotonic() < deadline:
-            self.check_alive()
-            time.sleep(0.25)
-
-    def failed_quietly(self, name, failure):
-        """With --keep-going: a failed look inside a step that goes on."""
-        self.extra_failures.append((name, str(failure)))
-        self.log(f"     FAILED (going on): {failure}")
-
-    def settle(self, seconds=1.0):
-        """Lets a keystroke's or click's consequences happen before the next look."""
-        self.idle(seconds)
-
-    # -- looks ----------------------------------------------------------------------------
-
-    def see(self, what, **match):
-        return self.ui.wait_for(what, **match)
-
-    def button(self, name, what=None, **extra):
-        return self.see(what or f'the "{_show(name)}" button', role="push button", name=name,
-                        **extra)
-
-    def window_box(self):
-        from atspi_ui import extents
-        return extents(self.ui.windows()[0])
-
-    def theme_brightness(self):
-        """Mean brightness of a strip of the window's background under the title bar."""
-        x, y, w, h = self.window_box()
-        shot = os.path.join(self.out_dir, "theme-probe.png")
-        if not self.desktop.screenshot(shot):
-            return None
-        return self.desktop.region_brightness(shot, (x + 4, y + 60, 24, h - 80))
-
-    def counter(self):
-        from atspi_ui import StepFailed  # noqa: F401
-        label = self.ui.query(role="label", name=re.compile(r"^STEP \d+ / \d+$"))
-        if label is None:
-            return None
-        done, total = re.findall(r"\d+", label.name)
-        return int(done), int(total)
-
-    def wait_counter(self, expected, why):
-        from atspi_ui import StepFailed
-        try:
-            self.ui.wait_until(f"the step counter shows {expected:02d}",
-                               lambda: (self.counter() or (None,))[0] == expected, 8)
-        except StepFailed:
-            shown = self.counter()
-            raise StepFailed(f"{why}: the step counter shows "
-                             f"{'nothing' if shown is None else f'{shown[0]:02d} / {shown[1]:02d}'}"
-                             f", expected {expected:02d}") from None
-
-
-def press_enter_on(j, button, expected, why):
-    """Focuses `button` and presses Enter, as a keyboard user does; the step counter must then
-    show `expected`. With --keep-going a failure is recorded after the button has been pressed
-    through its action, so the journey can go on."""
-    from atspi_ui import StepFailed, key
-    j.ui.focus(button)
-    j.ui.wait_until(f"{why}: the button takes the keyboard", lambda: j.ui.focused(button), 5)
-    key("Return")
-    try:
-        expected()
-    except StepFailed:
-        if j.keep_going:
-            j.ui.press(button)
-        raise
-
-
-def _show(name):
-    return name.pattern if isinstance(name, re.Pattern) else name
-
-
-# -- the steps -----------------------------------------------------------------------------
-# Each step acts as a person would and then checks that its result is on screen. A step's
-# name is what --skip takes and what a failure report and its screenshot are called.
-
-
-def step_start(j):
-    from atspi_ui import StepFailed
-    j.see('the heading "Create your account"', role="label", name="Create your account")
-    j.see("the e-mail field", role="text", name="Email address")
-    if not j.ui.focused(j.ui.query(role="text", name="Email address")):
-        raise StepFailed("the e-mail field does not have the keyboard on a fresh start")
-
-
-def step_sign_up(j):
-    ui = j.ui
-    ui.type_into(j.see("the e-mail field", role="text", name="Email address"), j.email)
-    ui.type_into(j.see("the password field", role="password text", name="Password"),
-                 j.password)
-    ui.press(biggest(ui, ui.find_all(role="push button", name="Create account")))
-    j.see("the home page's question", role="label",
-          name=re.compile(r"What device are you\s+opening today\?"))
-    j.see("the search field", role="text", name="Search the teardown library")
-
-
-def search(j, text):
-    from atspi_ui import key, type_keys
-    field = j.see("the search field", role="text", name="Search the teardown library")
-    j.ui.type_into(field, "")
-    key("ctrl+a")
-    type_keys(text)
-
-
-def step_search_missing_model(j):
-    search(j, "Zorblax Q9 Ultra")
-    j.see('the "build this one" call-out', role="label",
-          name="Velka 1.1 can build this one on the spot")
-    j.button("Build my custom guide")
-
-
-def step_search_typo(j):
-    search(j, "Pixle 8")
-    j.button("Google Pixel 8 Battery Replacement", "the Pixel 8 guide among the results")
-
-
-def step_open_guide(j):
-    from atspi_ui import StepFailed
-    j.ui.press(j.button("Google Pixel 8 Battery Replacement", "the Pixel 8 result"))
-    j.see("the guide's title", role="label", name="Google Pixel 8 Battery Replacement")
-    j.see('"Before we start"', role="label", name="Before we start")
-    j.ui.wait_until("the step counter", j.counter, 10)
-    done, total = j.counter()
-    if done != 0 or total < 2:
-        raise StepFailed(f"the step counter shows {done:02d} / {total:02d}, expected 00 / NN")
-    j.steps_total = total
-    j.idle(IDLE_ON_GUIDE_S)
-
-
-def step_tick_safety_row(j):
-    import pyatspi
-    from atspi_ui import StepFailed
-    ui = j.ui
-    row = ui.wait_until("the safety row", lambda: ui.query(
-        role="check box", name="The device is powered off and unplugged."), 10)
-    ui.scroll_into_view(row, scroll_area_of(ui, row), "the safety row")
-    start = j.button(re.compile(r"^Start teardown"), "the start button")
-    if start.getState().contains(pyatspi.STATE_ENABLED):
-        raise StepFailed("the start button works before the safety row is ticked")
-    ui.press(row)
-    ui.wait_until("the safety row ticked",
-                  lambda: row.getState().contains(pyatspi.STATE_CHECKED), 5)
-    ui.wait_until("the start button enabled once the row is ticked",
-                  lambda: start.getState().contains(pyatspi.STATE_ENABLED), 5)
-
-
-def step_start_teardown(j):
-    from atspi_ui import key
-    start = j.button(re.compile(r"^Start teardown"), "the start button")
-    j.ui.scroll_into_view(start, scroll_area_of(j.ui, start), "the start button")
-    press_enter_on(j, start, lambda: j.wait_counter(1, "Enter on the focused start button"),
-                   "the start button")
-
-
-def step_instruction_on_screen(j, number):
-    """The instruction of step `number` is readable where it is: inside the step's
-    viewport, without scrolling."""
-    from atspi_ui import StepFailed, extents, text_of
-    ui = j.ui
-    heading = j.see(f'the "Step {number}" heading', role="label", name=f"Step {number}")
-    area = scroll_area_of(ui, heading)
-    labels = ui.find_all(role="label", root=area)
-    after = [a for i, a in enumerate(labels) if i > 0 and labels[i - 1].name == f"Step {number}"]
-    if not after:
-        raise StepFailed(f"step {number} shows no instruction under its heading")
-    instruction = after[0]
-    if not ui.on_screen(instruction, area):
-        raise StepFailed(
-            f"step {number}'s instruction \"{text_of(instruction)[:60]}…\" is not visible in the "
-            f"step's viewport: text at {extents(instruction)}, viewport at {extents(area)}")
-
-
-def walk_step(j, number, how):
-    """Reads step `number` and moves on with the keyboard: → or Enter on the focused
-    "Step done — next" button."""
-    from atspi_ui import StepFailed, key
-    try:
-        step_instruction_on_screen(j, number)
-    except StepFailed as failure:
-        if not j.keep_going:
-            raise
-        j.failed_quietly(f"step-{number}", failure)
-    nxt = j.button("Step done — next")
-    if how == "arrow":
-        key("Right")
-        try:
-            j.wait_counter(number + 1, f"→ on step {number}")
-        except StepFailed:
-            if j.keep_going:
-                j.ui.press(nxt)
-            raise
-    else:
-        press_enter_on(j, nxt, lambda: j.wait_counter(
-            number + 1, f'Enter on the focused "Step done — next" on step {number}'),
-            "the next button")
-
-
-def step_back_with_arrow(j):
-    from atspi_ui import key
-    done, _ = j.counter()
-    key("Left")
-    j.wait_counter(done - 1, f"← on step {done}")
-    key("Right")
-    j.wait_counter(done, f"→ on step {done - 1}")
-
-
-def ask_coach(j, question):
-    import pyatspi  # noqa: F401
-    from atspi_ui import StepFailed, key, text_of
-    ui = j.ui
-    field = j.see("the coach's question field", role="text", name="Stuck? Ask anything…")
-    conversation = j.see("the conversation", name="Conversation")
-    answers_before = len(coach_answers(ui, conversation))
-    ui.type_into(field, question)
-    key("Return")
-    j.see("the question in the conversation", role="label", name=question, root=conversation)
-
-    def newest_answer():
-        answers = coach_answers(ui, conversation)
-        if len(answers) > answers_before and text_of(answers[-1]).strip():
-            return answers[-1]
-        return None
-
-    answer = ui.wait_until("an answer from Velka", newest_answer, 60)
-    j.settle(1.5)  # the list scrolls after the bubble has its height
-    answer = newest_answer()
-    if not ui.on_screen(answer, conversation):
-        from atspi_ui import extents
-        raise StepFailed(
-            f"the newest answer (\"{text_of(answer)[:50]}…\") is not visible in the conversation: "
-            f"answer at {extents(answer)}, conversation viewport at {extents(conversation)}")
-
-
-def step_ask_coach_twice(j):
-    ask_coach(j, "Which tool lifts the display without cracking it?")
-    ask_coach(j, "Is it safe to reuse the old adhesive?")
-    j.idle(IDLE_AFTER_COACH_S)
-
-
-def step_finish_teardown(j):
-    from atspi_ui import key
-    finish = j.button("Finish teardown")
-    press_enter_on(j, finish, lambda: j.see("the finished page", role="label",
-                                              name="Device open. Nicely done."),
-                   "the finish button")
-
-
-def step_open_settings(j):
-    j.ui.press(j.button("Settings", "the title bar's Settings button"))
-    j.see('the "Settings" heading', role="label", name="Settings")
-    j.see("the signed-in e-mail", name=j.email)
-    j.see('the "Dark mode" switch', role="check box", name="Dark mode")
-
-
-def switch_theme(j, to_dark):
-    import pyatspi
-    from atspi_ui import StepFailed
-    switch = j.see('the "Dark mode" switch', role="check box", name="Dark mode")
-    if switch.getState().contains(pyatspi.STATE_CHECKED) == to_dark:
-        raise StepFailed(f"the switch already shows {'dark' if to_dark else 'light'} mode")
-    j.ui.press(switch)
-    j.ui.wait_until("the switch follows",
-                    lambda: switch.getState().contains(pyatspi.STATE_CHECKED) == to_dark, 5)
-
-    def looks_right():
-        j.check_alive()
-        b = j.theme_brightness()
-        return b is not None and (b < 0.35 if to_dark else b > 0.65)
-
-    try:
-        j.ui.wait_until("the window in the new theme", looks_right, 8)
-    except StepFailed:
-        j.check_alive()
-        raise StepFailed(f"the window does not look {'dark' if to_dark else 'light'}: "
-                         f"background brightness {j.theme_brightness():.2f}") from None
-    j.settle(2)
-
-
-def step_theme_light(j):
-    switch_theme(j, False)
-
-
-def step_theme_dark(j):
-    switch_theme(j, True)
-
-
-def step_check_updates(j):
-    from atspi_ui import text_of
-    # Which result depends on the network (the build's web host is not the local server);
-    # there must be one, on screen, and not only "Checking…", which may be too short to see.
-    j.ui.press(j.button("Check for updates"))
-
-    def result():
-        n = j.ui.query(role="notification")
-        return n if n is not None and text_of(n) != "Checking for updates…" else None
-
-    notice = j.ui.wait_until("the update check's result", result, 40)
-    j.log(f"    update check says: {text_of(notice)}")
-
-
-def step_open_studio(j):
-    j.ui.press(j.button("Invoice Studio", "the title bar's Invoice Studio button"))
-    j.see('the "Invoice Studio" heading', role="label", name="Invoice Studio")
-    j.see("the customer name field", role="text", name="Name")
-
-
-def type_into_field(j, name, text):
-    from atspi_ui import text_of
-    field = j.see(f'the "{name}" field', role="text", name=name)
-    j.ui.type_into(field, text)
-    j.ui.wait_until(f'"{text}" in the "{name}" field', lambda: text in text_of(field), 5)
-
-
-def step_type_in_studio(j):
-    type_into_field(j, "Name", "Ada Lovelace")
-
-
-def step_studio_idle(j):
-    j.idle(IDLE_IN_STUDIO_S)
-
-
-def step_type_after_idle(j):
-    type_into_field(j, "Phone", "555 0142")
-    j.settle(3)
-
-
-def step_print_preview(j):
-    j.ui.press(j.button("Print / Save PDF"))
-    dialog = j.see("the print preview window", role="dialog", name="Print preview")
-    j.see("the invoice page in the preview", role="image", name="Invoice page", root=dialog,
-          timeout=30)
-    j.see('the "Print" button', role="push button", name="Print", root=dialog)
-    j.idle(3)
-    j.ui.press(j.see("the preview's Close button", role="push button", name="Close",
-                     root=dialog))
-    j.ui.wait_until("the print preview closes",
-                    lambda: j.ui.query(role="dialog", name="Print preview") is None, 10)
-
-
-def step_sign_out(j):
-    j.ui.press(j.button("Settings", "the title bar's Settings button"))
-    j.ui.press(j.button("Sign out"))
-    j.see("the sign-in page", role="text", name="Email address")
-    j.ui.wait_until("the sign-in page's heading", lambda: j.ui.query(
-        role="label", name=re.compile("^(Welcome back|Create your account)$")), 10)
-
-
-def step_sign_in(j):
-    from atspi_ui import key
-    ui = j.ui
-    if ui.query(role="label", name="Create your account"):
-        ui.press(smallest(ui, ui.find_all(role="push button", name="Sign in")))
-    j.see('the heading "Welcome back"', role="label", name="Welcome back")
-    ui.type_into(j.see("the e-mail field", role="text", name="Email address"), j.email)
-    ui.type_into(j.see("the password field", role="password text", name="Password"),
-                 j.password)
-    key("Return")
-    j.see("the home page's question", role="label",
-          name=re.compile(r"What device are you\s+opening today\?"))
-    j.ui.press(j.button("Settings", "the title bar's Settings button"))
-    j.see("the signed-in e-mail", name=j.email)
-
-
-def step_stay_open(j):
-    left = MIN_JOURNEY_S - (time.monotonic() - j.started)
-    if left > 0:
-        j.idle(left)
-
-
-def step_close(j):
-    from atspi_ui import StepFailed
-    j.ui.press(j.button("Close", "the title bar's Close button"))
-    deadline = time.monotonic() + 15
-    while j.desktop.app_exit() is None and time.monotonic() < deadline:
-        time.sleep(0.2)
-    gone = j.desktop.app_exit()
-    if gone is None:
-        raise StepFailed("the app is still running 15 s after its window was closed")
-    if gone != "exited with code 0":
-        raise AppFailed(f"closing the window: the app {gone}")
-
-
-def biggest(ui, nodes):
-    from atspi_ui import StepFailed, extents
-    if not nodes:
-        raise StepFailed("no such button on screen")
-    return max(nodes, key=lambda n: (extents(n) or (0, 0, 0, 0))[2] * (extents(n) or (0,) * 4)[3])
-
-
-def smallest(ui, nodes):
-    from atspi_ui import StepFailed, extents
-    if not nodes:
-        raise StepFailed("no such button on screen")
-    return min(nodes, key=lambda n: (extents(n) or (0, 0, 0, 0))[2] * (extents(n) or (0,) * 4)[3])
-
-
-def scroll_area_of(ui, node):
-    """The scroll area `node` sits in (whose box is what shows of it)."""
-    area = None
-    for role in ("scroll pane", "layered pane", "viewport"):
-        area = ui.enclosing(node, role)
-        if area is not None:
-            return area
-    from atspi_ui import StepFailed
-    raise StepFailed("it is not inside a scroll area")
-
-
-def coach_answers(ui, conversation):
-    """The texts of Velka's bubbles, oldest first."""
-    out = []
-    for bubble in ui.find_all(name="Velka", root=conversation):
-        labels = ui.find_all(role="label", root=bubble)
-        if labels:
-            out.append(labels[-1])
-    return out
-
-
-FIRST_STEPS = [
-    ("start", "the app starts on the sign-up page", step_start),
-    ("sign-up", "sign up with a fresh e-mail", step_sign_up),
-    ("search-missing", "search a model the library does not have", step_search_missing_model),
-    ("search-typo", 'search "Pixle 8"', step_search_typo),
-    ("open-guide", "open the Pixel 8 guide, and read it for a while", step_open_guide),
-    ("safety", "tick the safety row", step_tick_safety_row),
-    ("start-teardown", "Enter on the focused start button", step_start_teardown),
-    # here: one step per guide step (teardown_steps)
-    ("coach", "ask the coach two questions; the newest answer shows", step_ask_coach_twice),
-    ("finish", "Enter on the focused finish button", step_finish_teardown),
-    ("settings", "open Settings", step_open_settings),
-    ("theme", "switch to light mode", step_theme_light),
-    ("theme-back", "switch back to dark mode", step_theme_dark),
-    ("updates", "check for updates", step_check_updates),
-    ("studio", "open Invoice Studio", step_open_studio),
-    ("studio-type", "type the customer's name", step_type_in_studio),
-    ("studio-idle", f"leave Invoice Studio alone for {IDLE_IN_STUDIO_S} s", step_studio_idle),
-    ("studio-type-again", "type the customer's phone", step_type_after_idle),
-    ("print-preview", "open the print preview, then close it", step_print_preview),
-    ("sign-out", "sign out in Settings", step_sign_out),
-    ("sign-in", "sign in again", step_sign_in),
-    ("stay-open", f"stay open until {MIN_JOURNEY_S} s have passed", step_stay_open),
-    ("close", "close the window: the app ends cleanly", step_close),
-]
-
-
-def teardown_steps(total):
-    """One step per guide step, alternating → and Enter; ← once on the way."""
-    out = []
-    for number in range(1, total):
-        how = "arrow" if number % 2 else "enter"
-        out.append((f"step-{number}", f"read step {number} of {total}, then "
-                    f"{'→' if how == 'arrow' else 'Enter on Step done — next'}",
-                    lambda j, n=number, h=how: walk_step(j, n, h)))
-        if number == 2:
-            out.append(("step-back", "← and → again", step_back_with_arrow))
-    out.append((f"step-{total}", f"read step {total} of {total}",
-                lambda j: step_instruction_on_screen(j, total)))
-    return out
-
-
-# -- running -------------------------------------------------------------------------------
-
-
-def main():
+def parse_args():
     parser = argparse.ArgumentParser(description=__doc__,
                                      formatter_class=argparse.RawDescriptionHelpFormatter)
     parser.add_argument("--build-dir", required=True)
@@ -537,14 +36,16 @@ def main():
     parser.add_argument("--keep-going", action="store_true")
     parser.add_argument("--keep-shots", action="store_true",
                         help="keep the screenshots when the journey passes too")
-    args = parser.parse_args()
+    return parser.parse_args()
 
+
+def main():
+    args = parse_args()
     build = os.path.abspath(args.build_dir)
     out = os.path.abspath(args.out or os.path.join(build, "journey"))
     shutil.rmtree(out, ignore_errors=True)
     os.makedirs(out)
     skip = {s for s in args.skip.split(",") if s}
-
     report = open(os.path.join(out, "journey.log"), "w")
 
     def log(text):
@@ -552,11 +53,12 @@ def main():
         report.write(text + "\n")
         report.flush()
 
-    desktop = Desktop(build, out, screen=args.screen, display=args.display, log=log)
-    j = Journey(desktop, out, log, keep_going=args.keep_going)
-    failures = []
+    desktop = Desktop(build, out, screen=args.screen, display=args.display)
+    started = time.monotonic()
+    j = None
+    failures = []  # (number, name, title, message)
     shots = []
-    taken = 0
+    taken, name, title = 0, "set-up", "the private desktop, the server and the app start"
     try:
         desktop.start()
         # The accessibility client connects to the private session's bus and display.
@@ -564,9 +66,12 @@ def main():
         os.environ["DISPLAY"] = desktop.env["DISPLAY"]
         os.environ.pop("AT_SPI_BUS_ADDRESS", None)
         import atspi_ui
+        import steps
         from watchdog import Watchdog
 
         app = desktop.start_app()
+        j = steps.Journey(desktop, out, log, keep_going=args.keep_going)
+        j.started = started
         log(f"journey: server {desktop.server_url}, display {desktop.env['DISPLAY']}, "
             f"app pid {app.pid}, e-mail {j.email}")
         j.ui = atspi_ui.Ui(app.pid, log, check=j.check_alive)
@@ -574,54 +79,53 @@ def main():
         j.watchdog = Watchdog(desktop.a11y_address, app.pid, desktop.app_exit)
         j.watchdog.start()
 
-        queue = list(FIRST_STEPS)
+        queue = list(steps.FIRST_STEPS)
         while queue:
             name, title, run = queue.pop(0)
-            if name == "start-teardown":
+            if name == "start-teardown" and j.steps_total:
                 # The guide's length is known once it is open: one step each, then the rest.
-                if j.steps_total:
-                    queue = teardown_steps(j.steps_total) + queue
+                queue = steps.teardown_steps(j.steps_total) + queue
             if name in skip or (name.startswith("step-") and "steps" in skip):
                 log(f"  -- {name}: skipped")
                 continue
             taken += 1
-            started = time.monotonic()
+            step_started = time.monotonic()
             log(f"  {taken:02d} {name}: {title}")
             quiet_before = len(j.extra_failures)
             try:
                 run(j)
                 j.check_alive()
                 verdict = "ok" if len(j.extra_failures) == quiet_before else "went on, failed"
-                log(f"     {verdict} ({time.monotonic() - started:.1f} s)")
+                log(f"     {verdict} ({time.monotonic() - step_started:.1f} s)")
             except atspi_ui.StepFailed as failure:
                 j.idle(1.5)  # a crash or hang behind a missed expectation is the news
                 failures.append((taken, name, title, str(failure)))
                 log(f"     FAILED: {failure}")
                 if not args.keep_going:
-                    raise AppFailed(str(failure)) from None
+                    break
             finally:
                 shot = os.path.join(out, f"{taken:02d}-{name}.png")
                 if desktop.screenshot(shot):
                     shots.append(shot)
-    except AppFailed as failure:
-        if not failures or failures[-1][3] != str(failure):
-            failures.append((taken, name, title, str(failure)))
-            log(f"     FAILED: {failure}")
     except Exception as failure:  # noqa: BLE001 (the report names whatever stopped it)
-        if not failures or failures[-1][3] != str(failure):
-            failures.append((taken, locals().get("name", "set-up"), locals().get("title", ""),
-                             f"{type(failure).__name__}: {failure}"))
+        message = str(failure) if type(failure).__name__ == "AppFailed" else (
+            f"{type(failure).__name__}: {failure}")
+        failures.append((taken, name, title, message))
+        log(f"     FAILED: {message}")
+        if type(failure).__name__ != "AppFailed":
             traceback.print_exc()
     finally:
-        if j.watchdog is not None:
+        if j is not None and j.watchdog is not None:
             j.watchdog.stop()
-        elapsed = time.monotonic() - j.started
+        elapsed = time.monotonic() - started
         stderr_text = desktop.app_stderr_text()
         desktop.stop()
 
-    log(f"journey: {taken} steps in {elapsed:.0f} s; slowest answer to the watchdog "
-        f"{(j.watchdog.slowest_s if j.watchdog else 0):.3f} s")
-    failures += [(0, name, "", message) for name, message in j.extra_failures]
+    if j is not None:
+        failures += [(0, n, "inside its step", m) for n, m in j.extra_failures]
+    slowest = j.watchdog.slowest_s if j is not None and j.watchdog is not None else 0
+    log(f"journey: {taken} steps in {elapsed:.0f} s; the slowest answer to the watchdog took "
+        f"{slowest:.3f} s")
     if not failures:
         if not args.keep_shots:
             for shot in shots:
@@ -629,8 +133,8 @@ def main():
         log("journey: passed")
         return 0
     log("journey: FAILED")
-    for number, name, title, message in failures:
-        log(f"  step {number:02d} {name} ({title}): {message}")
+    for number, failed, what, message in failures:
+        log(f"  step {number:02d} {failed} ({what}): {message}")
     log(f"  screenshots of every step so far: {out}/NN-<step>.png")
     log("  the app's stderr (last 200 lines):")
     for line in stderr_text.splitlines():
