@@ -3,8 +3,10 @@ session (with a secret service and the accessibility bus), X server (Xvfb, or th
 given), window manager (openbox), and the local server on a free port with the sample library.
 Nothing is shared with the user's session or with tests running beside it."""
 
+import glob
 import json
 import os
+import resource
 import shutil
 import signal
 import subprocess
@@ -22,6 +24,10 @@ def _wait_for(what, condition, timeout):
         if time.monotonic() > deadline:
             raise DesktopError(f"{what} within {timeout} s")
         time.sleep(0.1)
+
+
+def _allow_core():
+    resource.setrlimit(resource.RLIMIT_CORE, (resource.RLIM_INFINITY, resource.RLIM_INFINITY))
 
 
 def _stop(process, timeout=5):
@@ -166,10 +172,32 @@ class Desktop:
             "TORV_LOCAL_SERVER_DIR": self.server_dir,
         })
         self.app_stderr = open(self.app_stderr_path, "ab")
-        self.app = subprocess.Popen([os.path.join(self.build_dir, "bin", "torvane-ai")], env=env,
+        # It runs in a folder of its own where a crash leaves its core (when the system writes
+        # cores to the working folder), for the report's backtrace.
+        self.app_cwd = os.path.join(self.root, "app")
+        os.makedirs(self.app_cwd)
+        self.app = subprocess.Popen([self.app_binary()], env=env, cwd=self.app_cwd,
                                     stdin=subprocess.DEVNULL, stdout=self.app_stderr,
-                                    stderr=self.app_stderr)
+                                    stderr=self.app_stderr, preexec_fn=_allow_core)
         return self.app
+
+    def app_binary(self):
+        return os.path.join(self.build_dir, "bin", "torvane-ai")
+
+    def crash_backtrace(self):
+        """The crashed app's backtrace from its core, when there is one and gdb."""
+        cores = glob.glob(os.path.join(getattr(self, "app_cwd", self.root), "core*"))
+        if not cores or not shutil.which("gdb"):
+            return ""
+        result = subprocess.run(
+            ["gdb", "-batch", "-nx", "-ex", "bt 40", self.app_binary(), cores[0]],
+            capture_output=True, text=True, timeout=120)
+        lines = []
+        for line in result.stdout.splitlines():
+            # gdb shows the crashing frame once on loading the core and again in the trace.
+            if (line.startswith("#") or "signal" in line) and line not in lines:
+                lines.append(line)
+        return "\n".join(lines)
 
     # -- while running --------------------------------------------------------------------
 

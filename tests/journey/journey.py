@@ -119,6 +119,7 @@ def main():
             j.watchdog.stop()
         elapsed = time.monotonic() - started
         stderr_text = desktop.app_stderr_text()
+        backtrace = desktop.crash_backtrace() if failures else ""
         desktop.stop()
 
     if j is not None:
@@ -136,6 +137,10 @@ def main():
     for number, failed, what, message in failures:
         log(f"  step {number:02d} {failed} ({what}): {message}")
     log(f"  screenshots of every step so far: {out}/NN-<step>.png")
+    if backtrace:
+        log("  the crash's backtrace:")
+        for line in backtrace.splitlines():
+            log("    " + line)
     log("  the app's stderr (last 200 lines):")
     for line in stderr_text.splitlines():
         log("    | " + line)

@@ -103,9 +103,9 @@ class Journey:
 
 
 def press_enter_on(j, button, expected, why):
-    """Focuses `button` and presses Enter, as a keyboard user does; the step counter must then
-    show `expected`. With --keep-going a failure is recorded after the button has been pressed
-    through its action, so the journey can go on."""
+    """Focuses `button` and presses Enter, as a keyboard user does; then `expected()` must
+    see the result. With --keep-going a failure is still reported, after the button has been
+    pressed through its action, so the journey can go on."""
     j.ui.focus(button)
     j.ui.wait_until(f"{why}: the button takes the keyboard", lambda: j.ui.focused(button), 5)
     key("Return")
@@ -122,8 +122,6 @@ def _show(name):
 
 
 # -- the steps -----------------------------------------------------------------------------
-# Each step acts as a person would and then checks that its result is on screen. A step's
-# name is what --skip takes and what a failure report and its screenshot are called.
 
 
 def step_start(j):
