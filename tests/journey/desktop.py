@@ -27,7 +27,9 @@ def _wait_for(what, condition, timeout):
 
 
 def _allow_core():
-    resource.setrlimit(resource.RLIMIT_CORE, (resource.RLIM_INFINITY, resource.RLIM_INFINITY))
+    # As large as this account may: raising the hard limit needs privileges.
+    _, hard = resource.getrlimit(resource.RLIMIT_CORE)
+    resource.setrlimit(resource.RLIMIT_CORE, (hard, hard))
 
 
 def _stop(process, timeout=5):
