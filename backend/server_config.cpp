@@ -35,6 +35,7 @@ std::string commandLineUsage()
            "                       [--coach local|openai] [--coach-base-url URL] [--coach-model "
            "NAME]\n"
            "                       [--coach-key-file FILE] [--coach-timeout SECONDS]\n"
+           "                       [--guide-quota N] [--guide-quota-window SECONDS]\n"
            "                       [--io-threads N] [--max-header-bytes N] [--max-body-bytes N]\n"
            "                       [--head-timeout SECONDS] [--body-timeout SECONDS]\n"
            "                       [--idle-timeout SECONDS] [--max-connections N]\n"
@@ -153,6 +154,10 @@ ServerConfig parseCommandLine(const std::vector<std::string>& args)
             config.coachKeyFile = value();
         } else if (flag == "--coach-timeout") {
             config.coachTimeoutSeconds = parseInt(flag, value(), 1, 600);
+        } else if (flag == "--guide-quota") {
+            config.guideQuota = parseInt(flag, value(), 0, 1000000);
+        } else if (flag == "--guide-quota-window") {
+            config.guideQuotaWindowSeconds = parseInt(flag, value(), 1, 30 * 24 * 3600);
         } else {
             throw std::invalid_argument("unknown option " + flag);
         }

@@ -47,6 +47,10 @@ struct ServerConfig {
     std::string coachModel;
     std::string coachKeyFile; // 0600 file holding the key; else TORV_COACH_API_KEY
     int coachTimeoutSeconds = 90;
+    // Guides one user may have written per window (counted in the database, on every server);
+    // 0: no limit. A guide the library already holds for the name costs nothing.
+    int guideQuota = 10;
+    int guideQuotaWindowSeconds = 3600;
 };
 
 // Throws std::invalid_argument with a message for the user on a bad command line.

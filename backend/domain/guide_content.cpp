@@ -92,7 +92,48 @@ nlohmann::json guideContentJson(const GuideDraft& draft)
     content["next_steps"] = draft.nextSteps;
     content["tools_needed"] = draft.toolsNeeded;
     content["confidence_tier"] = draft.confidenceTier;
+    if (!draft.researchPreviews.empty()) {
+        auto previews = nlohmann::ordered_json::array();
+        for (const auto& p : draft.researchPreviews) {
+            previews.push_back(nlohmann::ordered_json{
+                {"url", p.url}, {"title", p.title}, {"image", p.image}, {"site", p.site}});
+        }
+        content["research_previews"] = std::move(previews);
+    }
     return nlohmann::json(content);
+}
+
+GuideDraft guideDraftFromContent(const nlohmann::json& content)
+{
+    if (!content.is_object())
+        throw std::invalid_argument("guide content must be a JSON object");
+    GuideDraft draft;
+    draft.goal = requireText(content, "goal", false);
+    draft.checkpoint = requireText(content, "checkpoint", false);
+    draft.confidenceTier = requireText(content, "confidence_tier", false);
+    draft.warnings = textList(content, "warnings");
+    draft.nextSteps = textList(content, "next_steps");
+    draft.toolsNeeded = textList(content, "tools_needed");
+    if (content.contains("steps") && !content["steps"].is_null()) {
+        if (!content["steps"].is_array())
+            throw std::invalid_argument("steps must be a list");
+        for (const auto& s : content["steps"]) {
+            if (!s.is_object())
+                throw std::invalid_argument("each step must be an object");
+            draft.steps.push_back(
+                {requireText(s, "text_clean", false), textList(s, "tools_used"), {}});
+        }
+    }
+    if (content.contains("research_previews") && content["research_previews"].is_array()) {
+        for (const auto& p : content["research_previews"]) {
+            if (!p.is_object())
+                continue;
+            draft.researchPreviews.push_back(
+                {requireText(p, "url", false), requireText(p, "title", false),
+                 requireText(p, "image", false), requireText(p, "site", false)});
+        }
+    }
+    return draft;
 }
 
 GuideDraft guideDraftFromJson(const nlohmann::json& json)

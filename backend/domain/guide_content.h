@@ -1,6 +1,7 @@
 #pragma once
 #include <nlohmann/json.hpp>
 
+#include <cstdint>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -14,7 +15,17 @@ struct GuideStepDraft {
     std::string area; // empty: inferred from the text
 };
 
+// A published guide an AI guide was written from, as the app lists it (only with a link and an
+// image).
+struct SourcePreview {
+    std::string url;
+    std::string title;
+    std::string image;
+    std::string site;
+};
+
 // A guide as its writer produced it, before it is stored in the content format of the guide tables.
+// For AI guides the server, never the writer, sets the title, tier, outline and previews.
 struct GuideDraft {
     std::string title;
     std::string difficulty;
@@ -26,6 +37,9 @@ struct GuideDraft {
     std::vector<std::string> nextSteps;
     std::vector<std::string> toolsNeeded;
     std::string confidenceTier;
+    std::vector<SourcePreview> researchPreviews;
+    // Ids of the research sources the writer was given and wrote from (not stored).
+    std::vector<std::int64_t> sourcesUsed;
 };
 
 constexpr size_t kMinGuideSteps = 5;
@@ -39,8 +53,13 @@ inline constexpr std::string_view kMediaPlaceholder = "{{TORV_MEDIA}}";
 // steps).
 std::optional<std::string> guideDraftProblem(const GuideDraft& draft);
 
-// The stored content JSON; every step gets one generated illustration.
+// The stored content JSON; every step gets one generated illustration. "research_previews" is
+// written only when there are any.
 nlohmann::json guideContentJson(const GuideDraft& draft);
+
+// Reads stored content back (steps from "text_clean" and "tools_used"; title, difficulty and
+// outline are not in it). Throws std::invalid_argument on a wrong shape.
+GuideDraft guideDraftFromContent(const nlohmann::json& content);
 
 // Reads the writer's JSON form (the content keys plus "title", "difficulty", "device_kind";
 // steps as {"text", "tools", "area"}). Throws std::invalid_argument on a wrong shape.

@@ -7,9 +7,12 @@
 #include "domain/guide_content.h"
 #include "http/error_mapper.h"
 #include "http/http_message.h"
+#include "repo/guide_quota_repository.h"
 #include "repo/guide_repository.h"
 #include "service/caller.h"
 #include "service/chat_service.h"
+#include "service/guide_generator.h"
+#include "service/guide_quota.h"
 #include "service/local_coach.h"
 #include "service/search_service.h"
 
@@ -28,7 +31,11 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     }();
     static GuideRepository guides(*db);
     static LocalCoach coach;
-    static ChatService chat(guides, coach);
+    // No quota: every input reaches the classifier, the writer and the checks.
+    static GuideQuotaRepository counts(*db);
+    static GuideQuota quota(counts, GuideQuotaSettings{0, 3600});
+    static GuideGenerator generator(guides, coach, quota);
+    static ChatService chat(generator, coach);
     static SearchService search(guides);
     static Caller caller{Caller::Role::Authenticated, "user-1", "fuzz@example.org", "session-1"};
 

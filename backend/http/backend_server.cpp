@@ -8,6 +8,7 @@
 #include "http/router.h"
 #include "http/routes_releases.h"
 #include "media/media_service.h"
+#include "repo/guide_quota_repository.h"
 #include "repo/guide_repository.h"
 #include "repo/login_failure_repository.h"
 #include "repo/row_repository.h"
@@ -15,6 +16,8 @@
 #include "seed/seeder.h"
 #include "service/auth_service.h"
 #include "service/chat_service.h"
+#include "service/guide_generator.h"
+#include "service/guide_quota.h"
 #include "service/local_coach.h"
 #include "service/openai_writer.h"
 #include "service/rest_service.h"
@@ -190,6 +193,9 @@ struct BackendServer::Impl {
     std::unique_ptr<RestService> rest;
     std::unique_ptr<SearchService> search;
     std::unique_ptr<CoachWriter> coach;
+    std::unique_ptr<GuideQuotaRepository> guideCounts;
+    std::unique_ptr<GuideQuota> guideQuota;
+    std::unique_ptr<GuideGenerator> generator;
     std::unique_ptr<ChatService> chat;
     std::unique_ptr<MediaService> media;
     std::unique_ptr<RequestAuth> requestAuth;
@@ -263,7 +269,11 @@ void BackendServer::start()
         }
     });
     m.coach = makeCoach(m.config);
-    m.chat = std::make_unique<ChatService>(*m.guides, *m.coach);
+    m.guideCounts = std::make_unique<GuideQuotaRepository>(*m.db);
+    m.guideQuota = std::make_unique<GuideQuota>(
+        *m.guideCounts, GuideQuotaSettings{m.config.guideQuota, m.config.guideQuotaWindowSeconds});
+    m.generator = std::make_unique<GuideGenerator>(*m.guides, *m.coach, *m.guideQuota);
+    m.chat = std::make_unique<ChatService>(*m.generator, *m.coach);
     m.media = std::make_unique<MediaService>();
     m.requestAuth = std::make_unique<RequestAuth>(*m.jwt);
     m.accessLog =

@@ -78,13 +78,59 @@ void GuideRepository::seedUpTo(const std::string& key, int target,
     });
 }
 
-std::optional<std::int64_t> GuideRepository::findAiGuide(const std::string& modelKey)
+std::optional<StoredAiGuide> GuideRepository::findAiGuide(const std::string& modelKey)
 {
-    return db_.with([&](Connection& c) -> std::optional<std::int64_t> {
-        const auto rows = c.query("SELECT id FROM ai_guides WHERE model_key = ?", {modelKey});
+    return db_.with([&](Connection& c) -> std::optional<StoredAiGuide> {
+        auto rows = c.query("SELECT id, device_name, title, difficulty, content_json FROM "
+                            "ai_guides WHERE model_key = ?",
+                            {modelKey});
         if (rows.empty())
             return std::nullopt;
-        return std::get<std::int64_t>(rows[0][0]);
+        auto& row = rows[0];
+        StoredAiGuide guide;
+        guide.id = std::get<std::int64_t>(row[0]);
+        guide.deviceName = std::move(std::get<std::string>(row[1]));
+        guide.title = std::move(std::get<std::string>(row[2]));
+        if (auto* difficulty = std::get_if<std::string>(&row[3]))
+            guide.difficulty = std::move(*difficulty);
+        guide.contentJson = std::move(std::get<std::string>(row[4]));
+        return guide;
+    });
+}
+
+void GuideRepository::replaceAiGuide(std::int64_t id, const AiGuideRecord& r)
+{
+    db_.with([&](Connection& c) {
+        c.execute("UPDATE ai_guides SET device_name = ?, title = ?, difficulty = ?, content_json = "
+                  "?, created_by = ?, created_at = ? WHERE id = ?",
+                  {r.deviceName, r.title, r.difficulty, r.contentJson, r.createdBy,
+                   nowIsoTimestamp(), id});
+    });
+}
+
+std::vector<TeardownRecord>
+GuideRepository::findPublishedTeardowns(const std::vector<std::string>& words, size_t limit)
+{
+    // The words are letters and digits only, so they need no escaping in the pattern.
+    std::string pattern = "%";
+    for (const auto& w : words)
+        pattern += w + "%";
+    return db_.with([&](Connection& c) {
+        std::vector<TeardownRecord> out;
+        for (auto& row : c.query("SELECT id, title, difficulty, url, content_json FROM teardowns "
+                                 "WHERE url IS NOT NULL AND url <> '' AND LOWER(title) LIKE ? "
+                                 "ORDER BY id LIMIT ?",
+                                 {pattern, static_cast<std::int64_t>(limit)})) {
+            TeardownRecord r;
+            r.id = std::get<std::int64_t>(row[0]);
+            r.title = std::move(std::get<std::string>(row[1]));
+            if (auto* difficulty = std::get_if<std::string>(&row[2]))
+                r.difficulty = std::move(*difficulty);
+            r.url = std::move(std::get<std::string>(row[3]));
+            r.contentJson = std::move(std::get<std::string>(row[4]));
+            out.push_back(std::move(r));
+        }
+        return out;
     });
 }
 

@@ -31,6 +31,14 @@ struct AiGuideRecord {
     std::string createdBy;
 };
 
+struct StoredAiGuide {
+    std::int64_t id = 0;
+    std::string deviceName;
+    std::string title;
+    std::string difficulty;
+    std::string contentJson;
+};
+
 class GuideRepository {
 public:
     explicit GuideRepository(Database& db)
@@ -45,10 +53,16 @@ public:
     // one write transaction: servers starting together on one database seed once.
     void seedUpTo(const std::string& key, int target,
                   const std::function<std::vector<TeardownRecord>(int already)>& make);
-    std::optional<std::int64_t> findAiGuide(const std::string& modelKey);
+    std::optional<StoredAiGuide> findAiGuide(const std::string& modelKey);
     // Returns the id of the stored guide; when another request stored the same model first, that
     // one's id.
     std::int64_t insertAiGuide(const AiGuideRecord& record);
+    // A guide written again for the same model keeps its id, so sessions that follow it stay.
+    void replaceAiGuide(std::int64_t id, const AiGuideRecord& record);
+    // Verified guides with a published link whose titles hold these words in this order (lower
+    // case, letters and digits), at most limit, oldest first.
+    std::vector<TeardownRecord> findPublishedTeardowns(const std::vector<std::string>& words,
+                                                       size_t limit);
 
 private:
     Database& db_;

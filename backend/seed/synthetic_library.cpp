@@ -1,7 +1,8 @@
 #include "seed/sample_library.h"
 
 #include "domain/guide_content.h"
-#include "service/local_coach.h"
+#include "service/coach_knowledge.h"
+#include "service/local_guide_writer.h"
 
 #include <array>
 #include <string>
@@ -153,7 +154,6 @@ std::vector<TeardownRecord> syntheticLibrary(int count, std::int64_t firstId)
             devices.push_back(name);
         }
     }
-    LocalCoach coach;
     std::vector<TeardownRecord> records;
     records.reserve(static_cast<size_t>(count));
     for (int i = 0; i < count; ++i) {
@@ -161,7 +161,7 @@ std::vector<TeardownRecord> syntheticLibrary(int count, std::int64_t firstId)
         const auto* repair =
             kRepairs[(static_cast<size_t>(i) / devices.size() + static_cast<size_t>(i) * 7) %
                      kRepairs.size()];
-        GuideDraft draft = coach.writeGuide(device);
+        GuideDraft draft = guideFromTemplate(categoryForDevice(device), device);
         draft.title = device + " " + repair;
         draft.confidenceTier = "VERIFIED GUIDE";
         TeardownRecord r;

@@ -112,22 +112,7 @@ nlohmann::json ChatService::generateGuide(const nlohmann::json& body, const Call
             400, {{"error", "needs_model"},
                   {"message", "Add the exact model, for example \"" + deviceName + " 15 Pro\"."}});
     }
-    const std::string key = deviceModelKey(deviceName);
-    if (auto existing = guides_.findAiGuide(key))
-        return {{"guide_id", *existing}};
-
-    GuideDraft draft = writer_.writeGuide(deviceName);
-    if (const auto problem = guideDraftProblem(draft)) {
-        throw functionError(502, {{"error", "coach_bad_guide"}, {"message", *problem}});
-    }
-    AiGuideRecord record;
-    record.modelKey = key;
-    record.deviceName = deviceName;
-    record.title = draft.title;
-    record.difficulty = draft.difficulty;
-    record.contentJson = guideContentJson(draft).dump();
-    record.createdBy = caller.userId;
-    return {{"guide_id", guides_.insertAiGuide(record)}};
+    return {{"guide_id", generator_.generate(deviceName, caller)}};
 }
 
 nlohmann::json ChatService::ask(const nlohmann::json& body)

@@ -1,7 +1,7 @@
 #pragma once
-#include "repo/guide_repository.h"
 #include "service/caller.h"
 #include "service/coach_writer.h"
+#include "service/guide_generator.h"
 
 #include <nlohmann/json.hpp>
 
@@ -11,8 +11,8 @@ namespace torv::backend {
 // question.
 class ChatService {
 public:
-    ChatService(GuideRepository& guides, CoachWriter& writer)
-        : guides_(guides)
+    ChatService(GuideGenerator& generator, CoachWriter& writer)
+        : generator_(generator)
         , writer_(writer)
     {
     }
@@ -28,7 +28,7 @@ private:
     nlohmann::json generateGuide(const nlohmann::json& body, const Caller& caller);
     nlohmann::json ask(const nlohmann::json& body);
 
-    GuideRepository& guides_;
+    GuideGenerator& generator_;
     CoachWriter& writer_;
 };
 

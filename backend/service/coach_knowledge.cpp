@@ -11,6 +11,19 @@ const std::vector<std::string> kBatteryWarning{
     "to a battery "
     "recycler instead of forcing it out."};
 
+// What every mains-powered device's guide says: its capacitors keep their charge after unplugging
+// and the power section runs at voltages that kill.
+const char* const kCapacitorWarning =
+    "Capacitors in the power supply can hold a dangerous charge long after unplugging: check them "
+    "with a multimeter before touching the board, and discharge them only with an insulated tool.";
+const char* const kHighVoltageWarning =
+    "The power section runs on mains and high voltage, which can kill: work only with the device "
+    "unplugged and keep your hands off the power board until its capacitor reads below 1 V.";
+// The strongest: devices that store or make voltages far above mains.
+const char* const kTechnicianWarning =
+    "Leave this repair to a qualified technician unless you are trained to discharge "
+    "high-voltage capacitors safely and own the insulated tools for it.";
+
 std::vector<CategoryKnowledge> buildCategories()
 {
     std::vector<CategoryKnowledge> c;
@@ -310,6 +323,10 @@ std::vector<CategoryKnowledge> buildCategories()
           {"Disconnect and remove the optical drive or storage if it is in the way.",
            {"Phillips #1 screwdriver"},
            "storage"},
+          {"Leave the power supply closed. Where its capacitor is exposed (older models), check it "
+           "with a multimeter set to DC volts and go on only when it reads below 1 V.",
+           {"Multimeter"},
+           "board"},
           {"Unplug the power supply's cable and lift the power supply out; do not open the power "
            "supply "
            "itself.",
@@ -326,12 +343,13 @@ std::vector<CategoryKnowledge> buildCategories()
            "reassembly"}},
          {"The power supply can hold a charge after unplugging: never open it and do not touch its "
           "components.",
+          kCapacitorWarning, kHighVoltageWarning,
           "Warranty seals may void the warranty when broken; check before opening."},
          "The casing is open and the fan and heatsink are reachable.",
          {"Clean the fan and fins.", "Replace thermal paste if the console still runs hot.",
           "Test with a long gaming session."},
          {"Torx T8 screwdriver", "Torx T10 screwdriver", "Phillips #1 screwdriver",
-          "Plastic opening tool", "Compressed air", "Soft brush"},
+          "Plastic opening tool", "Compressed air", "Soft brush", "Multimeter"},
          "Consoles come apart with screws (often Torx, some under stickers) and clipped panels. "
          "Leave the "
          "power supply closed."});
@@ -409,7 +427,7 @@ std::vector<CategoryKnowledge> buildCategories()
            "reassembly"}},
          {"The flash capacitor can hold a painful, dangerous charge long after the battery is "
           "removed.",
-          "Never touch the sensor or shutter blades."},
+          kBatteryWarning[0], "Never touch the sensor or shutter blades."},
          "The rear cover is off and the internal board is reachable.",
          {"Replace the part.", "Check autofocus and exposure after reassembly."},
          {"JIS #000 screwdriver", "Spudger", "Plastic opening tool", "Tweezers", "Magnetic mat",
@@ -519,7 +537,7 @@ std::vector<CategoryKnowledge> buildCategories()
     c.push_back(
         {"headphones",
          "headphones",
-         "Easy",
+         "Moderate",
          {"headphones", "headset", "wh-1000", "quietcomfort", "studio", "momentum", "over-ear",
           "on-ear"},
          "Open an ear cup of the {model} to replace the battery, ear pads or a broken wire.",
@@ -582,15 +600,21 @@ std::vector<CategoryKnowledge> buildCategories()
           {"Remove all screws on the back cover.", {"Phillips #2 screwdriver"}, "screws"},
           {"Lift the back cover off, releasing clips gently.", {"Plastic opening tool"}, "back"},
           {"Identify the power board and main board; photograph all cable positions.", {}, "board"},
+          {"Without touching the power board, check its largest capacitor with a multimeter set to "
+           "DC volts, probing the two leads with insulated probes; go on only when it reads below "
+           "1 V.",
+           {"Multimeter", "Insulated gloves"},
+           "board"},
           {"Disconnect and replace the faulty board, touching only its edges.",
            {"Phillips #2 screwdriver"},
            "board"},
           {"Refit the cover and test.", {}, "reassembly"}},
-         {"Power-supply capacitors can hold a dangerous charge: do not touch the power board.",
+         {kTechnicianWarning, kCapacitorWarning, kHighVoltageWarning,
           "Panels crack under point pressure: keep the screen flat on a soft surface."},
          "The back cover is off and the boards are reachable.",
          {"Test all inputs.", "Check the backlight for uneven areas."},
-         {"Phillips #2 screwdriver", "Plastic opening tool", "Soft mat"},
+         {"Phillips #2 screwdriver", "Plastic opening tool", "Soft mat", "Multimeter",
+          "Insulated gloves"},
          "TVs open from the back with many screws; the power board holds charge."});
 
     c.push_back(
@@ -639,21 +663,38 @@ std::vector<CategoryKnowledge> buildCategories()
     c.push_back(
         {"tool",
          "tool",
-         "Easy",
+         "Moderate",
          {"drill", "dewalt", "makita", "milwaukee", "ryobi", "bosch", "impact", "saw", "driver"},
-         "Open the {model} to replace the brushes, switch or chuck.",
-         {{"Remove the battery pack from the {model}.", {}, "overview"},
-          {"Remove the housing screws.", {"Torx T10 screwdriver"}, "screws"},
-          {"Separate the clamshell halves, noting the routing of wires.",
+         "Open the {model} to replace a worn trigger switch, carbon brushes or chuck.",
+         {{"Remove the battery pack from the {model} and cover the pack's terminals with "
+           "insulating tape.",
+           {"Insulating tape"},
+           "overview"},
+          {"Remove the housing screws and keep them in order.",
+           {"Torx T10 screwdriver", "Magnetic mat"},
+           "screws"},
+          {"Separate the clamshell halves, noting the routing of wires and the position of "
+           "springs.",
            {"Plastic opening tool"},
            "back"},
-          {"Replace the switch or brushes.", {"Needle-nose pliers"}, "buttons"},
-          {"Close the housing and test.", {}, "reassembly"}},
-         {"Always remove the battery pack before opening a power tool.",
-          "Route the wires exactly as they were so they are not pinched."},
+          {"Photograph the wiring, then lift out the trigger switch or the motor assembly.",
+           {"Needle-nose pliers"},
+           "buttons"},
+          {"Replace the worn part: the trigger switch, the carbon brushes of a brushed motor (a "
+           "brushless motor has none), or the chuck.",
+           {"Needle-nose pliers"},
+           "board"},
+          {"Route the wires exactly as before, close the housing and test at low speed before "
+           "refitting the pack for work.",
+           {},
+           "reassembly"}},
+         {"Always remove the lithium-ion battery pack before opening a power tool, and never short "
+          "or pry at its terminals.",
+          kBatteryWarning[0], "Route the wires exactly as they were so they are not pinched."},
          "The housing is open and the motor and switch are reachable.",
-         {"Test at low speed first."},
-         {"Torx T10 screwdriver", "Plastic opening tool", "Needle-nose pliers"},
+         {"Test at low speed first.", "Charge the pack on its own charger only."},
+         {"Torx T10 screwdriver", "Plastic opening tool", "Needle-nose pliers", "Insulating tape",
+          "Magnetic mat"},
          "Power tools are clamshells held by Torx screws."});
 
     c.push_back(
@@ -679,6 +720,234 @@ std::vector<CategoryKnowledge> buildCategories()
          {"Test the device fully before regular use."},
          {"Phillips #1 screwdriver", "Plastic opening tool", "Spudger", "Magnetic mat"},
          "Most boxes open with screws hidden under feet or labels, then clips."});
+
+    // The templates below are chosen by the device's kind only (no match words), so the coach's
+    // answers, which pick a template by the words of a title, stay as they were.
+    c.push_back(
+        {"battery_pack",
+         "box",
+         "Very difficult",
+         {},
+         "Open the housing of the {model} to inspect its cells, battery management board and "
+         "connector without shorting the pack.",
+         {{"Take the {model} off the bike, tool or charger and check it for swelling, cracks, heat "
+           "or a sweet smell; if you find any, stop and take it to a battery recycler.",
+           {},
+           "overview"},
+          {"Let the pack rest at a low state of charge (about 30 %) and work on a non-flammable "
+           "surface with a bucket of sand within reach.",
+           {"Fire-resistant mat"},
+           "overview"},
+          {"Cover the pack's terminals with insulating tape so that nothing can bridge them while "
+           "you work.",
+           {"Kapton tape"},
+           "connector"},
+          {"Remove the housing screws (often security Torx) and keep them in order.",
+           {"Security Torx bit set", "Magnetic mat"},
+           "screws"},
+          {"Ease the housing apart with plastic tools only; never pry near the cells or their "
+           "leads.",
+           {"Plastic opening tool"},
+           "edge"},
+          {"Measure the pack and each cell group with a multimeter, one point at a time with "
+           "insulated probes; groups that differ by more than 0.1 V mean a failing pack.",
+           {"Multimeter", "Insulated gloves"},
+           "battery"},
+          {"Inspect the battery management board and the connector. Replace only a damaged "
+           "connector or fuse: new cells need spot welding and balancing, which belong to a "
+           "battery specialist.",
+           {"Insulated screwdriver"},
+           "board"},
+          {"Close the housing with its seals in place, remove the tape from the terminals and "
+           "supervise the first charge.",
+           {},
+           "reassembly"}},
+         {kBatteryWarning[0],
+          "A large lithium-ion pack stores enough energy to start a fire or weld a tool: never "
+          "short its terminals or cell leads, and use insulated tools only.",
+          "Do not open a swollen, dented or hot pack: take it to a battery recycler."},
+         "The housing is open, the terminals are insulated and the condition of the cells is "
+         "measured.",
+         {"Recycle a failing pack at a battery collection point.",
+          "Supervise the first charge after any repair."},
+         {"Security Torx bit set", "Plastic opening tool", "Multimeter", "Insulated gloves",
+          "Kapton tape", "Fire-resistant mat", "Magnetic mat", "Insulated screwdriver"},
+         "Battery packs are screwed or glued housings around welded cells: insulate the terminals "
+         "first and never pry near the cells."});
+
+    c.push_back(
+        {"microwave",
+         "box",
+         "Very difficult",
+         {},
+         "Open the outer cover of the {model} to replace a door switch, fuse or turntable motor "
+         "without touching the high-voltage circuit.",
+         {{"Unplug the {model} and leave it unplugged for at least an hour; never run it with the "
+           "cover off.",
+           {},
+           "ports"},
+          {"Remove the outer cover screws at the back and sides and slide the cover off.",
+           {"Phillips #2 screwdriver", "Magnetic mat"},
+           "screws"},
+          {"Find the high-voltage capacitor beside the transformer without touching it, the "
+           "transformer or the magnetron.",
+           {},
+           "board"},
+          {"Wearing insulated gloves, discharge the capacitor with an insulated discharge tool: "
+           "across its two terminals, then each terminal to the metal chassis.",
+           {"Capacitor discharge tool", "Insulated gloves"},
+           "board"},
+          {"Check the capacitor with a multimeter on its highest DC volts range: go on only when "
+           "it "
+           "reads 0 V across its terminals.",
+           {"Multimeter"},
+           "board"},
+          {"Replace the faulty door switch, fuse or turntable motor, photographing every wire "
+           "first.",
+           {"Needle-nose pliers", "Phillips #2 screwdriver"},
+           "board"},
+          {"Refit every wire and the earth strap exactly, close the cover with all its screws and "
+           "test with a cup of water inside.",
+           {"Phillips #2 screwdriver"},
+           "reassembly"}},
+         {kTechnicianWarning,
+          "The high-voltage capacitor of a microwave can hold a lethal charge for days after "
+          "unplugging: discharge it and check it with a meter before touching anything.",
+          kHighVoltageWarning,
+          "Never run the oven with the cover off: the magnetron makes high voltage and microwave "
+          "radiation."},
+         "The cover is off, the capacitor reads 0 V and the faulty part is reachable.",
+         {"Test the door switches with the meter before closing the cover.",
+          "Check that the door seals before regular use."},
+         {"Phillips #2 screwdriver", "Capacitor discharge tool", "Insulated gloves", "Multimeter",
+          "Needle-nose pliers", "Magnetic mat"},
+         "Microwaves open by the outer cover; the capacitor beside the transformer must be "
+         "discharged and measured before anything else."});
+
+    c.push_back(
+        {"psu",
+         "box",
+         "Very difficult",
+         {},
+         "Open the {model} to replace its fan or inspect it for damage without touching its "
+         "charged capacitors.",
+         {{"Switch the {model} off, unplug it and press the power button of the computer to drain "
+           "it; then wait at least 15 minutes.",
+           {},
+           "ports"},
+          {"Take the {model} out of the computer and remove its cover screws (a broken warranty "
+           "seal may void the warranty).",
+           {"Phillips #2 screwdriver", "Magnetic mat"},
+           "screws"},
+          {"Lift the cover without touching the board, and find the large primary capacitor near "
+           "the mains input.",
+           {},
+           "back"},
+          {"Check the primary capacitor with a multimeter set to DC volts, probing its two leads "
+           "with insulated probes; go on only when it reads below 1 V.",
+           {"Multimeter", "Insulated gloves"},
+           "board"},
+          {"Replace the fan (unplug or desolder its two wires) or look for bulging capacitors and "
+           "burnt parts; a damaged board is not worth repairing.",
+           {"Soldering iron", "Phillips #2 screwdriver"},
+           "fan"},
+          {"Close the cover with every screw and the earth connection in place before plugging it "
+           "in again.",
+           {"Phillips #2 screwdriver"},
+           "reassembly"}},
+         {kTechnicianWarning, kCapacitorWarning, kHighVoltageWarning},
+         "The cover is off and the primary capacitor reads below 1 V.",
+         {"Test the supply with a PSU tester before putting it back in the computer.",
+          "Replace a supply with bulging capacitors rather than repairing it."},
+         {"Phillips #2 screwdriver", "Multimeter", "Insulated gloves", "Soldering iron",
+          "Magnetic mat"},
+         "Power supplies hold their primary capacitor's charge: measure it before touching the "
+         "board."});
+
+    c.push_back(
+        {"crt",
+         "tv",
+         "Very difficult",
+         {},
+         "Open the back of the {model} to reach its boards without touching the tube's anode.",
+         {{"Unplug the {model} and leave it unplugged for at least a day.", {}, "ports"},
+          {"Lay it face down on a padded surface and remove the screws of the back shell.",
+           {"Phillips #2 screwdriver", "Soft mat"},
+           "screws"},
+          {"Lift the back shell straight off without touching the tube's neck, the flyback "
+           "transformer or the anode cap.",
+           {},
+           "back"},
+          {"Discharge the anode: clip a grounded discharge probe to the chassis ground and slide "
+           "it under the anode cap, keeping one hand behind your back.",
+           {"CRT discharge probe", "Insulated gloves"},
+           "board"},
+          {"Check the main filter capacitor of the power section with a multimeter set to DC "
+           "volts; go on only when it reads below 1 V.",
+           {"Multimeter"},
+           "board"},
+          {"Do the repair on the boards only, touching them by their edges.",
+           {"Soldering iron"},
+           "board"},
+          {"Refit the back shell with every screw before plugging the set in again.",
+           {"Phillips #2 screwdriver"},
+           "reassembly"}},
+         {kTechnicianWarning,
+          "The tube's anode holds tens of thousands of volts for weeks after unplugging: discharge "
+          "it with a grounded probe, and never touch the anode cap or the flyback.",
+          kCapacitorWarning, kHighVoltageWarning,
+          "The tube can implode when its neck is knocked: never lift the set by it."},
+         "The back shell is off, the anode is discharged and the boards are reachable.",
+         {"Let a technician adjust focus and convergence.",
+          "Take a broken tube to an electronics recycler."},
+         {"Phillips #2 screwdriver", "CRT discharge probe", "Insulated gloves", "Multimeter",
+          "Soldering iron", "Soft mat"},
+         "CRTs open from the back; the anode and the flyback hold lethal voltages long after "
+         "unplugging."});
+
+    c.push_back(
+        {"mains",
+         "box",
+         "Difficult",
+         {},
+         "Open the {model} to reach the faulty part without touching its power supply while it can "
+         "hold a charge.",
+         {{"Unplug the {model}, remove any batteries and wait at least 10 minutes for its power "
+           "supply to drain.",
+           {},
+           "ports"},
+          {"Look for screws under feet, labels and covers; remove them and keep them in order.",
+           {"Phillips #1 screwdriver", "Magnetic mat"},
+           "screws"},
+          {"Release the housing clips with an opening tool and lift the cover, watching for "
+           "cables attached to it.",
+           {"Plastic opening tool"},
+           "edge"},
+          {"Find the power-supply section (the mains cable leads to it) and touch nothing there "
+           "yet.",
+           {},
+           "board"},
+          {"Check the largest capacitor of the power supply with a multimeter set to DC volts, "
+           "probing its two leads with insulated probes; go on only when it reads below 1 V.",
+           {"Multimeter", "Insulated gloves"},
+           "board"},
+          {"Photograph the cable routing, then disconnect and replace the faulty part, holding "
+           "boards by their edges.",
+           {"Spudger"},
+           "board"},
+          {"Reassemble with every screw and earth wire back in place, and test the device before "
+           "regular use.",
+           {},
+           "reassembly"}},
+         {kCapacitorWarning, kHighVoltageWarning,
+          "Reconnect every earth (ground) wire: a missing one can make the housing live."},
+         "The housing is open, the power supply is discharged and the faulty part is reachable.",
+         {"Test the device fully before regular use.",
+          "Have a technician check the earth connection if you are unsure."},
+         {"Phillips #1 screwdriver", "Plastic opening tool", "Spudger", "Multimeter",
+          "Insulated gloves", "Magnetic mat"},
+         "Mains devices hide screws under feet and labels; measure the power supply's capacitor "
+         "before touching the board."});
 
     c.push_back({"generic",
                  "box",
@@ -717,6 +986,15 @@ const std::vector<CategoryKnowledge>& coachCategories()
 {
     static const std::vector<CategoryKnowledge> categories = buildCategories();
     return categories;
+}
+
+const CategoryKnowledge& categoryById(std::string_view id)
+{
+    for (const auto& category : coachCategories()) {
+        if (category.id == id)
+            return category;
+    }
+    return coachCategories().back();
 }
 
 const CategoryKnowledge& categoryForDevice(std::string_view deviceName)

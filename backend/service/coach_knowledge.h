@@ -27,6 +27,8 @@ struct CategoryKnowledge {
 };
 
 const std::vector<CategoryKnowledge>& coachCategories();
+// The template of that id; the generic one for an unknown id.
+const CategoryKnowledge& categoryById(std::string_view id);
 // The category whose words fit the device name best; the generic category when none does.
 const CategoryKnowledge& categoryForDevice(std::string_view deviceName);
 

@@ -1,6 +1,8 @@
 #pragma once
+#include "domain/device_kind.h"
 #include "domain/guide_content.h"
 
+#include <cstdint>
 #include <string>
 #include <utility>
 #include <vector>
@@ -32,13 +34,35 @@ struct AskRequest {
     GuideContext guide;
 };
 
+// A verified guide of the library that the server found for the device's family and hands to the
+// writer to work from.
+struct ResearchSource {
+    std::int64_t id = 0;
+    std::string title;
+    std::string url;        // where it was published
+    std::string image;      // its first step's photo
+    std::string site;       // the host of url
+    bool sameModel = false; // its title names every model word of the device
+    GuideDraft guide;       // its content
+};
+
+// What a guide is written for: the device, what the server found it to be, and the published
+// guides of its family the server found.
+struct GuideRequest {
+    std::string deviceName;
+    const DeviceKind* kind = nullptr; // never null
+    std::vector<ResearchSource> sources;
+};
+
 // Writes guides and answers questions. Implementations: the deterministic local coach and a
 // client of any OpenAI-compatible chat-completions endpoint. Failures throw ApiError (function
 // family).
 class CoachWriter {
 public:
     virtual ~CoachWriter() = default;
-    virtual GuideDraft writeGuide(const std::string& deviceName) = 0;
+    // The server sets the guide's title, tier, outline and previews itself and checks the rest;
+    // sourcesUsed names the sources the guide was written from.
+    virtual GuideDraft writeGuide(const GuideRequest& request) = 0;
     virtual std::string answer(const AskRequest& request) = 0;
 };
 

@@ -1,6 +1,7 @@
 #include "service/local_coach.h"
 
 #include "service/coach_knowledge.h"
+#include "service/local_guide_writer.h"
 #include "util/text.h"
 
 #include <array>
@@ -8,13 +9,6 @@
 namespace torv::backend {
 
 namespace {
-
-std::string fill(const std::string& text, const std::string& model)
-{
-    std::string out = text;
-    replaceAll(out, "{model}", model);
-    return out;
-}
 
 std::string joinList(const std::vector<std::string>& items)
 {
@@ -79,23 +73,7 @@ QuestionIntent classifyQuestion(std::string_view question)
     return QuestionIntent::General;
 }
 
-GuideDraft LocalCoach::writeGuide(const std::string& deviceName)
-{
-    const auto& k = categoryForDevice(deviceName);
-    GuideDraft d;
-    d.title = deviceName + " Teardown";
-    d.difficulty = k.difficulty;
-    d.deviceKind = k.deviceKind;
-    d.goal = fill(k.goal, deviceName);
-    for (const auto& s : k.steps)
-        d.steps.push_back({fill(s.text, deviceName), s.tools, s.area});
-    d.warnings = k.warnings;
-    d.checkpoint = k.checkpoint;
-    d.nextSteps = k.nextSteps;
-    d.toolsNeeded = k.toolsNeeded;
-    d.confidenceTier = "AI RESEARCHED";
-    return d;
-}
+GuideDraft LocalCoach::writeGuide(const GuideRequest& request) { return writeLocalGuide(request); }
 
 std::string LocalCoach::answer(const AskRequest& request)
 {

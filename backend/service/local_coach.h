@@ -7,7 +7,7 @@ namespace torv::backend {
 // same context always gets the same answer.
 class LocalCoach : public CoachWriter {
 public:
-    GuideDraft writeGuide(const std::string& deviceName) override;
+    GuideDraft writeGuide(const GuideRequest& request) override;
     std::string answer(const AskRequest& request) override;
 };
 

@@ -1,6 +1,7 @@
 #include "service/openai_writer.h"
 
 #include "domain/api_error.h"
+#include "domain/guide_check.h"
 #include "media/step_illustrator.h"
 #include "util/text.h"
 
@@ -34,13 +35,8 @@ std::string stripCodeFence(std::string text)
     return text;
 }
 
-std::string joinKinds()
-{
-    std::string out;
-    for (const auto& k : deviceKinds())
-        out += (out.empty() ? "" : ", ") + k;
-    return out;
-}
+constexpr size_t kMaxGuideReplyBytes = 4 * GuideBounds::kMaxContentBytes;
+constexpr size_t kMaxSourceChars = 6000;
 
 std::string joinAreas()
 {
@@ -48,6 +44,73 @@ std::string joinAreas()
     for (const auto& a : stepAreas())
         out += (out.empty() ? "" : ", ") + a;
     return out;
+}
+
+// The rules a guide for this kind of device is checked against, told up front.
+std::string safetyRules(const DeviceKind& kind)
+{
+    const auto& h = kind.hazards;
+    std::string rules = "Disconnect batteries before other cables. ";
+    if (h.lithiumPack) {
+        rules += "This device has a lithium battery: include a warning about the lithium battery "
+                 "(never puncture, bend or short it; stop at a swollen one), and rate it Moderate "
+                 "or harder. ";
+    }
+    if (h.mains) {
+        rules +=
+            "This device runs on mains: include a warning that its capacitors hold a charge "
+            "after unplugging, a warning about the high voltage inside, and a step that checks "
+            "the capacitor with a multimeter before the board is touched. ";
+    }
+    if (h.highVoltage) {
+        rules += "It stores lethal voltages: include a warning to leave the repair to a qualified "
+                 "technician unless the user is trained to discharge high-voltage capacitors, and "
+                 "rate it Difficult or Very difficult. ";
+    }
+    return rules;
+}
+
+// The published guides the server found, as text the model can work from, each within a bound.
+std::string sourcesText(const std::vector<ResearchSource>& sources)
+{
+    std::string out;
+    for (const auto& source : sources) {
+        std::string text = "Published guide \"" + source.title + "\" (" + source.url + "):\n";
+        for (size_t i = 0; i < source.guide.steps.size(); ++i)
+            text += std::to_string(i + 1) + ". " + source.guide.steps[i].text + "\n";
+        for (const auto& w : source.guide.warnings)
+            text += "Warning: " + w + "\n";
+        if (text.size() > kMaxSourceChars)
+            text.resize(kMaxSourceChars);
+        out += text + "\n";
+    }
+    return out;
+}
+
+nlohmann::json guideMessages(const GuideRequest& request)
+{
+    using B = GuideBounds;
+    const std::string system =
+        "You write safe, concrete teardown guides for electronic devices. Answer with one JSON "
+        "object only, with the keys: difficulty (one of 'Very easy', 'Easy', 'Moderate', "
+        "'Difficult', 'Very difficult'), goal (text), steps (5 to 12 objects with text (at most " +
+        std::to_string(B::kMaxStepChars) +
+        " characters), tools (list of text) and area (one of: " + joinAreas() +
+        ")), warnings (list of at most " + std::to_string(B::kMaxWarnings) +
+        " texts), checkpoint (text), next_steps (list of text), tools_needed (list of at most " +
+        std::to_string(B::kMaxTools) + " texts). " + safetyRules(*request.kind) +
+        "Warn about glued glass where there is some.";
+    const std::string& label = request.kind->label;
+    const bool vowel = std::string_view("aeiouAEIOU").find(label.front()) != std::string_view::npos;
+    std::string user =
+        "Device: " + request.deviceName + " (" + (vowel ? "an " : "a ") + label + ").";
+    if (!request.sources.empty()) {
+        user += "\nWrite the guide from these published guides of the same family, keeping their "
+                "procedure where it applies to this device:\n\n" +
+                sourcesText(request.sources);
+    }
+    return nlohmann::json::array(
+        {{{"role", "system"}, {"content", system}}, {{"role", "user"}, {"content", user}}});
 }
 
 } // namespace
@@ -119,25 +182,17 @@ std::string OpenAiWriter::complete(const nlohmann::json& messages, double temper
     return reply["choices"][0]["message"]["content"].get<std::string>();
 }
 
-GuideDraft OpenAiWriter::writeGuide(const std::string& deviceName)
+GuideDraft OpenAiWriter::writeGuide(const GuideRequest& request)
 {
-    const std::string system = "You write safe, concrete teardown guides for electronic devices. "
-                               "Answer with one JSON object only, with "
-                               "the keys: title (text, the device name followed by ' Teardown'), "
-                               "difficulty (one of 'Very easy', 'Easy', "
-                               "'Moderate', 'Difficult', 'Very difficult'), device_kind (one of: " +
-                               joinKinds() +
-                               "), goal (text), steps (5 to 12 objects with text, tools (list of "
-                               "text) and area (one of: " +
-                               joinAreas() +
-                               ")), warnings (list of text), checkpoint (text), next_steps (list "
-                               "of text), tools_needed (list of text). "
-                               "Disconnect batteries before other cables and warn about batteries, "
-                               "capacitors and glued glass.";
-    const nlohmann::json messages =
-        nlohmann::json::array({{{"role", "system"}, {"content", system}},
-                               {{"role", "user"}, {"content", "Device: " + deviceName}}});
-    const auto content = complete(messages, 0.2);
+    const auto content = complete(guideMessages(request), 0.2);
+    // A reply far beyond what a guide may hold is refused before it is parsed.
+    if (content.size() > kMaxGuideReplyBytes) {
+        throw functionError(
+            502, {{"error", "guide_rejected"},
+                  {"message", "The coach wrote a guide of " + std::to_string(content.size()) +
+                                  " bytes; guides are kept only up to " +
+                                  std::to_string(GuideBounds::kMaxContentBytes) + " bytes."}});
+    }
     const auto json = nlohmann::json::parse(stripCodeFence(content), nullptr, false);
     GuideDraft draft;
     try {
@@ -147,20 +202,13 @@ GuideDraft OpenAiWriter::writeGuide(const std::string& deviceName)
             502, {{"error", "coach_bad_guide"},
                   {"message", std::string("The coach wrote an unusable guide: ") + e.what()}});
     }
-    if (draft.title.empty())
-        draft.title = deviceName + " Teardown";
-    if (draft.confidenceTier.empty())
-        draft.confidenceTier = "AI RESEARCHED";
-    if (!isDeviceKind(draft.deviceKind))
-        draft.deviceKind = "box";
     for (auto& step : draft.steps) {
         if (!isStepArea(step.area))
             step.area.clear();
     }
-    if (const auto problem = guideDraftProblem(draft)) {
-        throw functionError(502, {{"error", "coach_bad_guide"},
-                                  {"message", "The coach wrote an unusable guide: " + *problem}});
-    }
+    // Everything it was given is what it wrote from; the server decides what that earns.
+    for (const auto& source : request.sources)
+        draft.sourcesUsed.push_back(source.id);
     return draft;
 }
 

@@ -19,7 +19,7 @@ struct OpenAiSettings {
 class OpenAiWriter : public CoachWriter {
 public:
     explicit OpenAiWriter(OpenAiSettings settings);
-    GuideDraft writeGuide(const std::string& deviceName) override;
+    GuideDraft writeGuide(const GuideRequest& request) override;
     std::string answer(const AskRequest& request) override;
 
 private:

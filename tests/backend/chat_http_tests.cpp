@@ -1,11 +1,17 @@
-// The "chat" function: needs_model, guide reuse, grounded answers, bad requests, and the
-// OpenAI-compatible provider against a fake endpoint started here.
+// The "chat" function: needs_model, guide reuse, labels, checks and quota of generated guides,
+// grounded answers, bad requests, and the OpenAI-compatible provider against a fake endpoint
+// started here.
 #include "test_support.h"
 
 #include "domain/api_error.h"
+#include "domain/device_kind.h"
+#include "domain/guide_content.h"
 #include "listener_thread.h"
 #include "service/chat_service.h"
+#include "service/coach_knowledge.h"
+#include "service/local_guide_writer.h"
 #include "service/openai_writer.h"
+#include "util/text.h"
 
 #include <gtest/gtest.h>
 
@@ -20,6 +26,56 @@ using nlohmann::json;
 Reply chat(LiveServer& server, const Session& who, const json& body)
 {
     return server.callAs(who.accessToken, "POST", "/functions/v1/chat", body.dump());
+}
+
+Reply generate(LiveServer& server, const Session& who, const std::string& deviceName)
+{
+    return chat(server, who, {{"type", "generate_guide"}, {"device_name", deviceName}});
+}
+
+// The stored row of an AI guide: title, difficulty and content as the app reads them.
+json aiGuide(LiveServer& server, const Session& who, const json& id)
+{
+    const auto row = server.callAs(
+        who.accessToken, "GET",
+        "/rest/v1/ai_guides?select=id,title,difficulty,content_json&id=eq." + id.dump(), {},
+        {{"Accept", "application/vnd.pgrst.object+json"}});
+    EXPECT_EQ(row.status, 200) << row.body;
+    return row.json;
+}
+
+size_t aiGuidesFor(LiveServer& server, const Session& who, const std::string& deviceName)
+{
+    return server
+        .callAs(who.accessToken, "GET",
+                "/rest/v1/ai_guides?select=id&device_name=ilike." + urlEncode(deviceName))
+        .json.size();
+}
+
+bool anyMentions(const json& texts, const std::string& word)
+{
+    for (const auto& t : texts) {
+        if (toLowerAscii(t.get<std::string>()).find(word) != std::string::npos)
+            return true;
+    }
+    return false;
+}
+
+// A verified guide of the library as another program would add it, with the link it was
+// published at (empty: none).
+void addTeardown(LiveServer& server, int id, const std::string& title, const std::string& url)
+{
+    GuideDraft d = guideFromTemplate(categoryById("phone"), title);
+    d.title = title;
+    d.confidenceTier = "VERIFIED GUIDE";
+    d.steps[0].text = "Published first step of the " + title + ".";
+    std::string content = guideContentJson(d).dump();
+    replaceAll(content, "'", "''");
+    server.sql("INSERT INTO teardowns (id, title, difficulty, url, content_json, created_at) "
+               "VALUES (" +
+               std::to_string(id) + ", '" + title + "', 'Difficult', " +
+               (url.empty() ? std::string("NULL") : "'" + url + "'") + ", '" + content +
+               "', '2026-01-01T00:00:00Z')");
 }
 
 json askBody(const std::string& question)
@@ -68,7 +124,10 @@ TEST(ChatHttp, GenerateGuideRefusesVagueNamesAndReusesModels)
     EXPECT_FALSE(content["warnings"].empty());
     EXPECT_FALSE(content["checkpoint"].get<std::string>().empty());
     EXPECT_FALSE(content["tools_needed"].empty());
-    EXPECT_EQ(content["confidence_tier"], "AI RESEARCHED");
+    // The sample library is not published anywhere (its rows have no link): nothing to research.
+    EXPECT_EQ(content["confidence_tier"], "AI DRAFT");
+    EXPECT_FALSE(content.contains("research_previews"));
+    EXPECT_EQ(guide.json["title"], "Galaxy S23 Ultra Teardown");
 
     // The same model, differently cased and spaced, answers the stored guide; another user sees it
     // too.
@@ -215,6 +274,7 @@ private:
     int port_ = 0;
 };
 
+// A guide that passes the checks for a phone.
 json providerGuide()
 {
     json steps = json::array();
@@ -222,15 +282,17 @@ json providerGuide()
         steps.push_back(
             {{"text", "Step " + std::to_string(i)}, {"tools", {"Spudger"}}, {"area", "edge"}});
     return {{"title", "Fairphone 5 Teardown"},
-            {"difficulty", "Easy"},
+            {"difficulty", "Moderate"},
             {"device_kind", "phone"},
             {"goal", "Open it."},
             {"steps", steps},
-            {"warnings", {"Mind the battery."}},
+            {"warnings", {"Never puncture the lithium-ion battery."}},
             {"checkpoint", "Open."},
             {"next_steps", {"Test."}},
             {"tools_needed", {"Spudger"}}};
 }
+
+GuideRequest fairphone() { return {"Fairphone 5", findDeviceKind("phone"), {}}; }
 
 TEST(OpenAiProvider, WritesGuidesAndAnswersThroughTheEndpoint)
 {
@@ -238,11 +300,15 @@ TEST(OpenAiProvider, WritesGuidesAndAnswersThroughTheEndpoint)
     OpenAiWriter writer({provider.baseUrl(), "test-model", "secret-key", 5});
 
     provider.content = "```json\n" + providerGuide().dump() + "\n```";
-    const auto draft = writer.writeGuide("Fairphone 5");
+    const auto draft = writer.writeGuide(fairphone());
     EXPECT_EQ(draft.steps.size(), 6u);
-    EXPECT_EQ(draft.confidenceTier, "AI RESEARCHED");
     EXPECT_EQ(provider.lastAuthorization, "Bearer secret-key");
     EXPECT_EQ(provider.lastBody["model"], "test-model");
+    // The model is told what the device is and what its guide must carry.
+    const std::string system = provider.lastBody["messages"][0]["content"];
+    EXPECT_NE(system.find("lithium battery"), std::string::npos) << system;
+    EXPECT_EQ(system.find("qualified technician"), std::string::npos) << system;
+    EXPECT_EQ(provider.lastBody["messages"][1]["content"], "Device: Fairphone 5 (a phone).");
 
     provider.content = "Use the Y00 driver.";
     AskRequest ask;
@@ -268,7 +334,7 @@ TEST(OpenAiProvider, FailuresBecomeNon2xxFunctionErrors)
     const Case cases[] = {
         {"provider error", 500, "oops", 0, 502},
         {"not a guide", 200, "I cannot help with that.", 0, 502},
-        {"incomplete guide", 200, json{{"goal", "x"}, {"steps", json::array()}}.dump(), 0, 502},
+        {"far too large to be a guide", 200, std::string(300 * 1024, ' ') + "{}", 0, 502},
         {"time-out", 200, "late", 2500, 504}};
     for (const auto& c : cases) {
         provider.status = c.status;
@@ -276,7 +342,7 @@ TEST(OpenAiProvider, FailuresBecomeNon2xxFunctionErrors)
         provider.delayMs = c.delayMs;
         OpenAiWriter writer({provider.baseUrl(), "m", "", 1});
         try {
-            writer.writeGuide("Fairphone 5");
+            writer.writeGuide(fairphone());
             ADD_FAILURE() << c.name;
         } catch (const ApiError& e) {
             EXPECT_EQ(e.status, c.expected) << c.name;
@@ -286,7 +352,7 @@ TEST(OpenAiProvider, FailuresBecomeNon2xxFunctionErrors)
     const RefusingPort nobody;
     OpenAiWriter unreachable(
         {"http://127.0.0.1:" + std::to_string(nobody.port()) + "/v1", "m", "", 1});
-    EXPECT_THROW(unreachable.writeGuide("Fairphone 5"), ApiError);
+    EXPECT_THROW(unreachable.writeGuide(fairphone()), ApiError);
 }
 
 TEST(OpenAiProvider, ServerUsesTheConfiguredProvider)
@@ -308,6 +374,279 @@ TEST(OpenAiProvider, ServerUsesTheConfiguredProvider)
     const auto failed = chat(server, me, askBody("Which driver?"));
     EXPECT_EQ(failed.status, 502);
     EXPECT_EQ(failed.json["error"], "coach_unavailable");
+}
+
+TEST(ChatHttp, GuidesCarryTheSafetyOfTheirKindOfDevice)
+{
+    auto& server = sharedServer();
+    const auto me = server.signUp();
+    struct Case {
+        const char* device;
+        bool lithium;
+        bool mains;
+        bool lethal;
+    };
+    const Case cases[] = {
+        {"Bosch PowerPack 500", true, false, false}, {"Bosch GSR 18V", true, false, false},
+        {"Panasonic NN-SN966S", false, true, true},  {"Samsung QN90B", false, true, true},
+        {"PlayStation 5 Slim", false, true, false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.device);
+        const auto reply = generate(server, me, c.device);
+        ASSERT_EQ(reply.status, 200) << reply.body;
+        const auto guide = aiGuide(server, me, reply.json["guide_id"]);
+        const auto& content = guide["content_json"];
+        EXPECT_EQ(guide["title"], std::string(c.device) + " Teardown");
+        EXPECT_EQ(content["confidence_tier"], "AI DRAFT");
+        const std::string difficulty = guide["difficulty"];
+        std::string steps;
+        for (const auto& s : content["steps"])
+            steps += toLowerAscii(s["text_clean"].get<std::string>()) + "\n";
+        if (c.lithium) {
+            EXPECT_TRUE(anyMentions(content["warnings"], "lithium"));
+            EXPECT_NE(difficulty, "Easy");
+            EXPECT_NE(difficulty, "Very easy");
+        }
+        if (c.mains) {
+            EXPECT_TRUE(anyMentions(content["warnings"], "capacitor"));
+            EXPECT_TRUE(anyMentions(content["warnings"], "high voltage"));
+            EXPECT_NE(steps.find("multimeter"), std::string::npos) << steps;
+        }
+        EXPECT_EQ(anyMentions(content["warnings"], "qualified technician"), c.lethal);
+    }
+    // An e-bike battery is not opened like a drill.
+    const auto pack =
+        aiGuide(server, me, generate(server, me, "Bosch PowerPack 500").json["guide_id"]);
+    for (const auto& s : pack["content_json"]["steps"])
+        EXPECT_EQ(s["text_clean"].get<std::string>().find("brushes"), std::string::npos);
+}
+
+TEST(ChatHttp, NamesTheCoachCannotPlaceAreNotGuessedAt)
+{
+    auto& server = sharedServer();
+    const auto me = server.signUp();
+    struct Case {
+        const char* device;
+        const char* message;
+    };
+    const Case cases[] = {
+        {"Zorbex Q7 Ultra", "can't tell what kind of device \"Zorbex Q7 Ultra\" is"},
+        {"my old laptop", "exact model of the laptop"},
+        {"Bosch Serie 4", "Bosch makes several kinds of device"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.device);
+        const auto reply = generate(server, me, c.device);
+        EXPECT_EQ(reply.status, 400) << reply.body;
+        EXPECT_EQ(reply.json["error"], "needs_model");
+        EXPECT_NE(reply.json["message"].get<std::string>().find(c.message), std::string::npos)
+            << reply.body;
+        EXPECT_EQ(aiGuidesFor(server, me, c.device), 0u) << "nothing is kept for everyone";
+    }
+}
+
+TEST(ChatHttp, OnlyAGuideWrittenFromPublishedGuidesSaysItWasResearched)
+{
+    auto config = LiveServer::defaultConfig();
+    config.seed = "none";
+    LiveServer server(config);
+    const auto me = server.signUp();
+    addTeardown(server, 9001, "Pixel 8 Battery Replacement", "https://guides.example.org/pixel-8");
+    addTeardown(server, 9002, "Pixel 7 Teardown", ""); // in the library, published nowhere
+    addTeardown(server, 9003, "Galaxy S23 Teardown", "");
+
+    const auto researched = generate(server, me, "Pixel 8a");
+    ASSERT_EQ(researched.status, 200) << researched.body;
+    const auto content = aiGuide(server, me, researched.json["guide_id"])["content_json"];
+    EXPECT_EQ(content["confidence_tier"], "AI RESEARCHED");
+    ASSERT_EQ(content["research_previews"].size(), 1u) << content.dump();
+    const auto& preview = content["research_previews"][0];
+    EXPECT_EQ(preview["url"], "https://guides.example.org/pixel-8");
+    EXPECT_EQ(preview["title"], "Pixel 8 Battery Replacement");
+    EXPECT_EQ(preview["site"], "guides.example.org");
+    EXPECT_EQ(
+        preview["image"].get<std::string>().rfind(
+            "http://127.0.0.1:" + std::to_string(server.port()) + "/storage/v1/object/public/", 0),
+        0u)
+        << preview.dump();
+    EXPECT_EQ(content["steps"][0]["text_clean"],
+              "Published first step of the Pixel 8 Battery Replacement.");
+
+    // Unpublished library guides are no research: the tier claims nothing.
+    const auto drafted = generate(server, me, "Galaxy S23 FE");
+    ASSERT_EQ(drafted.status, 200) << drafted.body;
+    const auto draftContent = aiGuide(server, me, drafted.json["guide_id"])["content_json"];
+    EXPECT_EQ(draftContent["confidence_tier"], "AI DRAFT");
+    EXPECT_FALSE(draftContent.contains("research_previews"));
+}
+
+TEST(ChatHttp, AStoredGuideThatFailsTodaysChecksIsWrittenAgainInPlace)
+{
+    auto config = LiveServer::defaultConfig();
+    config.seed = "none";
+    LiveServer server(config);
+    const auto me = server.signUp();
+    // What an earlier server kept: a power tool's guide, rated Easy, claiming research.
+    GuideDraft old = guideFromTemplate(categoryById("generic"), "Bosch PowerPack 500");
+    old.warnings = {"Always remove the battery pack before opening a power tool."};
+    old.confidenceTier = "AI RESEARCHED";
+    std::string content = guideContentJson(old).dump();
+    replaceAll(content, "'", "''");
+    server.sql(
+        "INSERT INTO ai_guides (id, model_key, device_name, title, difficulty, "
+        "content_json, created_at) VALUES (77, 'bosch powerpack 500', 'Bosch PowerPack 500', "
+        "'Bosch PowerPack 500 Teardown', 'Easy', '" +
+        content + "', '2026-01-01T00:00:00Z')");
+
+    const auto reply = generate(server, me, "Bosch PowerPack 500");
+    ASSERT_EQ(reply.status, 200) << reply.body;
+    EXPECT_EQ(reply.json["guide_id"], 77) << "sessions that follow the guide keep it";
+    const auto guide = aiGuide(server, me, 77);
+    EXPECT_EQ(guide["difficulty"], "Very difficult");
+    EXPECT_EQ(guide["content_json"]["confidence_tier"], "AI DRAFT");
+    EXPECT_TRUE(anyMentions(guide["content_json"]["warnings"], "lithium"));
+    EXPECT_EQ(aiGuidesFor(server, me, "Bosch PowerPack 500"), 1u);
+}
+
+TEST(ChatHttp, GuideGenerationIsLimitedPerUser)
+{
+    auto config = LiveServer::defaultConfig();
+    config.guideQuota = 2;
+    config.guideQuotaWindowSeconds = 3600;
+    LiveServer server(config);
+    const auto me = server.signUp();
+    struct Flow {
+        LiveServer& server;
+        Session me;
+        json firstId;
+    } flow{server, me, nullptr};
+    runSteps<Flow>(flow, {{"refusals cost nothing",
+                           [](Flow& f) {
+                               EXPECT_EQ(generate(f.server, f.me, "Zorbex Q7 Ultra").status, 400);
+                           }},
+                          {"two guides are written",
+                           [](Flow& f) {
+                               const auto first = generate(f.server, f.me, "Pixel 8a");
+                               ASSERT_EQ(first.status, 200) << first.body;
+                               f.firstId = first.json["guide_id"];
+                               EXPECT_EQ(generate(f.server, f.me, "Pixel 7a").status, 200);
+                           }},
+                          {"the third waits, and says how long",
+                           [](Flow& f) {
+                               const auto held = generate(f.server, f.me, "Pixel 6a");
+                               EXPECT_EQ(held.status, 429) << held.body;
+                               EXPECT_EQ(held.json["error"], "rate_limited");
+                               EXPECT_FALSE(held.json["message"].get<std::string>().empty());
+                               const int retry = std::stoi(held.header("Retry-After"));
+                               EXPECT_GT(retry, 3500);
+                               EXPECT_LE(retry, 3600);
+                               EXPECT_EQ(held.json["retry_after"], retry);
+                               EXPECT_EQ(aiGuidesFor(f.server, f.me, "Pixel 6a"), 0u);
+                           }},
+                          {"a guide the library holds costs nothing",
+                           [](Flow& f) {
+                               const auto again = generate(f.server, f.me, "  PIXEL 8a ");
+                               EXPECT_EQ(again.status, 200) << again.body;
+                               EXPECT_EQ(again.json["guide_id"], f.firstId);
+                           }},
+                          {"another user has a quota of their own", [](Flow& f) {
+                               const auto other = f.server.signUp();
+                               EXPECT_EQ(generate(f.server, other, "Pixel 6a").status, 200);
+                           }}});
+}
+
+TEST(OpenAiProvider, TheServerLabelsAndChecksWhatTheModelWrote)
+{
+    FakeProvider provider;
+    auto config = LiveServer::defaultConfig();
+    config.seed = "none";
+    config.coachProvider = "openai";
+    config.coachBaseUrl = provider.baseUrl();
+    config.coachModel = "test-model";
+    config.coachTimeoutSeconds = 5;
+    LiveServer server(config);
+    const auto me = server.signUp();
+    struct Flow {
+        LiveServer& server;
+        FakeProvider& provider;
+        Session me;
+    } flow{server, provider, me};
+    runSteps<Flow>(
+        flow, {{"the model's own title, tier and sources are ignored",
+                [](Flow& f) {
+                    auto guide = providerGuide();
+                    guide["title"] = "The Official Fairphone Manual";
+                    guide["confidence_tier"] = "VERIFIED GUIDE";
+                    guide["research_previews"] = {
+                        {{"url", "https://made.up/"}, {"image", "https://made.up/x.jpg"}}};
+                    f.provider.content = guide.dump();
+                    const auto reply = generate(f.server, f.me, "Fairphone 5");
+                    ASSERT_EQ(reply.status, 200) << reply.body;
+                    const auto stored = aiGuide(f.server, f.me, reply.json["guide_id"]);
+                    EXPECT_EQ(stored["title"], "Fairphone 5 Teardown");
+                    EXPECT_EQ(stored["content_json"]["confidence_tier"], "AI DRAFT");
+                    EXPECT_FALSE(stored["content_json"].contains("research_previews"));
+                }},
+               {"a lithium device rated Easy is not kept",
+                [](Flow& f) {
+                    auto guide = providerGuide();
+                    guide["difficulty"] = "Easy";
+                    f.provider.content = guide.dump();
+                    const auto reply = generate(f.server, f.me, "Fairphone 4");
+                    EXPECT_EQ(reply.status, 502) << reply.body;
+                    EXPECT_EQ(reply.json["error"], "guide_rejected");
+                    EXPECT_NE(reply.json["message"].get<std::string>().find("never rated Easy"),
+                              std::string::npos)
+                        << reply.body;
+                    EXPECT_EQ(aiGuidesFor(f.server, f.me, "Fairphone 4"), 0u);
+                }},
+               {"a TV guide without the capacitor check is not kept",
+                [](Flow& f) {
+                    auto guide = providerGuide();
+                    guide["difficulty"] = "Very difficult";
+                    guide["warnings"] = {"Capacitors hold a charge.", "High voltage inside.",
+                                         "Leave it to a qualified technician."};
+                    f.provider.content = guide.dump();
+                    const auto reply = generate(f.server, f.me, "Samsung QN90B");
+                    EXPECT_EQ(reply.status, 502) << reply.body;
+                    EXPECT_NE(reply.json["message"].get<std::string>().find("checks the capacitor"),
+                              std::string::npos)
+                        << reply.body;
+                }},
+               {"a guide of 1.4 MB is not kept",
+                [](Flow& f) {
+                    auto guide = providerGuide();
+                    guide["steps"][0]["text"] = std::string(1400 * 1024, 'x');
+                    f.provider.content = guide.dump();
+                    const auto reply = generate(f.server, f.me, "Fairphone 3");
+                    EXPECT_EQ(reply.status, 502) << reply.body;
+                    EXPECT_EQ(reply.json["error"], "guide_rejected");
+                    EXPECT_EQ(aiGuidesFor(f.server, f.me, "Fairphone 3"), 0u);
+                }},
+               {"an incomplete guide is not kept",
+                [](Flow& f) {
+                    f.provider.content = json{{"goal", "x"}, {"steps", json::array()}}.dump();
+                    const auto reply = generate(f.server, f.me, "Fairphone 2");
+                    EXPECT_EQ(reply.status, 502) << reply.body;
+                    EXPECT_EQ(reply.json["error"], "guide_rejected");
+                }},
+               {"published guides of the family are handed to the model and listed", [](Flow& f) {
+                    addTeardown(f.server, 9101, "Pixel 8 Battery Replacement",
+                                "https://guides.example.org/pixel-8");
+                    f.provider.content = providerGuide().dump();
+                    const auto reply = generate(f.server, f.me, "Pixel 8a");
+                    ASSERT_EQ(reply.status, 200) << reply.body;
+                    const std::string asked = f.provider.lastBody["messages"][1]["content"];
+                    EXPECT_NE(asked.find("Published guide \"Pixel 8 Battery Replacement\" "
+                                         "(https://guides.example.org/pixel-8)"),
+                              std::string::npos)
+                        << asked;
+                    const auto stored = aiGuide(f.server, f.me, reply.json["guide_id"]);
+                    EXPECT_EQ(stored["content_json"]["confidence_tier"], "AI RESEARCHED");
+                    EXPECT_EQ(stored["content_json"]["research_previews"][0]["url"],
+                              "https://guides.example.org/pixel-8");
+                }}});
 }
 
 } // namespace

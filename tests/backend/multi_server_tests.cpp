@@ -197,6 +197,65 @@ TEST(MultiServer, OneModelAskedOnBothServersAtOnceMakesOneGuide)
     EXPECT_EQ(pair.db.count("SELECT COUNT(*) FROM ai_guides"), 1);
 }
 
+TEST(MultiServer, GuideQuotaCountsOnEveryServer)
+{
+    SKIP_WITHOUT_POSTGRES();
+    auto config = LiveServer::defaultConfig();
+    config.guideQuota = 3;
+    Pair pair(config);
+    const auto me = pair.a->signUp();
+    auto generate = [&](LiveServer& on, const std::string& name) {
+        return on.callAs(me.accessToken, "POST", "/functions/v1/chat",
+                         json{{"type", "generate_guide"}, {"device_name", name}}.dump());
+    };
+    // The quota is spent on both servers; each then holds the user back.
+    const char* models[] = {"Pixel 8a", "Pixel 7a", "Pixel 6a"};
+    for (size_t i = 0; i < 3; ++i) {
+        SCOPED_TRACE(models[i]);
+        EXPECT_EQ(generate(i % 2 == 0 ? *pair.a : *pair.b, models[i]).status, 200);
+    }
+    for (auto* server : {pair.a.get(), pair.b.get()}) {
+        SCOPED_TRACE(server == pair.a.get() ? "first server" : "second server");
+        const auto held = generate(*server, "Pixel 5a");
+        EXPECT_EQ(held.status, 429) << held.body;
+        EXPECT_FALSE(held.header("Retry-After").empty());
+        // A guide either server wrote is in the library for both, at no cost.
+        EXPECT_EQ(generate(*server, "Pixel 7a").status, 200);
+    }
+    EXPECT_EQ(pair.db.count("SELECT COUNT(*) FROM guide_generations"), 3);
+}
+
+// Many requests of one user at once on both servers: no more guides are written than the quota.
+TEST(MultiServer, ConcurrentGenerationsOnBothServersKeepToTheQuota)
+{
+    SKIP_WITHOUT_POSTGRES();
+    auto config = LiveServer::defaultConfig();
+    config.guideQuota = 4;
+    Pair pair(config);
+    const auto me = pair.a->signUp();
+    std::array<std::future<Reply>, 10> replies;
+    for (size_t i = 0; i < replies.size(); ++i) {
+        auto& server = i % 2 == 0 ? *pair.a : *pair.b;
+        const std::string body = json{
+            {"type", "generate_guide"},
+            {"device_name", "Pixel " + std::to_string(i + 1) +
+                                "a"}}.dump();
+        replies[i] = std::async(std::launch::async, [&server, &me, body] {
+            return server.callAs(me.accessToken, "POST", "/functions/v1/chat", body);
+        });
+    }
+    int written = 0;
+    int held = 0;
+    for (auto& r : replies) {
+        const auto reply = r.get();
+        written += reply.status == 200 ? 1 : 0;
+        held += reply.status == 429 ? 1 : 0;
+    }
+    EXPECT_EQ(written, 4);
+    EXPECT_EQ(held, 6);
+    EXPECT_EQ(pair.db.count("SELECT COUNT(*) FROM ai_guides"), 4);
+}
+
 // The library changes under the servers when another program (an import, a second server's
 // seeding) writes it; every server's search index follows.
 TEST(MultiServer, AGuideAddedToTheDatabaseIsFoundOnEveryServer)

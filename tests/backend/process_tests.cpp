@@ -103,7 +103,9 @@ TEST(Process, RefusesABadCommandLine)
         {"cap of 0", {"--data-dir", "/tmp/x", "--max-connections-per-client", "0"}},
         {"tiny header limit", {"--data-dir", "/tmp/x", "--max-header-bytes", "10"}},
         {"trusted proxy without value", {"--data-dir", "/tmp/x", "--trusted-proxy"}},
-        {"empty database URL", {"--data-dir", "/tmp/x", "--database", ""}}};
+        {"empty database URL", {"--data-dir", "/tmp/x", "--database", ""}},
+        {"negative guide quota", {"--data-dir", "/tmp/x", "--guide-quota", "-1"}},
+        {"guide quota window of 0", {"--data-dir", "/tmp/x", "--guide-quota-window", "0"}}};
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
         Child child(c.args);

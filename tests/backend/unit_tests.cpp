@@ -291,23 +291,6 @@ TEST(LocalCoach, AnswersByIntentFromTheStep)
     EXPECT_EQ(coach.answer(request), coach.answer(request));
 }
 
-TEST(LocalCoach, WritesCompleteGuidesPerCategory)
-{
-    LocalCoach coach;
-    for (const char* device :
-         {"Galaxy S23 Ultra", "ThinkPad X1 Carbon Gen 9", "iPad Air 5", "Xbox Series S",
-          "DualSense Edge Controller", "DJI Mini 4 Pro", "Garmin Fenix 7", "Sonos Roam",
-          "Kobo Libra 2", "Roomba 694", "Weber Q1200 grill"}) {
-        const auto draft = coach.writeGuide(device);
-        EXPECT_FALSE(guideDraftProblem(draft).has_value())
-            << device << ": " << guideDraftProblem(draft).value_or("");
-        EXPECT_NE(draft.goal.find(device), std::string::npos) << device;
-    }
-    EXPECT_EQ(coach.writeGuide("DJI Mini 4 Pro").deviceKind, "drone");
-    EXPECT_EQ(coach.writeGuide("Galaxy Tab S8").deviceKind, "tablet");
-    EXPECT_EQ(coach.writeGuide("JBL Charge 5").deviceKind, "speaker");
-}
-
 TEST(CaseFold, FoldsEveryScriptOneToOne)
 {
     struct Case {

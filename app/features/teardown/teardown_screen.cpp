@@ -144,7 +144,9 @@ QWidget* TeardownScreen::buildHeader()
     top->addWidget(back);
     top->addWidget(new ElidedTitle(guide.title), 1);
     top->addWidget(new DifficultyBadge(guide.difficulty));
-    top->addWidget(new TierBadge(guide.content.confidenceTier));
+    auto* tier = new TierBadge(guide.content.confidenceTier, TierBadge::sourceOf(guide.source));
+    tier->setObjectName(QStringLiteral("tierBadge"));
+    top->addWidget(tier);
     column->addLayout(top);
 
     auto* second = new QHBoxLayout;

@@ -13,28 +13,50 @@
 
 namespace torv {
 
-TierBadge::TierBadge(const QString& tier, const Style& style, QWidget* parent)
+TierBadge::TierBadge(const QString& tier, TierSource source, const Style& style, QWidget* parent)
     : QWidget(parent)
     , m_tier(tier)
+    , m_source(source)
     , m_style(style)
 {
     setFont(makeFont(style.textSize, 700, style.letterSpacing));
     setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
 }
 
-bool TierBadge::isVerified(const QString& tier)
+namespace {
+
+bool claimsVerified(const QString& tier)
 {
     return tier.toUpper().contains(QLatin1String("VERIFIED"));
 }
 
-ColorRole TierBadge::roleFor(const QString& tier)
+} // namespace
+
+TierSource TierBadge::sourceOf(const QString& guideSource)
 {
-    return isVerified(tier) ? ColorRole::Secondary : ColorRole::Primary;
+    return guideSource == QLatin1String("verified") ? TierSource::Library : TierSource::Coach;
 }
 
-QString TierBadge::iconFor(const QString& tier)
+bool TierBadge::isVerified(const QString& tier, TierSource source)
 {
-    return isVerified(tier) ? QStringLiteral("verified") : QStringLiteral("auto_awesome");
+    return source == TierSource::Library && claimsVerified(tier);
+}
+
+ColorRole TierBadge::roleFor(const QString& tier, TierSource source)
+{
+    return isVerified(tier, source) ? ColorRole::Secondary : ColorRole::Primary;
+}
+
+QString TierBadge::iconFor(const QString& tier, TierSource source)
+{
+    return isVerified(tier, source) ? QStringLiteral("verified") : QStringLiteral("auto_awesome");
+}
+
+QString TierBadge::textFor(const QString& tier, TierSource source)
+{
+    if (source == TierSource::Coach && claimsVerified(tier))
+        return QStringLiteral("AI GUIDE");
+    return tier.toUpper();
 }
 
 QSize TierBadge::sizeHint() const
@@ -49,15 +71,15 @@ QSize TierBadge::sizeHint() const
 void TierBadge::paintEvent(QPaintEvent*)
 {
     const Style& s = m_style;
-    const QColor c = currentTheme().color(roleFor(m_tier));
-    const QColor ink = currentTheme().color(TorvColors::ink(roleFor(m_tier)));
+    const QColor c = currentTheme().color(role());
+    const QColor ink = currentTheme().color(TorvColors::ink(role()));
     QPainter p(this);
     const QRectF box = rect();
     paintRoundedBox(p, box, box.height() / 2, withOpacity(c, s.fillOpacity),
                     withOpacity(ink, s.borderOpacity), 1);
     const qreal cy = box.height() / 2;
-    MaterialIcons::paint(p, QRectF(s.paddingH, cy - s.icon / 2, s.icon, s.icon), iconFor(m_tier),
-                         ink);
+    MaterialIcons::paint(p, QRectF(s.paddingH, cy - s.icon / 2, s.icon, s.icon),
+                         iconFor(m_tier, m_source), ink);
     drawTextCentredY(p, s.paddingH + s.icon + s.gap, cy, font(), ink, text());
 }
 

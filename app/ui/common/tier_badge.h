@@ -18,20 +18,30 @@ struct TierBadgeStyle {
     qreal borderOpacity = 0.35;
 };
 
+// Who wrote the guide a tier belongs to. Only the library's own guides may look verified: a guide
+// the coach wrote never does, whatever its tier says.
+enum class TierSource { Library, Coach };
+
 // The confidence tier of a guide: teal with a verified check when the tier says VERIFIED
-// (any case), else amber with a sparkle; the tier shown in upper case.
+// (any case) on a library guide, else amber with a sparkle; the tier shown in upper case, except
+// that a coach guide claiming verification reads "AI GUIDE".
 class TORV_APP_EXPORT TierBadge : public QWidget {
     Q_OBJECT
 public:
     using Style = TierBadgeStyle;
 
-    explicit TierBadge(const QString& tier, const Style& style = {}, QWidget* parent = nullptr);
+    explicit TierBadge(const QString& tier, TierSource source = TierSource::Library,
+                       const Style& style = {}, QWidget* parent = nullptr);
 
-    static bool isVerified(const QString& tier);
-    static ColorRole roleFor(const QString& tier);
-    static QString iconFor(const QString& tier);
+    // The source of a guide by its "source" field: anything but "verified" is the coach's.
+    static TierSource sourceOf(const QString& guideSource);
+    static bool isVerified(const QString& tier, TierSource source = TierSource::Library);
+    static ColorRole roleFor(const QString& tier, TierSource source = TierSource::Library);
+    static QString iconFor(const QString& tier, TierSource source = TierSource::Library);
+    static QString textFor(const QString& tier, TierSource source = TierSource::Library);
 
-    QString text() const { return m_tier.toUpper(); }
+    QString text() const { return textFor(m_tier, m_source); }
+    ColorRole role() const { return roleFor(m_tier, m_source); }
     QSize sizeHint() const override;
     QSize minimumSizeHint() const override { return sizeHint(); }
 
@@ -40,6 +50,7 @@ protected:
 
 private:
     QString m_tier;
+    TierSource m_source;
     Style m_style;
 };
 

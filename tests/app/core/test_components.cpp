@@ -116,24 +116,40 @@ private Q_SLOTS:
     void tierBadge_data()
     {
         QTest::addColumn<QString>("tier");
+        QTest::addColumn<bool>("coach");
         QTest::addColumn<bool>("teal");
-        QTest::newRow("verified") << "verified" << true;
-        QTest::newRow("Verified teardown") << "Verified teardown" << true;
-        QTest::newRow("VERIFIED") << "VERIFIED" << true;
-        QTest::newRow("the rule only looks for the word") << "unverified" << true;
-        QTest::newRow("AI researched") << "AI researched" << false;
-        QTest::newRow("empty") << "" << false;
+        QTest::addColumn<QString>("text");
+        QTest::newRow("verified") << "verified" << false << true << "VERIFIED";
+        QTest::newRow("Verified teardown")
+            << "Verified teardown" << false << true << "VERIFIED TEARDOWN";
+        QTest::newRow("VERIFIED") << "VERIFIED" << false << true << "VERIFIED";
+        QTest::newRow("the rule only looks for the word")
+            << "unverified" << false << true << "UNVERIFIED";
+        QTest::newRow("AI researched") << "AI researched" << false << false << "AI RESEARCHED";
+        QTest::newRow("empty") << "" << false << false << "";
+        // A guide the coach wrote never looks or reads verified, whatever its tier says.
+        QTest::newRow("coach guide, verified tier")
+            << "VERIFIED GUIDE" << true << false << "AI GUIDE";
+        QTest::newRow("coach guide, researched")
+            << "AI RESEARCHED" << true << false << "AI RESEARCHED";
+        QTest::newRow("coach guide, draft") << "AI DRAFT" << true << false << "AI DRAFT";
     }
 
     void tierBadge()
     {
         QFETCH(QString, tier);
+        QFETCH(bool, coach);
         QFETCH(bool, teal);
-        QCOMPARE(TierBadge::isVerified(tier), teal);
-        QCOMPARE(TierBadge::roleFor(tier), teal ? ColorRole::Secondary : ColorRole::Primary);
-        QCOMPARE(TierBadge::iconFor(tier),
+        QFETCH(QString, text);
+        const TierSource source = coach ? TierSource::Coach : TierSource::Library;
+        QCOMPARE(TierBadge::sourceOf(coach ? QStringLiteral("ai") : QStringLiteral("verified")),
+                 source);
+        QCOMPARE(TierBadge::isVerified(tier, source), teal);
+        QCOMPARE(TierBadge::roleFor(tier, source),
+                 teal ? ColorRole::Secondary : ColorRole::Primary);
+        QCOMPARE(TierBadge::iconFor(tier, source),
                  teal ? QStringLiteral("verified") : QStringLiteral("auto_awesome"));
-        QCOMPARE(TierBadge(tier).text(), tier.toUpper());
+        QCOMPARE(TierBadge(tier, source).text(), text);
     }
 
     void stepCounter_data()

@@ -20,6 +20,7 @@
 #include "main/window_size.h"
 #include "ui/common/branded_photo.h"
 #include "ui/common/step_counter.h"
+#include "ui/common/tier_badge.h"
 #include "ui/common/tool_chip.h"
 
 #include <QCheckBox>
@@ -366,6 +367,13 @@ private Q_SLOTS:
         auto page = m_world.screen(guide, m_world.open(guide));
         QLabel* text = child<QLabel>(page.get(), "aiNoticeText");
         QCOMPARE(text != nullptr, notice != 0);
+        // Only a library guide wears the teal verified badge.
+        const TierBadge* badge = child<TierBadge>(page.get(), "tierBadge");
+        QVERIFY(badge);
+        QCOMPARE(badge->role(), ai ? ColorRole::Primary : ColorRole::Secondary);
+        QCOMPARE(badge->text(), ai && tier == QLatin1String("VERIFIED GUIDE")
+                                    ? QStringLiteral("AI GUIDE")
+                                    : tier.toUpper());
         if (text)
             QCOMPARE(static_cast<ThemedLabel*>(text)->plainText(),
                      teardowntext::aiNotice(notice == 1, guide.title));
