@@ -131,6 +131,8 @@ class Desktop:
         self.env["DISPLAY"] = f":{number}"
 
     def _window_manager(self):
+        if self.shared_display:
+            return  # a real display has its own window manager
         started = os.path.join(self.root, "openbox-started")
         self._spawn("openbox", ["openbox", "--sm-disable", "--startup", f"touch {started}"])
         _wait_for("openbox did not start", lambda: os.path.exists(started), 20)

@@ -6,7 +6,8 @@ when its window stops answering for 5 s, or when a step's expected result is not
 then it keeps a screenshot of every step so far and prints the app's stderr.
 
     /usr/bin/python3 tests/journey/journey.py --build-dir build
-        [--display :0]     watch it on a real display instead of a private Xvfb
+        [--display :0]     watch it on a real display (and its window manager) instead of a
+                           private Xvfb; keys and clicks go there, so keep your hands off
         [--skip NAME,...]  leave steps out (e.g. theme), to reach the ones after a known crash
         [--keep-going]     report a failed expectation and go on (crashes and hangs still stop)
 """
