@@ -2,6 +2,7 @@
 
 #include "build_settings.h"
 #include "main/app_version.h"
+#include "main/local_server.h"
 #include "services/backend/backend_client.h"
 #include "services/backend/blocking_wait.h"
 #include "services/backend/keychain_session_store.h"
@@ -20,6 +21,15 @@ BackendClient& connectBackend(QObject* owner)
     BackendSettings settings;
     settings.url = QUrl(QString::fromUtf8(build::backendUrl));
     settings.anonKey = QString::fromUtf8(build::backendAnonKey);
+    // A build without a key is a development build for the local server: it answers where that
+    // server says it listens, so a server on any port (or a test's private one) is reached
+    // without rebuilding the app.
+    if (settings.anonKey.isEmpty()) {
+        if (const std::optional<LocalServer> local = readLocalServer(localServerDataDir())) {
+            settings.url = local->url;
+            settings.anonKey = local->anonKey;
+        }
+    }
     settings.clientInfo = QStringLiteral("torvane-desktop/%1").arg(appVersion());
     // The session holds the refresh token: it goes to the keychain, not the preferences file.
     auto store = std::make_unique<KeychainSessionStore>(QCoreApplication::applicationName(),

@@ -138,12 +138,14 @@ QWidget* AuthScreen::buildForm()
     m_email = makeField(QStringLiteral("mail"));
     m_email->setObjectName(QStringLiteral("email"));
     m_email->setPlaceholderText(QStringLiteral("Email address"));
+    m_email->setAccessibleName(QStringLiteral("Email address"));
     m_email->setInputMethodHints(Qt::ImhEmailCharactersOnly | Qt::ImhNoAutoUppercase);
     column->addWidget(m_email);
     column->addSpacing(s.betweenFields);
 
     m_password = makeField(QStringLiteral("lock_outline"));
     m_password->setObjectName(QStringLiteral("password"));
+    m_password->setAccessibleName(QStringLiteral("Password"));
     m_eye = m_password->addAction(QIcon(), QLineEdit::TrailingPosition);
     m_eye->setObjectName(QStringLiteral("passwordEye"));
     column->addWidget(m_password);

@@ -50,6 +50,7 @@ public:
         const ResultsStyle s;
         const bool ai = result.source == QLatin1String("ai");
         setObjectName(QStringLiteral("resultRow"));
+        setAccessibleName(result.title);
         setProperty("resultId", result.id);
         setProperty("source", result.source);
         auto* row = new QHBoxLayout(this);

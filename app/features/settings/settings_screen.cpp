@@ -9,6 +9,7 @@
 #include "features/update/update_checks.h"
 #include "main/navigator.h"
 #include "state/gate_controller.h"
+#include "ui/common/accessible_role.h"
 #include "ui/common/buttons.h"
 #include "ui/common/floating_notice.h"
 #include "ui/common/glyph_icon.h"
@@ -89,11 +90,16 @@ QHBoxLayout* rowStart(QWidget* row, GlyphIcon* icon, const QString& label)
 // A row's value in body large, cut with an ellipsis when the row is too narrow for it.
 class SettingsScreen::AccountValue : public QWidget {
 public:
-    AccountValue() { setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Fixed); }
+    AccountValue()
+    {
+        setAccessibleRole(this, QAccessible::StaticText);
+        setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Fixed);
+    }
 
     void setText(const QString& text)
     {
         m_text = text;
+        setAccessibleName(text);
         updateGeometry();
         update();
     }
@@ -223,9 +229,10 @@ QWidget* SettingsScreen::buildAppearance()
     m_themeSwitch->setObjectName(QStringLiteral("darkMode"));
     m_themeSwitch->setFocusPolicy(Qt::StrongFocus);
     m_themeSwitch->setAccessibleName(QStringLiteral("Dark mode"));
-    // Whatever position it was moved to, the switch flips the mode; the mode moves it back.
-    connect(m_themeSwitch, &QAbstractButton::clicked, this, [this] {
-        if (m_themeMode)
+    // A click, the keyboard or a screen reader's toggle (which does not click) flips the
+    // mode; the mode moves the switch back, so setting it to the mode it shows changes nothing.
+    connect(m_themeSwitch, &QAbstractButton::toggled, this, [this](bool dark) {
+        if (m_themeMode && dark != (m_themeMode->mode() == ThemeMode::Dark))
             m_themeMode->toggle();
         showThemeMode();
     });

@@ -119,6 +119,7 @@ void TitleBar::setMaximized(bool maximized)
     m_maximized = maximized;
     m_maximize->setGlyph(maximized ? kRestoreGlyph : kMaximizeGlyph);
     m_maximize->setToolTip(maximized ? QStringLiteral("Restore") : QStringLiteral("Maximize"));
+    m_maximize->setAccessibleName(m_maximize->toolTip());
 }
 
 void TitleBar::toggleMaximized()

@@ -121,6 +121,7 @@ TitleGlyphButton::TitleGlyphButton(const QString& glyph, const QString& tooltip,
     , m_style(style)
 {
     setToolTip(tooltip);
+    setAccessibleName(tooltip);
     setAttribute(Qt::WA_Hover); // repaints as the pointer comes and goes
     setFixedSize(sizeHint());
     setFocusPolicy(Qt::NoFocus);

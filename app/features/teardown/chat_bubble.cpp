@@ -112,6 +112,7 @@ ChatBubble::ChatBubble(ChatMessageModel message, QWidget* parent)
 {
     setObjectName(m_message.isUser() ? QStringLiteral("userBubble")
                                      : QStringLiteral("coachBubble"));
+    setAccessibleName(m_message.isUser() ? QStringLiteral("You") : coachtext::kCoachName);
     const Style& s = kStyle;
     const auto doc = bubbleDocument(m_message);
     doc->setTextWidth(s.maxWidth - 2 * s.paddingH);

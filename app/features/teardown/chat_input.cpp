@@ -21,6 +21,7 @@ ChatInput::ChatInput(QWidget* parent)
     setObjectName(QStringLiteral("chatInput"));
     setFont(makeFont(kTextSize, 400));
     setPlaceholderText(coachtext::kHint);
+    setAccessibleName(coachtext::kHint);
     setTabChangesFocus(true);
     setLineWrapMode(QPlainTextEdit::WidgetWidth);
     setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);

@@ -120,6 +120,7 @@ CoachChatPanel::CoachChatPanel(CoachChatController& chat, int thinkingStepMs, QW
     // The conversation.
     m_scroll = new QScrollArea;
     m_scroll->setObjectName(QStringLiteral("chatList"));
+    m_scroll->setAccessibleName(QStringLiteral("Conversation"));
     m_scroll->setFrameShape(QFrame::NoFrame);
     m_scroll->setFocusPolicy(Qt::NoFocus);
     m_scroll->setWidgetResizable(true);

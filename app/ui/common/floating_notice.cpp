@@ -2,6 +2,7 @@
 
 #include "core/theme/motion.h"
 #include "core/theme/theme_runtime.h"
+#include "ui/common/accessible_role.h"
 #include "ui/common/paint_helpers.h"
 
 #include <QEvent>
@@ -22,7 +23,9 @@ FloatingNotice::FloatingNotice(QWidget* window, const QString& text, Kind kind)
     , m_text(text)
     , m_kind(kind)
 {
+    setAccessibleRole(this, QAccessible::Notification);
     setObjectName(QLatin1String(kNoticeName));
+    setAccessibleName(text);
     setAttribute(Qt::WA_TransparentForMouseEvents);
     setFont(makeFont(currentTheme().styles().notice.textSize, 400));
     window->installEventFilter(this);

@@ -16,6 +16,7 @@ RoundIconButton::RoundIconButton(const QString& glyph, const QString& tooltip, c
     , m_style(style)
 {
     setToolTip(tooltip);
+    setAccessibleName(tooltip);
     setCursor(Qt::PointingHandCursor);
     setAttribute(Qt::WA_Hover);
     setFocusPolicy(Qt::TabFocus);

@@ -1,5 +1,7 @@
 #include "ui/common/tap_surface.h"
 
+#include "ui/common/accessible_role.h"
+
 #include <QKeyEvent>
 #include <QMouseEvent>
 
@@ -9,6 +11,7 @@ TapSurface::TapSurface(std::function<void()> onTap, QWidget* parent)
     : QWidget(parent)
     , m_onTap(std::move(onTap))
 {
+    setAccessibleRole(this, QAccessible::Button);
     setCursor(Qt::PointingHandCursor);
     setAttribute(Qt::WA_Hover);
 }

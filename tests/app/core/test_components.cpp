@@ -16,6 +16,7 @@
 #include "ui/common/round_icon_button.h"
 #include "ui/common/section_title.h"
 #include "ui/common/step_counter.h"
+#include "ui/common/tap_surface.h"
 #include "ui/common/themed_label.h"
 #include "ui/common/tier_badge.h"
 #include "ui/common/toggle_switch.h"
@@ -24,6 +25,7 @@
 #include "ui/common/typing_indicator.h"
 #include "ui/common/warning_banner.h"
 
+#include <QAccessible>
 #include <QCheckBox>
 #include <QDialog>
 #include <QLabel>
@@ -457,6 +459,40 @@ private Q_SLOTS:
         QTest::qWait(3500);
         QCOMPARE(FloatingNotice::current(&window), second);
         QTRY_VERIFY_WITH_TIMEOUT(!FloatingNotice::current(&window), 1500);
+    }
+
+    // A screen reader finds the custom-painted controls by role and name, and a tap surface
+    // is worked through its press action like a button.
+    void customControlsSpeakTheirRoleAndName()
+    {
+        int taps = 0;
+        TapSurface surface([&taps] { ++taps; });
+        surface.setAccessibleName(QStringLiteral("Google Pixel 8 Battery Replacement"));
+        QAccessibleInterface* tap = QAccessible::queryAccessibleInterface(&surface);
+        QVERIFY(tap);
+        QCOMPARE(tap->role(), QAccessible::Button);
+        QCOMPARE(tap->text(QAccessible::Name),
+                 QStringLiteral("Google Pixel 8 Battery Replacement"));
+        QVERIFY(tap->actionInterface());
+        QVERIFY(tap->actionInterface()->actionNames().contains(
+            QAccessibleActionInterface::pressAction()));
+        tap->actionInterface()->doAction(QAccessibleActionInterface::pressAction());
+        QCOMPARE(taps, 1);
+        surface.setEnabled(false);
+        tap->actionInterface()->doAction(QAccessibleActionInterface::pressAction());
+        QCOMPARE(taps, 1);
+
+        RoundIconButton button(QStringLiteral("arrow_back"), QStringLiteral("Back to home"));
+        QCOMPARE(QAccessible::queryAccessibleInterface(&button)->text(QAccessible::Name),
+                 QStringLiteral("Back to home"));
+
+        QWidget window;
+        window.resize(800, 500);
+        window.show();
+        FloatingNotice* notice = FloatingNotice::show(&window, QStringLiteral("Checking…"));
+        QAccessibleInterface* spoken = QAccessible::queryAccessibleInterface(notice);
+        QCOMPARE(spoken->role(), QAccessible::Notification);
+        QCOMPARE(spoken->text(QAccessible::Name), QStringLiteral("Checking…"));
     }
 
     // Components that show server or user text (titles, tool names, tiers, warnings,

@@ -1,15 +1,19 @@
-// Preferences store, theme mode holder, state container and the window size rule.
+// Preferences store, theme mode holder, state container, the window size rule and where a
+// development build finds its local server.
 #include "core/prefs/preferences_store.h"
 #include "features/invoice/services/invoice_storage.h"
 #include "features/invoice/state/invoice_draft_controller.h"
 #include "features/invoice/state/invoice_settings_controller.h"
 #include "features/settings/theme_mode_notifier.h"
+#include "main/local_server.h"
 #include "main/window_size.h"
 #include "services/backend/backend_client.h"
 #include "services/backend/session_store.h"
 #include "state/app_state.h"
 #include "state/holder_slots.h"
 
+#include <QCoreApplication>
+#include <QDir>
 #include <QFile>
 #include <QNetworkAccessManager>
 #include <QSignalSpy>
@@ -280,6 +284,51 @@ private Q_SLOTS:
         QVERIFY2(qAbs(size.width() - expected.width()) < 1e-9 &&
                      qAbs(size.height() - expected.height()) < 1e-9,
                  qPrintable(QStringLiteral("%1 x %2").arg(size.width()).arg(size.height())));
+    }
+
+    // --- the local server a development build talks to ---
+    void localServerFromItsInfoFile_data()
+    {
+        QTest::addColumn<QByteArray>("file"); // empty: no file
+        QTest::addColumn<bool>("found");
+        const QByteArray url = "\"url\": \"http://127.0.0.1:40123\"";
+        const QByteArray key = "\"anon_key\": \"k.e.y\"";
+        QTest::newRow("url and key") << "{" + url + ", " + key + ", \"port\": 40123}" << true;
+        QTest::newRow("no file") << QByteArray() << false;
+        QTest::newRow("no key") << "{" + url + "}" << false;
+        QTest::newRow("empty key") << "{" + url + ", \"anon_key\": \"\"}" << false;
+        QTest::newRow("no url") << "{" + key + "}" << false;
+        QTest::newRow("no host") << "{\"url\": \"/rest/v1\", " + key + "}" << false;
+        QTest::newRow("not http") << "{\"url\": \"file:///tmp/x\", " + key + "}" << false;
+        QTest::newRow("not JSON") << QByteArray("url=http://127.0.0.1") << false;
+        QTest::newRow("cut short") << "{" + url + ", \"anon" << false;
+    }
+
+    void localServerFromItsInfoFile()
+    {
+        QFETCH(QByteArray, file);
+        QFETCH(bool, found);
+        QTemporaryDir dir;
+        if (!file.isEmpty()) {
+            QFile info(dir.filePath(QStringLiteral("server.json")));
+            QVERIFY(info.open(QIODevice::WriteOnly));
+            info.write(file);
+        }
+        const std::optional<LocalServer> server = readLocalServer(dir.path());
+        QCOMPARE(server.has_value(), found);
+        if (found) {
+            QCOMPARE(server->url, QUrl(QStringLiteral("http://127.0.0.1:40123")));
+            QCOMPARE(server->anonKey, QStringLiteral("k.e.y"));
+        }
+    }
+
+    void localServerDirIsChosenOrBesideTheProgram()
+    {
+        qputenv("TORV_LOCAL_SERVER_DIR", "/tmp/chosen-server");
+        QCOMPARE(localServerDataDir(), QStringLiteral("/tmp/chosen-server"));
+        qunsetenv("TORV_LOCAL_SERVER_DIR");
+        QCOMPARE(localServerDataDir(),
+                 QDir::cleanPath(QCoreApplication::applicationDirPath() + "/../local-backend"));
     }
 };
 

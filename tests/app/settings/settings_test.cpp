@@ -24,6 +24,7 @@
 #include "ui/common/glyph_icon.h"
 #include "ui/common/toggle_switch.h"
 
+#include <QAccessible>
 #include <QApplication>
 #include <QCoro/QCoroTimer>
 #include <QDesktopServices>
@@ -247,6 +248,27 @@ private Q_SLOTS:
         QVERIFY(!preferences.value(ThemeModeNotifier::kPreferenceKey));
         page.child("darkMode")->click();
         QTRY_COMPARE(currentTheme().brightness(), Brightness::Dark);
+    }
+
+    // A screen reader's toggle sets the switch without a click; the mode follows it all the
+    // same.
+    void screenReaderWorksTheThemeSwitch()
+    {
+        MemoryPreferencesStore preferences;
+        auto app = offlineApp(preferences);
+        ScriptedUpdates updates;
+        Page page(*app->state, updates);
+        QAccessibleInterface* toggle =
+            QAccessible::queryAccessibleInterface(page.child("darkMode"));
+        QVERIFY(toggle && toggle->actionInterface());
+        QCOMPARE(toggle->text(QAccessible::Name), QStringLiteral("Dark mode"));
+        QVERIFY(toggle->state().checked);
+        toggle->actionInterface()->doAction(QAccessibleActionInterface::toggleAction());
+        QCOMPARE(app->state->themeMode().mode(), ThemeMode::Light);
+        QVERIFY(!toggle->state().checked);
+        toggle->actionInterface()->doAction(QAccessibleActionInterface::toggleAction());
+        QCOMPARE(app->state->themeMode().mode(), ThemeMode::Dark);
+        QVERIFY(toggle->state().checked);
     }
 
     void fixedTexts()

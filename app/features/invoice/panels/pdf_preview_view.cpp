@@ -2,6 +2,7 @@
 
 #include "core/theme/theme_runtime.h"
 #include "features/invoice/pdf/layout/pdf_rasterizer.h"
+#include "ui/common/accessible_role.h"
 #include "ui/common/spinner.h"
 #include "ui/common/themed_label.h"
 
@@ -40,7 +41,9 @@ public:
     explicit PageImage(QImage image)
         : m_image(std::move(image))
     {
+        setAccessibleRole(this, QAccessible::Graphic);
         setObjectName(QStringLiteral("previewPage"));
+        setAccessibleName(QStringLiteral("Invoice page"));
     }
     double aspect() const
     {
