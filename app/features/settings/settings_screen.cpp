@@ -324,8 +324,11 @@ void SettingsScreen::checkForUpdates()
         if (!self)
             co_return;
         // An update found is the update gate's to show; this page says nothing more.
+        // "Up to date" only when the endpoint said so; silence is not an answer.
         if (updates.phase() == UpdatePhase::Idle)
-            FloatingNotice::show(self, kUpToDate);
+            FloatingNotice::show(self, updates.lastCheckAnswered() ? kUpToDate : kCheckFailed,
+                                 updates.lastCheckAnswered() ? FloatingNotice::Kind::Info
+                                                             : FloatingNotice::Kind::Error);
         else if (updates.phase() == UpdatePhase::Error && !updates.error().isEmpty())
             FloatingNotice::show(self, updates.error());
     }(this, m_updates);

@@ -24,6 +24,8 @@ public:
     static inline const QString kTitle = QStringLiteral("Settings");
     static inline const QString kNoEmail = QStringLiteral("—");
     static inline const QString kChecking = QStringLiteral("Checking for updates…");
+    static inline const QString kCheckFailed =
+        QStringLiteral("Couldn't reach the update server. Check your connection and try again.");
     static inline const QString kUpToDate =
         QStringLiteral("You're on the latest version of Torvane AI.");
 

@@ -36,8 +36,12 @@ QCoro::Task<void> UpdateController::check()
     QPointer<UpdateController> self(this);
     // The service is kept by this call, not borrowed from a controller that may be gone.
     const std::shared_ptr<const UpdateService> service = m_service;
-    const std::optional<UpdateInfo> found = co_await service->check();
-    if (!self || !found)
+    const UpdateService::CheckOutcome outcome = co_await service->checkOutcome();
+    if (!self)
+        co_return;
+    m_lastCheckAnswered = outcome.answered;
+    const std::optional<UpdateInfo>& found = outcome.offer;
+    if (!found)
         co_return;
     // A download may have started while this check waited for its answer.
     if (m_state.phase == UpdatePhase::Downloading || m_state.phase == UpdatePhase::Installing)

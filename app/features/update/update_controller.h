@@ -51,6 +51,7 @@ public:
     QCoro::Task<void> check() override;
     UpdatePhase phase() const override { return m_state.phase; }
     QString error() const override { return m_state.error.value_or(QString()); }
+    bool lastCheckAnswered() const override { return m_lastCheckAnswered; }
 
     // Downloads and installs the update of the current state; on success the process ends.
     QCoro::Task<void> startUpdate();
@@ -68,6 +69,7 @@ private:
     std::shared_ptr<const UpdateService> m_service;
     std::shared_ptr<InstallStatus> m_installStatus;
     UpdateState m_state;
+    bool m_lastCheckAnswered = false;
     QTimer m_timer;
 };
 

@@ -6,6 +6,7 @@
 #include <QCoro/QCoroNetworkReply>
 #include <QFile>
 #include <QFileInfo>
+#include <QJsonDocument>
 #include <QNetworkAccessManager>
 #include <QNetworkReply>
 #include <QNetworkRequest>
@@ -86,14 +87,23 @@ QUrl UpdateService::checkUrl() const
 
 QCoro::Task<std::optional<UpdateInfo>> UpdateService::check() const
 {
+    const CheckOutcome outcome = co_await checkOutcome();
+    co_return outcome.offer;
+}
+
+QCoro::Task<UpdateService::CheckOutcome> UpdateService::checkOutcome() const
+{
     QNetworkRequest request = requestFor(checkUrl(), m_options.extraCaCertificates);
     request.setTransferTimeout(kCheckTimeoutMs);
     Later<QNetworkAccessManager> client(new QNetworkAccessManager);
     Later<QNetworkReply> reply(client->get(request));
     co_await reply.get();
     if (reply->error() != QNetworkReply::NoError || statusOf(*reply) != 200)
-        co_return std::nullopt;
-    co_return readUpdateManifest(reply->readAll());
+        co_return CheckOutcome{};
+    // Only a manifest counts as an answer: a broken body says nothing about being current.
+    const QByteArray body = reply->readAll();
+    co_return CheckOutcome{.answered = QJsonDocument::fromJson(body).isObject(),
+                           .offer = readUpdateManifest(body)};
 }
 
 QCoro::Task<std::optional<QString>>

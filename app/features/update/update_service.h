@@ -39,6 +39,12 @@ public:
     // The offered update, or nothing: no answer within the time-out, a status other than
     // 200, a body that is not a JSON object, or a manifest that is not `available`.
     QCoro::Task<std::optional<UpdateInfo>> check() const;
+    // The same, telling an endpoint that answered "nothing new" from one that did not answer.
+    struct CheckOutcome {
+        bool answered = false; // a 200 with a manifest (a JSON object) arrived
+        std::optional<UpdateInfo> offer;
+    };
+    QCoro::Task<CheckOutcome> checkOutcome() const;
 
     // The path of a verified image of `info`, or nothing. `onProgress` gets fractions 0…1,
     // only when the manifest gives a size. A failed transfer keeps the partial file for the

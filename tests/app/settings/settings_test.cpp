@@ -83,8 +83,10 @@ public:
     }
     UpdatePhase phase() const override { return m_phase; }
     QString error() const override { return m_phase == UpdatePhase::Error ? message : QString(); }
+    bool lastCheckAnswered() const override { return answered; }
 
     UpdatePhase outcome = UpdatePhase::Idle;
+    bool answered = true;
     QString message;
     int delayMs = 0;
     int checks = 0;
@@ -309,18 +311,22 @@ private Q_SLOTS:
         QTest::addColumn<QString>("message");
         QTest::addColumn<int>("delayMs");
         QTest::addColumn<QString>("finalNotice");
+        QTest::addColumn<bool>("answered");
 
         const QString checking = SettingsScreen::kChecking;
         const QString latest = QStringLiteral("You're on the latest version of Torvane AI.");
-        QTest::newRow("no update, at once") << UpdatePhase::Idle << QString() << 0 << latest;
-        QTest::newRow("no update, later") << UpdatePhase::Idle << QString() << 50 << latest;
+        QTest::newRow("no update, at once")
+            << UpdatePhase::Idle << QString() << 0 << latest << true;
+        QTest::newRow("no update, later") << UpdatePhase::Idle << QString() << 50 << latest << true;
+        QTest::newRow("no answer is not up to date")
+            << UpdatePhase::Idle << QString() << 0 << SettingsScreen::kCheckFailed << false;
         QTest::newRow("optional update: the gate takes over")
-            << UpdatePhase::Optional << QString() << 0 << checking;
+            << UpdatePhase::Optional << QString() << 0 << checking << true;
         QTest::newRow("mandatory update: the gate takes over")
-            << UpdatePhase::Mandatory << QString() << 0 << checking;
+            << UpdatePhase::Mandatory << QString() << 0 << checking << true;
         QTest::newRow("a failed update says why")
             << UpdatePhase::Error << UpdateController::kDownloadFailed << 0
-            << UpdateController::kDownloadFailed;
+            << UpdateController::kDownloadFailed << true;
     }
     void checkReportsItsOutcome()
     {
@@ -328,9 +334,11 @@ private Q_SLOTS:
         QFETCH(QString, message);
         QFETCH(int, delayMs);
         QFETCH(QString, finalNotice);
+        QFETCH(bool, answered);
         auto app = offlineApp(m_preferences);
         ScriptedUpdates updates;
         updates.outcome = outcome;
+        updates.answered = answered;
         updates.message = message;
         updates.delayMs = delayMs;
         Page page(*app->state, updates);

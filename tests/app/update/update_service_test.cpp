@@ -91,23 +91,24 @@ private Q_SLOTS:
         QTest::addColumn<QByteArray>("body");
         QTest::addColumn<bool>("offered");
         QTest::addColumn<QString>("title");
+        QTest::addColumn<bool>("answered"); // the endpoint gave an answer, update or none
 
         QTest::newRow("an update")
             << 200
             << QByteArray(R"({"available":true,"update_available":true,"release_title":"New"})")
-            << true << QStringLiteral("New");
+            << true << QStringLiteral("New") << true;
         QTest::newRow("available false, update_available true")
             << 200 << QByteArray(R"({"available":false,"update_available":true})") << false
-            << QString();
+            << QString() << true;
         QTest::newRow("available as a string is not true")
-            << 200 << QByteArray(R"({"available":"true"})") << false << QString();
+            << 200 << QByteArray(R"({"available":"true"})") << false << QString() << true;
         QTest::newRow("status 500 with a valid body")
-            << 500 << QByteArray(R"({"available":true})") << false << QString();
-        QTest::newRow("status 404") << 404 << QByteArray() << false << QString();
+            << 500 << QByteArray(R"({"available":true})") << false << QString() << false;
+        QTest::newRow("status 404") << 404 << QByteArray() << false << QString() << false;
         QTest::newRow("malformed JSON")
-            << 200 << QByteArray("{\"available\":tru") << false << QString();
+            << 200 << QByteArray("{\"available\":tru") << false << QString() << false;
         QTest::newRow("an array, not an object")
-            << 200 << QByteArray(R"([{"available":true}])") << false << QString();
+            << 200 << QByteArray(R"([{"available":true}])") << false << QString() << false;
     }
     void check()
     {
@@ -115,13 +116,17 @@ private Q_SLOTS:
         QFETCH(QByteArray, body);
         QFETCH(bool, offered);
         QFETCH(QString, title);
+        QFETCH(bool, answered);
 
         ReleaseServer server(m_ca.serverConfiguration());
         server.setManifest(body, status);
         QTemporaryDir dir;
-        const std::optional<UpdateInfo> found = QCoro::waitFor(service(server, dir.path()).check());
+        const UpdateService::CheckOutcome outcome =
+            QCoro::waitFor(service(server, dir.path()).checkOutcome());
+        const std::optional<UpdateInfo>& found = outcome.offer;
         QCOMPARE(server.requests().size(), 1);
         QCOMPARE(found.has_value(), offered);
+        QCOMPARE(outcome.answered, answered);
         if (found)
             QCOMPARE(found->releaseTitle, title);
     }
@@ -139,7 +144,9 @@ private Q_SLOTS:
                                          .tempDir = dir.path(),
                                          .extraCaCertificates = {m_ca.authority()}},
                                         nullptr);
-        QVERIFY(!QCoro::waitFor(unreachable.check()).has_value());
+        const UpdateService::CheckOutcome outcome = QCoro::waitFor(unreachable.checkOutcome());
+        QVERIFY(!outcome.offer.has_value());
+        QVERIFY(!outcome.answered);
     }
 
     void checkRefusesAnUntrustedServer()
