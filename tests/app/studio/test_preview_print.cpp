@@ -18,6 +18,7 @@
 #include <QProcess>
 #include <QPushButton>
 #include <QScopeGuard>
+#include <QScreen>
 #include <QTest>
 #include <QThread>
 
@@ -356,6 +357,27 @@ private Q_SLOTS:
         QCOMPARE(d.fx.choosers.lastSuggestedName,
                  PrintPreviewDialog::suggestedFileName(d.fx.draft.invoice().invoiceNumber));
         QVERIFY(d.fx.choosers.lastSuggestedName.endsWith(QStringLiteral(".pdf")));
+    }
+
+    // On a screen smaller than the dialog's own size, the dialog shrinks to it and keeps its
+    // buttons in view.
+    void theDialogFitsTheScreen()
+    {
+        Dialog d;
+        d.open();
+        const QSize room = d.dialog->screen()->availableGeometry().size();
+        QVERIFY2(d.dialog->width() <= room.width() && d.dialog->height() <= room.height(),
+                 qPrintable(QStringLiteral("%1x%2 on %3x%4")
+                                .arg(d.dialog->width())
+                                .arg(d.dialog->height())
+                                .arg(room.width())
+                                .arg(room.height())));
+        QTRY_VERIFY(d.button("print")->isVisible());
+        for (const char* name : {"changeTemplate", "paperSettings", "savePdf", "print"}) {
+            QPushButton* b = d.button(name);
+            const QRect inDialog(b->mapTo(d.dialog, QPoint(0, 0)), b->size());
+            QVERIFY2(d.dialog->rect().contains(inDialog), name);
+        }
     }
 
     void cancelledSaveLeavesEverythingEnabled()

@@ -7,6 +7,7 @@
 #include "features/invoice/state/invoice_settings_controller.h"
 #include "ui/common/buttons.h"
 #include "ui/common/elided_label.h"
+#include "ui/common/screen_fit.h"
 #include "ui/common/themed_label.h"
 
 #include <QHBoxLayout>
@@ -136,7 +137,7 @@ FavoritesManagerDialog::FavoritesManagerDialog(InvoiceSettingsController& settin
     connect(&m_settings, &InvoiceSettingsController::changed, this,
             &FavoritesManagerDialog::rebuild);
     rebuild();
-    resize(520, 560);
+    resize(fitOnScreen(parentWidget(), QSize(520, 560)));
 }
 
 QString FavoritesManagerDialog::taxMark(double percent)

@@ -6,6 +6,7 @@
 #include "features/invoice/state/invoice_settings_controller.h"
 #include "ui/common/buttons.h"
 #include "ui/common/floating_notice.h"
+#include "ui/common/screen_fit.h"
 #include "ui/common/themed_label.h"
 
 #include <QCoreApplication>
@@ -131,7 +132,7 @@ ShopProfileDialog::ShopProfileDialog(InvoiceSettingsController& settings, QWidge
     connect(&m_settings, &InvoiceSettingsController::changed, this, &ShopProfileDialog::showLogo);
     showLogo();
 
-    resize(sizeHint());
+    resize(fitOnScreen(parentWidget(), sizeHint()));
     m_name->input()->setFocus();
 }
 

@@ -12,6 +12,7 @@
 #include "ui/common/buttons.h"
 #include "ui/common/flow_layout.h"
 #include "ui/common/paint_helpers.h"
+#include "ui/common/screen_fit.h"
 #include "ui/common/section_title.h"
 #include "ui/common/themed_label.h"
 
@@ -142,7 +143,7 @@ TemplateCustomizerDialog::TemplateCustomizerDialog(InvoiceSettingsController& se
     connect(this, &QDialog::finished, m_timer, &QTimer::stop);
 
     refreshControls();
-    resize(sizeHint());
+    resize(fitOnScreen(parentWidget(), sizeHint()));
     generatePreview();
 }
 

@@ -16,6 +16,7 @@
 #include "ui/common/glyph_icon.h"
 #include "ui/common/icon_button.h"
 #include "ui/common/paint_helpers.h"
+#include "ui/common/screen_fit.h"
 #include "ui/common/themed_label.h"
 
 #include <QCoreApplication>
@@ -78,7 +79,7 @@ PrintPreviewDialog::PrintPreviewDialog(StudioControllers controllers, StudioChoo
     setObjectName(QStringLiteral("printPreview"));
     setWindowTitle(QStringLiteral("Print preview"));
     setModal(true);
-    resize(720, 820);
+    resize(fitOnScreen(parent, QSize(720, 820)));
 
     auto* title = new QHBoxLayout;
     title->setContentsMargins(20, 16, 12, 8);
