@@ -35,6 +35,24 @@ void buildModernA4(benchmark::State& state)
 }
 BENCHMARK(buildModernA4)->Arg(10)->Arg(200)->Unit(benchmark::kMillisecond);
 
+// Characters the embedded fonts lack: measured with Qt's font fallback and written through
+// Qt's PDF engine.
+void buildModernA4LackingGlyphs(benchmark::State& state)
+{
+    Invoice invoice = exampleInvoice(int(state.range(0)));
+    invoice.customer.name += QStringLiteral(" \u6F22\u5B57");
+    for (InvoiceLineItem& item : invoice.items)
+        item.description += QStringLiteral(" \u90E8\u54C1");
+    const InvoiceTemplateConfig config;
+    const ShopProfile profile = test::sampleShop();
+    InvoiceFonts::ensureLoaded();
+    for (auto _ : state) {
+        QByteArray pdf = InvoicePdfBuilder::build(config, invoice, profile);
+        benchmark::DoNotOptimize(pdf.data());
+    }
+}
+BENCHMARK(buildModernA4LackingGlyphs)->Arg(10)->Arg(200)->Unit(benchmark::kMillisecond);
+
 void layoutModernA4(benchmark::State& state)
 {
     const Invoice invoice = exampleInvoice(int(state.range(0)));

@@ -1,3 +1,4 @@
+#include "test_font_faces.h"
 #include "test_invoice_builder.h"
 #include "test_invoice_templates.h"
 #include "test_layout_engine.h"
@@ -25,6 +26,10 @@ int main(int argc, char** argv)
     }
     {
         TestRenderCommand t;
+        failures += QTest::qExec(&t, argc, argv);
+    }
+    {
+        TestFontFaces t;
         failures += QTest::qExec(&t, argc, argv);
     }
     return failures == 0 ? 0 : 1;

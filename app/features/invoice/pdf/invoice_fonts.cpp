@@ -1,18 +1,40 @@
 #include "invoice_fonts.h"
 
+#include "features/invoice/pdf/layout/pdf_font_files.h"
+
+#include <QFile>
 #include <QFontDatabase>
 
 namespace torv {
 namespace {
 
+constexpr qint64 kMaxFontBytes = 64 * 1024 * 1024;
+
+std::optional<QByteArray> readFontFile(const QString& path)
+{
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly) || file.size() > kMaxFontBytes)
+        return std::nullopt;
+    QByteArray bytes = file.readAll();
+    if (bytes.isEmpty())
+        return std::nullopt;
+    return bytes;
+}
+
 std::optional<QFont> addFont(const QString& path, QFont::Weight weight)
 {
-    const int id = QFontDatabase::addApplicationFont(path);
+    // The bytes are read here and kept, so that the PDF writer reads glyphs and metrics from
+    // the file itself on any thread (see PdfFontFiles); Qt gets the same bytes for painting.
+    const std::optional<QByteArray> bytes = readFontFile(path);
+    if (!bytes)
+        return std::nullopt;
+    const int id = QFontDatabase::addApplicationFontFromData(*bytes);
     if (id < 0)
         return std::nullopt;
     const QStringList families = QFontDatabase::applicationFontFamilies(id);
     if (families.isEmpty())
         return std::nullopt;
+    pdf::PdfFontFiles::add(families.first(), pdf::SfntFont::fromFile(*bytes));
     QFont font(families.first());
     font.setWeight(weight);
     return font;

@@ -1,134 +1,109 @@
 #include "pdf_font_face.h"
 
+#include "pdf_font_files.h"
+
+#include <QFontMetricsF>
 #include <QHash>
-#include <QImage>
 #include <QMutex>
 #include <QMutexLocker>
-#include <QtEndian>
+#include <QPaintDevice>
+#include <QRawFont>
+
+#include <map>
 
 namespace torv::pdf {
 namespace {
 
-quint16 u16(const QByteArray& t, qsizetype at)
-{
-    return at + 2 <= t.size() ? qFromBigEndian<quint16>(t.constData() + at) : 0;
-}
+constexpr double kReferencePt = 1000; // Qt measures at this size, divided back to ems
 
-qint16 s16(const QByteArray& t, qsizetype at) { return qint16(u16(t, at)); }
+// A 72 dpi device, so that one unit of Qt's measures is one point. Stateless: made on the
+// stack of whoever measures, no image or other Qt object shared between threads.
+class PointDevice final : public QPaintDevice {
+public:
+    QPaintEngine* paintEngine() const override { return nullptr; }
 
-// A 72 dpi device: one unit is one point.
-QPaintDevice* pointDevice()
-{
-    static QImage device = [] {
-        QImage image(1, 1, QImage::Format_ARGB32_Premultiplied);
-        const int dotsPerMeter = qRound(72.0 / 0.0254);
-        image.setDotsPerMeterX(dotsPerMeter);
-        image.setDotsPerMeterY(dotsPerMeter);
-        return image;
-    }();
-    return &device;
-}
-
-QString postScriptNameOf(const QRawFont& raw, const QFont& font)
-{
-    // The name table's PostScript name (id 6), Windows Unicode or Mac Roman record.
-    const QByteArray name = raw.fontTable("name");
-    const int count = u16(name, 2);
-    const int strings = u16(name, 4);
-    for (int i = 0; i < count; ++i) {
-        const qsizetype r = 6 + qsizetype(i) * 12;
-        const int platform = u16(name, r);
-        const int id = u16(name, r + 6);
-        const int length = u16(name, r + 8);
-        const int offset = u16(name, r + 10);
-        if (id != 6 || strings + offset + length > name.size())
-            continue;
-        const char* data = name.constData() + strings + offset;
-        QString text;
-        if (platform == 3 || platform == 0) {
-            for (int k = 0; k + 1 < length; k += 2)
-                text.append(QChar(qFromBigEndian<quint16>(data + k)));
-        } else {
-            text = QString::fromLatin1(data, length);
+protected:
+    int metric(PaintDeviceMetric metric) const override
+    {
+        switch (metric) {
+        case PdmWidth:
+        case PdmHeight: return 1;
+        case PdmWidthMM:
+        case PdmHeightMM: return 0;
+        case PdmNumColors: return 256;
+        case PdmDepth: return 32;
+        case PdmDpiX:
+        case PdmDpiY:
+        case PdmPhysicalDpiX:
+        case PdmPhysicalDpiY: return 72;
+        case PdmDevicePixelRatio: return 1;
+        case PdmDevicePixelRatioScaled: return int(devicePixelRatioFScale());
         }
-        if (!text.isEmpty())
-            return text;
+        return 0;
     }
-    QString fallback = font.family() + u'-' + QString::number(font.weight());
-    fallback.remove(u' ');
-    return fallback;
-}
+};
 
-} // namespace
-
-namespace {
-
-QFont referenceFont(const QFont& font)
+// Qt's metrics for the font at the reference size, made for this call on this thread. The
+// copy gets its own private data (a new size always detaches it), so the engine data Qt
+// attaches while measuring stays with this call; the engine belongs to this thread's font
+// cache, which outlives the call.
+QFontMetricsF referenceMetrics(const QFont& font10pt, const QPaintDevice& device)
 {
-    QFont reference = font;
-    reference.setPointSizeF(1000);
-    return reference;
+    QFont reference = font10pt;
+    reference.setPointSizeF(kReferencePt);
+    return QFontMetricsF(reference, &device);
 }
 
-} // namespace
-
-PdfFontFace::PdfFontFace(const QFont& font)
-    : m_merged(referenceFont(font), pointDevice())
+// The tables the writer reads, copied out of Qt's engine for a font that is not one of the
+// application's files. The raw font lives only for this call, on this thread.
+std::shared_ptr<const SfntFont> tablesThroughQt(const QFont& font)
 {
     QFont sized = font;
     sized.setPixelSize(100);
-    m_raw = QRawFont::fromFont(sized);
-    const QByteArray head = m_raw.isValid() ? m_raw.fontTable("head") : QByteArray();
-    const QByteArray hhea = m_raw.isValid() ? m_raw.fontTable("hhea") : QByteArray();
-    const QByteArray hmtx = m_raw.isValid() ? m_raw.fontTable("hmtx") : QByteArray();
-    const QByteArray maxp = m_raw.isValid() ? m_raw.fontTable("maxp") : QByteArray();
-    if (head.size() < 54 || hhea.size() < 36 || maxp.size() < 6 || hmtx.isEmpty()) {
-        m_fallback.emplace(referenceFont(font), pointDevice());
-        m_ascent = m_fallback->ascent() / 1000;
-        m_descent = m_fallback->descent() / 1000;
-        m_postScriptName = postScriptNameOf(QRawFont(), font);
-        return;
+    const QRawFont raw = QRawFont::fromFont(sized);
+    if (!raw.isValid())
+        return nullptr;
+    std::map<QByteArray, QByteArray> tables;
+    for (const char* tag : {"head", "hhea", "hmtx", "maxp", "cmap", "name", "OS/2", "post", "glyf",
+                            "loca", "cvt ", "fpgm", "prep"}) {
+        const QByteArray table = raw.fontTable(tag);
+        if (!table.isEmpty())
+            tables.emplace(QByteArray(tag, 4), table);
     }
-    m_unitsPerEm = std::max<int>(16, u16(head, 18));
-    const double em = m_unitsPerEm;
-    m_bbox[0] = s16(head, 36) / em;
-    m_bbox[1] = s16(head, 38) / em;
-    m_bbox[2] = s16(head, 40) / em;
-    m_bbox[3] = s16(head, 42) / em;
-    m_raw.setPixelSize(m_unitsPerEm);
-    m_ascent = m_raw.ascent() / em;
-    m_descent = m_raw.descent() / em;
+    return SfntFont::fromTables(std::move(tables));
+}
 
-    const int numGlyphs = u16(maxp, 4);
-    const int metrics = std::max(1, int(u16(hhea, 34)));
-    m_advances.resize(size_t(numGlyphs));
-    double last = 0;
-    for (int g = 0; g < numGlyphs; ++g) {
-        if (g < metrics)
-            last = u16(hmtx, qsizetype(g) * 4) / em;
-        m_advances[size_t(g)] = last;
+QString fallbackPostScriptName(const QFont& font)
+{
+    QString name = font.family() + u'-' + QString::number(font.weight());
+    name.remove(u' ');
+    return name;
+}
+
+} // namespace
+
+PdfFontFace::PdfFontFace(const QFont& font, std::shared_ptr<const SfntFont> file)
+    : m_file(std::move(file))
+    , m_font(font)
+{
+    m_font.setPointSize(10);
+    if (m_file) {
+        m_ascent = m_file->ascent();
+        m_descent = m_file->descent();
+        m_postScriptName = m_file->postScriptName();
+    } else {
+        const PointDevice device;
+        const QFontMetricsF metrics = referenceMetrics(m_font, device);
+        m_ascent = metrics.ascent() / kReferencePt;
+        m_descent = metrics.descent() / kReferencePt;
     }
-
-    // Every BMP character once, so lookups while writing are plain array reads.
-    std::vector<QChar> chars(0x10000);
-    for (int c = 0; c < 0x10000; ++c)
-        chars[size_t(c)] = QChar(c >= 0xD800 && c < 0xE000 ? 0 : c);
-    std::vector<quint32> glyphs(0x10000);
-    int produced = 0x10000;
-    if (m_raw.glyphIndexesForChars(chars.data(), 0x10000, glyphs.data(), &produced) &&
-        produced == 0x10000) {
-        m_bmpGlyphs.resize(0x10000);
-        for (int c = 0; c < 0x10000; ++c)
-            m_bmpGlyphs[size_t(c)] =
-                glyphs[size_t(c)] < quint32(numGlyphs) ? quint16(glyphs[size_t(c)]) : 0;
-    }
-
-    m_embeddable = !m_raw.fontTable("glyf").isEmpty() && !m_raw.fontTable("loca").isEmpty();
-    m_postScriptName = postScriptNameOf(m_raw, font);
+    if (m_postScriptName.isEmpty())
+        m_postScriptName = fallbackPostScriptName(font);
 }
 
 std::shared_ptr<const PdfFontFace> PdfFontFace::of(const QFont& font)
 {
+    // Faces are plain data (see the class comment), so one table serves every thread.
     static QMutex mutex;
     static QHash<QString, std::shared_ptr<const PdfFontFace>> faces;
     QFont keyFont = font;
@@ -136,34 +111,24 @@ std::shared_ptr<const PdfFontFace> PdfFontFace::of(const QFont& font)
     const QString key = keyFont.key();
     QMutexLocker lock(&mutex);
     auto it = faces.constFind(key);
-    if (it == faces.constEnd())
-        it = faces.insert(key, std::make_shared<const PdfFontFace>(font));
+    if (it == faces.constEnd()) {
+        std::shared_ptr<const SfntFont> file = PdfFontFiles::find(font);
+        if (!file)
+            file = tablesThroughQt(font);
+        it = faces.insert(key, std::make_shared<const PdfFontFace>(font, std::move(file)));
+    }
     return *it;
 }
 
-quint32 PdfFontFace::glyph(char32_t c) const
+const double* PdfFontFace::boundingBox() const
 {
-    if (c < 0x10000 && !m_bmpGlyphs.empty())
-        return m_bmpGlyphs[c];
-    if (!m_raw.isValid())
-        return 0;
-    const QChar pair[2] = {QChar::highSurrogate(c), QChar::lowSurrogate(c)};
-    quint32 glyphs[2] = {0, 0};
-    int n = 2;
-    if (!m_raw.glyphIndexesForChars(pair, QChar::requiresSurrogates(c) ? 2 : 1, glyphs, &n) ||
-        n < 1)
-        return 0;
-    return glyphs[0] < m_advances.size() ? glyphs[0] : 0;
-}
-
-double PdfFontFace::glyphAdvance(quint32 g) const
-{
-    return g < m_advances.size() ? m_advances[g] : 0;
+    static constexpr double kUnknown[4] = {0, -0.2, 1, 0.8};
+    return m_file ? m_file->boundingBox() : kUnknown;
 }
 
 bool PdfFontFace::covers(QStringView text) const
 {
-    if (m_fallback)
+    if (!m_file)
         return false;
     for (qsizetype i = 0; i < text.size(); ++i) {
         char32_t c = text[i].unicode();
@@ -177,12 +142,18 @@ bool PdfFontFace::covers(QStringView text) const
     return true;
 }
 
+double PdfFontFace::qtAdvance(QStringView text) const
+{
+    // Built per call rather than kept: a QFontMetricsF kept in the face would carry engine
+    // data of the thread that made it into every other thread, and past that thread's end.
+    const PointDevice device;
+    return referenceMetrics(m_font, device).horizontalAdvance(text.toString()) / kReferencePt;
+}
+
 double PdfFontFace::advance(QStringView text) const
 {
-    if (m_fallback)
-        return m_fallback->horizontalAdvance(text.toString()) / 1000;
     if (!covers(text))
-        return m_merged.horizontalAdvance(text.toString()) / 1000;
+        return qtAdvance(text);
     double total = 0;
     for (qsizetype i = 0; i < text.size(); ++i) {
         char32_t c = text[i].unicode();
@@ -195,9 +166,9 @@ double PdfFontFace::advance(QStringView text) const
     return total;
 }
 
-QByteArray PdfFontFace::table(const char tag[4]) const
+QByteArrayView PdfFontFace::table(const char tag[4]) const
 {
-    return m_raw.isValid() ? m_raw.fontTable(tag) : QByteArray();
+    return m_file ? m_file->table(tag) : QByteArrayView();
 }
 
 } // namespace torv::pdf

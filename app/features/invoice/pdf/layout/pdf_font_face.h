@@ -1,29 +1,33 @@
 #pragma once
 
-#include <QByteArray>
+#include "sfnt_font.h"
+
+#include <QByteArrayView>
 #include <QFont>
-#include <QFontMetricsF>
-#include <QRawFont>
 #include <QString>
 
 #include <memory>
-#include <optional>
-#include <vector>
 
 namespace torv::pdf {
 
-// One font file as the PDF writer sees it: characters map straight to glyphs through
-// the character map (no shaping, no substitution, no kerning), and advances come from
-// the font's own metrics. Layout measures with the same numbers the writer embeds, so
-// what is measured is what prints. Faces are shared for the whole process.
+// One font as the PDF writer sees it: characters map straight to glyphs through the
+// character map (no shaping, no substitution, no kerning), and advances come from the
+// font's own metrics. Layout measures with the same numbers the writer embeds, so what is
+// measured is what prints.
+//
+// Faces are shared by every thread for the whole run, so a face holds plain data only: the
+// font file's tables and what was parsed from them, never a Qt font engine object (those
+// belong to the thread that made them and die with it). The fonts the application ships
+// are read from their file bytes (PdfFontFiles); any other font's tables are copied out of
+// Qt on the thread that first asks for it.
 class PdfFontFace {
 public:
     static std::shared_ptr<const PdfFontFace> of(const QFont& font);
 
     // 0 (the missing glyph) when the font has no glyph for the character.
-    quint32 glyph(char32_t c) const;
+    quint32 glyph(char32_t c) const { return m_file ? m_file->glyph(c) : 0; }
     // Advance of a glyph and of a text, in ems.
-    double glyphAdvance(quint32 glyph) const;
+    double glyphAdvance(quint32 glyph) const { return m_file ? m_file->glyphAdvance(glyph) : 0; }
     // Characters the font lacks are measured with the fallback font Qt substitutes.
     double advance(QStringView text) const;
     // Whether the font has a glyph for every printable character of the text.
@@ -33,25 +37,27 @@ public:
 
     // Whether the writer can embed it (TrueType outlines); otherwise documents using
     // it are written through Qt's PDF engine.
-    bool isEmbeddable() const { return m_embeddable; }
+    bool isEmbeddable() const { return m_file && m_file->hasTrueTypeOutlines(); }
     const QString& postScriptName() const { return m_postScriptName; }
-    QByteArray table(const char tag[4]) const;
+    // A table of the font file, empty when it has none; valid while the face lives.
+    QByteArrayView table(const char tag[4]) const;
     // Font bounding box in ems: xMin, yMin, xMax, yMax.
-    const double* boundingBox() const { return m_bbox; }
+    const double* boundingBox() const;
 
-    explicit PdfFontFace(const QFont& font);
+    // `file` null: a font the writer cannot read (not TrueType or OpenType), measured by Qt
+    // alone and written through Qt's PDF engine.
+    PdfFontFace(const QFont& font, std::shared_ptr<const SfntFont> file);
 
 private:
-    QRawFont m_raw;
-    std::optional<QFontMetricsF> m_fallback; // when the font file cannot be read as a raw font
-    QFontMetricsF m_merged;                  // Qt's metrics, with its fallback fonts, at 1000 pt
-    std::vector<quint16> m_bmpGlyphs;
-    std::vector<double> m_advances; // per glyph, ems
+    // Qt's measure of the text, with its fallback fonts, on the calling thread.
+    double qtAdvance(QStringView text) const;
+
+    std::shared_ptr<const SfntFont> m_file;
+    // The font as asked for, at 10 pt, for Qt's measures. Only ever copied and resized
+    // before use (see qtAdvance), so no thread's font engine data is ever attached to it.
+    QFont m_font;
     double m_ascent = 0.8;
     double m_descent = 0.2;
-    int m_unitsPerEm = 1000;
-    double m_bbox[4] = {0, -0.2, 1, 0.8};
-    bool m_embeddable = false;
     QString m_postScriptName;
 };
 

@@ -1,5 +1,6 @@
 #include "pdf_object_writer.h"
 
+#include "pdf_deflate.h"
 #include "pdf_font_face.h"
 #include "pdf_truetype_subset.h"
 
@@ -55,11 +56,6 @@ void nums(QByteArray& out, std::initializer_list<double> values)
         num(out, v);
         out.append(' ');
     }
-}
-
-QByteArray flate(const QByteArray& data)
-{
-    return qCompress(data, 6).mid(4); // zlib stream without Qt's length prefix
 }
 
 QByteArray pdfString(const QString& text)
@@ -171,7 +167,7 @@ private:
 
     int addStream(const QByteArray& data, const QByteArray& extra, bool compress = true)
     {
-        const QByteArray body = compress ? flate(data) : data;
+        const QByteArray body = compress ? deflateStream(data) : data;
         const int id = reserve();
         m_offsets[size_t(id - 1)] = m_out.size();
         m_out += QByteArray::number(id) + " 0 obj\n<< /Length " + QByteArray::number(body.size()) +

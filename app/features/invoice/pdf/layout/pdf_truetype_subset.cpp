@@ -8,12 +8,12 @@
 namespace torv::pdf {
 namespace {
 
-quint16 u16(const QByteArray& t, qsizetype at)
+quint16 u16(QByteArrayView t, qsizetype at)
 {
     return at >= 0 && at + 2 <= t.size() ? qFromBigEndian<quint16>(t.constData() + at) : 0;
 }
 
-quint32 u32(const QByteArray& t, qsizetype at)
+quint32 u32(QByteArrayView t, qsizetype at)
 {
     return at >= 0 && at + 4 <= t.size() ? qFromBigEndian<quint32>(t.constData() + at) : 0;
 }
@@ -43,12 +43,12 @@ quint32 checksum(const QByteArray& data)
 }
 
 struct GlyphTable {
-    QByteArray glyf;
-    QByteArray loca;
+    QByteArrayView glyf; // views into the face's font file
+    QByteArrayView loca;
     bool longOffsets = false;
     int count = 0;
 
-    QByteArray data(quint32 g) const
+    QByteArrayView data(quint32 g) const
     {
         if (int(g) >= count)
             return {};
@@ -57,7 +57,7 @@ struct GlyphTable {
             longOffsets ? u32(loca, (g + 1) * 4) : quint32(u16(loca, (g + 1) * 2)) * 2;
         if (to <= from || to > quint32(glyf.size()))
             return {};
-        return glyf.mid(from, to - from);
+        return glyf.sliced(from, to - from);
     }
 };
 
@@ -68,7 +68,7 @@ void addComponents(const GlyphTable& table, std::set<quint32>& glyphs)
     while (!pending.empty()) {
         const quint32 g = pending.back();
         pending.pop_back();
-        const QByteArray data = table.data(g);
+        const QByteArrayView data = table.data(g);
         if (data.size() < 10 || qint16(u16(data, 0)) >= 0)
             continue;
         qsizetype at = 10;
@@ -97,8 +97,8 @@ QByteArray trueTypeSubset(const PdfFontFace& face, const std::set<quint32>& used
     GlyphTable table;
     table.glyf = face.table("glyf");
     table.loca = face.table("loca");
-    QByteArray head = face.table("head");
-    QByteArray maxp = face.table("maxp");
+    QByteArray head = face.table("head").toByteArray();
+    const QByteArray maxp = face.table("maxp").toByteArray();
     if (table.glyf.isEmpty() || table.loca.isEmpty() || head.size() < 54 || maxp.size() < 6)
         return {};
     table.longOffsets = u16(head, 50) == 1;
@@ -128,10 +128,10 @@ QByteArray trueTypeSubset(const PdfFontFace& face, const std::set<quint32>& used
                                             {"head", head},
                                             {"loca", loca},
                                             {"maxp", maxp},
-                                            {"hhea", face.table("hhea")},
-                                            {"hmtx", face.table("hmtx")}};
+                                            {"hhea", face.table("hhea").toByteArray()},
+                                            {"hmtx", face.table("hmtx").toByteArray()}};
     for (const char* optional : {"cvt ", "fpgm", "prep"}) {
-        const QByteArray t = face.table(optional);
+        const QByteArray t = face.table(optional).toByteArray();
         if (!t.isEmpty())
             tables.emplace(QByteArray(optional), t);
     }

@@ -1,0 +1,51 @@
+#include "pdf_deflate.h"
+
+#include <zlib.h>
+
+namespace torv::pdf {
+namespace {
+
+// Plain zlib state, no Qt object: it ends with its thread.
+class Compressor {
+public:
+    Compressor() { m_ready = deflateInit(&m_stream, 6) == Z_OK; }
+    ~Compressor()
+    {
+        if (m_ready)
+            deflateEnd(&m_stream);
+    }
+    Compressor(const Compressor&) = delete;
+    Compressor& operator=(const Compressor&) = delete;
+
+    QByteArray compress(const QByteArray& data)
+    {
+        if (!m_ready || deflateReset(&m_stream) != Z_OK)
+            return {};
+        QByteArray out(qsizetype(deflateBound(&m_stream, uLong(data.size()))), Qt::Uninitialized);
+        m_stream.next_in = reinterpret_cast<Bytef*>(const_cast<char*>(data.constData()));
+        m_stream.avail_in = uInt(data.size());
+        m_stream.next_out = reinterpret_cast<Bytef*>(out.data());
+        m_stream.avail_out = uInt(out.size());
+        if (deflate(&m_stream, Z_FINISH) != Z_STREAM_END)
+            return {};
+        out.truncate(qsizetype(m_stream.total_out));
+        return out;
+    }
+
+private:
+    z_stream m_stream{};
+    bool m_ready = false;
+};
+
+} // namespace
+
+QByteArray deflateStream(const QByteArray& data)
+{
+    // An empty stream stays empty, as documents have always had it.
+    if (data.isEmpty())
+        return {};
+    thread_local Compressor compressor;
+    return compressor.compress(data);
+}
+
+} // namespace torv::pdf
