@@ -1,6 +1,7 @@
 #include "services/backend/keychain_session_store.h"
 
 #include <QCoro/QCoroSignal>
+#include <QTimer>
 #include <qt6keychain/keychain.h>
 
 #include <memory>
@@ -8,19 +9,64 @@
 namespace torv {
 namespace {
 
-// Runs a keychain job to its end (or the time-out). The job is deleted later, so a
-// late answer from a slow service lands on a live object and is ignored.
-template <class JobType>
-QCoro::Task<QKeychain::Error> runJob(JobType* job, std::chrono::milliseconds timeout)
+// The end of a keychain job, or of the wait for it, whichever comes first. The job itself
+// lives on until the service answers and then deletes itself: the prompt of a locked or new
+// keyring may stay open for minutes, and the service calls back into the job when it closes.
+// Nothing of a wait that is over is touched by that late answer.
+class JobWait final : public QObject {
+    Q_OBJECT
+public:
+    JobWait(QKeychain::Job* job, std::chrono::milliseconds timeout)
+    {
+        job->setAutoDelete(true);
+        job->setInsecureFallback(false); // never the plain-text settings file
+        connect(job, &QKeychain::Job::finished, this,
+                [this](QKeychain::Job* ended) { end(ended); });
+        QTimer::singleShot(timeout, this, [this] { end(nullptr); });
+    }
+
+    bool isOver() const { return m_over; }
+    bool finished() const { return m_finished; }
+    QKeychain::Error error() const { return m_error; }
+    const QByteArray& data() const { return m_data; }
+
+Q_SIGNALS:
+    void over();
+
+private:
+    void end(QKeychain::Job* job)
+    {
+        if (m_over)
+            return;
+        m_over = true;
+        if (job) {
+            m_finished = true;
+            m_error = job->error();
+            if (auto* read = qobject_cast<QKeychain::ReadPasswordJob*>(job))
+                m_data = read->binaryData();
+        }
+        Q_EMIT over();
+    }
+
+    bool m_over = false;
+    bool m_finished = false;
+    QKeychain::Error m_error = QKeychain::NoBackendAvailable;
+    QByteArray m_data;
+};
+
+struct JobResult {
+    bool finished = false; // the service answered within the time-out
+    QKeychain::Error error = QKeychain::NoBackendAvailable;
+    QByteArray data;
+};
+
+QCoro::Task<JobResult> runJob(QKeychain::Job* job, std::chrono::milliseconds timeout)
 {
-    job->setAutoDelete(false);
-    job->setInsecureFallback(false); // never the plain-text settings file
-    std::unique_ptr<JobType, void (*)(JobType*)> owner(job, [](JobType* j) { j->deleteLater(); });
+    const auto wait = std::make_unique<JobWait>(job, timeout);
     job->start();
-    const auto finished = co_await qCoro(job, &QKeychain::Job::finished, timeout);
-    if (!finished)
-        co_return QKeychain::NoBackendAvailable;
-    co_return job->error();
+    if (!wait->isOver())
+        co_await qCoro(wait.get(), &JobWait::over);
+    co_return JobResult{wait->finished(), wait->error(), wait->data()};
 }
 
 } // namespace
@@ -37,17 +83,10 @@ QCoro::Task<std::optional<QByteArray>> KeychainSessionStore::load()
     if (!m_keychainUnavailable) {
         auto* job = new QKeychain::ReadPasswordJob(m_service);
         job->setKey(m_key);
-        std::optional<QByteArray> value;
-        // Keep the job alive across the await to read its data afterwards.
-        job->setAutoDelete(false);
-        job->setInsecureFallback(false);
-        std::unique_ptr<QKeychain::ReadPasswordJob, void (*)(QKeychain::ReadPasswordJob*)> owner(
-            job, [](QKeychain::ReadPasswordJob* j) { j->deleteLater(); });
-        job->start();
-        const auto finished = co_await qCoro(job, &QKeychain::Job::finished, timeout);
-        if (finished && job->error() == QKeychain::NoError)
-            co_return job->binaryData();
-        if (!finished || (job->error() != QKeychain::EntryNotFound))
+        const JobResult result = co_await runJob(job, timeout);
+        if (result.finished && result.error == QKeychain::NoError)
+            co_return result.data;
+        if (!result.finished || result.error != QKeychain::EntryNotFound)
             m_keychainUnavailable = true;
     }
     co_return m_fallback.read();
@@ -59,7 +98,7 @@ QCoro::Task<bool> KeychainSessionStore::save(QByteArray value)
         auto* job = new QKeychain::WritePasswordJob(m_service);
         job->setKey(m_key);
         job->setBinaryData(value);
-        const QKeychain::Error error = co_await runJob(job, timeout);
+        const QKeychain::Error error = (co_await runJob(job, timeout)).error;
         if (error == QKeychain::NoError) {
             m_fallback.erase(); // the keychain now holds the only copy
             co_return true;
@@ -75,7 +114,7 @@ QCoro::Task<bool> KeychainSessionStore::remove()
     if (!m_keychainUnavailable) {
         auto* job = new QKeychain::DeletePasswordJob(m_service);
         job->setKey(m_key);
-        const QKeychain::Error error = co_await runJob(job, timeout);
+        const QKeychain::Error error = (co_await runJob(job, timeout)).error;
         if (error == QKeychain::NoBackendAvailable || error == QKeychain::NotImplemented)
             m_keychainUnavailable = true;
         else
@@ -86,3 +125,5 @@ QCoro::Task<bool> KeychainSessionStore::remove()
 }
 
 } // namespace torv
+
+#include "keychain_session_store.moc"

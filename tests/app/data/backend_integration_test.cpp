@@ -256,6 +256,23 @@ private Q_SLOTS:
         QVERIFY(!QFile::exists(fallback));
     }
 
+    // A keychain that answers after the store stopped waiting (a keyring prompt the user
+    // takes a while over) changes nothing and breaks nothing when its answer comes.
+    void aLateKeychainAnswerIsHarmless()
+    {
+        if (!qEnvironmentVariableIsSet("TORV_TEST_KEYCHAIN"))
+            QSKIP("needs the test keyring (scripts/with-test-keyring)");
+        const QString fallback = m_home.filePath("late/session.json");
+        KeychainSessionStore store(QStringLiteral("Torvane AI tests"),
+                                   QUuid::createUuid().toString(), fallback);
+        store.timeout = std::chrono::milliseconds(0); // gives up before any service can answer
+        QVERIFY(blockingWait(store.save("secret-value")));
+        QCOMPARE(blockingWait(store.load()), std::optional<QByteArray>("secret-value"));
+        // The keychain's answers arrive now, after the waits have ended.
+        QTest::qWait(1500);
+        QVERIFY(blockingWait(store.remove()));
+    }
+
     void searchSendsThePatternAndKeepsOrder_data()
     {
         QTest::addColumn<QString>("query");
