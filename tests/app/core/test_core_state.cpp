@@ -1,6 +1,7 @@
-// Preferences store, theme mode holder, state container, the window size rule and where a
-// development build finds its local server.
+// Preferences store, theme mode holder, state container, the window size rule, where a
+// development build finds its local server, and the hand-off of work between threads.
 #include "core/prefs/preferences_store.h"
+#include "core/threads/thread_handoff.h"
 #include "features/invoice/services/invoice_storage.h"
 #include "features/invoice/state/invoice_draft_controller.h"
 #include "features/invoice/state/invoice_settings_controller.h"
@@ -19,8 +20,11 @@
 #include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QThread>
+#include <QThreadPool>
 
 #include <stdexcept>
+#include <vector>
 
 using namespace torv;
 
@@ -244,6 +248,27 @@ private Q_SLOTS:
     }
 
     // --- initial window size ---
+    // --- thread hand-off ---
+    void workGoesToThePoolAndBackToTheMainThreadInOrder()
+    {
+        QThreadPool pool;
+        QThread* const mainThread = QThread::currentThread();
+        QList<int> arrived; // touched on the main thread only
+        runOnPool(pool, [&arrived, mainThread] {
+            const bool onPool = QThread::currentThread() != mainThread;
+            for (int i = 0; i < 5; ++i) {
+                // Built here, read there: the data a task carries crosses with it.
+                std::vector<int> payload(1000, i);
+                runOnMainThread([&arrived, mainThread, onPool, i, payload = std::move(payload)] {
+                    const bool onMain = QThread::currentThread() == mainThread;
+                    arrived.append(onPool && onMain && payload.back() == i ? i : -1);
+                });
+            }
+        });
+        QTRY_COMPARE(arrived, (QList<int>{0, 1, 2, 3, 4}));
+        pool.waitForDone();
+    }
+
     void initialWindowSize_data()
     {
         QTest::addColumn<int>("kind"); // 0: answer, 1: no answer, 2: throws

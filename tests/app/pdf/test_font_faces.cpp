@@ -15,6 +15,7 @@
 #include <QtEndian>
 #include <QtTest>
 
+#include <atomic>
 #include <map>
 #include <memory>
 #include <numeric>
@@ -71,22 +72,34 @@ QByteArray buildInvoice(const Invoice& invoice, const InvoiceFonts& fonts)
 }
 
 // Builds on `threads` new threads at once and returns once they have ended and are gone
-// (with them their font caches); 0 threads builds on this one.
+// (with them their font caches); 0 threads builds on this one. A thread that did not finish
+// its build leaves its slot empty.
 QList<QByteArray> buildOn(int threads, const Invoice& invoice, const InvoiceFonts& fonts)
 {
     if (threads == 0)
         return {buildInvoice(invoice, fonts)};
-    std::vector<QByteArray> results(static_cast<size_t>(threads)); // one slot per thread
+    struct Slot {
+        QByteArray pdf;
+        // Released by the worker after its build, acquired here after the thread has ended:
+        // QThread::wait() orders the two as well, but inside Qt, out of ThreadSanitizer's view.
+        std::atomic<bool> done{false};
+    };
+    std::vector<Slot> slots(static_cast<size_t>(threads));
     std::vector<std::unique_ptr<QThread>> workers;
-    for (int i = 0; i < threads; ++i) {
-        workers.emplace_back(QThread::create([&results, i, &invoice, &fonts] {
-            results[size_t(i)] = buildInvoice(invoice, fonts);
+    for (Slot& slot : slots) {
+        workers.emplace_back(QThread::create([&slot, &invoice, &fonts] {
+            slot.pdf = buildInvoice(invoice, fonts);
+            slot.done.store(true, std::memory_order_release);
         }));
         workers.back()->start();
     }
     for (const auto& worker : workers)
         worker->wait();
-    return QList<QByteArray>(results.begin(), results.end());
+    workers.clear();
+    QList<QByteArray> results;
+    for (const Slot& slot : slots)
+        results.append(slot.done.load(std::memory_order_acquire) ? slot.pdf : QByteArray());
+    return results;
 }
 
 QList<QImage> pages(const QByteArray& pdf)

@@ -1,5 +1,6 @@
 #include "features/invoice/dialogs/shop_profile_dialog.h"
 
+#include "core/threads/thread_handoff.h"
 #include "features/invoice/dialogs/dialog_kit.h"
 #include "features/invoice/dialogs/logo_import.h"
 #include "features/invoice/dialogs/logo_preview.h"
@@ -191,23 +192,20 @@ void ShopProfileDialog::pickLogo()
     // back here through the settings, even when the dialog has gone by then.
     QPointer<ShopProfileDialog> dialog(this);
     QPointer<InvoiceSettingsController> settings(&m_settings);
-    QThreadPool::globalInstance()->start([dialog, settings, path = *chosen] {
+    runOnPool(*QThreadPool::globalInstance(), [dialog, settings, path = *chosen] {
         const PreparedLogo prepared = prepareLogo(path);
-        QMetaObject::invokeMethod(
-            qApp,
-            [dialog, settings, prepared] {
-                if (settings && prepared.status == PreparedLogo::Status::Ready)
-                    settings->setLogo(prepared.path);
-                if (prepared.scaledCopy)
-                    QFile::remove(prepared.path);
-                if (!dialog)
-                    return;
-                if (prepared.status == PreparedLogo::Status::NotAnImage)
-                    FloatingNotice::show(dialog, tr(readErrorText));
-                dialog->setBusy(false);
-                Q_EMIT dialog->logoImportFinished();
-            },
-            Qt::QueuedConnection);
+        runOnMainThread([dialog, settings, prepared] {
+            if (settings && prepared.status == PreparedLogo::Status::Ready)
+                settings->setLogo(prepared.path);
+            if (prepared.scaledCopy)
+                QFile::remove(prepared.path);
+            if (!dialog)
+                return;
+            if (prepared.status == PreparedLogo::Status::NotAnImage)
+                FloatingNotice::show(dialog, tr(readErrorText));
+            dialog->setBusy(false);
+            Q_EMIT dialog->logoImportFinished();
+        });
     });
 }
 

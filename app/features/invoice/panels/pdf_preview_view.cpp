@@ -1,6 +1,7 @@
 #include "features/invoice/panels/pdf_preview_view.h"
 
 #include "core/theme/theme_runtime.h"
+#include "core/threads/thread_handoff.h"
 #include "features/invoice/pdf/layout/pdf_rasterizer.h"
 #include "ui/common/accessible_role.h"
 #include "ui/common/spinner.h"
@@ -124,7 +125,7 @@ void PdfPreviewView::start(Generate generate)
     m_rasterWidth = targetPx;
     QPointer<PdfPreviewView> self(this);
     std::shared_ptr<std::atomic<int>> latest = m_latest;
-    renderPool().start([self, latest, generation, targetPx, generate = std::move(generate)] {
+    runOnPool(renderPool(), [self, latest, generation, targetPx, generate = std::move(generate)] {
         if (latest->load() != generation)
             return; // superseded before it started
         QByteArray bytes;
@@ -143,14 +144,11 @@ void PdfPreviewView::start(Generate generate)
         const auto deliver = [self](int gen, QByteArray pdfBytes, QList<QImage> images,
                                     bool whole) {
             // Back on the UI thread; `self` is only looked at there.
-            QMetaObject::invokeMethod(
-                QCoreApplication::instance(),
-                [self, gen, pdfBytes = std::move(pdfBytes), images = std::move(images),
-                 whole]() mutable {
-                    if (self)
-                        self->present(gen, std::move(pdfBytes), std::move(images), whole);
-                },
-                Qt::QueuedConnection);
+            runOnMainThread([self, gen, pdfBytes = std::move(pdfBytes), images = std::move(images),
+                             whole]() mutable {
+                if (self)
+                    self->present(gen, std::move(pdfBytes), std::move(images), whole);
+            });
         };
         deliver(generation, bytes, pages, count <= 1);
         // Page by page, so that a newer render never waits behind the rest of an old one.

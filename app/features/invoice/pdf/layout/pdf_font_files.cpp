@@ -3,6 +3,7 @@
 #include <QMutex>
 #include <QMutexLocker>
 
+#include <cstdlib>
 #include <vector>
 
 namespace torv::pdf {
