@@ -214,7 +214,7 @@ void HomeScreen::showSearch()
 {
     const HomeSearch::Value& v = m_search->value();
     const bool panel = v.showsPanel();
-    m_results->show(v.lastQuery, v.results, v.searching, m_highlight);
+    m_results->show(v.lastQuery, v.results, v.searching, v.failed, m_highlight);
     if (panel && m_results->isHidden()) {
         m_results->setVisible(true);
         fadeIn(m_results, HomeStyle{}.panelFade);

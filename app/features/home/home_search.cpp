@@ -51,7 +51,9 @@ void HomeSearch::runSearch(const QString& query)
         try {
             next.results = co_await devices.search(q);
         } catch (...) {
-            // No error text: with no results the panel offers to build a guide instead.
+            // Not "no match": the library was not asked, so the panel says so rather than
+            // offering to build a guide for what may well be in it.
+            next.failed = true;
         }
         if (!self || self->m_current != q)
             co_return;

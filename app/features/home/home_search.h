@@ -25,6 +25,7 @@ public:
         QList<SearchResult> results{};
         bool searching = false; // a search is pending or running
         QString lastQuery{};    // trimmed query of the last completed (or cleared) search
+        bool failed = false;    // the last search got no answer: nothing is known of the library
 
         // The results panel shows instead of the example chips.
         bool showsPanel() const { return searching || lastQuery.size() >= 2; }

@@ -160,10 +160,26 @@ void SearchResults::clear()
 }
 
 void SearchResults::show(const QString& lastQuery, const QList<SearchResult>& results,
-                         bool searching, int highlight)
+                         bool searching, bool failed, int highlight)
 {
     const ResultsStyle s;
     clear();
+    if (failed && !searching) {
+        auto* row = new QWidget;
+        row->setObjectName(QStringLiteral("searchFailed"));
+        auto* line = new QHBoxLayout(row);
+        line->setContentsMargins(s.rowPaddingH, s.rowPaddingV + 4, s.rowPaddingH,
+                                 s.rowPaddingV + 4);
+        line->setSpacing(10);
+        line->addWidget(new GlyphIcon(QStringLiteral("wifi_off"), 18, ColorRole::Muted));
+        auto* text = new ThemedLabel(kSearchFailed, TextStyle::BodyMedium);
+        text->setColorRole(ColorRole::Muted);
+        text->setWordWrap(true);
+        text->setAccessibleName(kSearchFailed);
+        line->addWidget(text, 1);
+        m_column->addWidget(row);
+        return;
+    }
     if (searching) {
         auto* row = new QWidget;
         row->setObjectName(QStringLiteral("searchingRow"));

@@ -20,8 +20,10 @@ public:
     explicit SearchResults(QWidget* parent = nullptr);
 
     // Shows the state of the search; `highlight` marks the row Enter would open.
+    static inline const QString kSearchFailed = QStringLiteral(
+        "Couldn't search the teardown library. Check your connection and try again.");
     void show(const QString& lastQuery, const QList<SearchResult>& results, bool searching,
-              int highlight);
+              bool failed, int highlight);
     void setHighlight(int index);
     int rowCount() const { return int(m_rows.size()); }
 

@@ -433,8 +433,8 @@ private Q_SLOTS:
     }
 
     // The badge says "online" only while the server answers, and says it again by itself once
-    // the server is back, without the user doing anything.
-    void theOnlineBadgeFollowsTheServer()
+    // the server is back, without the user doing anything; a search nobody answered says so.
+    void theOnlineBadgeAndTheSearchFollowTheServer()
     {
         SignedInHome app(m_server, m_network, m_preferences);
         QVERIFY(app.ready);
@@ -446,6 +446,10 @@ private Q_SLOTS:
         m_server.stop();
         app.type(QStringLiteral("Pixel 8"));
         QVERIFY(app.searchNow()); // the search fails: nobody answers
+        // Not "no match": nothing offers to build a guide the library may well hold.
+        QVERIFY(app.home->search().value().failed);
+        QTRY_VERIFY(app.find("searchFailed") && app.find("searchFailed")->isVisible());
+        QVERIFY(!app.find("buildCallout"));
         QTRY_VERIFY(!badge->isOnline());
         QCOMPARE(badge->size(), size); // nothing beside it moves
         QVERIFY(m_server.start({QStringLiteral("--port"), QString::number(port)}));
