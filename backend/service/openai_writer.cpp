@@ -17,8 +17,9 @@ namespace torv::backend {
 
 namespace {
 
-// About 2,000 characters of text in most languages.
-constexpr int kAnswerTokens = 600;
+// Five short sentences take well under 200 tokens in any of the coach's languages; 400 leaves
+// room for a longer step and keeps a model that rambles to a few seconds on two cores.
+constexpr int kAnswerTokens = 400;
 
 ApiError providerError(int status, const std::string& message)
 {
@@ -39,6 +40,10 @@ std::string stripCodeFence(std::string text)
 }
 
 constexpr size_t kMaxGuideReplyBytes = 4 * GuideBounds::kMaxContentBytes;
+// A guide of twelve steps of a few sentences each is about 1,500 tokens; the budget stops a model
+// that never closes its JSON from writing until the context is full (a cut reply fails its
+// parse and is refused).
+constexpr int kGuideTokens = 2000;
 constexpr size_t kMaxSourceChars = 6000;
 
 std::string joinAreas()
@@ -88,6 +93,45 @@ std::string sourcesText(const std::vector<ResearchSource>& sources)
         out += text + "\n";
     }
     return out;
+}
+
+// The guide's JSON schema, sent as the response format: engines that take it (llama.cpp turns it
+// into a grammar) can only write a reply of this shape; the server checks it either way.
+nlohmann::json guideResponseFormat()
+{
+    using nlohmann::json;
+    using B = GuideBounds;
+    const json text{{"type", "string"}};
+    auto list = [&](size_t most) {
+        return json{{"type", "array"}, {"items", text}, {"maxItems", most}};
+    };
+    json areas = json::array();
+    for (const auto& a : stepAreas())
+        areas.push_back(a);
+    const json step{{"type", "object"},
+                    {"properties",
+                     {{"text", {{"type", "string"}, {"maxLength", B::kMaxStepChars}}},
+                      {"tools", list(B::kMaxStepTools)},
+                      {"area", {{"type", "string"}, {"enum", areas}}}}},
+                    {"required", {"text", "tools", "area"}},
+                    {"additionalProperties", false}};
+    const json schema{
+        {"type", "object"},
+        {"properties",
+         {{"difficulty",
+           {{"type", "string"},
+            {"enum", {"Very easy", "Easy", "Moderate", "Difficult", "Very difficult"}}}},
+          {"goal", text},
+          {"steps", {{"type", "array"}, {"items", step}, {"minItems", 5}, {"maxItems", 12}}},
+          {"warnings", list(B::kMaxWarnings)},
+          {"checkpoint", text},
+          {"next_steps", list(B::kMaxNextSteps)},
+          {"tools_needed", list(B::kMaxTools)}}},
+        {"required",
+         {"difficulty", "goal", "steps", "warnings", "checkpoint", "next_steps", "tools_needed"}},
+        {"additionalProperties", false}};
+    return {{"type", "json_schema"},
+            {"json_schema", {{"name", "guide"}, {"strict", true}, {"schema", schema}}}};
 }
 
 nlohmann::json guideMessages(const GuideRequest& request)
@@ -151,7 +195,7 @@ OpenAiWriter::OpenAiWriter(OpenAiSettings settings)
 }
 
 std::string OpenAiWriter::complete(const nlohmann::json& messages, double temperature,
-                                   int maxTokens)
+                                   int maxTokens, const nlohmann::json& responseFormat)
 {
     httplib::Client client(scheme_host_port_);
     client.set_connection_timeout(10);
@@ -164,6 +208,8 @@ std::string OpenAiWriter::complete(const nlohmann::json& messages, double temper
         {"model", settings_.model}, {"messages", messages}, {"temperature", temperature}};
     if (maxTokens > 0)
         body["max_tokens"] = maxTokens;
+    if (!responseFormat.is_null())
+        body["response_format"] = responseFormat;
     auto result =
         client.Post(pathPrefix_ + "/chat/completions", headers, body.dump(), "application/json");
     if (!result) {
@@ -190,7 +236,7 @@ std::string OpenAiWriter::complete(const nlohmann::json& messages, double temper
 
 GuideDraft OpenAiWriter::writeGuide(const GuideRequest& request)
 {
-    const auto content = complete(guideMessages(request), 0.2);
+    const auto content = complete(guideMessages(request), 0.2, kGuideTokens, guideResponseFormat());
     // A reply far beyond what a guide may hold is refused before it is parsed.
     if (content.size() > kMaxGuideReplyBytes) {
         throw functionError(
