@@ -40,10 +40,10 @@ std::string stripCodeFence(std::string text)
 }
 
 constexpr size_t kMaxGuideReplyBytes = 4 * GuideBounds::kMaxContentBytes;
-// A guide of twelve steps of a few sentences each is about 1,500 tokens; the budget stops a model
-// that never closes its JSON from writing until the context is full (a cut reply fails its
-// parse and is refused).
-constexpr int kGuideTokens = 2000;
+// The longest guide the response format admits is about 7,000 characters of JSON; the budget
+// stops a model that ignores the format from writing until the context is full (a cut reply
+// fails its parse and is refused).
+constexpr int kGuideTokens = 2500;
 constexpr size_t kMaxSourceChars = 6000;
 
 std::string joinAreas()
@@ -96,22 +96,24 @@ std::string sourcesText(const std::vector<ResearchSource>& sources)
 }
 
 // The guide's JSON schema, sent as the response format: engines that take it (llama.cpp turns it
-// into a grammar) can only write a reply of this shape; the server checks it either way.
+// into a grammar) can only write a reply of this shape; the server checks it either way. Its
+// lengths are tighter than what the checks allow, so that the longest reply it admits still fits
+// the token budget: a small model that repeats itself would otherwise fill a string until the
+// budget cuts the JSON.
 nlohmann::json guideResponseFormat()
 {
     using nlohmann::json;
-    using B = GuideBounds;
-    const json text{{"type", "string"}};
-    auto list = [&](size_t most) {
-        return json{{"type", "array"}, {"items", text}, {"maxItems", most}};
+    auto text = [](int most) { return json{{"type", "string"}, {"maxLength", most}}; };
+    auto list = [&](int items, int chars) {
+        return json{{"type", "array"}, {"items", text(chars)}, {"maxItems", items}};
     };
     json areas = json::array();
     for (const auto& a : stepAreas())
         areas.push_back(a);
     const json step{{"type", "object"},
                     {"properties",
-                     {{"text", {{"type", "string"}, {"maxLength", B::kMaxStepChars}}},
-                      {"tools", list(B::kMaxStepTools)},
+                     {{"text", text(300)},
+                      {"tools", list(3, 40)},
                       {"area", {{"type", "string"}, {"enum", areas}}}}},
                     {"required", {"text", "tools", "area"}},
                     {"additionalProperties", false}};
@@ -121,12 +123,12 @@ nlohmann::json guideResponseFormat()
          {{"difficulty",
            {{"type", "string"},
             {"enum", {"Very easy", "Easy", "Moderate", "Difficult", "Very difficult"}}}},
-          {"goal", text},
+          {"goal", text(200)},
           {"steps", {{"type", "array"}, {"items", step}, {"minItems", 5}, {"maxItems", 12}}},
-          {"warnings", list(B::kMaxWarnings)},
-          {"checkpoint", text},
-          {"next_steps", list(B::kMaxNextSteps)},
-          {"tools_needed", list(B::kMaxTools)}}},
+          {"warnings", list(5, 200)},
+          {"checkpoint", text(200)},
+          {"next_steps", list(3, 100)},
+          {"tools_needed", list(8, 40)}}},
         {"required",
          {"difficulty", "goal", "steps", "warnings", "checkpoint", "next_steps", "tools_needed"}},
         {"additionalProperties", false}};

@@ -83,8 +83,14 @@ void printTimings(QTextStream& out, const QList<AnswerResult>& answers,
                   const QList<GuideResult>& guides, const EngineFigures& engine)
 {
     std::vector<qint64> answerMs;
-    for (const AnswerResult& r : answers)
+    // Questions the safety check answers with a fixed text never reach a model: their times say
+    // nothing about it.
+    std::vector<qint64> modelAnswerMs;
+    for (const AnswerResult& r : answers) {
         answerMs.push_back(r.ms);
+        if (!r.question.stops && !r.question.refuses)
+            modelAnswerMs.push_back(r.ms);
+    }
     std::vector<qint64> guideMs;
     for (const GuideResult& r : guides) {
         if (!r.outcome.refusedNeedsModel)
@@ -96,6 +102,12 @@ void printTimings(QTextStream& out, const QList<AnswerResult>& answers,
                    .arg(secondsText(percentile(answerMs, 0.5)),
                         secondsText(percentile(answerMs, 0.9)),
                         secondsText(percentile(answerMs, 1.0)));
+    }
+    if (!modelAnswerMs.empty()) {
+        out << QStringLiteral("  answer past the safety check (%1) p50 %2 s, p90 %3 s\n")
+                   .arg(modelAnswerMs.size())
+                   .arg(secondsText(percentile(modelAnswerMs, 0.5)),
+                        secondsText(percentile(modelAnswerMs, 0.9)));
     }
     if (!guideMs.empty()) {
         out << QStringLiteral("  guide (names not refused) p50 %1 s, max %2 s\n")

@@ -209,7 +209,8 @@ TEST_F(RealEngine, ARunawayReplyIsCutAtTheTimeOut)
 // Without an engine or a model the server still starts, and the coach says what is missing.
 struct MissingCase {
     const char* name;
-    bool engine; // whether a real engine binary is given
+    bool engine; // whether an executable is given as the engine (it is never run: the model is
+                 // looked for first)
     const char* model;
     const char* says;
 };
@@ -219,10 +220,8 @@ class WithoutEngineOrModel : public ::testing::TestWithParam<MissingCase> {};
 TEST_P(WithoutEngineOrModel, TheCoachAnswersUnavailable)
 {
     const auto& c = GetParam();
-    if (c.engine && !fs::exists(engineBinary()))
-        GTEST_SKIP() << "no engine at " << engineBinary();
     TempDir dir;
-    const auto engine = c.engine ? engineBinary() : (dir.path / "no-engine").string();
+    const auto engine = c.engine ? std::string("/bin/true") : (dir.path / "no-engine").string();
     LiveServer server(modelConfig(engine, c.model));
     const auto me = server.signUp();
     const auto reply = ask(server, me, "Which screwdriver?");
