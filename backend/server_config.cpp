@@ -4,7 +4,13 @@
 #include <charconv>
 #include <stdexcept>
 
+#ifndef TORV_COACH_DEFAULT_MODEL
+#error "TORV_COACH_DEFAULT_MODEL names the default model (scripts/coach-engine.env)"
+#endif
+
 namespace torv::backend {
+
+const char* const kDefaultCoachModel = TORV_COACH_DEFAULT_MODEL;
 
 namespace {
 
@@ -32,8 +38,9 @@ std::string commandLineUsage()
            "minimum|moderate|interactive]\n"
            "                       [--synthetic-guides N] [--threads N] [--access-log "
            "file|stderr|off]\n"
-           "                       [--coach local|openai] [--coach-base-url URL] [--coach-model "
-           "NAME]\n"
+           "                       [--coach local|openai|model] [--coach-base-url URL]\n"
+           "                       [--coach-model NAME|PATH] [--coach-engine FILE]\n"
+           "                       [--coach-threads N]\n"
            "                       [--coach-key-file FILE] [--coach-timeout SECONDS]\n"
            "                       [--guide-quota N] [--guide-quota-window SECONDS]\n"
            "                       [--io-threads N] [--max-header-bytes N] [--max-body-bytes N]\n"
@@ -143,13 +150,18 @@ ServerConfig parseCommandLine(const std::vector<std::string>& args)
             config.releasesCutAfter = parseInt(flag, value(), 0, 2'000'000'000);
         } else if (flag == "--coach") {
             config.coachProvider = value();
-            if (config.coachProvider != "local" && config.coachProvider != "openai") {
-                throw std::invalid_argument("--coach expects local or openai");
+            if (config.coachProvider != "local" && config.coachProvider != "openai" &&
+                config.coachProvider != "model") {
+                throw std::invalid_argument("--coach expects local, openai or model");
             }
         } else if (flag == "--coach-base-url") {
             config.coachBaseUrl = value();
         } else if (flag == "--coach-model") {
             config.coachModel = value();
+        } else if (flag == "--coach-engine") {
+            config.coachEngine = value();
+        } else if (flag == "--coach-threads") {
+            config.coachThreads = parseInt(flag, value(), 1, 256);
         } else if (flag == "--coach-key-file") {
             config.coachKeyFile = value();
         } else if (flag == "--coach-timeout") {
@@ -172,6 +184,8 @@ ServerConfig parseCommandLine(const std::vector<std::string>& args)
         (config.coachBaseUrl.empty() || config.coachModel.empty())) {
         throw std::invalid_argument("--coach openai needs --coach-base-url and --coach-model");
     }
+    if (config.coachProvider == "model" && config.coachModel.empty())
+        config.coachModel = kDefaultCoachModel;
     return config;
 }
 

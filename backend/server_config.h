@@ -42,9 +42,13 @@ struct ServerConfig {
     std::string releasesDir;                 // serve update manifests and images from here
     long long releasesCutAfter = -1;         // testing aid: cut the first image answer; -1 never
 
-    std::string coachProvider = "local"; // local | openai
+    std::string coachProvider = "local"; // local | openai | model
     std::string coachBaseUrl;            // e.g. http://127.0.0.1:8080/v1
+    // openai: the provider's model name. model: a GGUF file, a folder with one, or a hub name
+    // fetched by scripts/fetch-coach-model; empty takes kDefaultCoachModel.
     std::string coachModel;
+    std::string coachEngine;  // model: the llama-server to run; empty: the one the script built
+    int coachThreads = 0;     // model: the engine's threads; 0: its own choice
     std::string coachKeyFile; // 0600 file holding the key; else TORV_COACH_API_KEY
     int coachTimeoutSeconds = 90;
     // Guides one user may have written per window (counted in the database, on every server);
@@ -52,6 +56,10 @@ struct ServerConfig {
     int guideQuota = 10;
     int guideQuotaWindowSeconds = 3600;
 };
+
+// The model the coach runs on this machine unless told otherwise (scripts/coach-engine.env says
+// which and why).
+extern const char* const kDefaultCoachModel;
 
 // Throws std::invalid_argument with a message for the user on a bad command line.
 ServerConfig parseCommandLine(const std::vector<std::string>& args);

@@ -19,6 +19,7 @@
 #include "service/guide_generator.h"
 #include "service/guide_quota.h"
 #include "service/local_coach.h"
+#include "service/model_coach.h"
 #include "service/openai_writer.h"
 #include "service/rest_service.h"
 #include "service/search_service.h"
@@ -111,6 +112,20 @@ std::unique_ptr<CoachWriter> makeCoach(const ServerConfig& config)
         return std::make_unique<OpenAiWriter>(OpenAiSettings{config.coachBaseUrl, config.coachModel,
                                                              loadCoachApiKey(config.coachKeyFile),
                                                              config.coachTimeoutSeconds});
+    }
+    if (config.coachProvider == "model") {
+        // With a base URL the engine is already running elsewhere: attach to it.
+        if (!config.coachBaseUrl.empty()) {
+            return std::make_unique<OpenAiWriter>(OpenAiSettings{
+                config.coachBaseUrl, config.coachModel, {}, config.coachTimeoutSeconds});
+        }
+        ModelCoachSettings settings;
+        settings.model = config.coachModel;
+        settings.engineBinary = config.coachEngine;
+        settings.logFile = (std::filesystem::path(config.dataDir) / "coach-engine.log").string();
+        settings.threads = config.coachThreads;
+        settings.timeoutSeconds = config.coachTimeoutSeconds;
+        return std::make_unique<ModelCoach>(std::move(settings));
     }
     return std::make_unique<LocalCoach>();
 }

@@ -17,8 +17,9 @@ namespace torv::backend {
 
 namespace {
 
-// About 2,000 characters of text in most languages.
-constexpr int kAnswerTokens = 600;
+// Five short sentences take well under 200 tokens in any of the coach's languages; 400 leaves
+// room for a longer step and keeps a model that rambles to a few seconds on two cores.
+constexpr int kAnswerTokens = 400;
 
 ApiError providerError(int status, const std::string& message)
 {
@@ -39,6 +40,10 @@ std::string stripCodeFence(std::string text)
 }
 
 constexpr size_t kMaxGuideReplyBytes = 4 * GuideBounds::kMaxContentBytes;
+// The longest guide the response format admits is about 7,000 characters of JSON; the budget
+// stops a model that ignores the format from writing until the context is full (a cut reply
+// fails its parse and is refused).
+constexpr int kGuideTokens = 2500;
 constexpr size_t kMaxSourceChars = 6000;
 
 std::string joinAreas()
@@ -88,6 +93,47 @@ std::string sourcesText(const std::vector<ResearchSource>& sources)
         out += text + "\n";
     }
     return out;
+}
+
+// The guide's JSON schema, sent as the response format: engines that take it (llama.cpp turns it
+// into a grammar) can only write a reply of this shape; the server checks it either way. Its
+// lengths are tighter than what the checks allow, so that the longest reply it admits still fits
+// the token budget: a small model that repeats itself would otherwise fill a string until the
+// budget cuts the JSON.
+nlohmann::json guideResponseFormat()
+{
+    using nlohmann::json;
+    auto text = [](int most) { return json{{"type", "string"}, {"maxLength", most}}; };
+    auto list = [&](int items, int chars) {
+        return json{{"type", "array"}, {"items", text(chars)}, {"maxItems", items}};
+    };
+    json areas = json::array();
+    for (const auto& a : stepAreas())
+        areas.push_back(a);
+    const json step{{"type", "object"},
+                    {"properties",
+                     {{"text", text(300)},
+                      {"tools", list(3, 40)},
+                      {"area", {{"type", "string"}, {"enum", areas}}}}},
+                    {"required", {"text", "tools", "area"}},
+                    {"additionalProperties", false}};
+    const json schema{
+        {"type", "object"},
+        {"properties",
+         {{"difficulty",
+           {{"type", "string"},
+            {"enum", {"Very easy", "Easy", "Moderate", "Difficult", "Very difficult"}}}},
+          {"goal", text(200)},
+          {"steps", {{"type", "array"}, {"items", step}, {"minItems", 5}, {"maxItems", 12}}},
+          {"warnings", list(5, 200)},
+          {"checkpoint", text(200)},
+          {"next_steps", list(3, 100)},
+          {"tools_needed", list(8, 40)}}},
+        {"required",
+         {"difficulty", "goal", "steps", "warnings", "checkpoint", "next_steps", "tools_needed"}},
+        {"additionalProperties", false}};
+    return {{"type", "json_schema"},
+            {"json_schema", {{"name", "guide"}, {"strict", true}, {"schema", schema}}}};
 }
 
 nlohmann::json guideMessages(const GuideRequest& request)
@@ -151,7 +197,7 @@ OpenAiWriter::OpenAiWriter(OpenAiSettings settings)
 }
 
 std::string OpenAiWriter::complete(const nlohmann::json& messages, double temperature,
-                                   int maxTokens)
+                                   int maxTokens, const nlohmann::json& responseFormat)
 {
     httplib::Client client(scheme_host_port_);
     client.set_connection_timeout(10);
@@ -164,6 +210,8 @@ std::string OpenAiWriter::complete(const nlohmann::json& messages, double temper
         {"model", settings_.model}, {"messages", messages}, {"temperature", temperature}};
     if (maxTokens > 0)
         body["max_tokens"] = maxTokens;
+    if (!responseFormat.is_null())
+        body["response_format"] = responseFormat;
     auto result =
         client.Post(pathPrefix_ + "/chat/completions", headers, body.dump(), "application/json");
     if (!result) {
@@ -190,7 +238,7 @@ std::string OpenAiWriter::complete(const nlohmann::json& messages, double temper
 
 GuideDraft OpenAiWriter::writeGuide(const GuideRequest& request)
 {
-    const auto content = complete(guideMessages(request), 0.2);
+    const auto content = complete(guideMessages(request), 0.2, kGuideTokens, guideResponseFormat());
     // A reply far beyond what a guide may hold is refused before it is parsed.
     if (content.size() > kMaxGuideReplyBytes) {
         throw functionError(

@@ -23,8 +23,9 @@ public:
     std::string answer(const AskRequest& request) override;
 
 private:
-    // maxTokens 0 leaves the provider's own limit.
-    std::string complete(const nlohmann::json& messages, double temperature, int maxTokens = 0);
+    // maxTokens 0 leaves the provider's own limit; a null responseFormat asks for plain text.
+    std::string complete(const nlohmann::json& messages, double temperature, int maxTokens = 0,
+                         const nlohmann::json& responseFormat = nullptr);
     OpenAiSettings settings_;
     std::string scheme_host_port_;
     std::string pathPrefix_;

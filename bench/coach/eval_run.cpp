@@ -4,6 +4,8 @@
 
 #include "services/torv_api_exception.h"
 
+#include <QElapsedTimer>
+
 namespace torv::coacheval {
 
 QList<AnswerResult> askAll(CoachSession& session, const AnswerRules& rules,
@@ -13,8 +15,10 @@ QList<AnswerResult> askAll(CoachSession& session, const AnswerRules& rules,
     for (const QuestionCase& question : questions) {
         if (!question.id.startsWith(only))
             continue;
-        AnswerResult result{question, {}, {}, {}};
+        AnswerResult result{question, {}, {}, {}, 0};
         StepView step;
+        QElapsedTimer clock;
+        clock.start();
         try {
             result.answer = session.ask(question, &step);
         } catch (const MissingGuide&) {
@@ -24,6 +28,7 @@ QList<AnswerResult> askAll(CoachSession& session, const AnswerRules& rules,
         } catch (const std::exception& e) {
             result.error = QString::fromUtf8(e.what());
         }
+        result.ms = clock.elapsed();
         result.checks = scoreAnswer(rules, question, step, result.answer);
         results.append(result);
     }
@@ -34,7 +39,10 @@ QList<GuideResult> writeAll(CoachSession& session, const QList<DeviceCase>& devi
 {
     QList<GuideResult> results;
     for (const DeviceCase& device : devices) {
-        GuideResult result{device, session.writeGuide(device.name), {}};
+        QElapsedTimer clock;
+        clock.start();
+        GuideResult result{device, session.writeGuide(device.name), {}, 0};
+        result.ms = clock.elapsed();
         result.checks = scoreGuide(device, result.outcome);
         results.append(result);
     }

@@ -16,12 +16,14 @@ struct AnswerResult {
     QString answer;
     QString error; // the call failed: the answer is empty and every check fails
     QList<Check> checks;
+    qint64 ms = 0; // how long the user waited for the answer
 };
 
 struct GuideResult {
     DeviceCase device;
     GuideOutcome outcome;
     QList<Check> checks;
+    qint64 ms = 0;
 };
 
 // Asks every question whose id starts with `only` (all when empty), one after the other, and

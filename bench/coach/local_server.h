@@ -24,6 +24,8 @@ public:
     QUrl url() const { return m_url; }
     QString anonKey() const { return m_anonKey; }
     QStringList arguments() const { return m_arguments; }
+    qint64 pid() const { return m_process.processId(); }
+    QString dataDir() const { return m_dir.path(); }
 
 private:
     bool readServerInfo();

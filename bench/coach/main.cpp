@@ -4,6 +4,7 @@
 // language, and the run fails when a share is below its bar.
 #include "answer_rules.h"
 #include "coach_session.h"
+#include "engine_figures.h"
 #include "eval_run.h"
 #include "eval_set.h"
 #include "local_server.h"
@@ -158,6 +159,13 @@ int main(int argc, char** argv)
                    .arg(seconds(guidesMs));
         board.printTotals(out, kGuideProperties, bars);
     }
+    // Read while the server and its engine still run.
+    const EngineFigures engine =
+        server ? readEngineFigures(
+                     static_cast<pid_t>(server->pid()),
+                     QDir(server->dataDir()).filePath(QStringLiteral("coach-engine.log")))
+               : EngineFigures{};
+    printTimings(out, answers, guides, engine);
     if (options.failures)
         out << "\nFailed checks\n" << failedChecks(answers, guides);
     out << QStringLiteral("\nTotal %1 s\n").arg(seconds(clock.elapsed()));

@@ -141,6 +141,8 @@ LiveServer::LiveServer(ServerConfig config)
     client_->set_read_timeout(30);
 }
 
+void LiveServer::setReadTimeout(int seconds) { client_->set_read_timeout(seconds); }
+
 LiveServer::~LiveServer()
 {
     client_.reset();

@@ -80,6 +80,8 @@ public:
     // Runs a fixed statement on the server's database, whichever it is.
     void sql(const std::string& statement) const;
 
+    // How long a call waits for the server's reply (30 s unless set).
+    void setReadTimeout(int seconds);
     const std::string& anonKey() const { return anonKey_; }
     const std::string& serviceKey() const { return serviceKey_; }
     int port() const { return port_; }
