@@ -59,25 +59,6 @@ ServerConfig modelConfig(const std::string& engine, const std::string& model)
     return config;
 }
 
-json askBody(const std::string& question)
-{
-    return {{"type", "ask"},
-            {"question", question},
-            {"history", json::array({{{"role", "assistant"}, {"content", "Welcome"}},
-                                     {{"role", "user"}, {"content", question}}})},
-            {"guide",
-             {{"title", "Nintendo Switch Teardown"},
-              {"difficulty", "Moderate"},
-              {"confidence_tier", "VERIFIED GUIDE"},
-              {"goal", "Open the console."},
-              {"current_step", 2},
-              {"total_steps", 9},
-              {"step_text", "Remove the four tri-point screws from the back panel."},
-              {"step_tools", {"Tri-point Y00 screwdriver"}},
-              {"tools_needed", {"Tri-point Y00 screwdriver", "Phillips #00 screwdriver"}},
-              {"warnings", {"Disconnect the battery before the other cables."}}}}};
-}
-
 Reply ask(LiveServer& server, const Session& me, const std::string& question)
 {
     return server.callAs(me.accessToken, "POST", "/functions/v1/chat", askBody(question).dump());

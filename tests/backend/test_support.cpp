@@ -372,4 +372,23 @@ bool RawConnection::closedByServer(std::chrono::milliseconds limit)
     return false;
 }
 
+nlohmann::json askBody(const std::string& question)
+{
+    return {{"type", "ask"},
+            {"question", question},
+            {"history", nlohmann::json::array({{{"role", "assistant"}, {"content", "Welcome"}},
+                                               {{"role", "user"}, {"content", question}}})},
+            {"guide",
+             {{"title", "Nintendo Switch Teardown"},
+              {"difficulty", "Moderate"},
+              {"confidence_tier", "VERIFIED GUIDE"},
+              {"goal", "Open the console."},
+              {"current_step", 2},
+              {"total_steps", 9},
+              {"step_text", "Remove the four tri-point screws from the back panel."},
+              {"step_tools", {"Tri-point Y00 screwdriver"}},
+              {"tools_needed", {"Tri-point Y00 screwdriver", "Phillips #00 screwdriver"}},
+              {"warnings", {"Disconnect the battery before the other cables."}}}}};
+}
+
 } // namespace torv::backend::test

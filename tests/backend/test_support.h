@@ -161,4 +161,8 @@ private:
     std::string buffer_;
 };
 
+// A coach question as the app sends it: the welcome and the question as the history, on step 2
+// of a console guide whose step names its tool and whose warnings name the battery.
+nlohmann::json askBody(const std::string& question);
+
 } // namespace torv::backend::test
