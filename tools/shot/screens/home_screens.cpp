@@ -86,6 +86,12 @@ public:
         m_process.waitForFinished(5000);
     }
     AppState& state() { return *m_state; }
+    // The server goes away; the app keeps its session.
+    void stop()
+    {
+        m_process.terminate();
+        m_process.waitForFinished(5000);
+    }
 
 private:
     QTemporaryDir m_dir;
@@ -173,6 +179,16 @@ const ShotRegistration noResults(ShotKind::Screen, "home-noresults",
                                      search(picture, QStringLiteral("Fairphone 5"));
                                      return picture.navigator;
                                  });
+
+const ShotRegistration searchFailed(
+    ShotKind::Screen, "home-offline-search",
+    "home screen with the server away: a search nobody answered, the badge without online",
+    [](ShotContext& context) -> QWidget* {
+        Picture picture = homePicture(context);
+        picture.server->stop();
+        search(picture, QStringLiteral("Fairphone 5"));
+        return picture.navigator;
+    });
 
 const ShotRegistration
     recent(ShotKind::Screen, "home-recent",
