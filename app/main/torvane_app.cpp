@@ -69,7 +69,8 @@ TorvaneApp::TorvaneApp(AppState& state, QWidget* parent)
                                             .updates = state.updates(),
                                             .navigator = *navigator,
                                             .webSite = QUrl(QString::fromUtf8(build::webHost)),
-                                            .version = appVersion()}));
+                                            .version = appVersion(),
+                                            .coach = &state.api()}));
     };
     m_titleBar = new TitleBar(state.gate(), *this, std::move(actions), this);
     layout->addWidget(m_titleBar);
