@@ -92,11 +92,13 @@ def convert(repo, files, hub_dir, engine_dir, work, quant, python, licence):
               or f == "model.safetensors.index.json"]
     if not any(f.endswith(".safetensors") for f in wanted):
         raise SystemExit(f"fetch-coach-model: {repo} has neither GGUF nor safetensors weights")
-    folder = None
+    folder, weights = None, []
     for f in wanted:
         say(f"downloading {repo}/{f}")
         path, _ = fetch_checked(repo, f, hub_dir)
         folder = path.parent
+        if f.endswith(".safetensors"):
+            weights.append(path)
     f16 = work / "model-f16.gguf"
     run_converter(folder, f16, repo, licence, engine_dir, python)
     out = work / "model.gguf"
@@ -106,6 +108,13 @@ def convert(repo, files, hub_dir, engine_dir, work, quant, python, licence):
     if result.returncode != 0:
         raise SystemExit(f"fetch-coach-model: llama-quantize failed:\n{result.stderr[-2000:]}")
     f16.unlink()
+    # The full-precision weights are several times the size of the model kept; a new conversion
+    # downloads them again.
+    for path in weights:
+        blob = path.resolve()
+        path.unlink()
+        if blob != path and blob.exists():
+            blob.unlink()
     return out
 
 
