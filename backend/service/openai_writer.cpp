@@ -252,9 +252,14 @@ ChatCompletion OpenAiWriter::complete(const nlohmann::json& messages, double tem
                         {"messages", messages},
                         {"temperature", temperature},
                         {"max_tokens", maxTokens}};
-    if (!responseFormat.is_null())
+    auto endpoint = endpoint_;
+    if (!responseFormat.is_null()) {
         body["response_format"] = responseFormat;
-    return callChatCompletion(endpoint_, std::move(body), budgetCharacters);
+        // A guide is several times an answer's tokens: 90 s for answers gives guides 150 s,
+        // inside the 170 s the app waits for either.
+        endpoint.totalTimeout = endpoint.totalTimeout * 5 / 3;
+    }
+    return callChatCompletion(endpoint, std::move(body), budgetCharacters);
 }
 
 GuideDraft OpenAiWriter::writeGuide(const GuideRequest& request)

@@ -12,7 +12,8 @@ struct OpenAiSettings {
     std::string baseUrl; // e.g. "http://127.0.0.1:8080/v1"; "/chat/completions" is appended
     std::string model;
     std::string apiKey;      // never logged
-    int timeoutSeconds = 90; // a whole reply; the prompt's reading gets at most 60 of them
+    // A whole answer (a guide gets 5/3 of it); the reading of the prompt at most 60 s of it.
+    int timeoutSeconds = 90;
 };
 
 // A writer backed by any OpenAI-compatible chat-completions endpoint. Provider failures become
