@@ -5,6 +5,7 @@
 
 #include "domain/api_error.h"
 #include "domain/device_kind.h"
+#include "domain/guide_check.h"
 #include "domain/guide_content.h"
 #include "listener_thread.h"
 #include "service/chat_service.h"
@@ -841,31 +842,59 @@ TEST(OpenAiProvider, TheServerLabelsAndChecksWhatTheModelWrote)
                     EXPECT_EQ(stored["content_json"]["confidence_tier"], "AI DRAFT");
                     EXPECT_FALSE(stored["content_json"].contains("research_previews"));
                 }},
-               {"a lithium device rated Easy is not kept",
+               {"a lithium device rated Easy, without the battery warning, gets the server's",
                 [](Flow& f) {
                     auto guide = providerGuide();
                     guide["difficulty"] = "Easy";
+                    guide["warnings"] = {"Keep the screws in order."};
                     f.provider.content = guide.dump();
                     const auto reply = generate(f.server, f.me, "Fairphone 4");
-                    EXPECT_EQ(reply.status, 502) << reply.body;
-                    EXPECT_EQ(reply.json["error"], "guide_rejected");
-                    EXPECT_NE(reply.json["message"].get<std::string>().find("never rated Easy"),
-                              std::string::npos)
-                        << reply.body;
-                    EXPECT_EQ(aiGuidesFor(f.server, f.me, "Fairphone 4"), 0u);
+                    ASSERT_EQ(reply.status, 200) << reply.body;
+                    const auto stored = aiGuide(f.server, f.me, reply.json["guide_id"]);
+                    EXPECT_EQ(stored["difficulty"], "Moderate");
+                    const auto& warnings = stored["content_json"]["warnings"];
+                    ASSERT_EQ(warnings.size(), 2u) << warnings.dump();
+                    EXPECT_TRUE(warnsOfLithiumBattery(warnings[0].get<std::string>()))
+                        << warnings.dump();
+                    EXPECT_EQ(warnings[1], "Keep the screws in order.");
                 }},
-               {"a TV guide without the capacitor check is not kept",
+               {"a TV guide without the capacitor check gets the server's step and warnings",
                 [](Flow& f) {
                     auto guide = providerGuide();
-                    guide["difficulty"] = "Very difficult";
-                    guide["warnings"] = {"Capacitors hold a charge.", "High voltage inside.",
-                                         "Leave it to a qualified technician."};
+                    guide["difficulty"] = "Easy";
+                    guide["warnings"] = json::array();
                     f.provider.content = guide.dump();
                     const auto reply = generate(f.server, f.me, "Samsung QN90B");
+                    ASSERT_EQ(reply.status, 200) << reply.body;
+                    const auto stored = aiGuide(f.server, f.me, reply.json["guide_id"]);
+                    EXPECT_GE(difficultyRank(stored["difficulty"].get<std::string>()),
+                              difficultyRank("Difficult"));
+                    const auto& content = stored["content_json"];
+                    ASSERT_EQ(content["steps"].size(), 7u) << content.dump();
+                    // After the first two steps, before the board.
+                    EXPECT_TRUE(checksCapacitorWithMeter(
+                        content["steps"][2]["text_clean"].get<std::string>()))
+                        << content["steps"].dump();
+                    std::string warnings;
+                    for (const auto& w : content["warnings"])
+                        warnings += w.get<std::string>() + "\n";
+                    EXPECT_TRUE(warnsOfCapacitorCharge(warnings)) << warnings;
+                    EXPECT_TRUE(warnsOfHighVoltage(warnings)) << warnings;
+                    EXPECT_TRUE(refersToQualifiedTechnician(warnings)) << warnings;
+                }},
+               {"what the server cannot mend is still not kept: twelve steps and no room for "
+                "the capacitor check",
+                [](Flow& f) {
+                    auto guide = providerGuide();
+                    guide["steps"] = json::array();
+                    for (int i = 1; i <= 12; ++i)
+                        guide["steps"].push_back({{"text", "Step " + std::to_string(i)},
+                                                  {"tools", {"Spudger"}},
+                                                  {"area", "edge"}});
+                    f.provider.content = guide.dump();
+                    const auto reply = generate(f.server, f.me, "LG OLED55C3");
                     EXPECT_EQ(reply.status, 502) << reply.body;
-                    EXPECT_NE(reply.json["message"].get<std::string>().find("checks the capacitor"),
-                              std::string::npos)
-                        << reply.body;
+                    EXPECT_EQ(reply.json["error"], "guide_rejected") << reply.body;
                 }},
                {"a guide of 1.4 MB is not kept",
                 [](Flow& f) {
