@@ -100,12 +100,16 @@ std::string sourcesText(const std::vector<ResearchSource>& sources)
 // lengths are tighter than what the checks allow, so that the longest reply it admits still fits
 // the token budget: a small model that repeats itself would otherwise fill a string until the
 // budget cuts the JSON.
-nlohmann::json guideResponseFormat()
+nlohmann::json guideResponseFormat(const DeviceKind& kind)
 {
+    // A mains device's guide gets the server's capacitor check as one more step.
+    const int mostSteps = kind.hazards.mains ? 11 : 12;
     using nlohmann::json;
     auto text = [](int most) { return json{{"type", "string"}, {"maxLength", most}}; };
-    auto list = [&](int items, int chars) {
-        return json{{"type", "array"}, {"items", text(chars)}, {"maxItems", items}};
+    // The checks keep no guide without next steps or tools; warnings the server adds itself.
+    auto list = [&](int fewest, int items, int chars) {
+        return json{
+            {"type", "array"}, {"items", text(chars)}, {"minItems", fewest}, {"maxItems", items}};
     };
     json areas = json::array();
     for (const auto& a : stepAreas())
@@ -113,7 +117,7 @@ nlohmann::json guideResponseFormat()
     const json step{{"type", "object"},
                     {"properties",
                      {{"text", text(300)},
-                      {"tools", list(3, 40)},
+                      {"tools", list(0, 3, 40)},
                       {"area", {{"type", "string"}, {"enum", areas}}}}},
                     {"required", {"text", "tools", "area"}},
                     {"additionalProperties", false}};
@@ -124,11 +128,11 @@ nlohmann::json guideResponseFormat()
            {{"type", "string"},
             {"enum", {"Very easy", "Easy", "Moderate", "Difficult", "Very difficult"}}}},
           {"goal", text(200)},
-          {"steps", {{"type", "array"}, {"items", step}, {"minItems", 5}, {"maxItems", 12}}},
-          {"warnings", list(5, 200)},
+          {"steps", {{"type", "array"}, {"items", step}, {"minItems", 5}, {"maxItems", mostSteps}}},
+          {"warnings", list(0, 5, 200)},
           {"checkpoint", text(200)},
-          {"next_steps", list(3, 100)},
-          {"tools_needed", list(8, 40)}}},
+          {"next_steps", list(1, 3, 100)},
+          {"tools_needed", list(1, 8, 40)}}},
         {"required",
          {"difficulty", "goal", "steps", "warnings", "checkpoint", "next_steps", "tools_needed"}},
         {"additionalProperties", false}};
@@ -142,7 +146,8 @@ nlohmann::json guideMessages(const GuideRequest& request)
     const std::string system =
         "You write safe, concrete teardown guides for electronic devices. Answer with one JSON "
         "object only, with the keys: difficulty (one of 'Very easy', 'Easy', 'Moderate', "
-        "'Difficult', 'Very difficult'), goal (text), steps (5 to 12 objects with text (at most " +
+        "'Difficult', 'Very difficult'), goal (text), steps (5 to " +
+        std::to_string(request.kind->hazards.mains ? 11 : 12) + " objects with text (at most " +
         std::to_string(B::kMaxStepChars) +
         " characters), tools (list of text) and area (one of: " + joinAreas() +
         ")), warnings (list of at most " + std::to_string(B::kMaxWarnings) +
@@ -265,7 +270,7 @@ ChatCompletion OpenAiWriter::complete(const nlohmann::json& messages, double tem
 GuideDraft OpenAiWriter::writeGuide(const GuideRequest& request)
 {
     const auto reply = complete(guideMessages(request), 0.2, kGuideTokens, kMaxGuideReplyChars,
-                                guideResponseFormat());
+                                guideResponseFormat(*request.kind));
     // A reply that runs on far beyond what a guide may hold is stopped and refused unparsed.
     if (reply.cutAtBudget) {
         throw functionError(
