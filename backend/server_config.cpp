@@ -1,5 +1,7 @@
 #include "server_config.h"
 
+#include "domain/redirect_url.h"
+
 #include <algorithm>
 #include <charconv>
 #include <stdexcept>
@@ -34,6 +36,7 @@ std::string commandLineUsage()
            "                       [--database postgresql://...] [--jwt-secret-file FILE]\n"
            "                       [--require-email-confirmation] [--public-url URL]\n"
            "                       [--mail-dir DIR] [--redirect-allow PATTERN[,PATTERN]]...\n"
+           "                       [--signups-per-client N]\n"
            "                       [--jwt-expiry SECONDS] [--password-cost "
            "minimum|moderate|interactive]\n"
            "                       [--synthetic-guides N] [--threads N] [--access-log "
@@ -95,10 +98,19 @@ ServerConfig parseCommandLine(const std::vector<std::string>& args)
             size_t start = 0;
             while (start <= list.size()) {
                 const auto end = std::min(list.find(',', start), list.size());
+                const auto pattern = list.substr(start, end - start);
+                if (end > start && !RedirectPattern::parse(pattern)) {
+                    throw std::invalid_argument(
+                        "--redirect-allow: \"" + pattern +
+                        "\" is no pattern scheme://host[:port][/path] (\"*\" stays within one "
+                        "host label or path segment, \"**\" only in the path, no query)");
+                }
                 if (end > start)
-                    config.redirectAllow.push_back(list.substr(start, end - start));
+                    config.redirectAllow.push_back(pattern);
                 start = end + 1;
             }
+        } else if (flag == "--signups-per-client") {
+            config.requestsPerClientPerHour = parseInt(flag, value(), 0, 1000000);
         } else if (flag == "--jwt-expiry") {
             config.jwtExpirySeconds = parseInt(flag, value(), 1, 7 * 24 * 3600);
         } else if (flag == "--password-cost") {

@@ -25,6 +25,8 @@ struct ServerConfig {
     int jwtExpirySeconds = 3600;
     int refreshReuseSeconds = 10;
     int loginFailuresBeforeDelay = 5;
+    // Sign-ups, and recovery or address-change mails, per client per hour; 0: no cap.
+    int requestsPerClientPerHour = 30;
     PasswordHasher::Cost passwordCost = PasswordHasher::Cost::Moderate;
     int threads = 8;   // handler workers (argon2, SQLite and the coach block)
     int ioThreads = 2; // connection threads; never block

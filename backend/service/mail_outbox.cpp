@@ -76,7 +76,7 @@ MailOutbox::MailOutbox(std::filesystem::path dir)
 {
 }
 
-void MailOutbox::send(const OutgoingMail& mail) const
+void MailOutbox::send(const OutgoingMail& mail)
 {
     std::filesystem::create_directories(dir_);
     const auto now = std::chrono::system_clock::now();

@@ -467,6 +467,9 @@ TEST(AuthHttp, EmailConfirmationFlow)
                   200);
           }},
          {"signing up again does not reveal the confirmed address", [](ConfirmationFlow& f) {
+              // Past the one-mail-a-minute window of the address, which answers 429 to both.
+              f.server.sql("UPDATE auth_request_counts SET window_start_ms = window_start_ms - "
+                           "60000");
               const auto again = f.server.call("POST", "/auth/v1/signup", f.body, kApiVersion);
               EXPECT_EQ(again.status, 200);
               EXPECT_FALSE(again.json.contains("access_token"));

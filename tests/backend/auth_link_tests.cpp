@@ -3,6 +3,7 @@
 #include "test_support.h"
 
 #include "db/database.h"
+#include "domain/redirect_url.h"
 #include "server_config.h"
 #include "util/base64url.h"
 #include "util/crypto.h"
@@ -86,12 +87,20 @@ struct LinkServer {
     TempDir mailDir;
     LiveServer server{configFor(mailDir.path)};
 
-    static ServerConfig configFor(const fs::path& mail)
+    LinkServer() = default;
+    explicit LinkServer(std::vector<std::string> redirectAllow)
+        : server(configFor(mailDir.path, std::move(redirectAllow)))
+    {
+    }
+
+    static ServerConfig configFor(const fs::path& mail, std::vector<std::string> allow = {})
     {
         auto config = LiveServer::defaultConfig();
         config.requireEmailConfirmation = true;
         config.seed = "none";
         config.mailDir = mail.string();
+        if (!allow.empty())
+            config.redirectAllow = std::move(allow);
         return config;
     }
 
@@ -149,6 +158,12 @@ struct LinkServer {
     }
 
     void sql(const std::string& statement) { server.sql(statement); }
+
+    // As if every address's last mail had gone a minute ago.
+    void passMailInterval()
+    {
+        sql("UPDATE auth_request_counts SET window_start_ms = window_start_ms - 60000");
+    }
 };
 
 void expectLinkError(const Reply& reply, bool inQuery)
@@ -206,6 +221,7 @@ TEST(AuthLinks, ConfirmationLinkHandsACodeOnlyTheVerifierRedeems)
           }},
          {"signing up again sends a new link and ends the first",
           [](Flow& f) {
+              f.s.passMailInterval();
               ASSERT_EQ(f.s.signUp(f.email, f.verifier).status, 200);
               const auto mails = f.s.mailsTo(f.email);
               ASSERT_EQ(mails.size(), 2u);
@@ -345,6 +361,177 @@ TEST(AuthLinks, RedirectTargetsOutsideTheAllowListLandOnTheSite)
             {}, {}, false);
         EXPECT_EQ(withoutQuery(edited.header("Location")), lands);
     }
+}
+
+// The patterns of a site that lets its web pages receive links too.
+const std::vector<std::string> kWebAllowList{"torvane://*", "https://*.example.com/**"};
+
+TEST(AuthLinks, RedirectMatchingReadsTheUrlAsABrowserDoes)
+{
+    std::vector<RedirectPattern> patterns;
+    for (const auto& text : kWebAllowList)
+        patterns.push_back(*RedirectPattern::parse(text));
+    const auto site = RedirectUrl::parse("http://127.0.0.1:54321");
+    ASSERT_TRUE(site.has_value());
+    patterns.push_back(RedirectPattern::under(*site));
+    struct Case {
+        const char* name;
+        std::string url;
+        bool admitted;
+    };
+    const Case cases[] = {
+        {"the app's callback", "torvane://auth-callback", true},
+        {"the app's callback with a query", "torvane://auth-callback?next=home", true},
+        {"a page of a subdomain", "https://app.example.com/welcome", true},
+        {"a subdomain's root", "https://app.example.com", true},
+        {"the default port written out", "https://app.example.com:443/x", true},
+        {"a fragment is no part of the host", "https://evil.com#.example.com/", false},
+        {"an escaped dot in the host", "https://evil%2ecom#.example.com/", false},
+        {"a query is no part of the host", "https://evil.com?.example.com/", false},
+        {"a backslash ends the host in a browser", "https://evil.com\\.example.com/", false},
+        {"user info before the host", "https://app.example.com@evil.com/", false},
+        {"a wildcard never spans two labels", "https://a.b.example.com/", false},
+        {"the bare domain is no subdomain", "https://example.com/", false},
+        {"a host that only ends alike", "https://evilexample.com/", false},
+        {"another port", "https://app.example.com:8443/", false},
+        {"another scheme", "http://app.example.com/", false},
+        {"upper case reads as lower", "HTTPS://APP.EXAMPLE.COM/", true},
+        {"an app link with a path", "torvane://auth-callback/x", false},
+        {"an app link naming a host", "torvane://evil.example", false},
+        {"dot segments", "https://app.example.com/a/../b", false},
+        {"escaped dot segments", "https://app.example.com/%2e%2E/b", false},
+        {"an escaped slash", "https://app.example.com/a%2fb", false},
+        {"non-ASCII", "https://app.example.com/\xc3\xa9", false},
+        {"the server's own page", "http://127.0.0.1:54321/welcome", true},
+        {"the server's root", "http://127.0.0.1:54321", true},
+        {"the server's address on another port", "http://127.0.0.1:5432/", false},
+        {"a host that starts like the server", "http://127.0.0.1:54321.evil.example/", false},
+        {"no authority", "javascript:alert(1)", false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const auto url = RedirectUrl::parse(c.url);
+        const bool admitted =
+            url && std::any_of(patterns.begin(), patterns.end(),
+                               [&](const RedirectPattern& p) { return p.admits(*url); });
+        EXPECT_EQ(admitted, c.admitted) << c.url;
+    }
+}
+
+TEST(AuthLinks, PatternsThatCannotMeanWhatTheySayAreRefusedAtStart)
+{
+    struct Case {
+        const char* pattern;
+        bool accepted;
+    };
+    const Case cases[] = {
+        {"torvane://*", true},
+        {"https://*.example.com/**", true},
+        {"http://localhost:*/**", true},
+        {"https://**.example.com/", false},
+        {"https://*.example.com/?x=*", false},
+        {"https://*.example.com/#*", false},
+        {"*://example.com/", false},
+        {"example.com/**", false},
+        {"https://user@example.com/", false},
+        {"https://exa%6dple.com/", false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.pattern);
+        EXPECT_EQ(RedirectPattern::parse(c.pattern).has_value(), c.accepted);
+        const std::vector<std::string> args{"--data-dir", "/tmp/x", "--redirect-allow", c.pattern};
+        if (c.accepted)
+            EXPECT_NO_THROW(parseCommandLine(args));
+        else
+            EXPECT_THROW(parseCommandLine(args), std::invalid_argument);
+    }
+}
+
+struct TakeOver {
+    LinkServer& s;
+    std::string email;
+    std::string victimVerifier;
+    std::string attackerVerifier;
+    std::string link;
+    std::string code;
+};
+
+// The victim signs up and has not confirmed yet; the attacker signs the same address up again
+// with a redirect a naive pattern match lets through and a challenge of his own.
+TEST(AuthLinks, ASecondSignUpCannotTakeTheVictimsLinkOver)
+{
+    LinkServer s(kWebAllowList);
+    TakeOver scenario{s,
+                      s.server.uniqueEmail(),
+                      base64UrlEncode(randomBytes(56)),
+                      base64UrlEncode(randomBytes(56)),
+                      {},
+                      {}};
+    runSteps<TakeOver>(
+        scenario,
+        {{"the victim signs up from the app",
+          [](TakeOver& t) { ASSERT_EQ(t.s.signUp(t.email, t.victimVerifier).status, 200); }},
+         {"the attacker signs the address up again with his redirect and challenge",
+          [](TakeOver& t) {
+              t.s.passMailInterval();
+              const json body{{"email", t.email},
+                              {"password", "attacker's own"},
+                              {"code_challenge", challengeOf(t.attackerVerifier)},
+                              {"code_challenge_method", "s256"}};
+              const auto reply = t.s.server.call(
+                  "POST",
+                  "/auth/v1/signup?redirect_to=https%3A%2F%2Fevil%252ecom%23.example.com%2F",
+                  body.dump(), kApiVersion);
+              ASSERT_EQ(reply.status, 200) << reply.body;
+              const auto mails = t.s.mailsTo(t.email);
+              ASSERT_EQ(mails.size(), 2u) << "the victim's mail went again";
+              t.link = mails.back().link;
+              EXPECT_EQ(urlParam(t.link, "redirect_to"), kCallback) << t.link;
+          }},
+         {"the victim's mail link lands in the app, not with the attacker",
+          [](TakeOver& t) {
+              const auto reply = t.s.follow(t.link);
+              ASSERT_EQ(reply.status, 303) << reply.body;
+              const auto location = reply.header("Location");
+              EXPECT_EQ(withoutQuery(location), kCallback) << location;
+              EXPECT_EQ(location.find("evil"), std::string::npos) << location;
+              t.code = urlParam(location, "code").value_or("");
+              ASSERT_FALSE(t.code.empty()) << location;
+          }},
+         {"the attacker's verifier does not redeem the code",
+          [](TakeOver& t) {
+              const auto reply = t.s.exchange(t.code, t.attackerVerifier);
+              EXPECT_EQ(reply.status, 400) << reply.body;
+              EXPECT_EQ(reply.json["code"], "bad_code_verifier");
+          }},
+         {"the victim's verifier does",
+          [](TakeOver& t) {
+              const auto reply = t.s.exchange(t.code, t.victimVerifier);
+              ASSERT_EQ(reply.status, 200) << reply.body;
+              EXPECT_EQ(reply.json["user"]["email"], t.email);
+          }},
+         {"the attacker's password does not sign in", [](TakeOver& t) {
+              const auto reply = t.s.server.call(
+                  "POST", "/auth/v1/token?grant_type=password",
+                  json{{"email", t.email}, {"password", "attacker's own"}}.dump(), kApiVersion);
+              EXPECT_EQ(reply.status, 400);
+              EXPECT_EQ(reply.json["code"], "invalid_credentials");
+          }}});
+}
+
+TEST(AuthLinks, AFollowedLinkLandsWhereItsFlowWasToldToLand)
+{
+    LinkServer s(kWebAllowList);
+    const std::string email = s.server.uniqueEmail();
+    ASSERT_EQ(s.signUp(email, std::string(50, 'v')).status, 200);
+    const auto link = s.linkTo(email);
+    // Edited by hand to another allowed target: the flow's own target stays.
+    const auto reply =
+        s.server.call("GET",
+                      "/auth/v1/verify?type=signup&token=" + urlParam(link, "token").value_or("") +
+                          "&redirect_to=" + urlEncode("https://app.example.com/elsewhere"),
+                      {}, {}, false);
+    EXPECT_EQ(withoutQuery(reply.header("Location")), kCallback);
 }
 
 TEST(AuthLinks, CodeExchangeRefusals)

@@ -88,7 +88,8 @@ struct AuthFixture {
         , hasher(PasswordHasher::Cost::Minimum)
         , throttle(5)
         , users(db)
-        , auth(users, jwt, hasher, throttle, AuthSettings{})
+        , counts(db)
+        , auth(users, counts, jwt, hasher, throttle, AuthSettings{})
     {
         db.with([](Connection& c) { applyMigrations(c); });
     }
@@ -108,6 +109,7 @@ struct AuthFixture {
     PasswordHasher hasher;
     LoginThrottle throttle;
     UserRepository users;
+    RequestCountRepository counts;
     AuthService auth;
 };
 
