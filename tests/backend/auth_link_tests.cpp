@@ -534,6 +534,104 @@ TEST(AuthLinks, AFollowedLinkLandsWhereItsFlowWasToldToLand)
     EXPECT_EQ(withoutQuery(reply.header("Location")), kCallback);
 }
 
+// A sign-up as a client at another address sends it (loopback answers on all of 127/8).
+Reply signUpFrom(LiveServer& server, const std::string& from, const std::string& email)
+{
+    RawConnection connection(server.port(), from);
+    const std::string body = json{{"email", email}, {"password", "correct horse"}}.dump();
+    connection.send(
+        "POST /auth/v1/signup HTTP/1.1\r\nHost: 127.0.0.1\r\napikey: " + server.anonKey() +
+        "\r\nX-Supabase-Api-Version: 2024-01-01\r\nContent-Type: "
+        "application/json\r\nContent-Length: " +
+        std::to_string(body.size()) + "\r\nConnection: close\r\n\r\n" + body);
+    return connection.readReply();
+}
+
+void expectMailRateLimited(const Reply& reply)
+{
+    EXPECT_EQ(reply.status, 429) << reply.body;
+    EXPECT_EQ(reply.json["code"], "over_email_send_rate_limit");
+    const std::string message = reply.json.value("message", "");
+    const std::string prefix = "For security purposes, you can only request this after ";
+    ASSERT_EQ(message.rfind(prefix, 0), 0u) << message;
+    const int seconds = std::stoi(message.substr(prefix.size()));
+    EXPECT_GE(seconds, 1);
+    EXPECT_LE(seconds, 60);
+    EXPECT_TRUE(message.ends_with(" seconds.")) << message;
+}
+
+TEST(AuthLinks, OneMailPerAddressPerMinute)
+{
+    LinkServer s;
+    const std::string verifier(50, 'v');
+    {
+        SCOPED_TRACE("fifty sign-ups of one address one after the other");
+        const std::string email = s.server.uniqueEmail();
+        ASSERT_EQ(s.signUp(email, verifier).status, 200);
+        for (int i = 0; i < 49; ++i)
+            expectMailRateLimited(s.signUp(email, verifier));
+        EXPECT_EQ(s.mailsTo(email).size(), 1u);
+        s.passMailInterval();
+        EXPECT_EQ(s.signUp(email, verifier).status, 200) << "a minute later";
+        EXPECT_EQ(s.mailsTo(email).size(), 2u);
+    }
+    {
+        SCOPED_TRACE("twenty sign-ups of one address at once");
+        const std::string email = s.server.uniqueEmail();
+        std::atomic<int> accepted{0};
+        std::vector<std::thread> clients;
+        for (int i = 0; i < 20; ++i) {
+            clients.emplace_back([&] {
+                httplib::Client client("127.0.0.1", s.server.port());
+                const json body{{"email", email},
+                                {"password", "correct horse"},
+                                {"code_challenge", challengeOf(verifier)},
+                                {"code_challenge_method", "s256"}};
+                const auto res = client.Post("/auth/v1/signup", {{"apikey", s.server.anonKey()}},
+                                             body.dump(), "application/json");
+                if (res && res->status == 200)
+                    ++accepted;
+            });
+        }
+        for (auto& client : clients)
+            client.join();
+        EXPECT_EQ(accepted.load(), 1);
+        EXPECT_EQ(s.mailsTo(email).size(), 1u);
+    }
+    {
+        SCOPED_TRACE("a confirmed address answers as an unconfirmed one does");
+        const std::string email = s.server.uniqueEmail();
+        ASSERT_EQ(s.signUp(email, verifier).status, 200);
+        ASSERT_EQ(s.follow(s.linkTo(email)).status, 303);
+        expectMailRateLimited(s.signUp(email, verifier));
+        s.passMailInterval();
+        const auto again = s.signUp(email, verifier);
+        EXPECT_EQ(again.status, 200);
+        EXPECT_TRUE(again.json["identities"].empty());
+        EXPECT_EQ(s.mailsTo(email).size(), 1u) << "no mail to a confirmed address";
+    }
+}
+
+TEST(AuthLinks, SignUpsPerClientAreCapped)
+{
+    TempDir mail;
+    auto config = LinkServer::configFor(mail.path);
+    config.requestsPerClientPerHour = 5;
+    LiveServer server(config);
+    for (int i = 0; i < 5; ++i) {
+        SCOPED_TRACE(i);
+        EXPECT_EQ(signUpFrom(server, "127.0.8.1", server.uniqueEmail()).status, 200);
+    }
+    const auto over = signUpFrom(server, "127.0.8.1", server.uniqueEmail());
+    EXPECT_EQ(over.status, 429) << over.body;
+    EXPECT_EQ(over.json["code"], "over_request_rate_limit");
+    EXPECT_EQ(over.json["message"], "Request rate limit reached");
+    EXPECT_EQ(signUpFrom(server, "127.0.8.2", server.uniqueEmail()).status, 200)
+        << "another client has a budget of its own";
+    server.sql("UPDATE auth_request_counts SET window_start_ms = window_start_ms - 3600000");
+    EXPECT_EQ(signUpFrom(server, "127.0.8.1", server.uniqueEmail()).status, 200) << "an hour later";
+}
+
 TEST(AuthLinks, CodeExchangeRefusals)
 {
     LinkServer s;
