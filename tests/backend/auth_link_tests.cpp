@@ -765,5 +765,304 @@ TEST(AuthLinks, CommandLineFlags)
     }
 }
 
+// What the official client sends for a password reset in the code flow.
+Reply requestRecovery(LinkServer& s, const std::string& email, const std::string& verifier,
+                      const std::string& redirectTo = kCallback)
+{
+    json body{{"email", email}, {"gotrue_meta_security", json::object()}};
+    if (!verifier.empty()) {
+        body["code_challenge"] = challengeOf(verifier);
+        body["code_challenge_method"] = "s256";
+    }
+    return s.server.call("POST", "/auth/v1/recover?redirect_to=" + urlEncode(redirectTo),
+                         body.dump(), kApiVersion);
+}
+
+// updateUser: PUT /user with the session's token, null challenge fields unless an address
+// changes.
+Reply updateUser(LinkServer& s, const std::string& token, json attributes,
+                 const std::string& redirectTo = {})
+{
+    if (!attributes.contains("code_challenge")) {
+        attributes["code_challenge"] = nullptr;
+        attributes["code_challenge_method"] = nullptr;
+    }
+    httplib::Headers headers = kApiVersion;
+    const std::string query = redirectTo.empty() ? "" : "?redirect_to=" + urlEncode(redirectTo);
+    return s.server.callAs(token, "PUT", "/auth/v1/user" + query, attributes.dump(), headers);
+}
+
+Reply signInWith(LinkServer& s, const std::string& email, const std::string& password)
+{
+    return s.server.call("POST", "/auth/v1/token?grant_type=password",
+                         json{{"email", email}, {"password", password}}.dump(), kApiVersion);
+}
+
+json jwtClaims(const std::string& token)
+{
+    const auto first = token.find('.');
+    const auto second = token.find('.', first + 1);
+    return json::parse(base64UrlDecode(token.substr(first + 1, second - first - 1)).value_or("{}"));
+}
+
+// A confirmed account with a session, made through the confirmation link.
+struct Account {
+    std::string email;
+    std::string accessToken;
+};
+
+Account confirmedAccount(LinkServer& s)
+{
+    const std::string email = s.server.uniqueEmail();
+    const std::string verifier = base64UrlEncode(randomBytes(40));
+    EXPECT_EQ(s.signUp(email, verifier).status, 200);
+    const auto code = urlParam(s.follow(s.linkTo(email)).header("Location"), "code");
+    const auto session = s.exchange(code.value_or(""), verifier);
+    EXPECT_EQ(session.status, 200) << session.body;
+    s.passMailInterval();
+    return {email, session.json.value("access_token", "")};
+}
+
+struct Recovery {
+    LinkServer& s;
+    Account account;
+    std::string verifier;
+    std::string link;
+    std::string accessToken;
+};
+
+TEST(AuthRecovery, AForgottenPasswordIsReplacedThroughAMailedLink)
+{
+    LinkServer s;
+    Recovery recovery{s, confirmedAccount(s), base64UrlEncode(randomBytes(48)), {}, {}};
+    runSteps<Recovery>(
+        recovery,
+        {{"resetPasswordForEmail answers an empty object and mails a recovery link",
+          [](Recovery& r) {
+              const auto reply = requestRecovery(r.s, r.account.email, r.verifier);
+              ASSERT_EQ(reply.status, 200) << reply.body;
+              EXPECT_EQ(reply.json, json::object());
+              const auto mails = r.s.mailsTo(r.account.email);
+              ASSERT_EQ(mails.size(), 2u) << "the confirmation, then the recovery";
+              EXPECT_NE(mails.back().text.find("\r\nSubject: Reset Your Password\r\n"),
+                        std::string::npos);
+              r.link = mails.back().link;
+              EXPECT_EQ(urlParam(r.link, "type"), "recovery");
+              EXPECT_EQ(urlParam(r.link, "redirect_to"), kCallback);
+          }},
+         {"the link redirects to the app with a code",
+          [](Recovery& r) {
+              const auto location = r.s.follow(r.link).header("Location");
+              EXPECT_EQ(withoutQuery(location), kCallback);
+              const auto code = urlParam(location, "code").value_or("");
+              ASSERT_FALSE(code.empty()) << location;
+              const auto session = r.s.exchange(code, r.verifier);
+              ASSERT_EQ(session.status, 200) << session.body;
+              r.accessToken = session.json["access_token"];
+              EXPECT_EQ(jwtClaims(r.accessToken)["amr"][0]["method"], "recovery");
+          }},
+         {"the link works once", [](Recovery& r) { expectLinkError(r.s.follow(r.link), true); }},
+         {"updateUser sets the new password",
+          [](Recovery& r) {
+              const auto reply =
+                  updateUser(r.s, r.accessToken, {{"password", "a brand new horse"}});
+              ASSERT_EQ(reply.status, 200) << reply.body;
+              EXPECT_EQ(reply.json["email"], r.account.email);
+              EXPECT_FALSE(reply.json.contains("access_token")) << "a user, not a session";
+          }},
+         {"the old password no longer signs in, the new one does",
+          [](Recovery& r) {
+              EXPECT_EQ(signInWith(r.s, r.account.email, "correct horse").status, 400);
+              EXPECT_EQ(signInWith(r.s, r.account.email, "a brand new horse").status, 200);
+          }},
+         {"the sessions from before are ended, the recovering one stays", [](Recovery& r) {
+              const auto old = r.s.server.callAs(r.account.accessToken, "GET", "/auth/v1/user");
+              EXPECT_EQ(old.status, 403);
+              EXPECT_EQ(old.json["error_code"], "session_not_found");
+              EXPECT_EQ(r.s.server.callAs(r.accessToken, "GET", "/auth/v1/user").status, 200);
+          }}});
+}
+
+TEST(AuthRecovery, RecoverRefusalsAndSilences)
+{
+    LinkServer s;
+    const auto account = confirmedAccount(s);
+    const std::string verifier = base64UrlEncode(randomBytes(48));
+    const std::string unknown = s.server.uniqueEmail();
+    struct Case {
+        const char* name;
+        std::string email;
+        std::string verifier;
+        int status;
+        const char* code; // nullptr: the empty answer
+        const char* message;
+    };
+    const Case cases[] = {
+        {"no address", "", verifier, 400, "validation_failed",
+         "Password recovery requires an email"},
+        {"not an address", "nobody", verifier, 400, "validation_failed",
+         "Unable to validate email address: invalid format"},
+        {"no code challenge", account.email, "", 400, "validation_failed",
+         "PKCE flow requires code_challenge_method and code_challenge"},
+        {"an unknown address answers as a known one", unknown, verifier, 200, nullptr, nullptr},
+        {"a known address", account.email, verifier, 200, nullptr, nullptr},
+        {"again within a minute", account.email, verifier, 429, "over_email_send_rate_limit",
+         nullptr},
+        {"an unknown address again within a minute", unknown, verifier, 429,
+         "over_email_send_rate_limit", nullptr},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const auto reply = requestRecovery(s, c.email, c.verifier);
+        EXPECT_EQ(reply.status, c.status) << reply.body;
+        if (c.code == nullptr) {
+            EXPECT_EQ(reply.json, json::object());
+        } else {
+            EXPECT_EQ(reply.json["code"], c.code);
+            if (c.message != nullptr) {
+                EXPECT_EQ(reply.json["message"], c.message);
+            }
+        }
+    }
+    EXPECT_TRUE(s.mailsTo(unknown).empty());
+    EXPECT_EQ(s.mailsTo(account.email).size(), 2u);
+
+    SCOPED_TRACE("a server without mail says so");
+    auto config = LiveServer::defaultConfig();
+    config.requireEmailConfirmation = true;
+    LiveServer plain(config);
+    const auto reply = plain.call("POST", "/auth/v1/recover",
+                                  json{{"email", plain.uniqueEmail()},
+                                       {"code_challenge", challengeOf(verifier)},
+                                       {"code_challenge_method", "s256"}}
+                                      .dump(),
+                                  kApiVersion);
+    EXPECT_EQ(reply.status, 500);
+    EXPECT_EQ(reply.json["message"], "Error sending recovery email");
+}
+
+TEST(AuthRecovery, UpdateUserRefusalsChangeNothing)
+{
+    LinkServer s;
+    const auto account = confirmedAccount(s);
+    const auto other = confirmedAccount(s);
+    struct Case {
+        const char* name;
+        json attributes;
+        std::string token;
+        int status;
+        const char* code;
+    };
+    const Case cases[] = {
+        {"no session", {{"password", "a brand new horse"}}, "", 401, "no_authorization"},
+        {"a short password",
+         {{"password", "short"}, {"data", {{"shop", "Fixit"}}}},
+         account.accessToken,
+         422,
+         "weak_password"},
+        {"the same password",
+         {{"password", "correct horse"}},
+         account.accessToken,
+         422,
+         "same_password"},
+        {"an address that is taken",
+         {{"email", other.email}, {"data", {{"shop", "Fixit"}}}},
+         account.accessToken,
+         422,
+         "email_exists"},
+        {"not an address", {{"email", "nobody"}}, account.accessToken, 400, "validation_failed"},
+        {"metadata that is no object", {{"data", "Fixit"}}, account.accessToken, 400, "bad_json"},
+        {"a phone number",
+         {{"phone", "+15555550100"}},
+         account.accessToken,
+         400,
+         "validation_failed"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const auto reply = c.token.empty() ? s.server.call("PUT", "/auth/v1/user",
+                                                           c.attributes.dump(), kApiVersion)
+                                           : updateUser(s, c.token, c.attributes);
+        EXPECT_EQ(reply.status, c.status) << reply.body;
+        EXPECT_EQ(reply.json["code"], c.code);
+    }
+    const auto same = s.server.callAs(account.accessToken, "GET", "/auth/v1/user");
+    EXPECT_FALSE(same.json["user_metadata"].contains("shop")) << same.body;
+    EXPECT_EQ(same.json["email"], account.email);
+    EXPECT_EQ(signInWith(s, account.email, "correct horse").status, 200);
+    EXPECT_EQ(s.server.callAs(account.accessToken, "GET", "/auth/v1/user").status, 200)
+        << "the session survived every refusal";
+}
+
+TEST(AuthRecovery, UpdateUserMergesMetadata)
+{
+    LinkServer s;
+    const auto account = confirmedAccount(s);
+    auto reply = updateUser(s, account.accessToken, {{"data", {{"shop", "Fixit"}, {"bench", 2}}}});
+    ASSERT_EQ(reply.status, 200) << reply.body;
+    EXPECT_EQ(reply.json["user_metadata"]["shop"], "Fixit");
+    EXPECT_EQ(reply.json["user_metadata"]["bench"], 2);
+    EXPECT_EQ(reply.json["user_metadata"]["email"], account.email);
+    reply = updateUser(s, account.accessToken, {{"data", {{"bench", nullptr}}}});
+    ASSERT_EQ(reply.status, 200) << reply.body;
+    EXPECT_EQ(reply.json["user_metadata"]["shop"], "Fixit") << "kept";
+    EXPECT_FALSE(reply.json["user_metadata"].contains("bench")) << "null removes";
+    const auto user = s.server.callAs(account.accessToken, "GET", "/auth/v1/user");
+    EXPECT_EQ(user.json["user_metadata"]["shop"], "Fixit") << "stored";
+}
+
+struct AddressChange {
+    LinkServer& s;
+    Account account;
+    std::string newEmail;
+    std::string verifier;
+    std::string link;
+};
+
+TEST(AuthRecovery, ANewAddressCountsOnceItsLinkIsFollowed)
+{
+    LinkServer s;
+    AddressChange change{
+        s, confirmedAccount(s), s.server.uniqueEmail(), base64UrlEncode(randomBytes(48)), {}};
+    runSteps<AddressChange>(
+        change, {{"updateUser with an address answers the pending change",
+                  [](AddressChange& c) {
+                      const auto reply = updateUser(c.s, c.account.accessToken,
+                                                    {{"email", c.newEmail},
+                                                     {"code_challenge", challengeOf(c.verifier)},
+                                                     {"code_challenge_method", "s256"}},
+                                                    kCallback);
+                      ASSERT_EQ(reply.status, 200) << reply.body;
+                      EXPECT_EQ(reply.json["email"], c.account.email) << "not yet";
+                      EXPECT_EQ(reply.json["new_email"], c.newEmail);
+                      EXPECT_TRUE(reply.json.contains("email_change_sent_at"));
+                  }},
+                 {"the link goes to the new address",
+                  [](AddressChange& c) {
+                      const auto mails = c.s.mailsTo(c.newEmail);
+                      ASSERT_EQ(mails.size(), 1u);
+                      EXPECT_NE(mails[0].text.find("\r\nSubject: Confirm Email Change\r\n"),
+                                std::string::npos);
+                      c.link = mails[0].link;
+                      EXPECT_EQ(urlParam(c.link, "type"), "email_change");
+                      EXPECT_EQ(signInWith(c.s, c.newEmail, "correct horse").status, 400)
+                          << "the new address does not sign in yet";
+                  }},
+                 {"following it changes the address and hands a code",
+                  [](AddressChange& c) {
+                      const auto location = c.s.follow(c.link).header("Location");
+                      EXPECT_EQ(withoutQuery(location), kCallback);
+                      const auto session =
+                          c.s.exchange(urlParam(location, "code").value_or(""), c.verifier);
+                      ASSERT_EQ(session.status, 200) << session.body;
+                      EXPECT_EQ(session.json["user"]["email"], c.newEmail);
+                      EXPECT_FALSE(session.json["user"].contains("new_email"));
+                  }},
+                 {"the new address signs in, the old one no longer", [](AddressChange& c) {
+                      EXPECT_EQ(signInWith(c.s, c.newEmail, "correct horse").status, 200);
+                      EXPECT_EQ(signInWith(c.s, c.account.email, "correct horse").status, 400);
+                  }}});
+}
+
 } // namespace
 } // namespace torv::backend::test
