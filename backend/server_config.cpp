@@ -1,6 +1,7 @@
 #include "server_config.h"
 
 #include "domain/redirect_url.h"
+#include "service/smtp_transport.h"
 
 #include <algorithm>
 #include <charconv>
@@ -36,6 +37,9 @@ std::string commandLineUsage()
            "                       [--database postgresql://...] [--jwt-secret-file FILE]\n"
            "                       [--require-email-confirmation] [--public-url URL]\n"
            "                       [--mail-dir DIR] [--redirect-allow PATTERN[,PATTERN]]...\n"
+           "                       [--smtp-url smtp[s]://USER@HOST:PORT --smtp-password-file "
+           "FILE]\n"
+           "                       [--smtp-ca-file FILE] [--mail-from ADDRESS]\n"
            "                       [--signups-per-client N]\n"
            "                       [--jwt-expiry SECONDS] [--password-cost "
            "minimum|moderate|interactive]\n"
@@ -108,6 +112,19 @@ ServerConfig parseCommandLine(const std::vector<std::string>& args)
                 if (end > start)
                     config.redirectAllow.push_back(pattern);
                 start = end + 1;
+            }
+        } else if (flag == "--smtp-url") {
+            config.smtpUrl = value();
+            parseSmtpUrl(config.smtpUrl);
+        } else if (flag == "--smtp-password-file") {
+            config.smtpPasswordFile = value();
+        } else if (flag == "--smtp-ca-file") {
+            config.smtpCaFile = value();
+        } else if (flag == "--mail-from") {
+            config.mailFrom = value();
+            if (config.mailFrom.find('@') == std::string::npos ||
+                config.mailFrom.find_first_of(" <>\r\n\"") != std::string::npos) {
+                throw std::invalid_argument("--mail-from expects a plain address");
             }
         } else if (flag == "--signups-per-client") {
             config.requestsPerClientPerHour = parseInt(flag, value(), 0, 1000000);
@@ -188,6 +205,16 @@ ServerConfig parseCommandLine(const std::vector<std::string>& args)
     }
     if (config.dataDir.empty())
         throw std::invalid_argument("--data-dir is required");
+    if (!config.smtpUrl.empty() && !config.mailDir.empty())
+        throw std::invalid_argument("--smtp-url and --mail-dir exclude each other");
+    if (!config.smtpUrl.empty() && !parseSmtpUrl(config.smtpUrl).user.empty() &&
+        config.smtpPasswordFile.empty()) {
+        throw std::invalid_argument("--smtp-url with a user needs --smtp-password-file");
+    }
+    if (config.smtpUrl.empty() &&
+        (!config.smtpPasswordFile.empty() || !config.smtpCaFile.empty())) {
+        throw std::invalid_argument("--smtp-password-file and --smtp-ca-file need --smtp-url");
+    }
     if (config.tlsCertFile.empty() != config.tlsKeyFile.empty())
         throw std::invalid_argument("--tls-cert and --tls-key go together");
     if (config.releasesCutAfter >= 0 && config.releasesDir.empty())

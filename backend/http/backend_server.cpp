@@ -26,6 +26,7 @@
 #include "service/rest_service.h"
 #include "service/search_service.h"
 #include "service/shared_login_throttle.h"
+#include "service/smtp_transport.h"
 #include "util/crypto.h"
 #include "util/jwt.h"
 #include "util/text.h"
@@ -134,6 +135,10 @@ std::unique_ptr<CoachWriter> makeCoach(const ServerConfig& config)
 
 std::unique_ptr<MailTransport> makeMailTransport(const ServerConfig& config)
 {
+    if (!config.smtpUrl.empty()) {
+        return std::make_unique<SmtpTransport>(SmtpSettings{
+            config.smtpUrl, config.smtpPasswordFile, config.smtpCaFile, config.mailFrom, 30});
+    }
     if (!config.mailDir.empty())
         return std::make_unique<MailOutbox>(config.mailDir);
     return nullptr;
