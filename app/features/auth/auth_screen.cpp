@@ -37,6 +37,7 @@ struct AuthFormStyle {
     int fieldsToButton = 20;
     int buttonToSwitch = 14;
     int switchGap = Spacing::xs; // between the question and its button
+    int switchToForgot = Spacing::xs;
     FadeInStyle fade{.durationMs = 500, .delayMs = 120};
     BusyButton::Style button{.spinnerSize = 18};
 };
@@ -130,6 +131,8 @@ QWidget* AuthScreen::buildForm()
     m_subheading = new ThemedLabel(QStringLiteral("Sign in to continue your teardown."),
                                    TextStyle::BodyMedium);
     m_subheading->setObjectName(QStringLiteral("subheading"));
+    // The recovery notice takes two lines.
+    m_subheading->setWordWrap(true);
     m_subheading->setContentsMargins(0, s.headingToSubheading, 0, 0);
     // Hidden in create mode but keeping its room: the fields stay put when the mode flips.
     QSizePolicy keepRoom = m_subheading->sizePolicy();
@@ -160,19 +163,7 @@ QWidget* AuthScreen::buildForm()
     // The line keeps its height while empty, so the form does not jump when it appears.
     m_errorLabel->setMinimumHeight(s.errorAbove + QFontMetrics(m_errorLabel->font()).height());
     m_errorLabel->setAlignment(Qt::AlignLeft | Qt::AlignTop);
-    // "Forgot password?" shares the error's line, at its right end, in sign-in mode; hidden in
-    // create mode but keeping its room, so nothing moves when the mode flips.
-    auto* errorRow = new QHBoxLayout;
-    errorRow->setContentsMargins(0, 0, 0, 0);
-    errorRow->setSpacing(Spacing::md);
-    errorRow->addWidget(m_errorLabel, 1);
-    m_forgot = makeButton(QStringLiteral("Forgot password?"), ButtonVariant::Text);
-    m_forgot->setObjectName(QStringLiteral("forgotPassword"));
-    QSizePolicy forgotRoom = m_forgot->sizePolicy();
-    forgotRoom.setRetainSizeWhenHidden(true);
-    m_forgot->setSizePolicy(forgotRoom);
-    errorRow->addWidget(m_forgot, 0, Qt::AlignRight | Qt::AlignTop);
-    column->addLayout(errorRow);
+    column->addWidget(m_errorLabel);
     column->addSpacing(s.fieldsToButton);
 
     m_submit = new BusyButton(QString(), ButtonVariant::Filled, QString(), s.button);
@@ -193,6 +184,16 @@ QWidget* AuthScreen::buildForm()
     switchRow->addWidget(m_modeSwitch);
     switchRow->addStretch(1);
     column->addLayout(switchRow);
+
+    // Under the mode switch in sign-in mode; hidden in create mode but keeping its room, so
+    // nothing moves when the mode flips.
+    m_forgot = makeButton(QStringLiteral("Forgot password?"), ButtonVariant::Text);
+    m_forgot->setObjectName(QStringLiteral("forgotPassword"));
+    QSizePolicy forgotRoom = m_forgot->sizePolicy();
+    forgotRoom.setRetainSizeWhenHidden(true);
+    m_forgot->setSizePolicy(forgotRoom);
+    column->addSpacing(s.switchToForgot);
+    column->addWidget(m_forgot, 0, Qt::AlignHCenter);
 
     addCentred(*outer, form);
     scroll->setWidget(page);
