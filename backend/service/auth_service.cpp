@@ -520,6 +520,11 @@ nlohmann::json AuthService::updateUser(const std::string& bearer, const nlohmann
         }
         if (mail_ == nullptr && settings_.requireEmailConfirmation)
             throw authError(500, "unexpected_failure", "Error sending email change email");
+        // The mail limits too, before anything changes.
+        if (mail_ != nullptr) {
+            takeClientBudget("mail", client);
+            takeAddressMailSlot(*newEmail);
+        }
     }
     std::optional<std::string> metadataText;
     if (metadata) {
@@ -554,8 +559,6 @@ nlohmann::json AuthService::updateUser(const std::string& bearer, const nlohmann
                                 "A user with this email address has already been registered");
             }
         } else {
-            takeClientBudget("mail", client);
-            takeAddressMailSlot(*newEmail);
             users_.setPendingEmail(user.id, *newEmail, at);
             sendLink(user, FlowType::EmailChange, *newEmail, body, redirectTo);
         }

@@ -986,6 +986,18 @@ TEST(AuthRecovery, UpdateUserRefusalsChangeNothing)
         EXPECT_EQ(reply.status, c.status) << reply.body;
         EXPECT_EQ(reply.json["code"], c.code);
     }
+    {
+        SCOPED_TRACE("an address change refused by the mail limit changes the password neither");
+        const std::string target = s.server.uniqueEmail();
+        ASSERT_EQ(requestRecovery(s, target, "v" + std::string(50, 'x')).status, 200);
+        const auto reply = updateUser(s, account.accessToken,
+                                      {{"password", "a brand new horse"},
+                                       {"email", target},
+                                       {"code_challenge", std::string(43, 'c')},
+                                       {"code_challenge_method", "plain"}});
+        EXPECT_EQ(reply.status, 429) << reply.body;
+        EXPECT_EQ(reply.json["code"], "over_email_send_rate_limit");
+    }
     const auto same = s.server.callAs(account.accessToken, "GET", "/auth/v1/user");
     EXPECT_FALSE(same.json["user_metadata"].contains("shop")) << same.body;
     EXPECT_EQ(same.json["email"], account.email);
