@@ -138,8 +138,7 @@ QWidget* ChoosePasswordScreen::buildForm(const QString& email)
     connect(m_save, &QPushButton::clicked, this, &ChoosePasswordScreen::submit);
     connect(m_cancel, &QPushButton::clicked, this, &ChoosePasswordScreen::cancel);
     connect(m_eye, &QAction::triggered, this, &ChoosePasswordScreen::togglePasswordHidden);
-    m_passwordHidden = false;
-    togglePasswordHidden();
+    showPasswordHidden();
 
     fadeIn(form, s.fade);
     return scroll;
@@ -148,6 +147,11 @@ QWidget* ChoosePasswordScreen::buildForm(const QString& email)
 void ChoosePasswordScreen::togglePasswordHidden()
 {
     m_passwordHidden = !m_passwordHidden;
+    showPasswordHidden();
+}
+
+void ChoosePasswordScreen::showPasswordHidden()
+{
     m_password->setEchoMode(m_passwordHidden ? QLineEdit::Password : QLineEdit::Normal);
     m_password->setInputMethodHints(m_passwordHidden
                                         ? Qt::ImhHiddenText | Qt::ImhSensitiveData |

@@ -39,6 +39,8 @@ private:
     void setBusy(bool busy);
     void setError(const QString& error);
     void togglePasswordHidden();
+    // The field, its typing aids and the eye as the hidden flag says.
+    void showPasswordHidden();
 
     QPointer<AuthClient> m_auth;
     QPointer<GateController> m_gate;
