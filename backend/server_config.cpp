@@ -3,6 +3,8 @@
 #include "domain/redirect_url.h"
 #include "service/smtp_transport.h"
 
+#include <arpa/inet.h>
+
 #include <algorithm>
 #include <charconv>
 #include <stdexcept>
@@ -166,7 +168,13 @@ ServerConfig parseCommandLine(const std::vector<std::string>& args)
         } else if (flag == "--tls-key") {
             config.tlsKeyFile = value();
         } else if (flag == "--trusted-proxy") {
-            config.trustedProxies.push_back(value());
+            const std::string proxy = value();
+            unsigned char binary[16];
+            if (::inet_pton(AF_INET, proxy.c_str(), binary) != 1 &&
+                ::inet_pton(AF_INET6, proxy.c_str(), binary) != 1) {
+                throw std::invalid_argument("--trusted-proxy expects an IPv4 or IPv6 address");
+            }
+            config.trustedProxies.push_back(proxy);
         } else if (flag == "--access-log") {
             config.accessLog = value();
             if (config.accessLog != "file" && config.accessLog != "stderr" &&

@@ -246,6 +246,13 @@ TEST(RobustnessHttp, ClientAddressIsThePeerUnlessATrustedProxyNamesOne)
         SCOPED_TRACE(c.name);
         EXPECT_EQ(resolveClientAddress(c.peer, c.forwardedFor, c.proxies), c.client);
     }
+    for (const char* proxy : {"10.0.0.1", "::1"})
+        EXPECT_NO_THROW(parseCommandLine({"--data-dir", "/tmp/x", "--trusted-proxy", proxy}));
+    for (const char* proxy : {"proxy.local", "10.0.0.0/8", ""}) {
+        EXPECT_THROW(parseCommandLine({"--data-dir", "/tmp/x", "--trusted-proxy", proxy}),
+                     std::invalid_argument)
+            << proxy;
+    }
     SCOPED_TRACE("repeated header fields are one list, in order");
     EXPECT_EQ(forwardedForChain({{"X-Forwarded-For", "198.18.0.1"},
                                  {"Accept", "*/*"},
