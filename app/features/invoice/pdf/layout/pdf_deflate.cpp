@@ -8,7 +8,7 @@ namespace {
 // Plain zlib state, no Qt object: it ends with its thread.
 class Compressor {
 public:
-    Compressor() { m_ready = deflateInit(&m_stream, 6) == Z_OK; }
+    explicit Compressor(int level) { m_ready = deflateInit(&m_stream, level) == Z_OK; }
     ~Compressor()
     {
         if (m_ready)
@@ -39,13 +39,17 @@ private:
 
 } // namespace
 
-QByteArray deflateStream(const QByteArray& data)
+QByteArray deflateStream(const QByteArray& data, DeflateLevel level)
 {
     // An empty stream stays empty, as documents have always had it.
     if (data.isEmpty())
         return {};
-    thread_local Compressor compressor;
-    return compressor.compress(data);
+    if (level == DeflateLevel::Small) {
+        thread_local Compressor small(int(DeflateLevel::Small));
+        return small.compress(data);
+    }
+    thread_local Compressor fast(int(DeflateLevel::Fast));
+    return fast.compress(data);
 }
 
 } // namespace torv::pdf

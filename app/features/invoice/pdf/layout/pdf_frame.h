@@ -34,6 +34,8 @@ struct DrawOp {
     double radius = 0;
     double penWidth = 0;
     QImage image;
+    // Image: printed in shades of grey.
+    bool grey = false;
     // Rects: filled rectangles relative to bounds.topLeft() (QR modules).
     QList<QRectF> rects;
     // Set when the operation crosses a page cut: drawn clipped to this rectangle.

@@ -1,8 +1,11 @@
 #include "pdf_object_writer.h"
 
+#include "pdf_bidi.h"
 #include "pdf_deflate.h"
 #include "pdf_font_face.h"
-#include "pdf_truetype_subset.h"
+#include "pdf_font_subset_cache.h"
+#include "pdf_image_encoding.h"
+#include "pdf_text_shaper.h"
 
 #include <QHash>
 
@@ -72,7 +75,42 @@ struct FontUse {
     std::shared_ptr<const PdfFontFace> face;
     QByteArray resource; // /F1 ...
     std::map<quint32, QString> glyphText;
+
+    // The characters a glyph stands for in copied text: the first ones it printed.
+    // `reversed`: the glyph prints in a right-to-left run. Readers of a PDF (pdftotext,
+    // viewers copying text) take right-to-left glyphs in the order they print and turn them
+    // around; the characters of one glyph (the lam-alef ligature) are turned with them, so
+    // they are written back to front here to come out as written.
+    void note(quint32 glyph, QStringView text, bool reversed = false)
+    {
+        if (glyphText.find(glyph) != glyphText.end())
+            return;
+        QString chars;
+        chars.reserve(text.size());
+        for (qsizetype i = 0; i < text.size(); ++i) {
+            const QChar c = text[i];
+            if (isBidiControl(c.unicode()))
+                continue;
+            if (reversed && c.isHighSurrogate() && i + 1 < text.size()) {
+                // A character beyond the BMP stays one character.
+                chars.prepend(text[++i]);
+                chars.prepend(c);
+            } else if (reversed) {
+                chars.prepend(c);
+            } else {
+                chars += c;
+            }
+        }
+        glyphText.emplace(glyph, std::move(chars));
+    }
 };
+
+void hex4(QByteArray& out, quint32 g)
+{
+    static const char hex[] = "0123456789ABCDEF";
+    const char code[4] = {hex[(g >> 12) & 15], hex[(g >> 8) & 15], hex[(g >> 4) & 15], hex[g & 15]};
+    out.append(code, 4);
+}
 
 struct AlphaState {
     QByteArray resource;
@@ -165,13 +203,19 @@ private:
         return id;
     }
 
-    int addStream(const QByteArray& data, const QByteArray& extra, bool compress = true)
+    int addStream(const QByteArray& data, const QByteArray& extra)
     {
-        const QByteArray body = compress ? deflateStream(data) : data;
+        return addEncodedStream(deflateStream(data, DeflateLevel::Fast),
+                                " /Filter /FlateDecode" + extra);
+    }
+
+    // A stream whose data is already encoded as its dictionary entries say.
+    int addEncodedStream(const QByteArray& body, const QByteArray& dictionary)
+    {
         const int id = reserve();
         m_offsets[size_t(id - 1)] = m_out.size();
         m_out += QByteArray::number(id) + " 0 obj\n<< /Length " + QByteArray::number(body.size()) +
-                 (compress ? " /Filter /FlateDecode" : "") + extra + " >>\nstream\n";
+                 dictionary + " >>\nstream\n";
         m_out += body;
         m_out += "\nendstream\nendobj\n";
         return id;
@@ -272,9 +316,25 @@ private:
 
     bool drawText(const DrawOp& op)
     {
-        // Characters the font lacks need Qt's font fallback: the document goes through Qt's engine.
-        if (!op.face || !op.face->isEmbeddable() || !op.face->covers(op.text))
+        if (!op.face || !op.face->isEmbeddable())
             return false;
+        if (PdfTextShaper::isSimple(*op.face, op.text)) {
+            drawSimpleText(op);
+            return true;
+        }
+        const std::shared_ptr<const ShapedLine> line = PdfTextShaper::shape(*op.face, op.text);
+        // Characters no shipped font has need Qt's font fallback: the document goes through
+        // Qt's engine.
+        if (!line->covered)
+            return false;
+        drawShapedText(op, *line);
+        return true;
+    }
+
+    // Text HarfBuzz would set glyph for character from the font's map (see
+    // PdfTextShaper::isSimple): one string of glyph numbers.
+    void drawSimpleText(const DrawOp& op)
+    {
         const int f = fontIndex(op.face);
         m_pageFonts.insert(f);
         FontUse& use = m_fonts[size_t(f)];
@@ -285,60 +345,124 @@ private:
         m_content += " Tf 1 0 0 1 ";
         nums(m_content, {op.bounds.left(), y(op.bounds.top() + op.ascent)});
         m_content += "Tm <";
-        static const char hex[] = "0123456789ABCDEF";
         const QString& t = op.text;
         for (qsizetype i = 0; i < t.size(); ++i) {
-            char32_t c = t[i].unicode();
-            QString chars(t[i]);
-            if (t[i].isHighSurrogate() && i + 1 < t.size() && t[i + 1].isLowSurrogate()) {
-                c = QChar::surrogateToUcs4(t[i], t[i + 1]);
-                chars.append(t[i + 1]);
-                ++i;
-            }
-            const quint32 g = op.face->glyph(c);
-            use.glyphText.try_emplace(g, chars);
-            const char code[4] = {hex[(g >> 12) & 15], hex[(g >> 8) & 15], hex[(g >> 4) & 15],
-                                  hex[g & 15]};
-            m_content.append(code, 4);
+            const quint32 g = op.face->glyph(t[i].unicode());
+            use.note(g, QStringView(t).mid(i, 1));
+            hex4(m_content, g);
         }
         m_content += "> Tj ET\n";
-        return true;
+    }
+
+    // Shaped glyphs, font by font, each placed where HarfBuzz put it: the writer's widths
+    // are the fonts' own advances, and the differences (joined forms, marks) are written
+    // as adjustments between glyphs.
+    void drawShapedText(const DrawOp& op, const ShapedLine& line)
+    {
+        useAlpha(op.color.alpha(), 255);
+        color(op.color, "rg");
+        m_content += "BT\n";
+        const double size = op.fontSize;
+        const double baseline = y(op.bounds.top() + op.ascent);
+        double x = op.bounds.left();
+        for (const ShapedSegment& segment : line.segments) {
+            const std::shared_ptr<const PdfFontFace>& face =
+                segment.fallback ? segment.fallback : op.face;
+            const int f = fontIndex(face);
+            m_pageFonts.insert(f);
+            FontUse& use = m_fonts[size_t(f)];
+            m_content += use.resource + ' ';
+            num(m_content, size);
+            m_content += " Tf 1 0 0 1 ";
+            nums(m_content, {x, baseline});
+            m_content += "Tm ";
+            // The fallback fonts come in one weight: bold text is drawn with its outline
+            // stroked as well.
+            const bool emboldened = segment.fallback && op.font.weight() >= QFont::DemiBold &&
+                                    face->weight() < QFont::DemiBold;
+            if (emboldened) {
+                color(op.color, "RG");
+                num(m_content, size * 0.035);
+                m_content += " w 2 Tr ";
+            }
+            writeGlyphs(use, *face, segment, op.text, size);
+            if (emboldened)
+                m_content += "0 Tr ";
+            x += segment.width * size;
+        }
+        m_content += "ET\n";
+    }
+
+    void writeGlyphs(FontUse& use, const PdfFontFace& face, const ShapedSegment& segment,
+                     const QString& text, double size)
+    {
+        bool inArray = false;
+        bool inString = false;
+        double rise = 0;
+        const auto adjust = [&](double thousandths) {
+            if (std::abs(thousandths) < 0.5)
+                return;
+            if (inString) {
+                m_content += '>';
+                inString = false;
+            }
+            m_content += ' ';
+            num(m_content, thousandths);
+            m_content += ' ';
+        };
+        for (const ShapedGlyph& g : segment.glyphs) {
+            if (g.textLength > 0)
+                use.note(g.glyph, QStringView(text).mid(g.textStart, g.textLength),
+                         segment.rightToLeft);
+            const double wantedRise = g.yOffset * size;
+            if (std::abs(wantedRise - rise) > 0.0005) {
+                if (inArray)
+                    m_content += inString ? "> ] TJ " : "] TJ ";
+                inArray = inString = false;
+                num(m_content, wantedRise);
+                m_content += " Ts ";
+                rise = wantedRise;
+            }
+            if (!inArray) {
+                m_content += '[';
+                inArray = true;
+            }
+            // TJ numbers move the pen left by thousandths of the font size.
+            adjust(-g.xOffset * 1000);
+            if (!inString) {
+                m_content += '<';
+                inString = true;
+            }
+            hex4(m_content, g.glyph);
+            adjust((face.glyphAdvance(g.glyph) + g.xOffset - g.advance) * 1000);
+        }
+        if (inArray)
+            m_content += inString ? "> ] TJ " : "] TJ ";
+        if (rise != 0)
+            m_content += "0 Ts ";
+        m_content += '\n';
     }
 
     void drawImage(const DrawOp& op)
     {
-        const qint64 key = op.image.cacheKey();
+        const std::shared_ptr<const PdfEncodedImage> encoded =
+            encodePdfImage(op.image, op.bounds.size(), op.grey);
+        const PdfEncodedImage* key = encoded.get();
         auto it = m_images.find(key);
         if (it == m_images.end()) {
-            const QImage rgb = op.image.convertToFormat(QImage::Format_RGB888);
-            QByteArray pixels;
-            pixels.reserve(qsizetype(rgb.width()) * rgb.height() * 3);
-            for (int row = 0; row < rgb.height(); ++row)
-                pixels.append(reinterpret_cast<const char*>(rgb.constScanLine(row)),
-                              qsizetype(rgb.width()) * 3);
-            QByteArray extra = " /Type /XObject /Subtype /Image /Width " +
-                               QByteArray::number(rgb.width()) + " /Height " +
-                               QByteArray::number(rgb.height()) +
-                               " /ColorSpace /DeviceRGB /BitsPerComponent 8";
-            if (op.image.hasAlphaChannel()) {
-                const QImage alpha = op.image.convertToFormat(QImage::Format_Alpha8);
-                QByteArray mask;
-                for (int row = 0; row < alpha.height(); ++row)
-                    mask.append(reinterpret_cast<const char*>(alpha.constScanLine(row)),
-                                alpha.width());
-                const int smask =
-                    addStream(mask, " /Type /XObject /Subtype /Image /Width " +
-                                        QByteArray::number(alpha.width()) + " /Height " +
-                                        QByteArray::number(alpha.height()) +
-                                        " /ColorSpace /DeviceGray /BitsPerComponent 8");
-                extra += " /SMask " + ref(smask);
+            QByteArray dictionary = encoded->dictionary;
+            if (!encoded->maskData.isEmpty()) {
+                const int smask = addEncodedStream(encoded->maskData, encoded->maskDictionary);
+                dictionary += " /SMask " + ref(smask);
             }
-            const int id = addStream(pixels, extra);
+            const int id = addEncodedStream(encoded->data, dictionary);
             it = m_images
                      .emplace(key, std::make_pair(
                                        "Im" + QByteArray::number(int(m_images.size()) + 1), id))
                      .first;
         }
+        // The encoding stays alive with the document, so its address names it.
+        m_keptImages.push_back(encoded);
         m_pageImages[it->second.first] = it->second.second;
         m_content += "q ";
         nums(m_content, {op.bounds.width(), 0, 0, op.bounds.height(), op.bounds.left(),
@@ -393,8 +517,9 @@ private:
         std::set<quint32> glyphs;
         for (const auto& [g, text] : use.glyphText)
             glyphs.insert(g);
-        const QByteArray program = trueTypeSubset(face, glyphs);
-        if (program.isEmpty())
+        const std::shared_ptr<const CompressedFontProgram> program =
+            compressedFontSubset(face, glyphs);
+        if (!program)
             return false;
         // The subset tag: six capitals that differ when the glyph set differs.
         quint32 seed = 2166136261u ^ quint32(f);
@@ -409,7 +534,9 @@ private:
         name.replace(' ', "");
         const QByteArray baseName = tag + '+' + name;
 
-        const int file = addStream(program, " /Length1 " + QByteArray::number(program.size()));
+        const int file =
+            addEncodedStream(program->deflated, " /Filter /FlateDecode /Length1 " +
+                                                    QByteArray::number(program->plainSize));
         const double* bbox = face.boundingBox();
         QByteArray descriptor("<< /Type /FontDescriptor /FontName /" + baseName +
                               " /Flags 4 /FontBBox [");
@@ -474,7 +601,8 @@ private:
     std::vector<AlphaState> m_alphas;
     std::map<int, int> m_alphaIds;
     std::set<int> m_pageAlphas;
-    std::map<qint64, std::pair<QByteArray, int>> m_images;
+    std::map<const PdfEncodedImage*, std::pair<QByteArray, int>> m_images;
+    std::vector<std::shared_ptr<const PdfEncodedImage>> m_keptImages;
     std::map<QByteArray, int> m_pageImages;
 };
 
