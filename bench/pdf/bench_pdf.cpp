@@ -28,10 +28,14 @@ void buildModernA4(benchmark::State& state)
     const InvoiceTemplateConfig config;
     const ShopProfile profile = test::sampleShop();
     InvoiceFonts::ensureLoaded();
+    qsizetype bytes = 0;
     for (auto _ : state) {
         QByteArray pdf = InvoicePdfBuilder::build(config, invoice, profile);
+        bytes = pdf.size();
         benchmark::DoNotOptimize(pdf.data());
     }
+    // The document's size: faster compression must not make it much larger.
+    state.counters["bytes"] = double(bytes);
 }
 BENCHMARK(buildModernA4)->Arg(10)->Arg(200)->Unit(benchmark::kMillisecond);
 

@@ -1,6 +1,7 @@
 #include "pdf_document.h"
 
 #include "pdf_bidi.h"
+#include "pdf_font_face.h"
 #include "pdf_object_writer.h"
 
 #include <QBuffer>
@@ -188,7 +189,7 @@ void drawOp(QPainter& p, const DrawOp& op)
     }
     switch (op.kind) {
     case DrawOp::Kind::Text:
-        p.setFont(op.font);
+        p.setFont(op.face ? op.face->qtFont(op.fontSize) : QFont());
         p.setPen(op.color);
         p.drawText(QPointF(op.bounds.left(), op.bounds.top() + op.ascent), inOwnDirection(op.text));
         break;

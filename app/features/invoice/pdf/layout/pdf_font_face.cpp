@@ -158,6 +158,13 @@ std::shared_ptr<const PdfFontFace> PdfFontFace::of(const QFont& font)
     return *it;
 }
 
+QFont PdfFontFace::qtFont(double sizePt) const
+{
+    QFont font = m_font;
+    font.setPointSizeF(sizePt);
+    return font;
+}
+
 const double* PdfFontFace::boundingBox() const
 {
     static constexpr double kUnknown[4] = {0, -0.2, 1, 0.8};

@@ -52,6 +52,11 @@ public:
     // it are written through Qt's PDF engine.
     bool isEmbeddable() const { return m_file && m_file->hasTrueTypeOutlines(); }
     const QString& postScriptName() const { return m_postScriptName; }
+    // The font Qt paints the face with, at `sizePt` points; a copy made for the caller, so
+    // no thread's font engine data is shared.
+    QFont qtFont(double sizePt) const;
+    // The weight asked for (the font file's own may be lighter: a fallback font).
+    int requestedWeight() const { return m_font.weight(); }
     // A table of the font file, empty when it has none; valid while the face lives.
     QByteArrayView table(const char tag[4]) const;
     // Font bounding box in ems: xMin, yMin, xMax, yMax.

@@ -11,6 +11,7 @@
 
 #include <cmath>
 #include <map>
+#include <optional>
 #include <set>
 #include <vector>
 
@@ -75,6 +76,7 @@ struct FontUse {
     std::shared_ptr<const PdfFontFace> face;
     QByteArray resource; // /F1 ...
     std::map<quint32, QString> glyphText;
+    std::vector<bool> noted; // by glyph number: in glyphText
 
     // The characters a glyph stands for in copied text: the first ones it printed.
     // `reversed`: the glyph prints in a right-to-left run. Readers of a PDF (pdftotext,
@@ -83,8 +85,11 @@ struct FontUse {
     // they are written back to front here to come out as written.
     void note(quint32 glyph, QStringView text, bool reversed = false)
     {
-        if (glyphText.find(glyph) != glyphText.end())
+        if (glyph < noted.size() && noted[glyph])
             return;
+        if (glyph >= noted.size())
+            noted.resize(glyph + 1);
+        noted[glyph] = true;
         QString chars;
         chars.reserve(text.size());
         for (qsizetype i = 0; i < text.size(); ++i) {
@@ -118,6 +123,19 @@ struct AlphaState {
     int stroke = 255;
 };
 
+// What the content stream has set so far, so that an operator is written only when its
+// value changes: most of an invoice's operations share one colour and one font, and every
+// byte written here is compressed again on every render.
+struct GraphicsState {
+    std::optional<QRgb> fill; // unknown until set
+    std::optional<QRgb> stroke;
+    int fillAlpha = 255;
+    int strokeAlpha = 255;
+    double lineWidth = -1; // unknown
+    int font = -1;
+    double fontSize = 0;
+};
+
 class Writer {
 public:
     QByteArray write(const PdfLayout& layout, const QString& title)
@@ -134,10 +152,13 @@ public:
             m_pageAlphas.clear();
             m_pageImages.clear();
             m_pageHeight = layout.format.height;
+            m_state = GraphicsState();
+            m_inText = false;
             for (const DrawOp& op : page.ops) {
                 if (!draw(op))
                     return {};
             }
+            endText();
             const int content = addStream(m_content, "");
             QByteArray resources("<< /Font <<");
             for (int f : m_pageFonts)
@@ -246,8 +267,10 @@ private:
 
     void useAlpha(int fill, int stroke)
     {
-        if (fill == 255 && stroke == 255)
+        if (fill == m_state.fillAlpha && stroke == m_state.strokeAlpha)
             return;
+        m_state.fillAlpha = fill;
+        m_state.strokeAlpha = stroke;
         int index = -1;
         for (size_t i = 0; i < m_alphas.size(); ++i) {
             if (m_alphas[i].fill == fill && m_alphas[i].stroke == stroke)
@@ -261,11 +284,52 @@ private:
         m_content += m_alphas[size_t(index)].resource + " gs\n";
     }
 
-    void color(const QColor& c, const char* op)
+    void fillColor(const QColor& c) { color(c, m_state.fill, "rg"); }
+    void strokeColor(const QColor& c) { color(c, m_state.stroke, "RG"); }
+
+    void color(const QColor& c, std::optional<QRgb>& current, const char* op)
     {
+        const QRgb rgb = c.rgb() & RGB_MASK;
+        if (current == rgb)
+            return;
+        current = rgb;
         nums(m_content, {c.redF(), c.greenF(), c.blueF()});
         m_content += op;
         m_content += '\n';
+    }
+
+    void lineWidth(double width)
+    {
+        if (width == m_state.lineWidth)
+            return;
+        m_state.lineWidth = width;
+        num(m_content, width);
+        m_content += " w\n";
+    }
+
+    void beginText()
+    {
+        if (!m_inText)
+            m_content += "BT\n";
+        m_inText = true;
+    }
+
+    void endText()
+    {
+        if (m_inText)
+            m_content += "ET\n";
+        m_inText = false;
+    }
+
+    void setFont(const FontUse& use, int f, double size)
+    {
+        if (f == m_state.font && size == m_state.fontSize)
+            return;
+        m_state.font = f;
+        m_state.fontSize = size;
+        m_content += use.resource + ' ';
+        num(m_content, size);
+        m_content += " Tf ";
     }
 
     double y(double top) const { return m_pageHeight - top; }
@@ -310,7 +374,10 @@ private:
             if (m_fonts[i].face == face)
                 return int(i);
         }
-        m_fonts.push_back({face, "/F" + QByteArray::number(int(m_fonts.size()) + 1), {}});
+        FontUse use;
+        use.face = face;
+        use.resource = "/F" + QByteArray::number(int(m_fonts.size()) + 1);
+        m_fonts.push_back(std::move(use));
         return int(m_fonts.size()) - 1;
     }
 
@@ -339,10 +406,10 @@ private:
         m_pageFonts.insert(f);
         FontUse& use = m_fonts[size_t(f)];
         useAlpha(op.color.alpha(), 255);
-        color(op.color, "rg");
-        m_content += "BT " + use.resource + ' ';
-        num(m_content, op.fontSize);
-        m_content += " Tf 1 0 0 1 ";
+        fillColor(op.color);
+        beginText();
+        setFont(use, f, op.fontSize);
+        m_content += "1 0 0 1 ";
         nums(m_content, {op.bounds.left(), y(op.bounds.top() + op.ascent)});
         m_content += "Tm <";
         const QString& t = op.text;
@@ -351,7 +418,7 @@ private:
             use.note(g, QStringView(t).mid(i, 1));
             hex4(m_content, g);
         }
-        m_content += "> Tj ET\n";
+        m_content += "> Tj\n";
     }
 
     // Shaped glyphs, font by font, each placed where HarfBuzz put it: the writer's widths
@@ -360,8 +427,8 @@ private:
     void drawShapedText(const DrawOp& op, const ShapedLine& line)
     {
         useAlpha(op.color.alpha(), 255);
-        color(op.color, "rg");
-        m_content += "BT\n";
+        fillColor(op.color);
+        beginText();
         const double size = op.fontSize;
         const double baseline = y(op.bounds.top() + op.ascent);
         double x = op.bounds.left();
@@ -371,26 +438,25 @@ private:
             const int f = fontIndex(face);
             m_pageFonts.insert(f);
             FontUse& use = m_fonts[size_t(f)];
-            m_content += use.resource + ' ';
-            num(m_content, size);
-            m_content += " Tf 1 0 0 1 ";
+            setFont(use, f, size);
+            m_content += "1 0 0 1 ";
             nums(m_content, {x, baseline});
             m_content += "Tm ";
             // The fallback fonts come in one weight: bold text is drawn with its outline
             // stroked as well.
-            const bool emboldened = segment.fallback && op.font.weight() >= QFont::DemiBold &&
+            const bool emboldened = segment.fallback &&
+                                    op.face->requestedWeight() >= QFont::DemiBold &&
                                     face->weight() < QFont::DemiBold;
             if (emboldened) {
-                color(op.color, "RG");
-                num(m_content, size * 0.035);
-                m_content += " w 2 Tr ";
+                strokeColor(op.color);
+                lineWidth(size * 0.035);
+                m_content += "2 Tr ";
             }
             writeGlyphs(use, *face, segment, op.text, size);
             if (emboldened)
                 m_content += "0 Tr ";
             x += segment.width * size;
         }
-        m_content += "ET\n";
     }
 
     void writeGlyphs(FontUse& use, const PdfFontFace& face, const ShapedSegment& segment,
@@ -472,8 +538,14 @@ private:
 
     bool draw(const DrawOp& op)
     {
-        m_content += "q\n";
+        // Paths and images are drawn outside text objects; consecutive text stays in one.
+        if (op.kind != DrawOp::Kind::Text || op.clip)
+            endText();
+        // A clip lasts until the state it was set in is restored, and the restore brings
+        // back the colours and font of before.
+        const GraphicsState saved = m_state;
         if (op.clip) {
+            m_content += "q\n";
             rectPath(*op.clip, 0);
             m_content += "W n\n";
         }
@@ -482,15 +554,14 @@ private:
         case DrawOp::Kind::Text: ok = drawText(op); break;
         case DrawOp::Kind::Fill:
             useAlpha(op.color.alpha(), 255);
-            color(op.color, "rg");
+            fillColor(op.color);
             rectPath(op.bounds, op.radius);
             m_content += "f\n";
             break;
         case DrawOp::Kind::Stroke: {
             useAlpha(255, op.color.alpha());
-            color(op.color, "RG");
-            num(m_content, op.penWidth);
-            m_content += " w\n";
+            strokeColor(op.color);
+            lineWidth(op.penWidth);
             const double inset = op.penWidth / 2;
             rectPath(op.bounds.adjusted(inset, inset, -inset, -inset),
                      std::max(0.0, op.radius - inset));
@@ -500,13 +571,17 @@ private:
         case DrawOp::Kind::Image: drawImage(op); break;
         case DrawOp::Kind::Rects:
             useAlpha(op.color.alpha(), 255);
-            color(op.color, "rg");
+            fillColor(op.color);
             for (const QRectF& r : op.rects)
                 rectPath(r.translated(op.bounds.topLeft()), 0);
             m_content += "f\n";
             break;
         }
-        m_content += "Q\n";
+        if (op.clip) {
+            endText();
+            m_content += "Q\n";
+            m_state = saved;
+        }
         return ok;
     }
 
@@ -595,6 +670,8 @@ private:
     std::vector<qsizetype> m_offsets;
     double m_pageHeight = 0;
     QByteArray m_content;
+    GraphicsState m_state;
+    bool m_inText = false;
     std::vector<FontUse> m_fonts;
     std::map<int, int> m_fontIds;
     std::set<int> m_pageFonts;

@@ -100,7 +100,6 @@ private:
                 DrawOp op;
                 op.kind = DrawOp::Kind::Text;
                 op.text = drawn;
-                op.font = style.font();
                 op.face = style.face();
                 op.fontSize = style.size();
                 op.color = style.color();
