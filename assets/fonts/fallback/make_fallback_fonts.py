@@ -15,7 +15,8 @@ embed as TrueType glyphs, so the emoji come from Symbola's monochrome outlines
 (Debian fonts-symbola; no Noto family has monochrome emoji in Debian 12).
 
 Needs fontTools (Debian: python3-fonttools) and the packages fonts-noto-core and
-fonts-symbola. Usage: make_fallback_fonts.py
+fonts-symbola, only while it runs: they are not build or test dependencies, and a machine
+without them shows what the application's own fonts cover. Usage: make_fallback_fonts.py
 """
 import os
 import subprocess

@@ -3,6 +3,7 @@
 #include "test_invoice_templates.h"
 #include "test_layout_engine.h"
 #include "test_render_command.h"
+#include "test_text_shaping.h"
 
 #include <QGuiApplication>
 #include <QtTest>
@@ -30,6 +31,10 @@ int main(int argc, char** argv)
     }
     {
         TestFontFaces t;
+        failures += QTest::qExec(&t, argc, argv);
+    }
+    {
+        TestTextShaping t;
         failures += QTest::qExec(&t, argc, argv);
     }
     return failures == 0 ? 0 : 1;
