@@ -57,6 +57,25 @@ void buildModernA4LackingGlyphs(benchmark::State& state)
 }
 BENCHMARK(buildModernA4LackingGlyphs)->Arg(10)->Arg(200)->Unit(benchmark::kMillisecond);
 
+// Names and signs the embedded fonts lack but the shipped fallback fonts have: shaped with
+// HarfBuzz, ordered right to left, written by the PDF writer itself.
+void buildModernA4OtherScripts(benchmark::State& state)
+{
+    Invoice invoice = exampleInvoice(int(state.range(0)));
+    invoice.customer.name = QStringLiteral("محمد علي");
+    invoice.currencyCode = QStringLiteral("SAR");
+    for (InvoiceLineItem& item : invoice.items)
+        item.description += QStringLiteral(" 📱 شاشة");
+    const InvoiceTemplateConfig config;
+    const ShopProfile profile = test::sampleShop();
+    InvoiceFonts::ensureLoaded();
+    for (auto _ : state) {
+        QByteArray pdf = InvoicePdfBuilder::build(config, invoice, profile);
+        benchmark::DoNotOptimize(pdf.data());
+    }
+}
+BENCHMARK(buildModernA4OtherScripts)->Arg(10)->Arg(200)->Unit(benchmark::kMillisecond);
+
 void layoutModernA4(benchmark::State& state)
 {
     const Invoice invoice = exampleInvoice(int(state.range(0)));

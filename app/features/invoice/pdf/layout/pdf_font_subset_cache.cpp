@@ -3,6 +3,7 @@
 #include "pdf_deflate.h"
 #include "pdf_truetype_subset.h"
 
+#include <QHash>
 #include <QMutex>
 #include <QMutexLocker>
 
@@ -50,7 +51,36 @@ SubsetCache& cache()
     return instance;
 }
 
+struct StreamCache {
+    static constexpr qsizetype kCapacity = 256;
+    QMutex mutex;
+    QHash<QByteArray, QByteArray> streams;
+};
+
+StreamCache& streamCache()
+{
+    static StreamCache instance;
+    return instance;
+}
+
 } // namespace
+
+QByteArray compressedOnce(const QByteArray& data)
+{
+    StreamCache& c = streamCache();
+    {
+        QMutexLocker lock(&c.mutex);
+        const auto it = c.streams.constFind(data);
+        if (it != c.streams.constEnd())
+            return *it;
+    }
+    QByteArray compressed = deflateStream(data, DeflateLevel::Small);
+    QMutexLocker lock(&c.mutex);
+    if (c.streams.size() >= StreamCache::kCapacity)
+        c.streams.clear();
+    c.streams.insert(data, compressed);
+    return compressed;
+}
 
 std::shared_ptr<const CompressedFontProgram> compressedFontSubset(const PdfFontFace& face,
                                                                   const std::set<quint32>& glyphs)

@@ -22,4 +22,9 @@ struct CompressedFontProgram {
 std::shared_ptr<const CompressedFontProgram> compressedFontSubset(const PdfFontFace& face,
                                                                   const std::set<quint32>& glyphs);
 
+// The data compressed (as deflateStream at the small level), made once per distinct data
+// and then shared, for streams that repeat from document to document (a font's ToUnicode
+// map). Keeps a bounded number of streams; safe on any thread.
+QByteArray compressedOnce(const QByteArray& data);
+
 } // namespace torv::pdf

@@ -141,13 +141,14 @@ public:
     QByteArray write(const PdfLayout& layout, const QString& title)
     {
         m_out.reserve(64 * 1024);
+        m_content.reserve(32 * 1024);
         m_out.append("%PDF-1.4\n%\xE2\xE3\xCF\xD3\n");
         const int catalog = reserve();
         const int pages = reserve();
         const int info = reserve();
         std::vector<int> pageIds;
         for (const PdfPage& page : layout.pages) {
-            m_content.clear();
+            m_content.truncate(0); // keeps its memory for the next page
             m_pageFonts.clear();
             m_pageAlphas.clear();
             m_pageImages.clear();
@@ -657,7 +658,8 @@ private:
             cmap += "endbfchar\n";
         }
         cmap += "endcmap\nCMapName currentdict /CMap defineresource pop\nend\nend\n";
-        const int toUnicode = addStream(cmap, "");
+        // The same glyphs give the same map on every render of a live preview.
+        const int toUnicode = addEncodedStream(compressedOnce(cmap), " /Filter /FlateDecode");
 
         setObject(m_fontIds.at(int(f)), "<< /Type /Font /Subtype /Type0 /BaseFont /" + baseName +
                                             " /Encoding /Identity-H /DescendantFonts [" +
