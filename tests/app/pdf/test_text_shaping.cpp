@@ -218,3 +218,29 @@ void TestTextShaping::shipsFontsForTheCurrencyTable()
         }
     }
 }
+
+void TestTextShaping::cutsLongWordsBetweenCharacters_data()
+{
+    QTest::addColumn<QString>("word");
+    QTest::newRow("emoji beyond the BMP") << QString(QStringLiteral("\U0001F4F1")).repeated(40);
+    QTest::newRow("letters with combining marks")
+        << QString(QStringLiteral("e\u0301")).repeated(60); // é written as e and an accent
+}
+
+void TestTextShaping::cutsLongWordsBetweenCharacters()
+{
+    // A word wider than its box is cut into lines, never inside a character: half of a
+    // surrogate pair or a mark without its letter would print as a box.
+    QFETCH(QString, word);
+    const PdfTextStyle style = regularStyle();
+    const Frame frame = text(word, style)->layout(Constraints::tight(80));
+    QVERIFY(frame.ops.size() > 1);
+    QString joined;
+    for (const DrawOp& op : frame.ops) {
+        QVERIFY(!op.text.front().isLowSurrogate() && !op.text.front().isMark());
+        QVERIFY(!op.text.back().isHighSurrogate());
+        QVERIFY(PdfTextShaper::shape(*style.face(), op.text)->covered);
+        joined += op.text;
+    }
+    QCOMPARE(joined, word);
+}

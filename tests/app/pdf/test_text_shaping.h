@@ -16,4 +16,6 @@ private Q_SLOTS:
     void measuresLatinAsHarfBuzzShapesIt_data();
     void measuresLatinAsHarfBuzzShapesIt();
     void shipsFontsForTheCurrencyTable();
+    void cutsLongWordsBetweenCharacters_data();
+    void cutsLongWordsBetweenCharacters();
 };

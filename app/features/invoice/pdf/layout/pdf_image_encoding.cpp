@@ -134,7 +134,9 @@ struct Source {
 };
 
 struct Sources {
-    static constexpr size_t kCapacity = 4;
+    // The logo of the render running now and of one beside it (a print while the preview
+    // renders); the studio reads the file again for every render.
+    static constexpr size_t kCapacity = 3;
     QMutex mutex;
     std::deque<Source> recent;
 };
@@ -169,7 +171,13 @@ void PdfImageSources::remember(const QImage& image, const QByteArray& encoded)
         return;
     Sources& s = sources();
     QMutexLocker lock(&s.mutex);
-    s.recent.push_back({image.cacheKey(), encoded});
+    // The same file read again shares the bytes already kept.
+    QByteArray bytes = encoded;
+    for (const Source& known : s.recent) {
+        if (known.bytes == encoded)
+            bytes = known.bytes;
+    }
+    s.recent.push_back({image.cacheKey(), std::move(bytes)});
     if (s.recent.size() > Sources::kCapacity)
         s.recent.pop_front();
 }
