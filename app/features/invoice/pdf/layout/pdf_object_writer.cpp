@@ -1,9 +1,10 @@
 #include "pdf_object_writer.h"
 
-#include "pdf_bidi.h"
+#include "pdf_content_syntax.h"
 #include "pdf_deflate.h"
 #include "pdf_font_face.h"
 #include "pdf_font_subset_cache.h"
+#include "pdf_font_use.h"
 #include "pdf_image_encoding.h"
 #include "pdf_text_shaper.h"
 
@@ -17,105 +18,6 @@
 
 namespace torv::pdf {
 namespace {
-
-// A number with at most three decimals and no trailing zeros (page content is
-// mostly numbers, so this avoids printf).
-void num(QByteArray& out, double v)
-{
-    if (!std::isfinite(v))
-        v = 0;
-    long long milli = std::llround(v * 1000);
-    char buf[32];
-    int n = 0;
-    if (milli < 0) {
-        buf[n++] = '-';
-        milli = -milli;
-    }
-    long long whole = milli / 1000;
-    int frac = int(milli % 1000);
-    char digits[24];
-    int d = 0;
-    do {
-        digits[d++] = char('0' + whole % 10);
-        whole /= 10;
-    } while (whole > 0);
-    while (d > 0)
-        buf[n++] = digits[--d];
-    if (frac) {
-        buf[n++] = '.';
-        buf[n++] = char('0' + frac / 100);
-        buf[n++] = char('0' + frac / 10 % 10);
-        buf[n++] = char('0' + frac % 10);
-        while (buf[n - 1] == '0')
-            --n;
-    }
-    if (n == 2 && buf[0] == '-' && buf[1] == '0')
-        n = 0, buf[n++] = '0';
-    out.append(buf, n);
-}
-
-void nums(QByteArray& out, std::initializer_list<double> values)
-{
-    for (double v : values) {
-        num(out, v);
-        out.append(' ');
-    }
-}
-
-QByteArray pdfString(const QString& text)
-{
-    QByteArray out("<FEFF");
-    for (QChar c : text)
-        out.append(QByteArray::number(c.unicode(), 16).rightJustified(4, '0').toUpper());
-    out.append('>');
-    return out;
-}
-
-// One embedded font of the document: the glyphs it prints and their characters.
-struct FontUse {
-    std::shared_ptr<const PdfFontFace> face;
-    QByteArray resource; // /F1 ...
-    std::map<quint32, QString> glyphText;
-    std::vector<bool> noted; // by glyph number: in glyphText
-
-    // The characters a glyph stands for in copied text: the first ones it printed.
-    // `reversed`: the glyph prints in a right-to-left run. Readers of a PDF (pdftotext,
-    // viewers copying text) take right-to-left glyphs in the order they print and turn them
-    // around; the characters of one glyph (the lam-alef ligature) are turned with them, so
-    // they are written back to front here to come out as written.
-    void note(quint32 glyph, QStringView text, bool reversed = false)
-    {
-        if (glyph < noted.size() && noted[glyph])
-            return;
-        if (glyph >= noted.size())
-            noted.resize(glyph + 1);
-        noted[glyph] = true;
-        QString chars;
-        chars.reserve(text.size());
-        for (qsizetype i = 0; i < text.size(); ++i) {
-            const QChar c = text[i];
-            if (isBidiControl(c.unicode()))
-                continue;
-            if (reversed && c.isHighSurrogate() && i + 1 < text.size()) {
-                // A character beyond the BMP stays one character.
-                chars.prepend(text[++i]);
-                chars.prepend(c);
-            } else if (reversed) {
-                chars.prepend(c);
-            } else {
-                chars += c;
-            }
-        }
-        glyphText.emplace(glyph, std::move(chars));
-    }
-};
-
-void hex4(QByteArray& out, quint32 g)
-{
-    static const char hex[] = "0123456789ABCDEF";
-    const char code[4] = {hex[(g >> 12) & 15], hex[(g >> 8) & 15], hex[(g >> 4) & 15], hex[g & 15]};
-    out.append(code, 4);
-}
 
 struct AlphaState {
     QByteArray resource;
@@ -322,7 +224,7 @@ private:
         m_inText = false;
     }
 
-    void setFont(const FontUse& use, int f, double size)
+    void setFont(const PdfFontUse& use, int f, double size)
     {
         if (f == m_state.font && size == m_state.fontSize)
             return;
@@ -375,7 +277,7 @@ private:
             if (m_fonts[i].face == face)
                 return int(i);
         }
-        FontUse use;
+        PdfFontUse use;
         use.face = face;
         use.resource = "/F" + QByteArray::number(int(m_fonts.size()) + 1);
         m_fonts.push_back(std::move(use));
@@ -405,7 +307,7 @@ private:
     {
         const int f = fontIndex(op.face);
         m_pageFonts.insert(f);
-        FontUse& use = m_fonts[size_t(f)];
+        PdfFontUse& use = m_fonts[size_t(f)];
         useAlpha(op.color.alpha(), 255);
         fillColor(op.color);
         beginText();
@@ -438,7 +340,7 @@ private:
                 segment.fallback ? segment.fallback : op.face;
             const int f = fontIndex(face);
             m_pageFonts.insert(f);
-            FontUse& use = m_fonts[size_t(f)];
+            PdfFontUse& use = m_fonts[size_t(f)];
             setFont(use, f, size);
             m_content += "1 0 0 1 ";
             nums(m_content, {x, baseline});
@@ -460,7 +362,7 @@ private:
         }
     }
 
-    void writeGlyphs(FontUse& use, const PdfFontFace& face, const ShapedSegment& segment,
+    void writeGlyphs(PdfFontUse& use, const PdfFontFace& face, const ShapedSegment& segment,
                      const QString& text, double size)
     {
         bool inArray = false;
@@ -588,7 +490,7 @@ private:
 
     bool writeFont(size_t f)
     {
-        const FontUse& use = m_fonts[f];
+        const PdfFontUse& use = m_fonts[f];
         const PdfFontFace& face = *use.face;
         std::set<quint32> glyphs;
         for (const auto& [g, text] : use.glyphText)
@@ -638,28 +540,9 @@ private:
             " /FontDescriptor " +
             ref(descriptorId) + " /DW 1000 /W [" + widths + "] /CIDToGIDMap /Identity >>");
 
-        QByteArray cmap("/CIDInit /ProcSet findresource begin\n12 dict begin\nbegincmap\n"
-                        "/CIDSystemInfo << /Registry (Adobe) /Ordering (UCS) /Supplement 0 >> def\n"
-                        "/CMapName /Adobe-Identity-UCS def\n/CMapType 2 def\n"
-                        "1 begincodespacerange\n<0000> <FFFF>\nendcodespacerange\n");
-        std::vector<std::pair<quint32, QString>> entries(use.glyphText.begin(),
-                                                         use.glyphText.end());
-        for (size_t start = 0; start < entries.size(); start += 100) {
-            const size_t end = std::min(entries.size(), start + 100);
-            cmap += QByteArray::number(int(end - start)) + " beginbfchar\n";
-            for (size_t i = start; i < end; ++i) {
-                cmap += '<' +
-                        QByteArray::number(entries[i].first, 16).rightJustified(4, '0').toUpper() +
-                        "> <";
-                for (QChar c : entries[i].second)
-                    cmap += QByteArray::number(c.unicode(), 16).rightJustified(4, '0').toUpper();
-                cmap += ">\n";
-            }
-            cmap += "endbfchar\n";
-        }
-        cmap += "endcmap\nCMapName currentdict /CMap defineresource pop\nend\nend\n";
         // The same glyphs give the same map on every render of a live preview.
-        const int toUnicode = addEncodedStream(compressedOnce(cmap), " /Filter /FlateDecode");
+        const int toUnicode =
+            addEncodedStream(compressedOnce(toUnicodeMap(use.glyphText)), " /Filter /FlateDecode");
 
         setObject(m_fontIds.at(int(f)), "<< /Type /Font /Subtype /Type0 /BaseFont /" + baseName +
                                             " /Encoding /Identity-H /DescendantFonts [" +
@@ -674,7 +557,7 @@ private:
     QByteArray m_content;
     GraphicsState m_state;
     bool m_inText = false;
-    std::vector<FontUse> m_fonts;
+    std::vector<PdfFontUse> m_fonts;
     std::map<int, int> m_fontIds;
     std::set<int> m_pageFonts;
     std::vector<AlphaState> m_alphas;
