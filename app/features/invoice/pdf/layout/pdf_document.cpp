@@ -3,6 +3,7 @@
 #include "pdf_bidi.h"
 #include "pdf_font_face.h"
 #include "pdf_object_writer.h"
+#include "pdf_text_shaper.h"
 
 #include <QBuffer>
 #include <QPageLayout>
@@ -181,6 +182,20 @@ QImage greyImage(const QImage& image)
     return grey;
 }
 
+// The font Qt draws a text operation with. Fonts are prepared without Qt's shaping, so that
+// Latin text prints without ligatures and copies back as typed (preparedPdfFont); text of
+// scripts that need their contextual forms gets it back.
+QFont qtFont(const DrawOp& op)
+{
+    if (!op.face)
+        return QFont();
+    QFont font = op.face->qtFont(op.fontSize);
+    if (!PdfTextShaper::isSimple(*op.face, op.text))
+        font.setStyleStrategy(
+            QFont::StyleStrategy(font.styleStrategy() & ~int(QFont::PreferNoShaping)));
+    return font;
+}
+
 void drawOp(QPainter& p, const DrawOp& op)
 {
     if (op.clip) {
@@ -189,7 +204,7 @@ void drawOp(QPainter& p, const DrawOp& op)
     }
     switch (op.kind) {
     case DrawOp::Kind::Text:
-        p.setFont(op.face ? op.face->qtFont(op.fontSize) : QFont());
+        p.setFont(qtFont(op));
         p.setPen(op.color);
         p.drawText(QPointF(op.bounds.left(), op.bounds.top() + op.ascent), inOwnDirection(op.text));
         break;
