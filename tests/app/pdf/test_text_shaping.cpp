@@ -8,6 +8,7 @@
 #include "features/invoice/pdf/layout/pdf_blocks.h"
 #include "features/invoice/pdf/layout/pdf_document.h"
 #include "features/invoice/pdf/layout/pdf_fallback_fonts.h"
+#include "features/invoice/pdf/layout/pdf_rasterizer.h"
 #include "features/invoice/pdf/layout/pdf_text_shaper.h"
 
 #include <QRawFont>
@@ -59,6 +60,10 @@ void TestTextShaping::printsOtherScriptsAndSigns_data()
     QTest::newRow("taka sign") << QStringLiteral("\u09F3") << QStringLiteral("NotoSansBengali");
     QTest::newRow("riel sign") << QStringLiteral("\u17DB") << QStringLiteral("NotoSansKhmer");
     QTest::newRow("dram sign") << QStringLiteral("\u058F") << QStringLiteral("NotoSansArmenian");
+    QTest::newRow("Bengali, a vowel sign before its letter and a conjunct")
+        << QStringLiteral("রহিম কিশোর ক্ষমা") << QStringLiteral("NotoSansBengali");
+    QTest::newRow("Khmer, a subscript consonant")
+        << QStringLiteral("សុខ សំណាង") << QStringLiteral("NotoSansKhmer");
     QTest::newRow("mobile phone emoji")
         << QStringLiteral("\U0001F4F1 Pixel 8") << QStringLiteral("Symbola");
 }
@@ -116,6 +121,41 @@ void TestTextShaping::joinsArabicLetters()
         QVERIFY(isolated != 0);
         QVERIFY2(glyph.glyph != isolated, qPrintable(QString::number(glyph.textStart)));
     }
+}
+
+void TestTextShaping::printsEveryGlyphOfACluster_data()
+{
+    QTest::addColumn<QString>("clusters"); // letters with marks or vowel signs
+    QTest::addColumn<QString>("letters");  // the same letters alone
+    QTest::newRow("Arabic with its vowel marks")
+        << QStringLiteral("مُحَمَّد عَلِيّ") << QStringLiteral("محمد علي");
+    QTest::newRow("Bengali vowel signs") << QStringLiteral("কি কৌ") << QStringLiteral("ক ক");
+    QTest::newRow("Khmer vowel signs") << QStringLiteral("សុ សោ") << QStringLiteral("ស ស");
+}
+
+void TestTextShaping::printsEveryGlyphOfACluster()
+{
+    // A cluster prints as several glyphs (a letter and its marks, a vowel sign in two
+    // parts), only one of which stands for its characters: all of them must be in the
+    // embedded font, so the clustered line carries more ink than its bare letters.
+    QFETCH(QString, clusters);
+    QFETCH(QString, letters);
+    const auto ink = [](const QString& line) {
+        const QImage page =
+            PdfRasterizer::renderPage(lineDocument(line), 0, PdfRasterizer::Target::resolution(200))
+                .convertToFormat(QImage::Format_Grayscale8);
+        qint64 sum = 0;
+        for (int y = 0; y < page.height(); ++y) {
+            const uchar* row = page.constScanLine(y);
+            for (int x = 0; x < page.width(); ++x)
+                sum += 255 - row[x];
+        }
+        return sum;
+    };
+    const qint64 bare = ink(letters);
+    QVERIFY(bare > 0);
+    QVERIFY2(ink(clusters) > bare * 1.05,
+             qPrintable(QStringLiteral("%1 against %2").arg(ink(clusters)).arg(bare)));
 }
 
 void TestTextShaping::ordersMixedLinesByTheBidiRules_data()

@@ -11,6 +11,8 @@ private Q_SLOTS:
     void printsOtherScriptsAndSigns_data();
     void printsOtherScriptsAndSigns();
     void joinsArabicLetters();
+    void printsEveryGlyphOfACluster_data();
+    void printsEveryGlyphOfACluster();
     void ordersMixedLinesByTheBidiRules_data();
     void ordersMixedLinesByTheBidiRules();
     void measuresLatinAsHarfBuzzShapesIt_data();

@@ -6,30 +6,53 @@
 
 namespace torv::pdf {
 
+void PdfFontUse::print(quint32 glyph)
+{
+    if (glyph >= printed.size())
+        printed.resize(glyph + 1);
+    printed[glyph] = true;
+}
+
+std::set<quint32> PdfFontUse::printedGlyphs() const
+{
+    std::set<quint32> glyphs;
+    for (size_t g = 0; g < printed.size(); ++g) {
+        if (printed[g])
+            glyphs.insert(glyphs.end(), quint32(g));
+    }
+    return glyphs;
+}
+
 void PdfFontUse::note(quint32 glyph, QStringView text, bool reversed)
 {
-    if (glyph < noted.size() && noted[glyph])
+    print(glyph);
+    if (glyph < mapped.size() && mapped[glyph])
         return;
-    if (glyph >= noted.size())
-        noted.resize(glyph + 1);
-    noted[glyph] = true;
+    if (glyph >= mapped.size())
+        mapped.resize(glyph + 1);
+    mapped[glyph] = true;
+    glyphText.emplace(glyph, copiedText(text, reversed));
+}
+
+QString copiedText(QStringView text, bool rightToLeft)
+{
     QString chars;
     chars.reserve(text.size());
     for (qsizetype i = 0; i < text.size(); ++i) {
         const QChar c = text[i];
         if (isBidiControl(c.unicode()))
             continue;
-        if (reversed && c.isHighSurrogate() && i + 1 < text.size()) {
+        if (rightToLeft && c.isHighSurrogate() && i + 1 < text.size()) {
             // A character beyond the BMP stays one character.
             chars.prepend(text[++i]);
             chars.prepend(c);
-        } else if (reversed) {
+        } else if (rightToLeft) {
             chars.prepend(c);
         } else {
             chars += c;
         }
     }
-    glyphText.emplace(glyph, std::move(chars));
+    return chars;
 }
 
 QByteArray toUnicodeMap(const std::map<quint32, QString>& glyphText)

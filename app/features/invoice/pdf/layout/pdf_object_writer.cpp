@@ -368,6 +368,11 @@ private:
         bool inArray = false;
         bool inString = false;
         double rise = 0;
+        const auto closeArray = [&] {
+            if (inArray)
+                m_content += inString ? "> ] TJ " : "] TJ ";
+            inArray = inString = false;
+        };
         const auto adjust = [&](double thousandths) {
             if (std::abs(thousandths) < 0.5)
                 return;
@@ -379,15 +384,10 @@ private:
             num(m_content, thousandths);
             m_content += ' ';
         };
-        for (const ShapedGlyph& g : segment.glyphs) {
-            if (g.textLength > 0)
-                use.note(g.glyph, QStringView(text).mid(g.textStart, g.textLength),
-                         segment.rightToLeft);
+        const auto writeGlyph = [&](const ShapedGlyph& g) {
             const double wantedRise = g.yOffset * size;
             if (std::abs(wantedRise - rise) > 0.0005) {
-                if (inArray)
-                    m_content += inString ? "> ] TJ " : "] TJ ";
-                inArray = inString = false;
+                closeArray();
                 num(m_content, wantedRise);
                 m_content += " Ts ";
                 rise = wantedRise;
@@ -404,9 +404,35 @@ private:
             }
             hex4(m_content, g.glyph);
             adjust((face.glyphAdvance(g.glyph) + g.xOffset - g.advance) * 1000);
+        };
+        const std::vector<ShapedGlyph>& glyphs = segment.glyphs;
+        for (size_t i = 0; i < glyphs.size();) {
+            size_t end = i + 1;
+            while (end < glyphs.size() && glyphs[end].textStart == glyphs[i].textStart)
+                ++end;
+            const QStringView cluster =
+                QStringView(text).mid(glyphs[i].textStart, glyphs[i].textLength);
+            if (end - i == 1) {
+                use.note(glyphs[i].glyph, cluster, segment.rightToLeft);
+                writeGlyph(glyphs[i]);
+            } else {
+                // Several glyphs for one cluster (a letter and its marks, a vowel sign in two
+                // parts): no glyph stands for a character of its own, so the cluster's
+                // characters are spelled out beside them for copying and searching (back to
+                // front in a right-to-left run, as for one glyph: see PdfFontUse::note).
+                closeArray();
+                m_content += "/Span << /ActualText " +
+                             pdfString(copiedText(cluster, segment.rightToLeft)) + " >> BDC ";
+                for (size_t k = i; k < end; ++k) {
+                    use.print(glyphs[k].glyph);
+                    writeGlyph(glyphs[k]);
+                }
+                closeArray();
+                m_content += "EMC ";
+            }
+            i = end;
         }
-        if (inArray)
-            m_content += inString ? "> ] TJ " : "] TJ ";
+        closeArray();
         if (rise != 0)
             m_content += "0 Ts ";
         m_content += '\n';
@@ -492,9 +518,7 @@ private:
     {
         const PdfFontUse& use = m_fonts[f];
         const PdfFontFace& face = *use.face;
-        std::set<quint32> glyphs;
-        for (const auto& [g, text] : use.glyphText)
-            glyphs.insert(g);
+        const std::set<quint32> glyphs = use.printedGlyphs();
         const std::shared_ptr<const CompressedFontProgram> program =
             compressedFontSubset(face, glyphs);
         if (!program)
