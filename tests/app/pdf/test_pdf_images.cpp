@@ -157,13 +157,16 @@ void TestPdfImages::fittingJpegIsEmbeddedAsItIs()
 void TestPdfImages::thermalLogoPrintsInGrey_data()
 {
     QTest::addColumn<QString>("format");
-    QTest::newRow("JPEG") << QStringLiteral("jpg");
-    QTest::newRow("PNG") << QStringLiteral("png");
+    QTest::addColumn<bool>("throughQt"); // text no shipped font has: Qt's engine writes it
+    QTest::newRow("JPEG") << QStringLiteral("jpg") << false;
+    QTest::newRow("PNG") << QStringLiteral("png") << false;
+    QTest::newRow("PNG, written by Qt's engine") << QStringLiteral("png") << true;
 }
 
 void TestPdfImages::thermalLogoPrintsInGrey()
 {
     QFETCH(QString, format);
+    QFETCH(bool, throughQt);
     QTemporaryDir dir;
     const QString path = dir.filePath(QStringLiteral("logo.") + format);
     QImage logo(300, 150, QImage::Format_RGB32);
@@ -174,21 +177,27 @@ void TestPdfImages::thermalLogoPrintsInGrey()
     }
     QVERIFY(logo.save(path));
     Invoice invoice = test::workedExample();
+    if (throughQt)
+        invoice.customer.name += QStringLiteral(" 漢字");
     const ShopProfile shop = shopWithLogo(path);
 
-    invoice.templateId = QStringLiteral("modern");
-    const QList<ImageObject> modern =
-        imageObjects(InvoicePdfBuilder::build(InvoiceTemplateConfig{}, invoice, shop));
-    QCOMPARE(modern.size(), 1);
-    QCOMPARE(modern.first().colorSpace, QStringLiteral("DeviceRGB")); // in colour elsewhere
+    if (!throughQt) {
+        invoice.templateId = QStringLiteral("modern");
+        const QList<ImageObject> modern =
+            imageObjects(InvoicePdfBuilder::build(InvoiceTemplateConfig{}, invoice, shop));
+        QCOMPARE(modern.size(), 1);
+        QCOMPARE(modern.first().colorSpace, QStringLiteral("DeviceRGB")); // in colour elsewhere
+    }
 
     invoice.templateId = QStringLiteral("thermal");
     InvoiceTemplateConfig config;
     config.paper.kind = PaperPresetKind::Thermal80;
     const QByteArray pdf = InvoicePdfBuilder::build(config, invoice, shop);
-    const QList<ImageObject> thermal = imageObjects(pdf);
-    QCOMPARE(thermal.size(), 1);
-    QCOMPARE(thermal.first().colorSpace, QStringLiteral("DeviceGray"));
+    if (!throughQt) {
+        const QList<ImageObject> thermal = imageObjects(pdf);
+        QCOMPARE(thermal.size(), 1);
+        QCOMPARE(thermal.first().colorSpace, QStringLiteral("DeviceGray"));
+    }
     // And so it prints: no pixel of the receipt has a colour.
     const QImage page =
         pdf::PdfRasterizer::renderPage(pdf, 0, pdf::PdfRasterizer::Target::resolution(96))
