@@ -133,7 +133,10 @@ private Q_SLOTS:
         QTest::addColumn<QString>("statement");
         QTest::newRow("delete a document") << QStringLiteral("DELETE FROM documents");
         QTest::newRow("edit the stored invoice")
-            << QStringLiteral("UPDATE documents SET invoice_json = '{}'");
+            << QStringLiteral("UPDATE document_bodies SET invoice_json = '{}'");
+        QTest::newRow("delete the stored invoice") << QStringLiteral("DELETE FROM document_bodies");
+        QTest::newRow("edit the settings of the day")
+            << QStringLiteral("UPDATE settings_snapshots SET settings_json = '{}'");
         QTest::newRow("edit the total") << QStringLiteral("UPDATE documents SET total_minor = 1");
         QTest::newRow("renumber") << QStringLiteral("UPDATE documents SET number = 'X-1'");
         QTest::newRow("un-void") << QStringLiteral("UPDATE documents SET voided_at = NULL");

@@ -72,14 +72,29 @@ CREATE TABLE documents(
   from_estimate_id INTEGER REFERENCES documents(id),
   converted_to_id INTEGER REFERENCES documents(id),
   logo_sha256 TEXT REFERENCES logos(sha256),
-  invoice_json TEXT NOT NULL,
-  settings_json TEXT NOT NULL,
-  search_text TEXT NOT NULL,
   UNIQUE(kind, sequence)
 );
 CREATE INDEX documents_by_date ON documents(invoice_date, id);
 CREATE INDEX documents_by_total ON documents(total_minor, id);
 CREATE INDEX documents_by_customer ON documents(customer_id, invoice_date);
+
+-- The stored documents, apart from the columns a list reads, so that scanning and filtering
+-- the list never reads them. Settings snapshots are shared by every document issued with the
+-- same settings.
+CREATE TABLE settings_snapshots(
+  sha256 TEXT PRIMARY KEY,
+  settings_json TEXT NOT NULL
+);
+CREATE TABLE document_bodies(
+  document_id INTEGER PRIMARY KEY REFERENCES documents(id),
+  invoice_json TEXT NOT NULL,
+  settings_sha256 TEXT NOT NULL REFERENCES settings_snapshots(sha256)
+);
+-- What a search matches, one short row per document: a search reads this table alone.
+CREATE TABLE document_search(
+  document_id INTEGER PRIMARY KEY REFERENCES documents(id),
+  search_text TEXT NOT NULL
+);
 
 CREATE TABLE document_taxes(
   document_id INTEGER NOT NULL REFERENCES documents(id),
@@ -107,9 +122,17 @@ CREATE INDEX payments_by_date ON payments(paid_on);
 CREATE TRIGGER documents_never_deleted BEFORE DELETE ON documents
 BEGIN SELECT RAISE(ABORT, 'issued documents are never deleted'); END;
 CREATE TRIGGER documents_read_only BEFORE UPDATE OF kind, number, sequence, issued_at,
-  invoice_date, due_date, currency, net_minor, tax_minor, total_minor, invoice_json,
-  settings_json, corrects_id, from_estimate_id, logo_sha256 ON documents
+  invoice_date, due_date, currency, net_minor, tax_minor, total_minor, corrects_id,
+  from_estimate_id, logo_sha256 ON documents
 BEGIN SELECT RAISE(ABORT, 'issued documents are read-only'); END;
+CREATE TRIGGER document_bodies_read_only BEFORE UPDATE ON document_bodies
+BEGIN SELECT RAISE(ABORT, 'issued documents are read-only'); END;
+CREATE TRIGGER document_bodies_never_deleted BEFORE DELETE ON document_bodies
+BEGIN SELECT RAISE(ABORT, 'issued documents are never deleted'); END;
+CREATE TRIGGER settings_snapshots_read_only BEFORE UPDATE ON settings_snapshots
+BEGIN SELECT RAISE(ABORT, 'issued documents are read-only'); END;
+CREATE TRIGGER settings_snapshots_never_deleted BEFORE DELETE ON settings_snapshots
+BEGIN SELECT RAISE(ABORT, 'issued documents are never deleted'); END;
 CREATE TRIGGER documents_void_stays BEFORE UPDATE OF voided_at ON documents
   WHEN OLD.voided_at IS NOT NULL
 BEGIN SELECT RAISE(ABORT, 'a void document stays void'); END;

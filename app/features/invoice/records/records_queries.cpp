@@ -30,7 +30,8 @@ Filter filterFor(const DocumentQuery& query)
     const QString needle = CustomerKeys::needle(query.text);
     if (!needle.isEmpty()) {
         // instr, not LIKE: the typed text may hold % and _, and needs no escaping.
-        conditions << QStringLiteral("instr(d.search_text, ?) > 0");
+        conditions << QStringLiteral("d.id IN (SELECT document_id FROM document_search WHERE "
+                                     "instr(search_text, ?) > 0)");
         f.values << needle;
     }
     if (query.kind) {
@@ -165,9 +166,10 @@ std::optional<IssuedDocument> RecordsQueries::document(qint64 id) const
     if (!head)
         return std::nullopt;
     QSqlQuery q(m_database.connection());
-    q.prepare(QStringLiteral("SELECT d.invoice_json, d.settings_json, l.bytes, l.extension FROM "
-                             "documents d LEFT JOIN logos l ON l.sha256 = d.logo_sha256 WHERE "
-                             "d.id = ?"));
+    q.prepare(QStringLiteral(
+        "SELECT b.invoice_json, s.settings_json, l.bytes, l.extension FROM documents d JOIN "
+        "document_bodies b ON b.document_id = d.id JOIN settings_snapshots s ON s.sha256 = "
+        "b.settings_sha256 LEFT JOIN logos l ON l.sha256 = d.logo_sha256 WHERE d.id = ?"));
     q.addBindValue(id);
     if (!q.exec() || !q.next())
         return std::nullopt;

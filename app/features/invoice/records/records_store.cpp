@@ -188,8 +188,8 @@ RecordsResult<IssuedDocument> RecordsStore::issue(const IssueRequest& request)
         "INSERT INTO documents(kind, number, sequence, issued_at, invoice_date, due_date, "
         "customer_id, customer_name, customer_phone, customer_email, device_brand, device_model, "
         "device_imei, currency, net_minor, tax_minor, total_minor, corrects_id, "
-        "from_estimate_id, logo_sha256, invoice_json, settings_json, search_text) "
-        "VALUES(?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)"));
+        "from_estimate_id, logo_sha256) "
+        "VALUES(?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)"));
     insert.addBindValue(enumName(request.kind));
     insert.addBindValue(invoice.invoiceNumber);
     insert.addBindValue(*sequence);
@@ -212,13 +212,6 @@ RecordsResult<IssuedDocument> RecordsStore::issue(const IssueRequest& request)
     insert.addBindValue(optionalValue(request.fromEstimateId));
     insert.addBindValue(logoSha.isEmpty() ? QVariant(QMetaType(QMetaType::QString))
                                           : QVariant(logoSha));
-    insert.addBindValue(QString::fromUtf8(invoice.toJson().toCompactJson()));
-    insert.addBindValue(QString::fromUtf8(snapshot.toJson().toCompactJson()));
-    insert.addBindValue(sqlText(CustomerKeys::searchText(
-        {invoice.invoiceNumber, invoice.customer.name, invoice.customer.phone,
-         invoice.customer.email, device.brand, device.model,
-         device.brand + QLatin1Char(' ') + device.model, device.imei},
-        invoice.customer.phone)));
     if (!exec(insert, &error)) {
         if (error.contains(QStringLiteral("UNIQUE")))
             return Result::failure(QStringLiteral("The number %1 is taken already: choose an "
@@ -228,6 +221,32 @@ RecordsResult<IssuedDocument> RecordsStore::issue(const IssueRequest& request)
         return Result::failure(failed(QStringLiteral("The document could not be stored"), error));
     }
     const qint64 id = insert.lastInsertId().toLongLong();
+
+    const QByteArray settingsJson = snapshot.toJson().toCompactJson();
+    const QString settingsSha = QString::fromLatin1(
+        QCryptographicHash::hash(settingsJson, QCryptographicHash::Sha256).toHex());
+    QSqlQuery keepSettings(db);
+    keepSettings.prepare(QStringLiteral(
+        "INSERT OR IGNORE INTO settings_snapshots(sha256, settings_json) VALUES(?, ?)"));
+    keepSettings.addBindValue(settingsSha);
+    keepSettings.addBindValue(QString::fromUtf8(settingsJson));
+    QSqlQuery keepBody(db);
+    keepBody.prepare(QStringLiteral("INSERT INTO document_bodies(document_id, invoice_json, "
+                                    "settings_sha256) VALUES(?, ?, ?)"));
+    keepBody.addBindValue(id);
+    keepBody.addBindValue(QString::fromUtf8(invoice.toJson().toCompactJson()));
+    keepBody.addBindValue(settingsSha);
+    QSqlQuery keepSearch(db);
+    keepSearch.prepare(
+        QStringLiteral("INSERT INTO document_search(document_id, search_text) VALUES(?, ?)"));
+    keepSearch.addBindValue(id);
+    keepSearch.addBindValue(sqlText(CustomerKeys::searchText(
+        {invoice.invoiceNumber, invoice.customer.name, invoice.customer.phone,
+         invoice.customer.email, device.brand, device.model,
+         device.brand + QLatin1Char(' ') + device.model, device.imei},
+        invoice.customer.phone)));
+    if (!exec(keepSettings, &error) || !exec(keepBody, &error) || !exec(keepSearch, &error))
+        return Result::failure(failed(QStringLiteral("The document could not be stored"), error));
 
     for (const TaxRateTotal& rate : taxBreakdown(invoice)) {
         QSqlQuery tax(db);
