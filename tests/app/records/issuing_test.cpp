@@ -128,6 +128,31 @@ private Q_SLOTS:
         QVERIFY(!shop.records->issueDraft());
     }
 
+    void aDraftIssuedJustBeforeACrashIsTheIssuedDocument()
+    {
+        // The document was stored, then the app stopped before the draft was written: the
+        // stored draft still is the one printed. It must not be issued a second time.
+        Shop shop;
+        shop.fillDraft(QStringLiteral("Ana"), QString(), 100);
+        shop.draft->flushPendingSave();
+        const QString printed =
+            shop.preferences.values.value(QString::fromLatin1(InvoiceStorage::draftKey));
+        const RecordsResult<IssuedDocument> first = shop.records->issueDraft();
+        QVERIFY(first);
+        shop.stop();
+        shop.preferences.values.insert(QString::fromLatin1(InvoiceStorage::draftKey), printed);
+        shop.start();
+        QCOMPARE(shop.records->draftState(), DraftIssueState::Issued);
+        QCOMPARE(shop.draft->invoice(), first->invoice); // healed at start
+        const RecordsResult<IssuedDocument> again = shop.records->issueDraft();
+        QVERIFY(again);
+        QCOMPARE(again->summary.id, first->summary.id);
+        QCOMPARE(shop.records->count({}), 1);
+        // A new draft is no issued document, though it may be begun in the same millisecond.
+        shop.draft->newInvoice();
+        QCOMPARE(shop.records->draftState(), DraftIssueState::NotIssued);
+    }
+
     void theFileRefusesChangesToIssuedDocuments_data()
     {
         QTest::addColumn<QString>("statement");

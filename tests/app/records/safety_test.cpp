@@ -11,6 +11,9 @@
 #include <QSqlQuery>
 #include <QTest>
 
+#include <atomic>
+#include <thread>
+
 #include <unistd.h>
 
 using namespace torv;
@@ -117,8 +120,39 @@ private Q_SLOTS:
             QSqlQuery check(db.connection());
             QVERIFY(check.exec(QStringLiteral("PRAGMA integrity_check")) && check.next());
             QCOMPARE(check.value(0).toString(), QStringLiteral("ok"));
+            QVERIFY(check.exec(QStringLiteral("PRAGMA journal_mode")) && check.next());
+            QCOMPARE(check.value(0).toString(), QStringLiteral("wal"));
         }
         QVERIFY(reported.size() >= 20);
+    }
+
+    // Qt SQL connections belong to their thread: a worker opens its own on the same file and
+    // reads while the UI thread issues.
+    void aWorkerThreadReadsThroughItsOwnConnection()
+    {
+        Shop shop;
+        std::atomic<bool> stop = false;
+        std::atomic<int> lastSeen = 0;
+        std::atomic<bool> failed = false;
+        std::thread worker([&] {
+            RecordsDatabase db(shop.databasePath());
+            if (!db.isWritable())
+                failed = true;
+            RecordsQueries queries(db);
+            while (!stop) {
+                const int seen = queries.count({});
+                if (seen < lastSeen)
+                    failed = true; // a committed document vanished
+                lastSeen = seen;
+            }
+            lastSeen = queries.count({});
+        });
+        for (int i = 0; i < 20; ++i)
+            shop.issueDraft(QStringLiteral("Customer %1").arg(i), QString(), 100 + i);
+        stop = true;
+        worker.join();
+        QVERIFY(!failed);
+        QCOMPARE(lastSeen.load(), 20);
     }
 
     void unreadableFileIsNeverAnEmptyShop()

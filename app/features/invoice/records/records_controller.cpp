@@ -3,6 +3,7 @@
 #include "features/invoice/state/invoice_draft_controller.h"
 #include "features/invoice/state/invoice_settings_controller.h"
 
+#include <QCryptographicHash>
 #include <QFile>
 #include <QFileInfo>
 
@@ -24,6 +25,7 @@ RecordsController::RecordsController(const QString& databasePath,
     m_state.access = m_database->access();
     m_state.problem = m_database->problem();
     adoptNumbering();
+    healDraft();
 }
 
 RecordsController::~RecordsController() = default;
@@ -96,41 +98,86 @@ QList<CustomerDevice> RecordsController::customerDevices(qint64 customerId) cons
     return RecordsQueries(*m_database).customerDevices(customerId);
 }
 
+namespace {
+
+QString draftSha(const Invoice& invoice)
+{
+    return QString::fromLatin1(
+        QCryptographicHash::hash(invoice.toJson().toCompactJson(), QCryptographicHash::Sha256)
+            .toHex());
+}
+
+} // namespace
+
+std::optional<RecordsController::DraftLink> RecordsController::draftLink() const
+{
+    const std::optional<QString> text =
+        RecordsStore(*m_database).meta(QString::fromLatin1(draftLinkKey));
+    if (!text)
+        return std::nullopt;
+    // "<id> <sha of the draft it was issued from> <number>"
+    const QStringList parts = text->split(QLatin1Char(' '));
+    bool ok = false;
+    const qint64 id = parts.value(0).toLongLong(&ok);
+    if (!ok || parts.size() != 3)
+        return std::nullopt;
+    return DraftLink{id, parts[1], parts[2]};
+}
+
 std::optional<qint64> RecordsController::draftDocumentId() const
 {
-    const std::optional<QString> link =
-        RecordsStore(*m_database).meta(QString::fromLatin1(draftLinkKey));
+    const std::optional<DraftLink> link = draftLink();
     if (!link)
         return std::nullopt;
-    // "<id> <number>": the number guards against a draft that was replaced meanwhile (a
-    // crash between writing the draft and the link, an older version editing the draft).
-    const qsizetype space = link->indexOf(QLatin1Char(' '));
-    bool ok = false;
-    const qint64 id = link->left(space).toLongLong(&ok);
-    if (!ok || space < 0 || link->mid(space + 1) != m_draft.invoice().invoiceNumber)
+    const Invoice& draft = m_draft.invoice();
+    // The draft the document was issued from, if the app stopped before the draft became
+    // the issued document: it is that document.
+    if (draftSha(draft) == link->sourceSha)
+        return link->id;
+    if (draft.invoiceNumber != link->number)
         return std::nullopt;
-    return id;
+    return link->id;
 }
 
 DraftIssueState RecordsController::draftState() const
 {
+    const std::optional<DraftLink> link = draftLink();
     const std::optional<qint64> id = draftDocumentId();
-    if (!id)
+    if (!id || !link)
         return DraftIssueState::NotIssued;
+    const Invoice& draft = m_draft.invoice();
+    if (draftSha(draft) == link->sourceSha)
+        return DraftIssueState::Issued;
     const std::optional<IssuedDocument> issued = document(*id);
-    if (!issued || issued->summary.number != m_draft.invoice().invoiceNumber)
+    // The date too: no edit changes an invoice's date, and a draft begun afresh is dated
+    // when it began.
+    if (!issued || issued->summary.number != draft.invoiceNumber ||
+        issued->invoice.invoiceDate != draft.invoiceDate)
         return DraftIssueState::NotIssued;
-    return issued->invoice.toJson().toCompactJson() == m_draft.invoice().toJson().toCompactJson()
+    return issued->invoice.toJson().toCompactJson() == draft.toJson().toCompactJson()
                ? DraftIssueState::Issued
                : DraftIssueState::ChangedSinceIssue;
 }
 
 void RecordsController::linkDraft(const IssuedDocument& issued)
 {
-    m_draft.replaceDraft(issued.invoice.clone());
+    // The link first, naming the draft it comes from: should the app stop before the draft is
+    // written, the old draft is still known as this document.
     RecordsStore(*m_database)
         .setMeta(QString::fromLatin1(draftLinkKey),
-                 QString::number(issued.summary.id) + QLatin1Char(' ') + issued.summary.number);
+                 QString::number(issued.summary.id) + QLatin1Char(' ') +
+                     draftSha(m_draft.invoice()) + QLatin1Char(' ') + issued.summary.number);
+    m_draft.replaceDraft(issued.invoice.clone());
+}
+
+void RecordsController::healDraft()
+{
+    // A draft the records issued before the app stopped becomes the issued document.
+    const std::optional<DraftLink> link = draftLink();
+    if (!link || draftSha(m_draft.invoice()) != link->sourceSha)
+        return;
+    if (const std::optional<IssuedDocument> issued = document(link->id))
+        m_draft.replaceDraft(issued->invoice.clone());
 }
 
 std::pair<QByteArray, QString> RecordsController::currentLogo() const
@@ -150,6 +197,9 @@ RecordsResult<IssuedDocument> RecordsController::issueDraft(DocumentKind kind)
     const std::optional<qint64> linked = draftDocumentId();
     if (stateNow == DraftIssueState::Issued) {
         std::optional<IssuedDocument> same = document(*linked);
+        if (!same)
+            return RecordsResult<IssuedDocument>::failure(
+                QStringLiteral("The issued document cannot be read back."));
         return RecordsResult<IssuedDocument>{std::move(same), {}};
     }
     IssueRequest request;
@@ -157,7 +207,7 @@ RecordsResult<IssuedDocument> RecordsController::issueDraft(DocumentKind kind)
     request.settings = m_settings.settings();
     request.kind = kind;
     request.estimatePrefix = estimatePrefix();
-    if (stateNow == DraftIssueState::ChangedSinceIssue) {
+    if (stateNow == DraftIssueState::ChangedSinceIssue && linked) {
         request.correctsId = linked;
         // A corrected copy keeps the kind of what it corrects.
         if (const std::optional<DocumentSummary> original =

@@ -130,6 +130,13 @@ Q_SIGNALS:
     void changed();
 
 private:
+    struct DraftLink {
+        qint64 id = 0;
+        QString sourceSha; // of the draft it was issued from
+        QString number;
+    };
+    std::optional<DraftLink> draftLink() const;
+    void healDraft();
     void publishChange();
     void adoptNumbering();
     void linkDraft(const IssuedDocument& document);
