@@ -11,7 +11,7 @@ namespace torv::backend {
 struct OpenAiSettings {
     std::string baseUrl; // e.g. "http://127.0.0.1:8080/v1"; "/chat/completions" is appended
     std::string model;
-    std::string apiKey;      // never logged
+    std::string apiKey; // never logged
     // A whole answer (a guide gets 5/3 of it); the reading of the prompt at most 60 s of it.
     int timeoutSeconds = 90;
 };
