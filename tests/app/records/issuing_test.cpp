@@ -223,6 +223,19 @@ private Q_SLOTS:
         QVERIFY(!shop.records->voidDocument(estimate->summary.id, QString()));
         QCOMPARE(shop.settings->settings().nextSequence, 2);
         QCOMPARE(sequences(shop, QStringLiteral("estimate")), oneTo(1));
+
+        // One prefix for both kinds would give two documents one number: refused, and no
+        // estimate number is spent on the refusal.
+        QVERIFY(shop.records->setEstimatePrefix(QStringLiteral(" inv ")));
+        shop.fillDraft(QStringLiteral("Cy"), QString(), 100);
+        const RecordsResult<IssuedDocument> clash =
+            shop.records->issueDraft(DocumentKind::Estimate);
+        QVERIFY(!clash);
+        QVERIFY(clash.error.contains(QStringLiteral("prefix")));
+        QVERIFY(shop.records->setEstimatePrefix(QString()));
+        QCOMPARE(shop.records->estimatePrefix(), QStringLiteral("EST"));
+        QCOMPARE(shop.records->issueDraft(DocumentKind::Estimate)->summary.number,
+                 QStringLiteral("EST-0002"));
     }
 
     void theSettingsOfTheDayAreKept()

@@ -279,9 +279,9 @@ RecordsResult<IssuedDocument> RecordsController::convertEstimate(qint64 estimate
 
 QString RecordsController::estimatePrefix() const
 {
-    return RecordsStore(*m_database)
-        .meta(QString::fromLatin1(estimatePrefixKey))
-        .value_or(QStringLiteral("EST"));
+    const QString stored =
+        RecordsStore(*m_database).meta(QString::fromLatin1(estimatePrefixKey)).value_or(QString());
+    return stored.trimmed().isEmpty() ? QStringLiteral("EST") : stored;
 }
 
 bool RecordsController::setEstimatePrefix(const QString& prefix)

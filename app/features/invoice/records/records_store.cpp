@@ -121,6 +121,16 @@ RecordsResult<IssuedDocument> RecordsStore::issue(const IssueRequest& request)
         return Result::failure(kNotWritable);
     if (request.kind == DocumentKind::Estimate && request.fromEstimateId)
         return Result::failure(QStringLiteral("An estimate cannot be made from an estimate."));
+    // Both sequences start at 1: one prefix for both would give two documents one number.
+    const auto effective = [](const QString& prefix) {
+        const QString p = prefix.trimmed().toUpper();
+        return p.isEmpty() ? QStringLiteral("INV") : p;
+    };
+    if (request.kind == DocumentKind::Estimate &&
+        effective(request.estimatePrefix) == effective(request.settings.invoicePrefix))
+        return Result::failure(
+            QStringLiteral("Estimates need a prefix of their own, other than the invoices' %1.")
+                .arg(effective(request.settings.invoicePrefix)));
     QSqlDatabase db = m_database.connection();
     WriteTransaction transaction(db);
     if (!transaction.isActive())
