@@ -147,6 +147,7 @@ void RecordsDatabase::open()
 
     const int version = RecordsMigrations::currentVersion(db);
     if (version > RecordsMigrations::latestVersion()) {
+        db = QSqlDatabase(); // no copy may outlive the connection it names
         close();
         if (openConnection(true, &error)) {
             m_access = RecordsAccess::ReadOnly;
