@@ -36,7 +36,8 @@ int main(int argc, char** argv)
         return runIssueWriter(QString::fromLocal8Bit(argv[2]));
 
     const std::vector<std::function<std::unique_ptr<QObject>()>> suites{
-        makeIssuingTest, makePaymentsTest, makeSearchTest, makeExportsTest, makeSafetyTest,
+        makeIssuingTest, makePaymentsTest, makeSearchTest,
+        makeExportsTest, makeSafetyTest,   makeShopDayTest,
     };
     int failures = 0;
     for (const auto& make : suites) {

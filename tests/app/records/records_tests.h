@@ -11,6 +11,7 @@ std::unique_ptr<QObject> makePaymentsTest();
 std::unique_ptr<QObject> makeSearchTest();
 std::unique_ptr<QObject> makeExportsTest();
 std::unique_ptr<QObject> makeSafetyTest();
+std::unique_ptr<QObject> makeShopDayTest();
 
 // The child process of the crash test: issues invoices into the records at `path` until it is
 // killed, printing each number once its transaction has committed.
