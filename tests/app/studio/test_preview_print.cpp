@@ -23,6 +23,7 @@
 #include <QThread>
 
 #include "features/invoice/records/records_controller.h"
+#include "features/invoice/records/render/issued_pdf.h"
 
 #include <QDir>
 #include <QFileInfo>
@@ -159,6 +160,33 @@ private Q_SLOTS:
         text = pdfText(again);
         QVERIFY(text.contains(QStringLiteral("Okafor Repairs")));
         QVERIFY(!text.contains(QStringLiteral("Renamed Ltd")));
+    }
+
+    // A re-print shows the logo the document was issued with, kept in the records, not the
+    // shop's logo of today.
+    void reprintsKeepTheLogoOfTheDay()
+    {
+        Dialog d;
+        d.keepRecords();
+        const auto logo = [&](Qt::GlobalColor colour) {
+            QImage image(8, 8, QImage::Format_RGB32);
+            image.fill(colour);
+            const QString path = d.fx.dir.filePath(QStringLiteral("logo-source.png"));
+            QVERIFY(image.save(path));
+            QVERIFY(d.fx.settings.setLogo(path));
+        };
+        logo(Qt::red);
+        d.fx.draft.setCustomerName(QStringLiteral("Ana"));
+        d.addItem(QStringLiteral("Battery"));
+        const RecordsResult<IssuedDocument> issued = d.records->issueDraft();
+        QVERIFY(issued);
+        logo(Qt::blue);
+        const std::optional<IssuedDocument> stored = d.records->document(issued->summary.id);
+        QVERIFY(stored);
+        const ShopProfile shop = IssuedPdf::shopOfTheDay(*stored, d.records->issuedLogoFolder());
+        QVERIFY(shop.logoPath);
+        QCOMPARE(QImage(*shop.logoPath).pixelColor(4, 4), QColor(Qt::red));
+        QVERIFY(IssuedPdf::build(*stored, d.records->issuedLogoFolder()).startsWith("%PDF"));
     }
 
     void printingIssuesTheDraft()
