@@ -87,12 +87,10 @@ double page(RecordsDatabase& db, const DocumentQuery& query, int* rows = nullptr
 {
     QElapsedTimer clock;
     clock.start();
-    RecordsQueries queries(db);
-    const QList<DocumentSummary> first = queries.list(query);
-    const int total = queries.count(query);
+    const DocumentPage first = RecordsQueries(db).page(query);
     const double ms = clock.nsecsElapsed() / 1e6;
     if (rows)
-        *rows = total;
+        *rows = first.total;
     return ms;
 }
 

@@ -96,6 +96,9 @@ private Q_SLOTS:
         query.text = text;
         QCOMPARE(ledger.numbers(query), numbers);
         QCOMPARE(RecordsQueries(*ledger.db).count(query), numbers.size());
+        const DocumentPage page = RecordsQueries(*ledger.db).page(query);
+        QCOMPARE(page.total, numbers.size());
+        QCOMPARE(page.rows.size(), numbers.size());
     }
 
     void filtersSortAndPages()
@@ -114,6 +117,12 @@ private Q_SLOTS:
         QCOMPARE(ledger.numbers(byAmount), (QStringList{"INV-0006", "INV-0003"}));
         byAmount.offset = 2;
         QCOMPARE(ledger.numbers(byAmount), (QStringList{"INV-0001", "INV-0002"}));
+        byAmount.text = QStringLiteral("a"); // in every document (a name, "apple")
+        QCOMPARE(RecordsQueries(*ledger.db).page(byAmount).total, 6);
+        byAmount.offset = 10; // past the end: no rows, the count still right
+        QCOMPARE(RecordsQueries(*ledger.db).page(byAmount).rows.size(), 0);
+        QCOMPARE(RecordsQueries(*ledger.db).page(byAmount).total, 6);
+        byAmount.text.clear();
         byAmount.sort = DocumentSort::AmountLowestFirst;
         byAmount.offset = 0;
         QCOMPARE(ledger.numbers(byAmount), (QStringList{"INV-0004", "INV-0005"}));

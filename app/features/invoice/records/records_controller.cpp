@@ -73,6 +73,11 @@ int RecordsController::count(const DocumentQuery& query) const
     return RecordsQueries(*m_database).count(query);
 }
 
+DocumentPage RecordsController::page(const DocumentQuery& query) const
+{
+    return RecordsQueries(*m_database).page(query);
+}
+
 std::optional<IssuedDocument> RecordsController::document(qint64 id) const
 {
     return RecordsQueries(*m_database).document(id);

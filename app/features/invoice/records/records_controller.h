@@ -41,6 +41,7 @@ enum class DraftIssueState {
 // API for the invoices page, customers page and the studio:
 //
 //   Lists and search
+//     page(query)                      one page and the number of matches, in one read;
 //     list(query) / count(query)       one page of documents, matching DocumentQuery: text
 //                                      search over number, customer, phone (also by digits),
 //                                      e-mail, device and IMEI; kind, statuses, date range,
@@ -96,6 +97,7 @@ public:
 
     QList<DocumentSummary> list(const DocumentQuery& query) const;
     int count(const DocumentQuery& query) const;
+    DocumentPage page(const DocumentQuery& query) const;
     std::optional<IssuedDocument> document(qint64 id) const;
     QList<PaymentRecord> payments(qint64 documentId) const;
     QList<CustomerRecord> customerSuggestions(const QString& text, int limit = 8) const;

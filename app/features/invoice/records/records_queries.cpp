@@ -120,6 +120,44 @@ QList<DocumentSummary> RecordsQueries::list(const DocumentQuery& query) const
     return rows;
 }
 
+DocumentPage RecordsQueries::page(const DocumentQuery& query) const
+{
+    DocumentPage result;
+    const bool narrowed = !CustomerKeys::needle(query.text).isEmpty() ||
+                          !query.statuses.isEmpty() || query.customerId;
+    if (m_database.access() == RecordsAccess::Unavailable)
+        return result;
+    if (!narrowed) {
+        // The whole list: the first rows come off the date index and the count off the
+        // smallest index, neither reading the matching rows.
+        result.rows = list(query);
+        result.total = count(query);
+        return result;
+    }
+    // A search or a filter: one pass over what matches gives the page and the count.
+    const Filter filter = filterFor(query);
+    QSqlQuery q(m_database.connection());
+    q.setForwardOnly(true);
+    q.prepare(QStringLiteral("SELECT ") + documentRows::selectColumns() +
+              QStringLiteral(", count(*) OVER () FROM documents d") + filter.where +
+              orderFor(query.sort) + QStringLiteral(" LIMIT ? OFFSET ?"));
+    q.addBindValue(todayText(query.today));
+    for (const QVariant& value : filter.values)
+        q.addBindValue(value);
+    q.addBindValue(qMax(0, query.limit));
+    q.addBindValue(qMax(0, query.offset));
+    if (!q.exec())
+        return result;
+    while (q.next()) {
+        result.rows.append(documentRows::read(q));
+        result.total = q.value(21).toInt();
+    }
+    // A page past the end has no row to carry the count.
+    if (result.rows.isEmpty() && query.offset > 0)
+        result.total = count(query);
+    return result;
+}
+
 int RecordsQueries::count(const DocumentQuery& query) const
 {
     if (m_database.access() == RecordsAccess::Unavailable)

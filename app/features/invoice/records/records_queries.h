@@ -12,6 +12,12 @@ namespace torv {
 
 class RecordsDatabase;
 
+// One page of the invoices page and how many match in all.
+struct DocumentPage {
+    QList<DocumentSummary> rows;
+    int total = 0;
+};
+
 // Every read of the records: the invoices page's list and search, one document as issued, a
 // customer's documents and devices, the customer lookups of the editor. Read-only and
 // unavailable files are read as far as they can be; an unavailable one reads as empty.
@@ -24,6 +30,8 @@ public:
     QList<DocumentSummary> list(const DocumentQuery& query) const;
     // How many documents match (every page together).
     int count(const DocumentQuery& query) const;
+    // Both at once, as the invoices page shows them; a search reads the matches once.
+    DocumentPage page(const DocumentQuery& query) const;
 
     std::optional<DocumentSummary> summary(qint64 id, std::optional<QDate> today = {}) const;
     std::optional<DocumentSummary> findByNumber(const QString& number) const;
