@@ -166,6 +166,9 @@ private Q_SLOTS:
         QTest::newRow("renumber") << QStringLiteral("UPDATE documents SET number = 'X-1'");
         QTest::newRow("un-void") << QStringLiteral("UPDATE documents SET voided_at = NULL");
         QTest::newRow("delete a payment") << QStringLiteral("DELETE FROM payments");
+        QTest::newRow("change a payment") << QStringLiteral("UPDATE payments SET amount_minor = 1");
+        QTest::newRow("change a tax row")
+            << QStringLiteral("UPDATE document_taxes SET tax_minor = 0");
         QTest::newRow("sequence back") << QStringLiteral("UPDATE sequences SET next_value = 1");
         QTest::newRow("drop a sequence") << QStringLiteral("DELETE FROM sequences");
     }

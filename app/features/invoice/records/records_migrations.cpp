@@ -138,6 +138,11 @@ CREATE TRIGGER documents_void_stays BEFORE UPDATE OF voided_at ON documents
 BEGIN SELECT RAISE(ABORT, 'a void document stays void'); END;
 CREATE TRIGGER document_taxes_fixed BEFORE DELETE ON document_taxes
 BEGIN SELECT RAISE(ABORT, 'issued documents are read-only'); END;
+CREATE TRIGGER document_taxes_read_only BEFORE UPDATE ON document_taxes
+BEGIN SELECT RAISE(ABORT, 'issued documents are read-only'); END;
+CREATE TRIGGER payments_read_only BEFORE UPDATE OF paid_on, amount_minor, method, note,
+  recorded_at ON payments
+BEGIN SELECT RAISE(ABORT, 'payments are never changed: record a correction'); END;
 CREATE TRIGGER payments_never_deleted BEFORE DELETE ON payments
 BEGIN SELECT RAISE(ABORT, 'payments are never deleted: record a correction'); END;
 CREATE TRIGGER sequences_forward_only BEFORE UPDATE ON sequences
