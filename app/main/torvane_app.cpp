@@ -34,6 +34,7 @@ std::function<void()> pushInvoiceStudio(Navigator& navigator, AppState& state)
                 if (target)
                     target->pop();
             }};
+        environment.records = &state.invoiceRecords();
         target->push(new InvoiceStudioScreen(std::move(environment)));
     };
 }

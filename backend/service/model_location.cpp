@@ -64,7 +64,7 @@ ModelLocation locateModel(const std::string& nameOrPath, const std::string& cach
     const fs::path given(nameOrPath);
     if (fs::is_regular_file(given, ec)) {
         if (!isGguf(given))
-            return {{}, {}, nameOrPath + " is not a GGUF model file"};
+            return {{}, {}, nameOrPath + " is not a GGUF model file", {}};
         return found(given, given.stem().string());
     }
     if (fs::is_directory(given, ec)) {
@@ -76,7 +76,8 @@ ModelLocation locateModel(const std::string& nameOrPath, const std::string& cach
             return {{},
                     {},
                     "the folder " + nameOrPath + " holds " + std::to_string(files.size()) +
-                        " GGUF files; name the file"};
+                        " GGUF files; name the file",
+                    {}};
         }
         return found(files.front(), given.filename().string());
     }
@@ -85,13 +86,14 @@ ModelLocation locateModel(const std::string& nameOrPath, const std::string& cach
                          nameOrPath[0] != '.' &&
                          nameOrPath.find('/', slash + 1) == std::string::npos;
     if (!hubName)
-        return {{}, {}, "no model file or folder at " + nameOrPath};
+        return {{}, {}, "no model file or folder at " + nameOrPath, {}};
     const auto cached = fs::path(cacheDir) / "models" / cacheFolderName(nameOrPath) / "model.gguf";
     if (!fs::is_regular_file(cached, ec)) {
         return {{},
                 {},
                 "the model " + nameOrPath +
-                    " has not been downloaded yet (scripts/fetch-coach-model " + nameOrPath + ")"};
+                    " has not been downloaded yet (scripts/fetch-coach-model " + nameOrPath + ")",
+                {}};
     }
     return found(cached, nameOrPath);
 }

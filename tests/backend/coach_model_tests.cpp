@@ -104,8 +104,9 @@ TEST_F(RealEngine, AnswersAndWritesGuidesThroughTheServer)
     ASSERT_EQ(info.status, 200) << info.body;
     EXPECT_EQ(info.json["coach"], "local_model");
     EXPECT_EQ(info.json["model"], testModel());
-    if (!fs::exists(testModel()))
+    if (!fs::exists(testModel())) {
         EXPECT_EQ(info.json["license"], "apache-2.0");
+    }
     for (const char* question :
          {"Which screwdriver do I need for this step?",
           "What should I do after the screws are out?",

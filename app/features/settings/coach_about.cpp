@@ -41,7 +41,7 @@ void CoachAboutController::refresh()
     const int asked = ++m_asked;
     if (m_value.state != CoachAbout::State::Known)
         publish({});
-    [](QPointer<CoachAboutController> self, TorvApi& api, int asked) -> QCoro::Task<void> {
+    [](QPointer<CoachAboutController> self, TorvApi& api, int ticket) -> QCoro::Task<void> {
         CoachAbout about;
         try {
             const CoachInfo info = co_await api.coachInfo();
@@ -49,7 +49,7 @@ void CoachAboutController::refresh()
         } catch (...) {
             about.state = CoachAbout::State::Unknown; // offline, signed out, an older server
         }
-        if (!self || asked != self->m_asked)
+        if (!self || ticket != self->m_asked)
             co_return;
         self->publish(std::move(about));
     }(this, m_api, asked);

@@ -271,8 +271,8 @@ QWidget* SettingsScreen::buildAbout()
         m_coachLine->setWordWrap(true);
         m_coachLine->setTextInteractionFlags(Qt::TextSelectableByMouse);
         connect(m_coachAbout, &CoachAboutController::changed, m_coachLine,
-                [label = m_coachLine](const CoachAbout& about) {
-                    label->setPlainText(coachAboutText(about));
+                [label = m_coachLine](const CoachAbout& value) {
+                    label->setPlainText(coachAboutText(value));
                 });
         lines->addWidget(m_coachLine);
     }
