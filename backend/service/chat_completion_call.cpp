@@ -23,11 +23,12 @@ ApiError providerError(int status, const std::string& message)
     return functionError(status, {{"error", "coach_unavailable"}, {"message", message}});
 }
 
-size_t utf8Characters(const std::string& text)
+// Characters (code points) in text[from..]: every byte that does not continue a sequence.
+size_t utf8Characters(const std::string& text, size_t from = 0)
 {
-    return static_cast<size_t>(std::count_if(text.begin(), text.end(), [](char c) {
-        return (static_cast<unsigned char>(c) & 0xC0) != 0x80;
-    }));
+    return static_cast<size_t>(
+        std::count_if(text.begin() + static_cast<long>(from), text.end(),
+                      [](char c) { return (static_cast<unsigned char>(c) & 0xC0) != 0x80; }));
 }
 
 // Retry-After as seconds; an HTTP date or nothing gives one second.
@@ -143,6 +144,8 @@ Attempt attempt(const ChatEndpoint& endpoint, const std::string& body, size_t bu
     std::optional<ApiError> fault;
     std::string plain;
     EventStreamReader events(out.completion.text);
+    size_t characters = 0;
+    size_t counted = 0;
 
     httplib::Request request;
     request.method = "POST";
@@ -176,7 +179,10 @@ Attempt attempt(const ChatEndpoint& endpoint, const std::string& body, size_t bu
             fault = e;
             return false;
         }
-        if (utf8Characters(out.completion.text) > budget) {
+        // Counted as it grows: a long guide is not re-read for every token.
+        characters += utf8Characters(out.completion.text, counted);
+        counted = out.completion.text.size();
+        if (characters > budget) {
             // Closing the connection is what stops the engine writing.
             out.completion.cutAtBudget = true;
             return false;
