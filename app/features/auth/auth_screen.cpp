@@ -48,6 +48,8 @@ const QString kInvalidEmail = QStringLiteral("Enter a valid email address.");
 const QString kShortPassword = QStringLiteral("Password must be at least 8 characters.");
 const QString kSigningIn = QStringLiteral("Signing you in…");
 const QString kUnreachable = QStringLiteral("Could not reach Torvane AI. Check your connection.");
+const QString kRecoveryNotSent = QStringLiteral(
+    "The server could not send the e-mail. Try again later, or ask whoever runs it.");
 // The service answers alike for addresses without an account, so this says no more than that.
 const QString kRecoverySent =
     QStringLiteral("If %1 has an account, a link to choose a new password is on its way.");
@@ -334,6 +336,10 @@ void AuthScreen::requestRecovery()
             co_await auth->resetPasswordForEmail(address);
         } catch (const AuthError& error) {
             failure = error.message();
+        } catch (const TransportError& error) {
+            // A server that answered but could not send the mail (none set up, or it failed) is
+            // not a connection problem.
+            failure = error.status() > 0 ? kRecoveryNotSent : kUnreachable;
         } catch (...) {
             failure = kUnreachable;
         }

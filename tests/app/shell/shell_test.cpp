@@ -379,6 +379,27 @@ private Q_SLOTS:
         QVERIFY(!screen.isBusy());
     }
 
+    // A server that answers but has no way to send mail is not "unreachable": the page says the
+    // mail could not be sent.
+    void forgotPasswordWithoutMailOnTheServer()
+    {
+        requireServer();
+        App running(m_server.url(), m_server.anonKey(), m_network,
+                    std::make_unique<MemorySessionStore>(), m_preferences);
+        AuthScreen screen(running.client->auth());
+        screen.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&screen));
+        switchMode(screen, false);
+        field(screen, "email")->setText(freshEmail());
+        QSignalSpy finished(&screen, &AuthScreen::submitFinished);
+        button(screen, "forgotPassword")->click();
+        QVERIFY(finished.wait(10000));
+        QCOMPARE(screen.error(), QStringLiteral("The server could not send the e-mail. Try again "
+                                                "later, or ask whoever runs it."));
+        QVERIFY2(!screen.notice().contains(QStringLiteral("on its way")),
+                 qPrintable(screen.notice()));
+    }
+
     // The whole way back into an account: "Forgot password?", the mail, its link through the
     // app's link routing, the page that asks for a new password, then home.
     void recoveryLinkLeadsToChoosingAPassword()
