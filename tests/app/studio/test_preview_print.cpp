@@ -63,14 +63,20 @@ struct Dialog {
             states.append(button(name)->isEnabled());
         return states;
     }
+    // On the dialog while it is open, else on the page.
+    FloatingNotice* shownNotice() const
+    {
+        FloatingNotice* onDialog = dialog ? FloatingNotice::current(dialog) : nullptr;
+        return onDialog ? onDialog : FloatingNotice::current(page.get());
+    }
     QString notice() const
     {
-        FloatingNotice* n = FloatingNotice::current(page.get());
+        FloatingNotice* n = shownNotice();
         return n ? n->text() : QString();
     }
     bool noticeIsError() const
     {
-        FloatingNotice* n = FloatingNotice::current(page.get());
+        FloatingNotice* n = shownNotice();
         return n && n->kind() == FloatingNotice::Kind::Error;
     }
     void addItem(const QString& description)
@@ -247,6 +253,8 @@ private Q_SLOTS:
         QVERIFY(d.noticeIsError());
         QVERIFY(!QFile::exists(path));
         QCOMPARE(d.enabled(), kAllEnabled);
+        // Nothing to save is said before a file is chosen.
+        QCOMPARE(d.fx.choosers.saveAsked, brokenRecords ? 1 : 0);
     }
 
     void burstOfKeystrokesRendersOnce()

@@ -187,7 +187,11 @@ void PrintPreviewDialog::setBusy(bool busy)
 
 void PrintPreviewDialog::toast(const QString& text, bool error)
 {
-    QWidget* anchor = m_studioPage ? m_studioPage.data() : parentWidget();
+    // While the dialog is open it covers the page's notice area: the notice goes where the user
+    // is looking.
+    QWidget* anchor = isVisible()    ? static_cast<QWidget*>(this)
+                      : m_studioPage ? m_studioPage.data()
+                                     : parentWidget();
     if (!anchor)
         return;
     FloatingNotice::show(anchor, text,
@@ -262,6 +266,11 @@ void PrintPreviewDialog::savePdf()
 {
     if (m_busy)
         return;
+    // Refused before a file is chosen, as printing is before a printer is.
+    if (m_records && m_ctl.draft.invoice().validItems().isEmpty()) {
+        toast(kNoItemsToSave, true);
+        return;
+    }
     setBusy(true);
     QPointer<PrintPreviewDialog> self(this);
     const std::optional<QString> path =
