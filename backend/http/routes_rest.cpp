@@ -139,8 +139,9 @@ std::string contentRange(std::int64_t offset, size_t rows, std::optional<std::in
 }
 
 // With a count, a page that holds only part of the rows is 206, and a page that starts past the
-// last row is 416; HEAD answers the same headers without a body.
-void writePage(HttpResponse& res, const RowPage& page, bool singular, bool headOnly,
+// last row is 416. HEAD gets the same answer: the connection sends its head only, with the
+// Content-Length of the body it leaves out.
+void writePage(HttpResponse& res, const RowPage& page, bool singular,
                const std::string& mediaBase)
 {
     const auto rows = page.rows.rows.size();
@@ -157,8 +158,6 @@ void writePage(HttpResponse& res, const RowPage& page, bool singular, bool headO
     std::string body = rowsText(page.rows, singular, mediaBase);
     if (!singular)
         res.setHeader("Content-Range", contentRange(page.offset, rows, page.total));
-    if (headOnly)
-        body.clear();
     writeJsonText(res, status, body, singular ? kObjectJsonType : kJsonType);
 }
 
@@ -238,7 +237,7 @@ void registerRestRoutes(Router& router, RouteServices& s)
                restRoute(s, [&s](const HttpRequest& req, HttpResponse& res, const Caller& caller) {
                    const auto page =
                        s.rest.read(req.matches[1], paramsOf(req), caller, preferencesOf(req).count);
-                   writePage(res, page, wantsSingular(req), req.method == "HEAD", s.mediaBaseUrl());
+                   writePage(res, page, wantsSingular(req), s.mediaBaseUrl());
                }));
 
     // The three writes differ only in the change they make and the statuses they answer.

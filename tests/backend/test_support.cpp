@@ -318,7 +318,7 @@ bool RawConnection::fill(std::chrono::steady_clock::time_point deadline)
     return true;
 }
 
-Reply RawConnection::readReply(std::chrono::milliseconds limit)
+Reply RawConnection::readReply(std::chrono::milliseconds limit, bool toHead)
 {
     const auto deadline = std::chrono::steady_clock::now() + limit;
     Reply reply;
@@ -343,7 +343,7 @@ Reply RawConnection::readReply(std::chrono::milliseconds limit)
     }
     reply.headers = headers;
     const auto lengthText = reply.header("Content-Length");
-    const size_t length = lengthText.empty() ? 0 : std::stoul(lengthText);
+    const size_t length = lengthText.empty() || toHead ? 0 : std::stoul(lengthText);
     while (buffer_.size() < headEnd + 4 + length) {
         if (!fill(deadline))
             return reply;
