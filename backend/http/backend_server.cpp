@@ -188,6 +188,11 @@ struct BackendServer::Impl {
                 router.dispatch(req, res);
             if (res.status >= 400 && res.body.empty())
                 writeRefusal(req, res);
+        } catch (const DbError& e) {
+            res = HttpResponse{};
+            writeError(req, res,
+                       e.isUnavailable() ? unavailableError(familyForPath(req.path))
+                                         : internalError(familyForPath(req.path)));
         } catch (const std::exception&) {
             res = HttpResponse{};
             writeError(req, res, internalError(familyForPath(req.path)));

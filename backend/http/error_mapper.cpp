@@ -68,11 +68,32 @@ ApiError mapDbError(const DbError& error)
         return restError(400, "23502", "null value violates not-null constraint");
     if (error.isCheckViolation())
         return restError(400, "23514", "new row violates check constraint");
+    if (error.isUnavailable())
+        return unavailableError(ErrorFamily::Rest);
     if (error.kind == DbError::Kind::UntextableValue) {
         return restError(400, "22P05", "unsupported Unicode escape sequence",
                          "\\u0000 cannot be converted to text.");
     }
     return internalError(ErrorFamily::Rest);
+}
+
+ApiError unavailableError(ErrorFamily family)
+{
+    constexpr const char* message = "The database is not available at the moment, try again";
+    ApiError e;
+    switch (family) {
+    case ErrorFamily::Auth:
+    case ErrorFamily::AuthOAuth: e = authError(503, "unexpected_failure", message); break;
+    case ErrorFamily::Function:
+        e = functionError(503, {{"error", "service_unavailable"}, {"message", message}});
+        break;
+    case ErrorFamily::Gateway:
+    case ErrorFamily::Rest:
+        e = restError(503, "PGRST000", "Could not connect with the database", nullptr, message);
+        break;
+    }
+    e.headers.emplace_back("Retry-After", std::to_string(kRetryAfterSeconds));
+    return e;
 }
 
 ApiError internalError(ErrorFamily family)

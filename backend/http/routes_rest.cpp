@@ -141,8 +141,7 @@ std::string contentRange(std::int64_t offset, size_t rows, std::optional<std::in
 // With a count, a page that holds only part of the rows is 206, and a page that starts past the
 // last row is 416. HEAD gets the same answer: the connection sends its head only, with the
 // Content-Length of the body it leaves out.
-void writePage(HttpResponse& res, const RowPage& page, bool singular,
-               const std::string& mediaBase)
+void writePage(HttpResponse& res, const RowPage& page, bool singular, const std::string& mediaBase)
 {
     const auto rows = page.rows.rows.size();
     if (page.total && page.offset > *page.total) {

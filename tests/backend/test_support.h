@@ -152,7 +152,8 @@ public:
     // One response: status line, headers and a Content-Length body; status 0 when the connection
     // ended or the limit passed first. The answer to HEAD (toHead) has no body whatever its
     // Content-Length says.
-    Reply readReply(std::chrono::milliseconds limit = std::chrono::seconds(20), bool toHead = false);
+    Reply readReply(std::chrono::milliseconds limit = std::chrono::seconds(20),
+                    bool toHead = false);
     // Whether the server closes the connection within the limit (anything it sends is skipped).
     bool closedByServer(std::chrono::milliseconds limit = std::chrono::seconds(20));
 
