@@ -124,7 +124,7 @@ TEST(RobustnessHttp, PublicMediaHasCachingAndNoTraversal)
     }
 }
 
-enum class Family { Rest, Auth, Function };
+enum class Family { Rest, Auth, Function, Storage };
 
 // Checks the error body of a family: its keys, and the code under the family's own name.
 void expectShape(const Reply& reply, Family family, const std::string& code)
@@ -145,6 +145,13 @@ void expectShape(const Reply& reply, Family family, const std::string& code)
         }
         break;
     case Family::Function:
+        EXPECT_TRUE(reply.json.contains("message")) << reply.body;
+        if (!code.empty()) {
+            EXPECT_EQ(reply.json.value("error", ""), code) << reply.body;
+        }
+        break;
+    case Family::Storage:
+        EXPECT_EQ(reply.json.value("statusCode", ""), std::to_string(reply.status)) << reply.body;
         EXPECT_TRUE(reply.json.contains("message")) << reply.body;
         if (!code.empty()) {
             EXPECT_EQ(reply.json.value("error", ""), code) << reply.body;
@@ -179,8 +186,8 @@ TEST(RobustnessHttp, UrlTextThatIsNotUtf8IsRefusedInTheFamilyShape)
          "22021"},
         {"rpc parameter by GET", "GET", "/rest/v1/rpc/search_teardowns?q=%FF", 400, Family::Rest,
          "22021"},
-        {"media path", "GET", "/storage/v1/object/public/guide-media/%FF.png", 400, Family::Rest,
-         "22021"},
+        {"media path", "GET", "/storage/v1/object/public/guide-media/%FF.png", 400, Family::Storage,
+         "invalid_request"},
         {"logout scope", "POST", "/auth/v1/logout?scope=%FF", 400, Family::Auth,
          "validation_failed"},
         {"grant type", "POST", "/auth/v1/token?grant_type=pass%FFword", 400, Family::Auth,
