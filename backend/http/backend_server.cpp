@@ -306,7 +306,7 @@ void BackendServer::start()
             writeRefusal(req, res);
             m.accessLog->write(req, res);
         },
-        [&m](const HttpRequest& req) { return m.router.runsInline(req); });
+        [&m](HttpRequest& req) { return m.router.runsInline(req); });
     m.port = m.http->listen();
     const std::string host =
         m.config.host == "0.0.0.0" || m.config.host == "::" ? "127.0.0.1" : m.config.host;
