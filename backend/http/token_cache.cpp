@@ -33,9 +33,13 @@ TokenCache::TokenCache(const JwtCodec& jwt, std::size_t capacity)
 
 TokenCache::Digest TokenCache::digestOf(std::string_view token) const
 {
+    // SipHash with a 128-bit output: a keyed function made for short inputs, several times
+    // cheaper here than a general hash, and as unforgeable without the key.
+    static_assert(sizeof(Digest) == crypto_shorthash_siphashx24_BYTES);
+    static_assert(sizeof(key_) == crypto_shorthash_siphashx24_KEYBYTES);
     Digest d{};
-    crypto_generichash(d.data(), d.size(), reinterpret_cast<const unsigned char*>(token.data()),
-                       token.size(), key_.data(), key_.size());
+    crypto_shorthash_siphashx24(d.data(), reinterpret_cast<const unsigned char*>(token.data()),
+                                token.size(), key_.data());
     return d;
 }
 

@@ -58,7 +58,7 @@ private:
 
     const JwtCodec& jwt_;
     std::size_t perShard_;
-    std::array<unsigned char, 32> key_{};
+    std::array<unsigned char, 16> key_{};
     mutable std::array<Shard, kShards> shards_;
 };
 
