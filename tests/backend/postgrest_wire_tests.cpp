@@ -3,6 +3,8 @@
 // features this server does not have, which are refused as such and never taken for a column.
 #include "test_support.h"
 
+#include "repo/row_repository.h"
+
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -303,6 +305,54 @@ TEST(PostgrestWire, UpsertMergesOrIgnoresTheCallersOwnRow)
     const auto theirs =
         server.callAs(intruder.accessToken, "GET", "/rest/v1/profiles?select=email");
     EXPECT_EQ(theirs.json, json::array({{{"email", intruder.email}}}));
+}
+
+// A merge meets rows through the key alone; the owner's condition keeps it off a row of someone
+// else, and the whole insert is rolled back. (Over HTTP no caller can name such a row: the one
+// client-written key is the profile's, which is its owner.)
+TEST(PostgrestWire, AMergeNeverChangesAnotherOwnersRow)
+{
+    MigratedStorages storages;
+    for (auto& storage : storages.all) {
+        SCOPED_TRACE(storage.name);
+        storage.db->with([](Connection& c) {
+            for (const char* id : {"owner", "other"}) {
+                c.execute("INSERT INTO users (id, email, password_hash, created_at, updated_at) "
+                          "VALUES (?, ?, 'x', '2026-01-01', '2026-01-01')",
+                          {std::string(id), std::string(id) + "@example.org"});
+            }
+        });
+        RowRepository rows(*storage.db);
+        const TableDef& profiles = *findTable("profiles");
+        const ColumnDef* id = profiles.find("id");
+        const ColumnDef* email = profiles.find("email");
+        rows.insert(profiles, {{{id, std::string("owner")}, {email, std::string("mine")}}}, {}, {});
+        rows.insert(profiles, {{{id, std::string("other")}, {email, std::string("theirs")}}}, {},
+                    {});
+        bool refused = false;
+        ConflictRule merge{ConflictRule::Action::Merge, id, std::string("other"), [&refused] {
+                               refused = true;
+                               throw std::runtime_error("refused");
+                           }};
+        const std::vector<Assignments> batch = {
+            {{id, std::string("other")}, {email, std::string("changed")}},
+            {{id, std::string("owner")}, {email, std::string("stolen")}},
+        };
+        EXPECT_THROW(rows.insert(profiles, batch, {email}, {}, merge), std::runtime_error);
+        EXPECT_TRUE(refused);
+        ParsedQuery all = parsePostgrestQuery(profiles, {{"select", "id,email"}, {"order", "id"}});
+        const auto page = rows.select(profiles, all, std::nullopt);
+        ASSERT_EQ(page.rows.rows.size(), 2u);
+        EXPECT_EQ(page.rows.rows[0][1], DbValue(std::string("theirs"))); // "other", rolled back
+        EXPECT_EQ(page.rows.rows[1][1], DbValue(std::string("mine")));
+        // The owner's own row merges.
+        merge.ownerId = "other";
+        const auto merged =
+            rows.insert(profiles, {{{id, std::string("other")}, {email, std::string("changed")}}},
+                        {email}, {}, merge);
+        ASSERT_EQ(merged.rows.size(), 1u);
+        EXPECT_EQ(merged.rows[0][0], DbValue(std::string("changed")));
+    }
 }
 
 // The Storage client's download() and list() on the public bucket, and its refusals in the

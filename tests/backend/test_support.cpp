@@ -114,6 +114,17 @@ void TestDatabase::execute(const std::string& sql) const
     c.execScript(sql);
 }
 
+MigratedStorages::MigratedStorages()
+{
+    all.push_back({"sqlite", openDatabase("", (dir_.path / "rules.db").string(), 8)});
+    if (TestDatabase::enabled()) {
+        pg_ = std::make_unique<TestDatabase>();
+        all.push_back({"postgres", openDatabase(pg_->url(), "", 8)});
+    }
+    for (auto& s : all)
+        s.db->with([](Connection& c) { applyMigrations(c); });
+}
+
 ServerConfig LiveServer::defaultConfig()
 {
     ServerConfig config;

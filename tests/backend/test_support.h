@@ -1,4 +1,5 @@
 #pragma once
+#include "db/database.h"
 #include "http/backend_server.h"
 #include "server_config.h"
 
@@ -58,6 +59,22 @@ public:
 private:
     std::string name_;
     std::string url_;
+};
+
+// A fresh database of each storage the run can reach, migrated as a server migrates it.
+struct MigratedStorage {
+    std::string name;
+    std::unique_ptr<Database> db;
+};
+
+class MigratedStorages {
+public:
+    MigratedStorages();
+    std::vector<MigratedStorage> all;
+
+private:
+    TempDir dir_;
+    std::unique_ptr<TestDatabase> pg_;
 };
 
 // A real server on 127.0.0.1 with a random port and a temporary data dir, and a client for it.
