@@ -1,5 +1,10 @@
 #include "server_config.h"
 
+#include "domain/redirect_url.h"
+#include "service/smtp_transport.h"
+
+#include <arpa/inet.h>
+
 #include <algorithm>
 #include <charconv>
 #include <stdexcept>
@@ -34,6 +39,10 @@ std::string commandLineUsage()
            "                       [--database postgresql://...] [--jwt-secret-file FILE]\n"
            "                       [--require-email-confirmation] [--public-url URL]\n"
            "                       [--mail-dir DIR] [--redirect-allow PATTERN[,PATTERN]]...\n"
+           "                       [--smtp-url smtp[s]://USER@HOST:PORT --smtp-password-file "
+           "FILE]\n"
+           "                       [--smtp-ca-file FILE] [--mail-from ADDRESS]\n"
+           "                       [--signups-per-client N]\n"
            "                       [--jwt-expiry SECONDS] [--password-cost "
            "minimum|moderate|interactive]\n"
            "                       [--synthetic-guides N] [--threads N] [--access-log "
@@ -95,10 +104,32 @@ ServerConfig parseCommandLine(const std::vector<std::string>& args)
             size_t start = 0;
             while (start <= list.size()) {
                 const auto end = std::min(list.find(',', start), list.size());
+                const auto pattern = list.substr(start, end - start);
+                if (end > start && !RedirectPattern::parse(pattern)) {
+                    throw std::invalid_argument(
+                        "--redirect-allow: \"" + pattern +
+                        "\" is no pattern scheme://host[:port][/path] (\"*\" stays within one "
+                        "host label or path segment, \"**\" only in the path, no query)");
+                }
                 if (end > start)
-                    config.redirectAllow.push_back(list.substr(start, end - start));
+                    config.redirectAllow.push_back(pattern);
                 start = end + 1;
             }
+        } else if (flag == "--smtp-url") {
+            config.smtpUrl = value();
+            parseSmtpUrl(config.smtpUrl);
+        } else if (flag == "--smtp-password-file") {
+            config.smtpPasswordFile = value();
+        } else if (flag == "--smtp-ca-file") {
+            config.smtpCaFile = value();
+        } else if (flag == "--mail-from") {
+            config.mailFrom = value();
+            if (config.mailFrom.find('@') == std::string::npos ||
+                config.mailFrom.find_first_of(" <>\r\n\"") != std::string::npos) {
+                throw std::invalid_argument("--mail-from expects a plain address");
+            }
+        } else if (flag == "--signups-per-client") {
+            config.requestsPerClientPerHour = parseInt(flag, value(), 0, 1000000);
         } else if (flag == "--jwt-expiry") {
             config.jwtExpirySeconds = parseInt(flag, value(), 1, 7 * 24 * 3600);
         } else if (flag == "--password-cost") {
@@ -137,7 +168,13 @@ ServerConfig parseCommandLine(const std::vector<std::string>& args)
         } else if (flag == "--tls-key") {
             config.tlsKeyFile = value();
         } else if (flag == "--trusted-proxy") {
-            config.trustedProxies.push_back(value());
+            const std::string proxy = value();
+            unsigned char binary[16];
+            if (::inet_pton(AF_INET, proxy.c_str(), binary) != 1 &&
+                ::inet_pton(AF_INET6, proxy.c_str(), binary) != 1) {
+                throw std::invalid_argument("--trusted-proxy expects an IPv4 or IPv6 address");
+            }
+            config.trustedProxies.push_back(proxy);
         } else if (flag == "--access-log") {
             config.accessLog = value();
             if (config.accessLog != "file" && config.accessLog != "stderr" &&
@@ -176,6 +213,16 @@ ServerConfig parseCommandLine(const std::vector<std::string>& args)
     }
     if (config.dataDir.empty())
         throw std::invalid_argument("--data-dir is required");
+    if (!config.smtpUrl.empty() && !config.mailDir.empty())
+        throw std::invalid_argument("--smtp-url and --mail-dir exclude each other");
+    if (!config.smtpUrl.empty() && !parseSmtpUrl(config.smtpUrl).user.empty() &&
+        config.smtpPasswordFile.empty()) {
+        throw std::invalid_argument("--smtp-url with a user needs --smtp-password-file");
+    }
+    if (config.smtpUrl.empty() &&
+        (!config.smtpPasswordFile.empty() || !config.smtpCaFile.empty())) {
+        throw std::invalid_argument("--smtp-password-file and --smtp-ca-file need --smtp-url");
+    }
     if (config.tlsCertFile.empty() != config.tlsKeyFile.empty())
         throw std::invalid_argument("--tls-cert and --tls-key go together");
     if (config.releasesCutAfter >= 0 && config.releasesDir.empty())

@@ -20,11 +20,19 @@ struct ServerConfig {
     int syntheticGuides = 0;     // extra generated guides, for load tests only
     bool requireEmailConfirmation = false;
     std::string mailDir; // outgoing mail is written here as files; empty: no mail
+    // Outgoing mail through this SMTP server instead (smtp[s]://user@host:port), with the
+    // password read from a 0600 file.
+    std::string smtpUrl;
+    std::string smtpPasswordFile;
+    std::string smtpCaFile; // extra PEM authorities for the SMTP server's certificate
+    std::string mailFrom;   // the sender; empty: the SMTP user if an address, else noreply@host
     // Where links may send the browser (redirect_to); --redirect-allow replaces the default.
     std::vector<std::string> redirectAllow{"torvane://*"};
     int jwtExpirySeconds = 3600;
     int refreshReuseSeconds = 10;
     int loginFailuresBeforeDelay = 5;
+    // Sign-ups, and recovery or address-change mails, per client per hour; 0: no cap.
+    int requestsPerClientPerHour = 30;
     PasswordHasher::Cost passwordCost = PasswordHasher::Cost::Moderate;
     int threads = 8;   // handler workers (argon2, SQLite and the coach block)
     int ioThreads = 2; // connection threads; never block

@@ -34,6 +34,7 @@ std::function<void()> pushInvoiceStudio(Navigator& navigator, AppState& state)
                 if (target)
                     target->pop();
             }};
+        environment.records = &state.invoiceRecords();
         target->push(new InvoiceStudioScreen(std::move(environment)));
     };
 }
@@ -69,7 +70,8 @@ TorvaneApp::TorvaneApp(AppState& state, QWidget* parent)
                                             .updates = state.updates(),
                                             .navigator = *navigator,
                                             .webSite = QUrl(QString::fromUtf8(build::webHost)),
-                                            .version = appVersion()}));
+                                            .version = appVersion(),
+                                            .coach = &state.api()}));
     };
     m_titleBar = new TitleBar(state.gate(), *this, std::move(actions), this);
     layout->addWidget(m_titleBar);

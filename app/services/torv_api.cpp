@@ -97,4 +97,18 @@ QCoro::Task<QString> TorvApi::ask(CoachGuideContext guide, QList<CoachHistoryEnt
     co_return json::textForm(text);
 }
 
+QCoro::Task<CoachInfo> TorvApi::coachInfo()
+{
+    const QByteArray body =
+        OrderedJsonObject().add(u"type", QStringLiteral("coach_info")).toCompactJson();
+    const QJsonObject answer = co_await invoke(QStringLiteral("chat"), body);
+    const auto text = [&](const char* key) {
+        const QJsonValue value = answer.value(QLatin1String(key));
+        return value.isString() ? value.toString() : QString();
+    };
+    if (text("coach").isEmpty())
+        throw UnexpectedResponseError(QStringLiteral("The coach's description came back empty"));
+    co_return CoachInfo{text("coach"), text("model"), text("license")};
+}
+
 } // namespace torv

@@ -35,6 +35,13 @@ struct CoachHistoryEntry {
     QString content;
 };
 
+// What the coach runs on, as the server says ("coach_info").
+struct CoachInfo {
+    QString coach; // "built_in", "local_model" or "provider"
+    QString model;
+    QString license;
+};
+
 // The client of the edge function "chat": writes AI guides and asks the repair coach.
 // A refusal of the function is a TorvApiException; anything else (no network, a time-out,
 // an answer without the expected value) is passed on unchanged.
@@ -47,6 +54,8 @@ public:
     // The coach's answer; the empty text when the answer is missing or null.
     QCoro::Task<QString> ask(CoachGuideContext guide, QList<CoachHistoryEntry> history,
                              QString question);
+
+    QCoro::Task<CoachInfo> coachInfo();
 
     static QByteArray askBody(const CoachGuideContext& guide,
                               const QList<CoachHistoryEntry>& history, const QString& question);

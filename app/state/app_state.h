@@ -23,6 +23,7 @@ class TorvApi;
 class InvoiceStorage;
 class InvoiceSettingsController;
 class InvoiceDraftController;
+class RecordsController;
 class UpdateChecks;
 class UpdateController;
 class MethodChannel;
@@ -72,6 +73,9 @@ public:
     InvoiceStorage& invoiceStorage();
     InvoiceSettingsController& invoiceSettings();
     InvoiceDraftController& invoiceDraft();
+    // The shop's records (issued invoices, estimates, customers, payments) in the app's data
+    // folder; the studio issues into it when it prints or saves a PDF.
+    RecordsController& invoiceRecords();
 
     // Checks for updates from its first use on and owns what the update gate shows.
     UpdateController& updateController();
@@ -100,6 +104,7 @@ private:
     std::shared_ptr<InvoiceStorage> m_invoiceStorage;
     std::shared_ptr<InvoiceSettingsController> m_invoiceSettings;
     std::shared_ptr<InvoiceDraftController> m_invoiceDraft;
+    std::shared_ptr<RecordsController> m_invoiceRecords;
     std::shared_ptr<UpdateController> m_updates;
 };
 

@@ -33,6 +33,10 @@ QCoro::Task<void> GateController::evaluate()
         setState({.gate = Gate::SignedOut});
         co_return;
     }
+    if (m_auth->passwordRecoveryPending()) {
+        setState({.gate = Gate::ChoosingPassword});
+        co_return;
+    }
     std::optional<GateState> next;
     try {
         const std::optional<Profile> profile = co_await m_profiles.fetch();

@@ -14,8 +14,9 @@ namespace torv {
 class AuthClient;
 class ProfileRepository;
 
-// The stage of the app: which top-level screen the shell shows.
-enum class Gate { Booting, SignedOut, Ready, Offline };
+// The stage of the app: which top-level screen the shell shows. ChoosingPassword: signed in by
+// a password-recovery link, the new password not chosen yet.
+enum class Gate { Booting, SignedOut, Ready, Offline, ChoosingPassword };
 
 struct GateState {
     Gate gate = Gate::Booting;
@@ -35,8 +36,8 @@ public:
 
     const GateState& state() const { return m_state; }
 
-    // No session → SignedOut; profile read → Ready (with or without a profile row);
-    // any failure reading it → Offline.
+    // No session → SignedOut; a pending password recovery → ChoosingPassword; profile read →
+    // Ready (with or without a profile row); any failure reading it → Offline.
     QCoro::Task<void> evaluate();
     // Signs out (the auth event already moves the gate) and settles on SignedOut. A failure
     // of the server call reaches the caller.

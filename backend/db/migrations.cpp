@@ -5,6 +5,7 @@
 #include "util/time_format.h"
 
 #include <array>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -142,6 +143,25 @@ CREATE INDEX guide_generations_started ON guide_generations(started_ms);
 UPDATE ai_guides SET title = device_name || ' Teardown';
 UPDATE ai_guides SET content_json = json_set(content_json, '$.confidence_tier', 'AI DRAFT')
   WHERE json_valid(content_json);
+)SQL"},
+    // Mailed links beyond the sign-up (password recovery, a change of address) with the place
+    // each lands, fixed when the flow starts; what a user may change about the account; and
+    // counts of requests per window, which bound mail and sign-ups (times in Unix ms).
+    Migration{5, R"SQL(
+ALTER TABLE auth_flow_states ADD COLUMN flow_type TEXT NOT NULL DEFAULT 'signup';
+ALTER TABLE auth_flow_states ADD COLUMN redirect_to TEXT;
+ALTER TABLE users ADD COLUMN recovery_sent_at TEXT;
+ALTER TABLE users ADD COLUMN email_change TEXT;
+ALTER TABLE users ADD COLUMN email_change_sent_at TEXT;
+ALTER TABLE users ADD COLUMN user_metadata TEXT NOT NULL DEFAULT '{}';
+CREATE TABLE auth_request_counts (
+  kind TEXT NOT NULL,
+  subject TEXT NOT NULL,
+  window_start_ms INTEGER NOT NULL,
+  count INTEGER NOT NULL,
+  PRIMARY KEY (kind, subject)
+);
+CREATE INDEX auth_request_counts_start ON auth_request_counts(window_start_ms);
 )SQL"},
 };
 
@@ -323,25 +343,53 @@ BEGIN
 END $$;
 )SQL";
 
+// Mailed links beyond the sign-up, account changes and request counts (see the SQLite list).
+const char* const kPostgresAccountChanges = R"SQL(
+ALTER TABLE auth_flow_states ADD COLUMN flow_type TEXT NOT NULL DEFAULT 'signup';
+ALTER TABLE auth_flow_states ADD COLUMN redirect_to TEXT;
+ALTER TABLE users ADD COLUMN recovery_sent_at TEXT;
+ALTER TABLE users ADD COLUMN email_change TEXT;
+ALTER TABLE users ADD COLUMN email_change_sent_at TEXT;
+ALTER TABLE users ADD COLUMN user_metadata TEXT NOT NULL DEFAULT '{}';
+CREATE TABLE auth_request_counts (
+  kind TEXT NOT NULL,
+  subject TEXT NOT NULL,
+  window_start_ms BIGINT NOT NULL,
+  count BIGINT NOT NULL,
+  PRIMARY KEY (kind, subject)
+);
+CREATE INDEX auth_request_counts_start ON auth_request_counts(window_start_ms);
+)SQL";
+
 std::vector<PostgresMigration> postgresMigrations()
 {
     return {{1, kPostgresSchema},
             {2, std::string(kPostgresShared) + foldCaseFunction()},
             {3, kPostgresFlowStates},
-            {4, kPostgresGuideLimits}};
+            {4, kPostgresGuideLimits},
+            {5, kPostgresAccountChanges}};
 }
 
 // Any fixed number; every server of the deployment takes the same lock.
 constexpr std::int64_t kMigrationLock = 0x746f7276;
 
+// Each migration runs unless its own version is recorded, so one taken back (by hand, or by a
+// test) runs again without the later ones.
+std::set<std::int64_t> appliedVersions(Connection& connection)
+{
+    std::set<std::int64_t> versions;
+    for (const auto& row : connection.query("SELECT version FROM schema_migrations"))
+        versions.insert(std::get<std::int64_t>(row.at(0)));
+    return versions;
+}
+
 void applySqliteMigrations(Connection& connection)
 {
     connection.execScript("CREATE TABLE IF NOT EXISTS schema_migrations (version INTEGER PRIMARY "
                           "KEY, applied_at TEXT NOT NULL)");
-    const auto rows = connection.query("SELECT COALESCE(MAX(version), 0) FROM schema_migrations");
-    const auto current = std::get<std::int64_t>(rows.at(0).at(0));
+    const auto applied = appliedVersions(connection);
     for (const auto& migration : kSqliteMigrations) {
-        if (migration.version <= current)
+        if (applied.contains(migration.version))
             continue;
         connection.transaction([&] {
             connection.execScript(migration.sql);
@@ -359,11 +407,9 @@ void applyPostgresMigrations(Connection& connection)
         connection.query("SELECT pg_advisory_xact_lock(?)", {kMigrationLock});
         connection.execScript("CREATE TABLE IF NOT EXISTS schema_migrations (version BIGINT "
                               "PRIMARY KEY, applied_at TEXT NOT NULL)");
-        const auto rows =
-            connection.query("SELECT COALESCE(MAX(version), 0) FROM schema_migrations");
-        const auto current = std::get<std::int64_t>(rows.at(0).at(0));
+        const auto applied = appliedVersions(connection);
         for (const auto& migration : postgresMigrations()) {
-            if (migration.version <= current)
+            if (applied.contains(migration.version))
                 continue;
             connection.execScript(migration.sql);
             connection.execute("INSERT INTO schema_migrations (version, applied_at) VALUES (?, ?)",

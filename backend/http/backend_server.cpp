@@ -11,6 +11,7 @@
 #include "repo/guide_quota_repository.h"
 #include "repo/guide_repository.h"
 #include "repo/login_failure_repository.h"
+#include "repo/request_count_repository.h"
 #include "repo/row_repository.h"
 #include "repo/user_repository.h"
 #include "seed/seeder.h"
@@ -19,11 +20,13 @@
 #include "service/guide_generator.h"
 #include "service/guide_quota.h"
 #include "service/local_coach.h"
+#include "service/mail_outbox.h"
 #include "service/model_coach.h"
 #include "service/openai_writer.h"
 #include "service/rest_service.h"
 #include "service/search_service.h"
 #include "service/shared_login_throttle.h"
+#include "service/smtp_transport.h"
 #include "util/crypto.h"
 #include "util/jwt.h"
 #include "util/text.h"
@@ -130,6 +133,17 @@ std::unique_ptr<CoachWriter> makeCoach(const ServerConfig& config)
     return std::make_unique<LocalCoach>();
 }
 
+std::unique_ptr<MailTransport> makeMailTransport(const ServerConfig& config)
+{
+    if (!config.smtpUrl.empty()) {
+        return std::make_unique<SmtpTransport>(SmtpSettings{
+            config.smtpUrl, config.smtpPasswordFile, config.smtpCaFile, config.mailFrom, 30});
+    }
+    if (!config.mailDir.empty())
+        return std::make_unique<MailOutbox>(config.mailDir);
+    return nullptr;
+}
+
 AccessLog::Target logTarget(const std::string& name)
 {
     if (name == "off")
@@ -204,6 +218,8 @@ struct BackendServer::Impl {
     std::unique_ptr<JwtCodec> jwt;
     std::unique_ptr<Database> db;
     std::unique_ptr<UserRepository> users;
+    std::unique_ptr<RequestCountRepository> requestCounts;
+    std::unique_ptr<MailTransport> mail;
     std::unique_ptr<RowRepository> rows;
     std::unique_ptr<GuideRepository> guides;
     std::unique_ptr<LoginFailureRepository> loginFailures;
@@ -261,6 +277,8 @@ void BackendServer::start()
                         static_cast<size_t>(std::max(2, m.config.threads)));
     m.db->with([](Connection& c) { applyMigrations(c); });
     m.users = std::make_unique<UserRepository>(*m.db);
+    m.requestCounts = std::make_unique<RequestCountRepository>(*m.db);
+    m.mail = makeMailTransport(m.config);
     m.rows = std::make_unique<RowRepository>(*m.db);
     m.guides = std::make_unique<GuideRepository>(*m.db);
     seedLibrary(*m.guides, SeedPlan{m.config.seed == "sample", m.config.syntheticGuides});
@@ -321,9 +339,10 @@ void BackendServer::start()
                               m.config.refreshReuseSeconds,
                               m.url + "/auth/v1",
                               m.url,
-                              m.config.mailDir,
-                              m.config.redirectAllow};
-    m.auth = std::make_unique<AuthService>(*m.users, *m.jwt, *m.hasher, *m.throttle, authSettings);
+                              m.config.redirectAllow,
+                              m.config.requestsPerClientPerHour};
+    m.auth = std::make_unique<AuthService>(*m.users, *m.requestCounts, *m.jwt, *m.hasher,
+                                           *m.throttle, authSettings, m.mail.get());
 
     m.routes = std::make_unique<RouteServices>(
         RouteServices{*m.auth, *m.rest, *m.search, *m.chat, *m.media, *m.requestAuth,

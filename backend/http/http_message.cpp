@@ -3,9 +3,13 @@
 #include "domain/postgrest_query.h"
 
 #include <arpa/inet.h>
+#include <strings.h>
+
+#include <algorithm>
 #include <cctype>
 #include <charconv>
-#include <strings.h>
+#include <cstring>
+#include <optional>
 
 namespace torv::backend {
 
@@ -83,25 +87,68 @@ std::string HttpResponse::header(std::string_view name) const
     return {};
 }
 
+namespace {
+
+// An address written the canonical way (an IPv4-mapped IPv6 one as IPv4), so one client has one
+// spelling; nothing when the text is no address.
+std::optional<std::string> canonicalAddress(std::string_view text)
+{
+    const std::string address(text);
+    unsigned char binary[sizeof(in6_addr)];
+    char out[INET6_ADDRSTRLEN];
+    if (::inet_pton(AF_INET, address.c_str(), binary) == 1)
+        return ::inet_ntop(AF_INET, binary, out, sizeof out) ? std::optional<std::string>(out)
+                                                             : std::nullopt;
+    if (::inet_pton(AF_INET6, address.c_str(), binary) != 1)
+        return std::nullopt;
+    in6_addr v6{};
+    std::memcpy(&v6, binary, sizeof v6);
+    if (IN6_IS_ADDR_V4MAPPED(&v6))
+        return ::inet_ntop(AF_INET, binary + 12, out, sizeof out) ? std::optional<std::string>(out)
+                                                                  : std::nullopt;
+    return ::inet_ntop(AF_INET6, binary, out, sizeof out) ? std::optional<std::string>(out)
+                                                          : std::nullopt;
+}
+
+} // namespace
+
 std::string resolveClientAddress(const std::string& peer, std::string_view forwardedFor,
                                  const std::vector<std::string>& trustedProxies)
 {
-    bool trusted = false;
+    std::vector<std::string> proxies;
     for (const auto& proxy : trustedProxies)
-        trusted = trusted || proxy == peer;
-    if (!trusted)
+        proxies.push_back(canonicalAddress(proxy).value_or(proxy));
+    const auto trusted = [&](const std::string& address) {
+        return std::find(proxies.begin(), proxies.end(), address) != proxies.end();
+    };
+    std::string nearest = canonicalAddress(peer).value_or(peer);
+    if (!trusted(nearest))
         return peer;
-    const std::string hop(trimSpaces(forwardedFor.substr(0, forwardedFor.find(','))));
-    // Only an address is taken, written the canonical way, so one client has one spelling.
-    unsigned char binary[sizeof(in6_addr)];
-    char text[INET6_ADDRSTRLEN];
-    for (const int family : {AF_INET, AF_INET6}) {
-        if (::inet_pton(family, hop.c_str(), binary) == 1 &&
-            ::inet_ntop(family, binary, text, sizeof text) != nullptr) {
-            return text;
-        }
+    std::string_view rest = forwardedFor;
+    while (!trimSpaces(rest).empty()) {
+        const auto comma = rest.rfind(',');
+        const auto hop =
+            trimSpaces(comma == std::string_view::npos ? rest : rest.substr(comma + 1));
+        rest = comma == std::string_view::npos ? std::string_view() : rest.substr(0, comma);
+        const auto address = canonicalAddress(hop);
+        if (!address)
+            return nearest;
+        if (!trusted(*address))
+            return *address;
+        nearest = *address;
     }
-    return peer;
+    return nearest;
+}
+
+std::string forwardedForChain(const HeaderList& headers)
+{
+    std::string chain;
+    for (const auto& [name, value] : headers) {
+        if (!sameName(name, "X-Forwarded-For"))
+            continue;
+        chain += (chain.empty() ? "" : ", ") + value;
+    }
+    return chain;
 }
 
 std::string percentDecodePath(std::string_view text)

@@ -61,10 +61,14 @@ struct HttpResponse {
 // The address a request is counted against (sign-in throttling).
 inline const std::string& clientAddress(const HttpRequest& req) { return req.client; }
 
-// The peer, unless the peer is one of the trusted proxies and names a valid first hop in
-// X-Forwarded-For.
+// The client as the trusted proxies saw it: each proxy appends the address it was reached from,
+// so the chain is read from the right (the peer first), over every trusted proxy, to the first
+// address that is not one; what lies left of it is whatever that client chose to send. A hop that
+// is no address ends the reading at the last address a trusted proxy vouched for.
 std::string resolveClientAddress(const std::string& peer, std::string_view forwardedFor,
                                  const std::vector<std::string>& trustedProxies);
+// Every X-Forwarded-For field of the request, joined in order with ", " (as one list).
+std::string forwardedForChain(const HeaderList& headers);
 
 // Splits the target into the decoded path and query parameters.
 void parseTarget(HttpRequest& req);

@@ -285,8 +285,8 @@ private:
         for (const auto& field : msg)
             req.headers.emplace_back(std::string(field.name_string()), std::string(field.value()));
         req.remoteAddr = admission_.address();
-        req.client =
-            resolveClientAddress(req.remoteAddr, msg["X-Forwarded-For"], settings_.trustedProxies);
+        req.client = resolveClientAddress(req.remoteAddr, forwardedForChain(req.headers),
+                                          settings_.trustedProxies);
         parseTarget(req);
         return req;
     }

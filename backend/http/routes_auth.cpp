@@ -19,7 +19,15 @@ void registerAuthRoutes(Router& router, RouteServices& s)
                     s.requestAuth.requireApiKey(req);
                     writeJson(res, 200,
                               s.auth.signUp(parseJsonBody(req.body, ErrorFamily::Auth),
-                                            req.param("redirect_to")));
+                                            req.param("redirect_to"), clientAddress(req)));
+                }));
+
+    router.post("/auth/v1/recover",
+                guarded(ErrorFamily::Auth, [&s](const HttpRequest& req, HttpResponse& res) {
+                    s.requestAuth.requireApiKey(req);
+                    writeJson(res, 200,
+                              s.auth.recover(parseJsonBody(req.body, ErrorFamily::Auth),
+                                             req.param("redirect_to"), clientAddress(req)));
                 }));
 
     router.post(
@@ -63,6 +71,15 @@ void registerAuthRoutes(Router& router, RouteServices& s)
                guarded(ErrorFamily::Auth, [&s](const HttpRequest& req, HttpResponse& res) {
                    s.requestAuth.requireApiKey(req);
                    writeJson(res, 200, s.auth.currentUser(RequestAuth::bearerToken(req)));
+               }));
+
+    router.put("/auth/v1/user",
+               guarded(ErrorFamily::Auth, [&s](const HttpRequest& req, HttpResponse& res) {
+                   s.requestAuth.requireApiKey(req);
+                   writeJson(res, 200,
+                             s.auth.updateUser(RequestAuth::bearerToken(req),
+                                               parseJsonBody(req.body, ErrorFamily::Auth),
+                                               req.param("redirect_to"), clientAddress(req)));
                }));
 
     // Local administration: confirms an address when the server requires confirmation. Only the

@@ -114,22 +114,36 @@ void GuideRepository::replaceAiGuide(std::int64_t id, const AiGuideRecord& r)
 std::vector<TeardownRecord>
 GuideRepository::findPublishedTeardowns(const std::vector<std::string>& words, size_t limit)
 {
+    return findTitled(words, limit, true);
+}
+
+std::vector<TeardownRecord> GuideRepository::findTeardowns(const std::vector<std::string>& words,
+                                                           size_t limit)
+{
+    return findTitled(words, limit, false);
+}
+
+std::vector<TeardownRecord> GuideRepository::findTitled(const std::vector<std::string>& words,
+                                                        size_t limit, bool publishedOnly)
+{
     // The words are letters and digits only, so they need no escaping in the pattern.
     std::string pattern = "%";
     for (const auto& w : words)
         pattern += w + "%";
     return db_.with([&](Connection& c) {
         std::vector<TeardownRecord> out;
-        for (auto& row : c.query("SELECT id, title, difficulty, url, content_json FROM teardowns "
-                                 "WHERE url IS NOT NULL AND url <> '' AND LOWER(title) LIKE ? "
-                                 "ORDER BY id LIMIT ?",
-                                 {pattern, static_cast<std::int64_t>(limit)})) {
+        const std::string sql =
+            std::string("SELECT id, title, difficulty, url, content_json FROM teardowns WHERE ") +
+            (publishedOnly ? "url IS NOT NULL AND url <> '' AND " : "") +
+            "LOWER(title) LIKE ? ORDER BY id LIMIT ?";
+        for (auto& row : c.query(sql, {pattern, static_cast<std::int64_t>(limit)})) {
             TeardownRecord r;
             r.id = std::get<std::int64_t>(row[0]);
             r.title = std::move(std::get<std::string>(row[1]));
             if (auto* difficulty = std::get_if<std::string>(&row[2]))
                 r.difficulty = std::move(*difficulty);
-            r.url = std::move(std::get<std::string>(row[3]));
+            if (auto* url = std::get_if<std::string>(&row[3]))
+                r.url = std::move(*url);
             r.contentJson = std::move(std::get<std::string>(row[4]));
             out.push_back(std::move(r));
         }

@@ -65,8 +65,12 @@ public:
     // case, letters and digits), at most limit, oldest first.
     std::vector<TeardownRecord> findPublishedTeardowns(const std::vector<std::string>& words,
                                                        size_t limit);
+    // The same for every verified guide, published or not.
+    std::vector<TeardownRecord> findTeardowns(const std::vector<std::string>& words, size_t limit);
 
 private:
+    std::vector<TeardownRecord> findTitled(const std::vector<std::string>& words, size_t limit,
+                                           bool publishedOnly);
     Database& db_;
 };
 

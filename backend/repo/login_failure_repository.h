@@ -8,10 +8,11 @@ namespace torv::backend {
 class Database;
 
 // Failed sign-ins counted in the database, so that every server on it slows the same guesser.
-// Two counters per failure: the address at the client, and the client across all addresses.
+// Three counters per failure: the address at the client, the client across all addresses, and the
+// address across all clients; the last holds back only clients the address never signed in from.
 class LoginFailureRepository {
 public:
-    enum class Counter { Account, Client };
+    enum class Counter { Account, Client, Address };
     // The wait in milliseconds after a counter reached the given failures.
     using DelayRule = std::function<std::int64_t(Counter, int failures)>;
 
@@ -20,13 +21,15 @@ public:
     {
     }
 
-    // Whether neither counter holds a sign-in back at nowMs.
+    // Whether no counter holds a sign-in back at nowMs.
     bool allowed(const std::string& email, const std::string& client, std::int64_t nowMs);
     // Counts a failure on both counters; a counter whose last failure is older than forgetMs
     // starts again. Counters quiet for longer are deleted.
     void recordFailure(const std::string& email, const std::string& client, std::int64_t nowMs,
                        std::int64_t forgetMs, const DelayRule& delayMs);
-    void clearAccount(const std::string& email, const std::string& client);
+    // A success: clears the address's count at the client and remembers the client as one the
+    // address signs in from.
+    void recordSuccess(const std::string& email, const std::string& client, std::int64_t nowMs);
 
 private:
     Database& db_;

@@ -10,7 +10,8 @@ namespace {
 
 constexpr const char* kUserColumns = "SELECT id, email, password_hash, email_confirmed_at, "
                                      "confirmation_sent_at, last_sign_in_at, created_at, "
-                                     "updated_at FROM users ";
+                                     "updated_at, recovery_sent_at, email_change, "
+                                     "email_change_sent_at, user_metadata FROM users ";
 
 std::optional<std::string> optionalText(const DbValue& v)
 {
@@ -33,12 +34,79 @@ std::optional<UserRecord> readUser(const std::vector<DbRow>& rows)
     u.lastSignInAt = optionalText(r[5]);
     u.createdAt = std::get<std::string>(r[6]);
     u.updatedAt = std::get<std::string>(r[7]);
+    u.recoverySentAt = optionalText(r[8]);
+    u.newEmail = optionalText(r[9]);
+    u.emailChangeSentAt = optionalText(r[10]);
+    u.userMetadata = optionalText(r[11]).value_or("{}");
     return u;
 }
 
 DbValue orNull(const std::optional<std::string>& v) { return v ? DbValue(*v) : DbValue(nullptr); }
 
+const char* sentColumn(FlowType type)
+{
+    switch (type) {
+    case FlowType::Signup: return "confirmation_sent_at";
+    case FlowType::Recovery: return "recovery_sent_at";
+    case FlowType::EmailChange: return "email_change_sent_at";
+    }
+    return "confirmation_sent_at";
+}
+
+FlowStateRecord readFlow(const DbRow& r)
+{
+    FlowStateRecord flow;
+    flow.id = std::get<std::string>(r[0]);
+    flow.userId = std::get<std::string>(r[1]);
+    flow.codeChallenge = std::get<std::string>(r[2]);
+    flow.codeChallengeMethod = std::get<std::string>(r[3]);
+    flow.createdAt = std::get<std::int64_t>(r[4]);
+    if (const auto* issued = std::get_if<std::int64_t>(&r[5]))
+        flow.authCodeIssuedAt = *issued;
+    flow.type = flowTypeNamed(std::get<std::string>(r[6])).value_or(FlowType::Signup);
+    flow.redirectTo = optionalText(r[7]).value_or("");
+    return flow;
+}
+
+// The pending address becomes the user's, confirmed by the link that reached it.
+bool movePendingEmail(Connection& c, const std::string& userId, const std::string& at)
+{
+    const auto pending = c.query("SELECT email_change FROM users WHERE id = ?", {userId});
+    const auto* newEmail = pending.empty() ? nullptr : std::get_if<std::string>(&pending[0][0]);
+    if (newEmail == nullptr || !c.query("SELECT 1 FROM users WHERE email = ?", {*newEmail}).empty())
+        return false;
+    const std::string email = *newEmail;
+    c.execute("UPDATE users SET email = ?, email_change = NULL, email_confirmed_at = ?, "
+              "updated_at = ? WHERE id = ?",
+              {email, at, at, userId});
+    c.execute("UPDATE profiles SET email = ?, updated_at = ? WHERE id = ?", {email, at, userId});
+    return true;
+}
+
+constexpr const char* kFlowColumns = "SELECT id, user_id, code_challenge, code_challenge_method, "
+                                     "created_at, auth_code_issued_at, flow_type, redirect_to "
+                                     "FROM auth_flow_states ";
+
 } // namespace
+
+const char* flowTypeName(FlowType type)
+{
+    switch (type) {
+    case FlowType::Signup: return "signup";
+    case FlowType::Recovery: return "recovery";
+    case FlowType::EmailChange: return "email_change";
+    }
+    return "signup";
+}
+
+std::optional<FlowType> flowTypeNamed(const std::string& name)
+{
+    for (const auto type : {FlowType::Signup, FlowType::Recovery, FlowType::EmailChange}) {
+        if (name == flowTypeName(type))
+            return type;
+    }
+    return std::nullopt;
+}
 
 std::optional<UserRecord> UserRepository::findByEmail(const std::string& email)
 {
@@ -60,10 +128,10 @@ void UserRepository::createUserWithProfile(const UserRecord& u)
         c.transaction([&] {
             c.execute("INSERT INTO users (id, email, password_hash, email_confirmed_at, "
                       "confirmation_sent_at, last_sign_in_at, "
-                      "created_at, updated_at) VALUES (?, ?, ?, ?, ?, ?, ?, ?)",
+                      "created_at, updated_at, user_metadata) VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?)",
                       {u.id, u.email, u.passwordHash, orNull(u.emailConfirmedAt),
                        orNull(u.confirmationSentAt), orNull(u.lastSignInAt), u.createdAt,
-                       u.updatedAt});
+                       u.updatedAt, u.userMetadata});
             c.execute(
                 "INSERT INTO profiles (id, email, created_at, updated_at) VALUES (?, ?, ?, ?)",
                 {u.id, u.email, u.createdAt, u.updatedAt});
@@ -85,6 +153,48 @@ bool UserRepository::confirmEmail(const std::string& email, const std::string& a
                          "updated_at = ? "
                          "WHERE email = ?",
                          {at, at, email}) > 0;
+    });
+}
+
+void UserRepository::markMailSent(const std::string& userId, FlowType type, const std::string& at)
+{
+    db_.with([&](Connection& c) {
+        c.execute(std::string("UPDATE users SET ") + sentColumn(type) + " = ? WHERE id = ?",
+                  {at, userId});
+    });
+}
+
+void UserRepository::updatePassword(const std::string& userId, const std::string& passwordHash,
+                                    const std::string& at)
+{
+    db_.with([&](Connection& c) {
+        c.execute("UPDATE users SET password_hash = ?, updated_at = ? WHERE id = ?",
+                  {passwordHash, at, userId});
+    });
+}
+
+void UserRepository::updateMetadata(const std::string& userId, const std::string& metadataJson,
+                                    const std::string& at)
+{
+    db_.with([&](Connection& c) {
+        c.execute("UPDATE users SET user_metadata = ?, updated_at = ? WHERE id = ?",
+                  {metadataJson, at, userId});
+    });
+}
+
+void UserRepository::setPendingEmail(const std::string& userId, const std::string& newEmail,
+                                     const std::string& at)
+{
+    db_.with([&](Connection& c) {
+        c.execute("UPDATE users SET email_change = ?, updated_at = ? WHERE id = ?",
+                  {newEmail, at, userId});
+    });
+}
+
+bool UserRepository::applyPendingEmail(const std::string& userId, const std::string& at)
+{
+    return db_.with([&](Connection& c) {
+        return c.transaction([&] { return movePendingEmail(c, userId, at); });
     });
 }
 
@@ -139,41 +249,72 @@ void UserRepository::replaceFlowState(const FlowStateRecord& flow,
     db_.with([&](Connection& c) {
         c.transaction([&] {
             c.execute("DELETE FROM auth_flow_states WHERE created_at < ? OR (user_id = ? AND "
-                      "confirmation_token_hash IS NOT NULL)",
-                      {staleBeforeUnix, flow.userId});
+                      "flow_type = ? AND confirmation_token_hash IS NOT NULL)",
+                      {staleBeforeUnix, flow.userId, flowTypeName(flow.type)});
             c.execute("INSERT INTO auth_flow_states (id, user_id, code_challenge, "
-                      "code_challenge_method, confirmation_token_hash, created_at) VALUES (?, ?, "
-                      "?, ?, ?, ?)",
+                      "code_challenge_method, confirmation_token_hash, created_at, flow_type, "
+                      "redirect_to) VALUES (?, ?, ?, ?, ?, ?, ?, ?)",
                       {flow.id, flow.userId, flow.codeChallenge, flow.codeChallengeMethod,
-                       confirmationTokenHash, flow.createdAt});
+                       confirmationTokenHash, flow.createdAt, flowTypeName(flow.type),
+                       flow.redirectTo});
         });
     });
 }
 
-std::optional<std::string> UserRepository::redeemConfirmationToken(const std::string& tokenHash,
-                                                                   const std::string& authCodeHash,
-                                                                   std::int64_t nowUnix,
-                                                                   std::int64_t createdSinceUnix)
+std::optional<FlowStateRecord>
+UserRepository::renewPendingFlow(const std::string& userId, FlowType type,
+                                 const std::string& confirmationTokenHash,
+                                 std::int64_t createdSinceUnix)
 {
     return db_.with([&](Connection& c) {
-        return c.transaction([&]() -> std::optional<std::string> {
-            // Locked, so the same link opened on two servers at once is redeemed once.
-            const auto rows =
-                c.query(std::string("SELECT id, user_id FROM auth_flow_states WHERE "
-                                    "confirmation_token_hash = ? AND created_at >= ?") +
-                            c.dialect().forUpdate,
-                        {tokenHash, createdSinceUnix});
+        return c.transaction([&]() -> std::optional<FlowStateRecord> {
+            const auto rows = c.query(std::string(kFlowColumns) +
+                                          "WHERE user_id = ? AND flow_type = ? AND "
+                                          "confirmation_token_hash IS NOT NULL AND created_at >= "
+                                          "? ORDER BY created_at DESC LIMIT 1" +
+                                          c.dialect().forUpdate,
+                                      {userId, flowTypeName(type), createdSinceUnix});
             if (rows.empty())
                 return std::nullopt;
-            const auto userId = std::get<std::string>(rows[0][1]);
+            auto flow = readFlow(rows[0]);
+            c.execute("UPDATE auth_flow_states SET confirmation_token_hash = ? WHERE id = ?",
+                      {confirmationTokenHash, flow.id});
+            return flow;
+        });
+    });
+}
+
+std::optional<RedeemedLink> UserRepository::redeemConfirmationToken(const std::string& tokenHash,
+                                                                    FlowType type,
+                                                                    const std::string& authCodeHash,
+                                                                    std::int64_t nowUnix,
+                                                                    std::int64_t createdSinceUnix)
+{
+    return db_.with([&](Connection& c) {
+        return c.transaction([&]() -> std::optional<RedeemedLink> {
+            // Locked, so the same link opened on two servers at once is redeemed once.
+            const auto rows =
+                c.query(std::string(kFlowColumns) +
+                            "WHERE confirmation_token_hash = ? AND flow_type = ? AND created_at "
+                            ">= ?" +
+                            c.dialect().forUpdate,
+                        {tokenHash, flowTypeName(type), createdSinceUnix});
+            if (rows.empty())
+                return std::nullopt;
+            const auto flow = readFlow(rows[0]);
+            const auto at = isoTimestampFromUnix(nowUnix);
+            if (type == FlowType::EmailChange) {
+                if (!movePendingEmail(c, flow.userId, at))
+                    return std::nullopt;
+            } else {
+                c.execute("UPDATE users SET email_confirmed_at = COALESCE(email_confirmed_at, "
+                          "?), updated_at = ? WHERE id = ?",
+                          {at, at, flow.userId});
+            }
             c.execute("UPDATE auth_flow_states SET confirmation_token_hash = NULL, "
                       "auth_code_hash = ?, auth_code_issued_at = ? WHERE id = ?",
-                      {authCodeHash, nowUnix, rows[0][0]});
-            const auto at = isoTimestampFromUnix(nowUnix);
-            c.execute("UPDATE users SET email_confirmed_at = COALESCE(email_confirmed_at, ?), "
-                      "updated_at = ? WHERE id = ?",
-                      {at, at, userId});
-            return userId;
+                      {authCodeHash, nowUnix, flow.id});
+            return RedeemedLink{flow.userId, flow.type, flow.redirectTo};
         });
     });
 }
@@ -182,19 +323,11 @@ std::optional<FlowStateRecord>
 UserRepository::findFlowStateByAuthCode(const std::string& authCodeHash)
 {
     return db_.with([&](Connection& c) -> std::optional<FlowStateRecord> {
-        const auto rows = c.query("SELECT id, user_id, code_challenge, code_challenge_method, "
-                                  "created_at, auth_code_issued_at FROM auth_flow_states WHERE "
-                                  "auth_code_hash = ?",
-                                  {authCodeHash});
+        const auto rows =
+            c.query(std::string(kFlowColumns) + "WHERE auth_code_hash = ?", {authCodeHash});
         if (rows.empty())
             return std::nullopt;
-        const auto& r = rows[0];
-        FlowStateRecord flow{std::get<std::string>(r[0]),  std::get<std::string>(r[1]),
-                             std::get<std::string>(r[2]),  std::get<std::string>(r[3]),
-                             std::get<std::int64_t>(r[4]), std::nullopt};
-        if (const auto* issued = std::get_if<std::int64_t>(&r[5]))
-            flow.authCodeIssuedAt = *issued;
-        return flow;
+        return readFlow(rows[0]);
     });
 }
 

@@ -8,6 +8,7 @@
 #include "util/time_format.h"
 
 #include <algorithm>
+#include <chrono>
 #include <cstdio>
 
 namespace torv::backend {
@@ -103,37 +104,10 @@ void checkPkceParameters(const nlohmann::json& body)
 }
 
 constexpr std::int64_t kConfirmationLinkSeconds = 24 * 3600;
+constexpr std::int64_t kClientWindowMs = 3600 * 1000;
+constexpr size_t kMaxMetadataBytes = 16 * 1024;
 constexpr std::int64_t kAuthCodeSeconds = 5 * 60;
-constexpr size_t kMaxRedirectLength = 2048;
 constexpr const char* kLinkPrefix = "pkce_";
-
-// "*" stops at "." and "/" so that "torvane://*" admits no other host or path; "**" does not.
-bool globMatch(std::string_view pattern, std::string_view text)
-{
-    if (pattern.empty())
-        return text.empty();
-    if (pattern.substr(0, 2) == "**") {
-        for (size_t i = 0; i <= text.size(); ++i) {
-            if (globMatch(pattern.substr(2), text.substr(i)))
-                return true;
-        }
-        return false;
-    }
-    const auto separator = [](char c) { return c == '.' || c == '/'; };
-    if (pattern.front() == '*') {
-        for (size_t i = 0;; ++i) {
-            if (globMatch(pattern.substr(1), text.substr(i)))
-                return true;
-            if (i == text.size() || separator(text[i]))
-                return false;
-        }
-    }
-    if (text.empty())
-        return false;
-    if (pattern.front() == '?' ? separator(text.front()) : pattern.front() != text.front())
-        return false;
-    return globMatch(pattern.substr(1), text.substr(1));
-}
 
 // application/x-www-form-urlencoded, as the redirects of the hosted service are written.
 std::string formEncode(std::string_view text)
@@ -203,19 +177,112 @@ bool pkceVerifierMatches(const std::string& method, const std::string& challenge
     return method == "plain" && constantTimeEquals(verifier, challenge);
 }
 
+std::int64_t nowMillis()
+{
+    using namespace std::chrono;
+    return duration_cast<milliseconds>(system_clock::now().time_since_epoch()).count();
+}
+
+// The mail of each link type, in the hosted service's default wording.
+OutgoingMail linkMail(FlowType type, const UserRecord& user, const std::string& to,
+                      const std::string& link)
+{
+    switch (type) {
+    case FlowType::Recovery:
+        return {to, "Reset Your Password",
+                "Reset Password\n\nFollow this link to reset the password for your user:\n\n" +
+                    link + "\n"};
+    case FlowType::EmailChange:
+        return {to, "Confirm Email Change",
+                "Confirm Change of Email\n\nFollow this link to confirm the update of your email "
+                "from " +
+                    user.email + " to " + to + ":\n\n" + link + "\n"};
+    case FlowType::Signup: break;
+    }
+    return {to, "Confirm Your Signup",
+            "Confirm your signup\n\nFollow this link to confirm your user:\n\n" + link + "\n"};
+}
+
+const char* amrMethod(FlowType type)
+{
+    switch (type) {
+    case FlowType::Recovery: return "recovery";
+    case FlowType::EmailChange: return "email_change";
+    case FlowType::Signup: break;
+    }
+    return "email/signup";
+}
+
+// The metadata object a body's "data" gives, or nothing when it holds none.
+std::optional<nlohmann::json> metadataField(const nlohmann::json& body)
+{
+    if (!body.contains("data") || body["data"].is_null())
+        return std::nullopt;
+    if (!body["data"].is_object()) {
+        throw authError(400, "bad_json",
+                        "Could not parse request body as JSON: data must be an object");
+    }
+    return body["data"];
+}
+
+nlohmann::json storedMetadata(const UserRecord& user)
+{
+    auto parsed = nlohmann::json::parse(user.userMetadata, nullptr, false);
+    return parsed.is_object() ? parsed : nlohmann::json::object();
+}
+
+std::string checkedMetadataText(const nlohmann::json& metadata)
+{
+    auto text = metadata.dump();
+    if (text.size() > kMaxMetadataBytes)
+        throw authError(400, "validation_failed", "User metadata is too large");
+    return text;
+}
+
 } // namespace
 
-AuthService::AuthService(UserRepository& users, const JwtCodec& jwt, const PasswordHasher& hasher,
-                         SignInThrottle& throttle, AuthSettings settings)
+AuthService::AuthService(UserRepository& users, RequestCountRepository& counts, const JwtCodec& jwt,
+                         const PasswordHasher& hasher, SignInThrottle& throttle,
+                         AuthSettings settings, MailTransport* mail)
     : users_(users)
+    , counts_(counts)
     , jwt_(jwt)
     , hasher_(hasher)
     , throttle_(throttle)
     , settings_(std::move(settings))
     , refreshKey_(jwt.deriveKey("refresh tokens"))
+    , mail_(mail)
+    , site_(RedirectUrl::parse(settings_.siteUrl))
 {
-    if (!settings_.mailDir.empty())
-        outbox_.emplace(settings_.mailDir);
+    for (const auto& text : settings_.redirectAllow) {
+        if (auto pattern = RedirectPattern::parse(text))
+            allowed_.push_back(std::move(*pattern));
+    }
+    if (site_)
+        allowed_.push_back(RedirectPattern::under(*site_));
+}
+
+void AuthService::takeAddressMailSlot(const std::string& email)
+{
+    constexpr std::int64_t windowMs = kMailIntervalSeconds * 1000;
+    const auto now = nowMillis();
+    const auto count = counts_.add("address_mail", email, now, windowMs);
+    if (count.inWindow <= 1)
+        return;
+    const auto left =
+        std::max<std::int64_t>(1, (count.windowStartMs + windowMs - now + 999) / 1000);
+    throw authError(429, "over_email_send_rate_limit",
+                    "For security purposes, you can only request this after " +
+                        std::to_string(left) + " seconds.");
+}
+
+void AuthService::takeClientBudget(const char* kind, const std::string& client)
+{
+    if (settings_.requestsPerClientPerHour <= 0)
+        return;
+    const auto count = counts_.add(kind, client, nowMillis(), kClientWindowMs);
+    if (count.inWindow > settings_.requestsPerClientPerHour)
+        throw authError(429, "over_request_rate_limit", "Request rate limit reached");
 }
 
 std::string AuthService::refreshTokenFor(const std::string& seed) const
@@ -264,8 +331,18 @@ nlohmann::json AuthService::userJson(const UserRecord& u) const
     if (u.lastSignInAt)
         user["last_sign_in_at"] = *u.lastSignInAt;
     user["app_metadata"] = {{"provider", "email"}, {"providers", {"email"}}};
-    user["user_metadata"] = identityData;
+    auto metadata = nlohmann::ordered_json(identityData);
+    const auto stored = storedMetadata(u);
+    for (auto it = stored.begin(); it != stored.end(); ++it)
+        metadata[it.key()] = *it;
+    user["user_metadata"] = metadata;
     user["identities"] = nlohmann::ordered_json::array({identity});
+    if (u.newEmail)
+        user["new_email"] = *u.newEmail;
+    if (u.emailChangeSentAt && u.newEmail)
+        user["email_change_sent_at"] = *u.emailChangeSentAt;
+    if (u.recoverySentAt)
+        user["recovery_sent_at"] = *u.recoverySentAt;
     user["created_at"] = u.createdAt;
     user["updated_at"] = u.updatedAt;
     user["is_anonymous"] = false;
@@ -302,7 +379,8 @@ nlohmann::json AuthService::issueSession(const UserRecord& user, const std::stri
     return nlohmann::json(session);
 }
 
-nlohmann::json AuthService::signUp(const nlohmann::json& body, const std::string& redirectTo)
+nlohmann::json AuthService::signUp(const nlohmann::json& body, const std::string& redirectTo,
+                                   const std::string& client)
 {
     requireObject(body);
     const std::string password = textField(body, "password");
@@ -311,14 +389,23 @@ nlohmann::json AuthService::signUp(const nlohmann::json& body, const std::string
     checkPasswordStrength(password);
     checkPkceParameters(body);
     const std::string email = validatedEmail(body);
+    const auto metadata = metadataField(body);
+    const std::string metadataText = metadata ? checkedMetadataText(*metadata) : "{}";
+
+    takeClientBudget("signup", client);
+    // Every sign-up of an address counts, whatever the address's state, so the answer tells no
+    // more than a fresh sign-up's would.
+    if (settings_.requireEmailConfirmation)
+        takeAddressMailSlot(email);
 
     if (auto existing = users_.findByEmail(email)) {
         if (!settings_.requireEmailConfirmation) {
             throw authError(422, "user_already_exists", "User already registered");
         }
         if (!existing->emailConfirmedAt) {
-            // A new link replaces the earlier one, as a repeated sign-up re-sends the mail.
-            sendConfirmationLink(*existing, body, redirectTo);
+            // The mail goes again, for the flow the first sign-up started: a second sign-up
+            // (anyone's) changes neither its challenge nor where its link lands.
+            sendLink(*existing, FlowType::Signup, existing->email, body, redirectTo);
             return userJson(*existing);
         }
         // A confirmed address is not revealed: the answer looks like a fresh, unconfirmed sign-up.
@@ -327,6 +414,9 @@ nlohmann::json AuthService::signUp(const nlohmann::json& body, const std::string
         decoy.createdAt = decoy.updatedAt = nowIsoTimestamp();
         decoy.lastSignInAt.reset();
         decoy.emailConfirmedAt.reset();
+        decoy.newEmail.reset();
+        decoy.recoverySentAt.reset();
+        decoy.userMetadata = metadataText;
         auto json = userJson(decoy);
         json["role"] = "";
         json["identities"] = nlohmann::json::array();
@@ -338,6 +428,7 @@ nlohmann::json AuthService::signUp(const nlohmann::json& body, const std::string
     user.email = email;
     user.passwordHash = hasher_.hash(password);
     user.createdAt = user.updatedAt = nowIsoTimestamp();
+    user.userMetadata = metadataText;
     if (settings_.requireEmailConfirmation) {
         user.confirmationSentAt = user.createdAt;
     } else {
@@ -357,12 +448,123 @@ nlohmann::json AuthService::signUp(const nlohmann::json& body, const std::string
         return userJson(*again);
     }
     if (settings_.requireEmailConfirmation) {
-        sendConfirmationLink(user, body, redirectTo);
+        sendLink(user, FlowType::Signup, user.email, body, redirectTo);
         return userJson(user);
     }
     const auto first = newRefreshToken();
     const std::string sessionId = users_.createSession(user.id, first);
     return issueSession(user, sessionId, refreshTokenFor(first.seed));
+}
+
+nlohmann::json AuthService::recover(const nlohmann::json& body, const std::string& redirectTo,
+                                    const std::string& client)
+{
+    requireObject(body);
+    if (trim(textField(body, "email")).empty())
+        throw authError(400, "validation_failed", "Password recovery requires an email");
+    const std::string email = validatedEmail(body);
+    checkPkceParameters(body);
+    // The link signs its follower in: only a code that the requester's verifier redeems may
+    // come of it, never tokens in a URL.
+    if (textField(body, "code_challenge").empty()) {
+        throw authError(400, "validation_failed",
+                        "PKCE flow requires code_challenge_method and code_challenge");
+    }
+    if (mail_ == nullptr)
+        throw authError(500, "unexpected_failure", "Error sending recovery email");
+    takeClientBudget("mail", client);
+    // Counted for unknown addresses too: the answer is the same for both.
+    takeAddressMailSlot(email);
+    const auto user = users_.findByEmail(email);
+    if (!user)
+        return nlohmann::json::object();
+    sendLink(*user, FlowType::Recovery, user->email, body, redirectTo);
+    return nlohmann::json::object();
+}
+
+nlohmann::json AuthService::updateUser(const std::string& bearer, const nlohmann::json& body,
+                                       const std::string& redirectTo, const std::string& client)
+{
+    auto verified = requireUserToken(bearer);
+    requireObject(body);
+    auto& user = verified.user;
+    if (!textField(body, "phone").empty())
+        throw authError(400, "validation_failed", "Phone logins are not enabled on this server");
+
+    // Everything is checked before anything changes, so a refused field changes nothing.
+    const auto metadata = metadataField(body);
+    std::optional<std::string> password;
+    if (body.contains("password") && !body["password"].is_null()) {
+        password = textField(body, "password");
+        checkPasswordStrength(*password);
+        if (hasher_.verify(user.passwordHash, *password)) {
+            throw authError(422, "same_password",
+                            "New password should be different from the old password.");
+        }
+    }
+    std::optional<std::string> newEmail;
+    if (!trim(textField(body, "email")).empty()) {
+        const auto email = validatedEmail(body);
+        if (email != user.email)
+            newEmail = email;
+    }
+    if (newEmail) {
+        if (users_.findByEmail(*newEmail)) {
+            throw authError(422, "email_exists",
+                            "A user with this email address has already been registered");
+        }
+        checkPkceParameters(body);
+        if (mail_ != nullptr && textField(body, "code_challenge").empty()) {
+            throw authError(400, "validation_failed",
+                            "PKCE flow requires code_challenge_method and code_challenge");
+        }
+        if (mail_ == nullptr && settings_.requireEmailConfirmation)
+            throw authError(500, "unexpected_failure", "Error sending email change email");
+        // The mail limits too, before anything changes.
+        if (mail_ != nullptr) {
+            takeClientBudget("mail", client);
+            takeAddressMailSlot(*newEmail);
+        }
+    }
+    std::optional<std::string> metadataText;
+    if (metadata) {
+        auto merged = storedMetadata(user);
+        for (const auto& [key, value] : metadata->items()) {
+            if (value.is_null())
+                merged.erase(key);
+            else
+                merged[key] = value;
+        }
+        metadataText = checkedMetadataText(merged);
+    }
+
+    const auto at = nowIsoTimestamp();
+    if (metadataText) {
+        users_.updateMetadata(user.id, *metadataText, at);
+        user.userMetadata = *metadataText;
+        user.updatedAt = at;
+    }
+    if (password) {
+        users_.updatePassword(user.id, hasher_.hash(*password), at);
+        // Whoever else holds a session (a guesser who got in, a lost device) is signed out.
+        users_.deleteUserSessions(user.id, verified.sessionId);
+        user.updatedAt = at;
+    }
+    if (newEmail) {
+        if (mail_ == nullptr) {
+            // No mail and no confirmation asked for: the address changes at once.
+            users_.setPendingEmail(user.id, *newEmail, at);
+            if (!users_.applyPendingEmail(user.id, at)) {
+                throw authError(422, "email_exists",
+                                "A user with this email address has already been registered");
+            }
+        } else {
+            users_.setPendingEmail(user.id, *newEmail, at);
+            sendLink(user, FlowType::EmailChange, *newEmail, body, redirectTo);
+        }
+    }
+    const auto stored = users_.findById(user.id);
+    return userJson(stored ? *stored : user);
 }
 
 nlohmann::json AuthService::signInWithPassword(const nlohmann::json& body,
@@ -485,50 +687,56 @@ nlohmann::json AuthService::currentUser(const std::string& bearer)
     return userJson(requireUserToken(bearer).user);
 }
 
-std::string AuthService::allowedRedirect(const std::string& candidate) const
+bool AuthService::redirectAdmitted(const std::string& candidate) const
 {
-    if (candidate.empty() || candidate.size() > kMaxRedirectLength)
-        return settings_.siteUrl;
-    for (char c : candidate) {
-        if (static_cast<unsigned char>(c) <= ' ' || c == 0x7f)
-            return settings_.siteUrl;
-    }
-    const auto& site = settings_.siteUrl;
-    if (candidate.rfind(site, 0) == 0 &&
-        (candidate.size() == site.size() || candidate[site.size()] == '/' ||
-         candidate[site.size()] == '?')) {
-        return candidate;
-    }
-    for (const auto& pattern : settings_.redirectAllow) {
-        if (globMatch(pattern, candidate))
-            return candidate;
-    }
-    return site;
+    const auto url = RedirectUrl::parse(candidate);
+    if (!url)
+        return false;
+    return std::any_of(allowed_.begin(), allowed_.end(),
+                       [&](const RedirectPattern& pattern) { return pattern.admits(*url); });
 }
 
-void AuthService::sendConfirmationLink(const UserRecord& user, const nlohmann::json& body,
-                                       const std::string& redirectTo)
+std::string AuthService::allowedRedirect(const std::string& candidate) const
 {
-    const std::string challenge = textField(body, "code_challenge");
-    if (!outbox_ || challenge.empty())
+    return redirectAdmitted(candidate) ? candidate : settings_.siteUrl;
+}
+
+void AuthService::sendLink(const UserRecord& user, FlowType type, const std::string& to,
+                           const nlohmann::json& body, const std::string& redirectTo)
+{
+    if (mail_ == nullptr)
         return;
     const auto now = nowUnixSeconds();
     const std::string token = kLinkPrefix + randomHex(32);
-    const FlowStateRecord flow{uuidV4(),  user.id,
+    std::optional<FlowStateRecord> flow;
+    if (type == FlowType::Signup) {
+        flow = users_.renewPendingFlow(user.id, type, sha256Hex(token),
+                                       now - kConfirmationLinkSeconds);
+    }
+    if (!flow) {
+        const std::string challenge = textField(body, "code_challenge");
+        if (challenge.empty())
+            return;
+        flow = FlowStateRecord{uuidV4(),  user.id,
                                challenge, toLowerAscii(textField(body, "code_challenge_method")),
-                               now,       std::nullopt};
-    users_.replaceFlowState(flow, sha256Hex(token), now - kConfirmationLinkSeconds);
-    const std::string link = withQuery(
-        settings_.issuer + "/verify",
-        {{"token", token}, {"type", "signup"}, {"redirect_to", allowedRedirect(redirectTo)}});
+                               now,       std::nullopt,
+                               type,      allowedRedirect(redirectTo)};
+        users_.replaceFlowState(*flow, sha256Hex(token), now - kConfirmationLinkSeconds);
+    }
+    const std::string link = withQuery(settings_.issuer + "/verify",
+                                       {{"token", token},
+                                        {"type", flowTypeName(type)},
+                                        {"redirect_to", allowedRedirect(flow->redirectTo)}});
     try {
-        outbox_->send(
-            {user.email, "Confirm Your Signup",
-             "Confirm your signup\n\nFollow this link to confirm your user:\n\n" + link + "\n"});
+        mail_->send(linkMail(type, user, to, link));
     } catch (const std::exception& e) {
         std::fprintf(stderr, "torvane-backend: %s\n", e.what());
-        throw authError(500, "unexpected_failure", "Error sending confirmation email");
+        const char* what = type == FlowType::Recovery      ? "recovery"
+                           : type == FlowType::EmailChange ? "email change"
+                                                           : "confirmation";
+        throw authError(500, "unexpected_failure", std::string("Error sending ") + what + " email");
     }
+    users_.markMailSent(user.id, type, nowIsoTimestamp());
 }
 
 std::string AuthService::verifyLinkLocation(const std::string& token, const std::string& type,
@@ -538,18 +746,25 @@ std::string AuthService::verifyLinkLocation(const std::string& token, const std:
         throw authError(400, "validation_failed", "Verify requires a token or a token hash");
     if (type.empty())
         throw authError(400, "validation_failed", "Verify requires a verification type");
-    const std::string target = allowedRedirect(redirectTo);
     const bool pkce = token.rfind(kLinkPrefix, 0) == 0;
-    std::optional<std::string> userId;
+    const auto flowType = flowTypeNamed(type);
+    std::optional<RedeemedLink> redeemed;
     const std::string code = uuidV4();
-    if (pkce && type == "signup") {
+    if (pkce && flowType) {
         const auto now = nowUnixSeconds();
-        userId = users_.redeemConfirmationToken(sha256Hex(token), sha256Hex(code), now,
-                                                now - kConfirmationLinkSeconds);
+        try {
+            redeemed = users_.redeemConfirmationToken(sha256Hex(token), *flowType, sha256Hex(code),
+                                                      now, now - kConfirmationLinkSeconds);
+        } catch (const DbError& e) {
+            // The new address of a change was taken between the check and the link.
+            if (!e.isUniqueViolation())
+                throw;
+        }
     }
-    if (!userId) {
+    if (!redeemed) {
         // An unknown, spent or expired link: the error goes in the fragment, and for a code flow
         // in the query as well, where the app reads it.
+        const std::string target = allowedRedirect(redirectTo);
         const QueryPairs error{{"error", "access_denied"},
                                {"error_code", "otp_expired"},
                                {"error_description", "Email link is invalid or has expired"}};
@@ -557,6 +772,9 @@ std::string AuthService::verifyLinkLocation(const std::string& token, const std:
             return withQuery(target, {}, encodePairs(error));
         return withQuery(target, error, encodePairs(error));
     }
+    // Where the flow was told to land when it started, not what the followed link says.
+    const std::string target =
+        allowedRedirect(redeemed->redirectTo.empty() ? redirectTo : redeemed->redirectTo);
     return withQuery(target, {{"code", code}});
 }
 
@@ -589,7 +807,7 @@ nlohmann::json AuthService::exchangeAuthCode(const nlohmann::json& body)
     users_.markSignedIn(user->id, *user->lastSignInAt);
     const auto first = newRefreshToken();
     const std::string sessionId = users_.createSession(user->id, first);
-    return issueSession(*user, sessionId, refreshTokenFor(first.seed), "email/signup");
+    return issueSession(*user, sessionId, refreshTokenFor(first.seed), amrMethod(flow->type));
 }
 
 bool AuthService::confirmEmail(const std::string& email)

@@ -1,8 +1,10 @@
 #pragma once
+#include "domain/redirect_url.h"
+#include "repo/request_count_repository.h"
 #include "repo/user_repository.h"
 #include "service/caller.h"
 #include "service/login_throttle.h"
-#include "service/mail_outbox.h"
+#include "service/mail_transport.h"
 #include "util/jwt.h"
 #include "util/password_hasher.h"
 
@@ -20,21 +22,33 @@ struct AuthSettings {
     int refreshReuseSeconds = 10;
     std::string issuer;  // also the base of the links in mails
     std::string siteUrl; // where a link lands whose redirect_to is not allowed
-    // With a mail directory, a sign-up with a code challenge that needs confirmation gets a
-    // confirmation link by mail; without one, addresses are confirmed by the local admin route.
-    std::string mailDir;
-    // Patterns redirect_to must match: "*" stands for any text without "." or "/", "**" for any.
+    // Patterns redirect_to must match (RedirectPattern); ones that are no pattern are skipped.
     std::vector<std::string> redirectAllow;
+    // Sign-ups, and mails asked for (recovery, change of address), one client may make per hour;
+    // 0: no cap.
+    int requestsPerClientPerHour = 30;
 };
 
 // Accounts and sessions with the answers of the hosted auth service (bodies, statuses, texts).
 class AuthService {
 public:
-    AuthService(UserRepository& users, const JwtCodec& jwt, const PasswordHasher& hasher,
-                SignInThrottle& throttle, AuthSettings settings);
+    // mail: where links go (nullptr: no mail; with confirmation required, addresses are then
+    // confirmed by the local admin route).
+    AuthService(UserRepository& users, RequestCountRepository& counts, const JwtCodec& jwt,
+                const PasswordHasher& hasher, SignInThrottle& throttle, AuthSettings settings,
+                MailTransport* mail = nullptr);
 
-    // redirectTo: where the confirmation link should land (kept only when allowed).
-    nlohmann::json signUp(const nlohmann::json& body, const std::string& redirectTo = {});
+    // redirectTo: where the confirmation link should land (kept only when allowed). client: the
+    // caller's address, which the sign-up cap counts.
+    nlohmann::json signUp(const nlohmann::json& body, const std::string& redirectTo = {},
+                          const std::string& client = {});
+    // POST /recover: a one-time link by mail that signs the owner in (code flow) to choose a new
+    // password. The answer never tells whether the address has an account.
+    nlohmann::json recover(const nlohmann::json& body, const std::string& redirectTo,
+                           const std::string& client);
+    // PUT /user: password, address (confirmed by a link to the new address) and metadata.
+    nlohmann::json updateUser(const std::string& bearer, const nlohmann::json& body,
+                              const std::string& redirectTo, const std::string& client);
     // client: the caller's address, the key of the lock-out budget (see SignInThrottle).
     nlohmann::json signInWithPassword(const nlohmann::json& body, const std::string& client);
     nlohmann::json refresh(const nlohmann::json& body);
@@ -51,6 +65,7 @@ public:
     std::string allowedRedirect(const std::string& candidate) const;
 
     static constexpr int kMinPasswordLength = 8;
+    static constexpr std::int64_t kMailIntervalSeconds = 60;
 
 private:
     struct VerifiedUser {
@@ -61,8 +76,15 @@ private:
     nlohmann::json issueSession(const UserRecord& user, const std::string& sessionId,
                                 const std::string& refreshToken,
                                 const std::string& method = "password");
-    void sendConfirmationLink(const UserRecord& user, const nlohmann::json& body,
-                              const std::string& redirectTo);
+    // Starts (or, for a pending sign-up, renews) the flow of a mailed link and sends it to
+    // `to`.
+    void sendLink(const UserRecord& user, FlowType type, const std::string& to,
+                  const nlohmann::json& body, const std::string& redirectTo);
+    // One mail per address per interval; the 429 names the seconds left.
+    void takeAddressMailSlot(const std::string& email);
+    // The per-client cap of the kind's requests.
+    void takeClientBudget(const char* kind, const std::string& client);
+    bool redirectAdmitted(const std::string& candidate) const;
     nlohmann::json userJson(const UserRecord& user) const;
     // Refresh tokens are derived from a stored seed with a server key: the database alone (digest
     // and seed) does not give the token away.
@@ -70,12 +92,15 @@ private:
     StoredRefreshToken newRefreshToken() const;
 
     UserRepository& users_;
+    RequestCountRepository& counts_;
     const JwtCodec& jwt_;
     const PasswordHasher& hasher_;
     SignInThrottle& throttle_;
     AuthSettings settings_;
     std::string refreshKey_;
-    std::optional<MailOutbox> outbox_;
+    MailTransport* mail_;
+    std::optional<RedirectUrl> site_;
+    std::vector<RedirectPattern> allowed_;
 };
 
 } // namespace torv::backend

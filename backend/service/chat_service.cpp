@@ -101,6 +101,10 @@ nlohmann::json ChatService::handle(const nlohmann::json& body, const Caller& cal
         return generateGuide(body, caller);
     if (type == "ask")
         return ask(body);
+    if (type == "coach_info") {
+        const auto about = writer_.about();
+        return {{"coach", about.kind}, {"model", about.model}, {"license", about.license}};
+    }
     throw badRequest("unknown type \"" + type + "\"");
 }
 
@@ -161,6 +165,7 @@ nlohmann::json ChatService::ask(const nlohmann::json& body)
     // Hazards get the reviewed answer before any writer sees the question.
     if (const auto decision = checkSafety(request))
         return {{"answer", safetyAnswer(decision->hazard, decision->language)}};
+    request.related = generator_.research().closestTo(request.guide.title, kMaxRelatedGuides);
     return {{"answer", boundAnswer(writer_.answer(request), kMaxAnswerLength)}};
 }
 

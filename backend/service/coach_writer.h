@@ -28,12 +28,6 @@ struct ChatTurn {
     std::string content;
 };
 
-struct AskRequest {
-    std::string question;
-    std::vector<ChatTurn> history;
-    GuideContext guide;
-};
-
 // A verified guide of the library that the server found for the device's family and hands to the
 // writer to work from.
 struct ResearchSource {
@@ -46,12 +40,27 @@ struct ResearchSource {
     GuideDraft guide;       // its content
 };
 
+struct AskRequest {
+    std::string question;
+    std::vector<ChatTurn> history;
+    GuideContext guide;
+    // The library's verified guides closest to the guide's device, for the writer to answer from.
+    std::vector<ResearchSource> related;
+};
+
 // What a guide is written for: the device, what the server found it to be, and the published
 // guides of its family the server found.
 struct GuideRequest {
     std::string deviceName;
     const DeviceKind* kind = nullptr; // never null
     std::vector<ResearchSource> sources;
+};
+
+// What the coach runs on, for the app to show.
+struct CoachAbout {
+    std::string kind;    // "built_in", "local_model" (an engine the server runs), "provider"
+    std::string model;   // the model's name; empty for the built-in coach
+    std::string license; // the model's licence where it is known
 };
 
 // Writes guides and answers questions. Implementations: the deterministic local coach and a
@@ -64,6 +73,7 @@ public:
     // sourcesUsed names the sources the guide was written from.
     virtual GuideDraft writeGuide(const GuideRequest& request) = 0;
     virtual std::string answer(const AskRequest& request) = 0;
+    virtual CoachAbout about() const = 0;
 };
 
 } // namespace torv::backend

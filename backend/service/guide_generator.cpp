@@ -5,6 +5,7 @@
 #include "domain/device_classifier.h"
 #include "domain/guide_check.h"
 #include "domain/vague_model.h"
+#include "service/guide_safety_content.h"
 
 #include <algorithm>
 #include <stdexcept>
@@ -67,6 +68,7 @@ std::int64_t GuideGenerator::generate(const std::string& deviceName, const Calle
     quota_.take(caller.userId);
     GuideRequest request{deviceName, device.kind, research_.sourcesFor(device)};
     GuideDraft draft = writer_.writeGuide(request);
+    addKindSafety(draft, *device.kind, deviceName);
     labelGuide(draft, deviceName, *device.kind, request.sources);
     const std::string content = guideContentJson(draft).dump();
     if (const auto problem = guideRejection(draft, device.kind->hazards, content.size())) {

@@ -27,6 +27,8 @@ public:
     // deviceName: validated, spacing collapsed. Returns the id of the stored guide.
     std::int64_t generate(const std::string& deviceName, const Caller& caller);
 
+    const GuideResearch& research() const { return research_; }
+
 private:
     GuideRepository& guides_;
     CoachWriter& writer_;

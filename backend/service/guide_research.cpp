@@ -1,6 +1,7 @@
 #include "service/guide_research.h"
 
 #include "domain/search_index.h"
+#include "util/case_fold.h"
 
 #include <algorithm>
 #include <stdexcept>
@@ -47,13 +48,16 @@ bool namesEveryModelWord(const std::vector<std::string>& titleWords,
 
 } // namespace
 
-std::vector<ResearchSource> GuideResearch::sourcesFor(const DeviceClassification& device) const
+std::vector<ResearchSource> GuideResearch::familyGuides(const DeviceClassification& device,
+                                                        bool publishedOnly) const
 {
     std::vector<ResearchSource> out;
     if (!device.placed() || device.family.empty() || device.familyLookup.empty())
         return out;
-    for (auto& row :
-         guides_.findPublishedTeardowns(deviceWords(device.familyLookup, true), kMaxCandidates)) {
+    const auto words = deviceWords(device.familyLookup, true);
+    auto rows = publishedOnly ? guides_.findPublishedTeardowns(words, kMaxCandidates)
+                              : guides_.findTeardowns(words, kMaxCandidates);
+    for (auto& row : rows) {
         // The title must read as the same family and kind: "Pixel Buds" guides do not teach a
         // Pixel phone.
         const auto titled = classifyDevice(row.title);
@@ -73,16 +77,37 @@ std::vector<ResearchSource> GuideResearch::sourcesFor(const DeviceClassification
         source.image = firstImage(content);
         source.guide.difficulty = row.difficulty;
         source.sameModel = namesEveryModelWord(deviceWords(row.title, true), device.modelTokens);
-        if (source.image.empty() || source.guide.steps.empty())
+        if (source.guide.steps.empty())
             continue;
         out.push_back(std::move(source));
     }
     std::stable_sort(out.begin(), out.end(), [](const ResearchSource& a, const ResearchSource& b) {
         return a.sameModel && !b.sameModel;
     });
+    return out;
+}
+
+std::vector<ResearchSource> GuideResearch::sourcesFor(const DeviceClassification& device) const
+{
+    auto out = familyGuides(device, true);
+    // A source is shown in the guide's research previews with its photo.
+    std::erase_if(out, [](const ResearchSource& s) { return s.image.empty(); });
     if (out.size() > kMaxSources)
         out.resize(kMaxSources);
     return out;
+}
+
+std::vector<ResearchSource> GuideResearch::closestTo(const std::string& guideTitle,
+                                                     size_t most) const
+{
+    if (guideTitle.empty())
+        return {};
+    auto sources = familyGuides(classifyDevice(guideTitle), false);
+    const auto folded = foldCase(guideTitle);
+    std::erase_if(sources, [&](const ResearchSource& s) { return foldCase(s.title) == folded; });
+    if (sources.size() > most)
+        sources.resize(most);
+    return sources;
 }
 
 } // namespace torv::backend

@@ -9,6 +9,7 @@ class LocalCoach : public CoachWriter {
 public:
     GuideDraft writeGuide(const GuideRequest& request) override;
     std::string answer(const AskRequest& request) override;
+    CoachAbout about() const override { return {"built_in", {}, {}}; }
 };
 
 } // namespace torv::backend

@@ -1,5 +1,6 @@
 #include "service/mail_outbox.h"
 
+#include "service/mail_message.h"
 #include "util/crypto.h"
 
 #include <fcntl.h>
@@ -15,35 +16,6 @@
 namespace torv::backend {
 
 namespace {
-
-// RFC 5322 date in UTC, independent of the process locale.
-std::string mailDate(std::time_t t)
-{
-    static constexpr const char* kDays[] = {"Sun", "Mon", "Tue", "Wed", "Thu", "Fri", "Sat"};
-    static constexpr const char* kMonths[] = {"Jan", "Feb", "Mar", "Apr", "May", "Jun",
-                                              "Jul", "Aug", "Sep", "Oct", "Nov", "Dec"};
-    std::tm tm{};
-    ::gmtime_r(&t, &tm);
-    char buffer[48];
-    std::snprintf(buffer, sizeof buffer, "%s, %02d %s %04d %02d:%02d:%02d +0000", kDays[tm.tm_wday],
-                  tm.tm_mday, kMonths[tm.tm_mon], tm.tm_year + 1900, tm.tm_hour, tm.tm_min,
-                  tm.tm_sec);
-    return buffer;
-}
-
-std::string withCrLf(const std::string& text)
-{
-    std::string out;
-    out.reserve(text.size() + text.size() / 40);
-    for (char c : text) {
-        if (c == '\r')
-            continue;
-        if (c == '\n')
-            out += '\r';
-        out += c;
-    }
-    return out;
-}
 
 void writeAll(int fd, const std::string& content, const std::filesystem::path& path)
 {
@@ -76,7 +48,7 @@ MailOutbox::MailOutbox(std::filesystem::path dir)
 {
 }
 
-void MailOutbox::send(const OutgoingMail& mail) const
+void MailOutbox::send(const OutgoingMail& mail)
 {
     std::filesystem::create_directories(dir_);
     const auto now = std::chrono::system_clock::now();
@@ -88,16 +60,8 @@ void MailOutbox::send(const OutgoingMail& mail) const
     const auto temp = dir_ / ("." + name + ".tmp");
     const auto final = dir_ / (name + ".eml");
 
-    const std::string message =
-        withCrLf("From: Torvane <noreply@localhost>\n"
-                 "To: " +
-                 mail.to + "\nSubject: " + mail.subject + "\nDate: " +
-                 mailDate(std::chrono::system_clock::to_time_t(now)) + "\nMessage-ID: <" + name +
-                 "@localhost>\n"
-                 "MIME-Version: 1.0\n"
-                 "Content-Type: text/plain; charset=utf-8\n"
-                 "Content-Transfer-Encoding: 8bit\n\n" +
-                 mail.body);
+    const std::string message = composeMail(mail, "Torvane <noreply@localhost>", name, "localhost",
+                                            std::chrono::system_clock::to_time_t(now));
 
     const int fd = ::open(temp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
     if (fd < 0)

@@ -28,6 +28,7 @@ ModelCoach::ModelCoach(ModelCoachSettings settings)
         settings_.engineBinary = defaultEngineBinary(settings_.cacheDir);
     const auto location = locateModel(settings_.model, settings_.cacheDir);
     modelName_ = location.name.empty() ? settings_.model : location.name;
+    license_ = location.license;
     if (::access(settings_.engineBinary.c_str(), X_OK) != 0) {
         unavailable_ = "no engine at " + settings_.engineBinary + " (scripts/fetch-coach-engine)";
     } else if (location.file.empty()) {

@@ -29,6 +29,7 @@ public:
     ~ModelCoach() override;
     GuideDraft writeGuide(const GuideRequest& request) override;
     std::string answer(const AskRequest& request) override;
+    CoachAbout about() const override { return {"local_model", modelName_, license_}; }
 
     // Why the coach cannot answer at all (no engine, no model); empty when it can.
     const std::string& unavailableReason() const { return unavailable_; }
@@ -38,6 +39,7 @@ private:
     OpenAiWriter writer();
     ModelCoachSettings settings_;
     std::string modelName_;
+    std::string license_;
     std::string unavailable_;
     std::unique_ptr<EngineProcess> engine_;
 };

@@ -1,7 +1,10 @@
 #include "service/model_location.h"
 
+#include <nlohmann/json.hpp>
+
 #include <cstdlib>
 #include <filesystem>
+#include <fstream>
 #include <vector>
 
 #ifndef TORV_ENGINE_VERSION
@@ -25,6 +28,25 @@ std::string cacheFolderName(const std::string& name)
     return out;
 }
 
+// The fetch script records where a model came from beside it; a model of the user's own may
+// have no record.
+std::string recordedLicense(const fs::path& modelFile)
+{
+    std::ifstream in(modelFile.parent_path() / "model.json");
+    if (!in)
+        return {};
+    const auto record = nlohmann::json::parse(in, nullptr, false);
+    if (!record.is_object() || !record.contains("license") || !record["license"].is_string())
+        return {};
+    const auto license = record["license"].get<std::string>();
+    return license == "unknown" || license.size() > 100 ? std::string() : license;
+}
+
+ModelLocation found(const fs::path& file, std::string name)
+{
+    return {file.string(), std::move(name), {}, recordedLicense(file)};
+}
+
 } // namespace
 
 std::string torvaneCacheDir()
@@ -42,36 +64,38 @@ ModelLocation locateModel(const std::string& nameOrPath, const std::string& cach
     const fs::path given(nameOrPath);
     if (fs::is_regular_file(given, ec)) {
         if (!isGguf(given))
-            return {{}, {}, nameOrPath + " is not a GGUF model file"};
-        return {given.string(), given.stem().string(), {}};
+            return {{}, {}, nameOrPath + " is not a GGUF model file", {}};
+        return found(given, given.stem().string());
     }
     if (fs::is_directory(given, ec)) {
-        std::vector<fs::path> found;
+        std::vector<fs::path> files;
         for (const auto& entry : fs::directory_iterator(given, ec))
             if (entry.is_regular_file() && isGguf(entry.path()))
-                found.push_back(entry.path());
-        if (found.size() != 1) {
+                files.push_back(entry.path());
+        if (files.size() != 1) {
             return {{},
                     {},
-                    "the folder " + nameOrPath + " holds " + std::to_string(found.size()) +
-                        " GGUF files; name the file"};
+                    "the folder " + nameOrPath + " holds " + std::to_string(files.size()) +
+                        " GGUF files; name the file",
+                    {}};
         }
-        return {found.front().string(), given.filename().string(), {}};
+        return found(files.front(), given.filename().string());
     }
     const auto slash = nameOrPath.find('/');
     const bool hubName = slash != std::string::npos && slash > 0 && nameOrPath[0] != '/' &&
                          nameOrPath[0] != '.' &&
                          nameOrPath.find('/', slash + 1) == std::string::npos;
     if (!hubName)
-        return {{}, {}, "no model file or folder at " + nameOrPath};
+        return {{}, {}, "no model file or folder at " + nameOrPath, {}};
     const auto cached = fs::path(cacheDir) / "models" / cacheFolderName(nameOrPath) / "model.gguf";
     if (!fs::is_regular_file(cached, ec)) {
         return {{},
                 {},
                 "the model " + nameOrPath +
-                    " has not been downloaded yet (scripts/fetch-coach-model " + nameOrPath + ")"};
+                    " has not been downloaded yet (scripts/fetch-coach-model " + nameOrPath + ")",
+                {}};
     }
-    return {cached.string(), nameOrPath, {}};
+    return found(cached, nameOrPath);
 }
 
 std::string defaultEngineBinary(const std::string& cacheDir)

@@ -13,6 +13,8 @@ struct ModelLocation {
     std::string file;  // empty when not found
     std::string name;  // what the engine calls it
     std::string error; // why it was not found, for the coach's error
+    // From the model.json the fetch script writes beside the file; empty when there is none.
+    std::string license;
 };
 ModelLocation locateModel(const std::string& nameOrPath, const std::string& cacheDir);
 

@@ -3,11 +3,12 @@
 #include "domain/api_error.h"
 #include "domain/guide_check.h"
 #include "media/step_illustrator.h"
+#include "service/answer_bound.h"
 #include "util/text.h"
 
-#include <httplib.h>
 #include <sys/stat.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <fstream>
 #include <sstream>
@@ -20,11 +21,6 @@ namespace {
 // Five short sentences take well under 200 tokens in any of the coach's languages; 400 leaves
 // room for a longer step and keeps a model that rambles to a few seconds on two cores.
 constexpr int kAnswerTokens = 400;
-
-ApiError providerError(int status, const std::string& message)
-{
-    return functionError(status, {{"error", "coach_unavailable"}, {"message", message}});
-}
 
 std::string stripCodeFence(std::string text)
 {
@@ -39,7 +35,11 @@ std::string stripCodeFence(std::string text)
     return text;
 }
 
-constexpr size_t kMaxGuideReplyBytes = 4 * GuideBounds::kMaxContentBytes;
+constexpr size_t kMaxGuideReplyChars = 4 * GuideBounds::kMaxContentBytes;
+// Past this the answer is stopped: the server keeps 2,000 characters, cut at a sentence end.
+constexpr size_t kAnswerBudgetChars = 2400;
+// A related guide's steps in the answer prompt: about 300 tokens.
+constexpr size_t kMaxRelatedChars = 1200;
 // The longest guide the response format admits is about 7,000 characters of JSON; the budget
 // stops a model that ignores the format from writing until the context is full (a cut reply
 // fails its parse and is refused).
@@ -100,12 +100,16 @@ std::string sourcesText(const std::vector<ResearchSource>& sources)
 // lengths are tighter than what the checks allow, so that the longest reply it admits still fits
 // the token budget: a small model that repeats itself would otherwise fill a string until the
 // budget cuts the JSON.
-nlohmann::json guideResponseFormat()
+nlohmann::json guideResponseFormat(const DeviceKind& kind)
 {
+    // A mains device's guide gets the server's capacitor check as one more step.
+    const int mostSteps = kind.hazards.mains ? 11 : 12;
     using nlohmann::json;
     auto text = [](int most) { return json{{"type", "string"}, {"maxLength", most}}; };
-    auto list = [&](int items, int chars) {
-        return json{{"type", "array"}, {"items", text(chars)}, {"maxItems", items}};
+    // The checks keep no guide without next steps or tools; warnings the server adds itself.
+    auto list = [&](int fewest, int items, int chars) {
+        return json{
+            {"type", "array"}, {"items", text(chars)}, {"minItems", fewest}, {"maxItems", items}};
     };
     json areas = json::array();
     for (const auto& a : stepAreas())
@@ -113,7 +117,7 @@ nlohmann::json guideResponseFormat()
     const json step{{"type", "object"},
                     {"properties",
                      {{"text", text(300)},
-                      {"tools", list(3, 40)},
+                      {"tools", list(0, 3, 40)},
                       {"area", {{"type", "string"}, {"enum", areas}}}}},
                     {"required", {"text", "tools", "area"}},
                     {"additionalProperties", false}};
@@ -124,11 +128,11 @@ nlohmann::json guideResponseFormat()
            {{"type", "string"},
             {"enum", {"Very easy", "Easy", "Moderate", "Difficult", "Very difficult"}}}},
           {"goal", text(200)},
-          {"steps", {{"type", "array"}, {"items", step}, {"minItems", 5}, {"maxItems", 12}}},
-          {"warnings", list(5, 200)},
+          {"steps", {{"type", "array"}, {"items", step}, {"minItems", 5}, {"maxItems", mostSteps}}},
+          {"warnings", list(0, 5, 200)},
           {"checkpoint", text(200)},
-          {"next_steps", list(3, 100)},
-          {"tools_needed", list(8, 40)}}},
+          {"next_steps", list(1, 3, 100)},
+          {"tools_needed", list(1, 8, 40)}}},
         {"required",
          {"difficulty", "goal", "steps", "warnings", "checkpoint", "next_steps", "tools_needed"}},
         {"additionalProperties", false}};
@@ -142,7 +146,8 @@ nlohmann::json guideMessages(const GuideRequest& request)
     const std::string system =
         "You write safe, concrete teardown guides for electronic devices. Answer with one JSON "
         "object only, with the keys: difficulty (one of 'Very easy', 'Easy', 'Moderate', "
-        "'Difficult', 'Very difficult'), goal (text), steps (5 to 12 objects with text (at most " +
+        "'Difficult', 'Very difficult'), goal (text), steps (5 to " +
+        std::to_string(request.kind->hazards.mains ? 11 : 12) + " objects with text (at most " +
         std::to_string(B::kMaxStepChars) +
         " characters), tools (list of text) and area (one of: " + joinAreas() +
         ")), warnings (list of at most " + std::to_string(B::kMaxWarnings) +
@@ -160,6 +165,50 @@ nlohmann::json guideMessages(const GuideRequest& request)
     }
     return nlohmann::json::array(
         {{{"role", "system"}, {"content", system}}, {{"role", "user"}, {"content", user}}});
+}
+
+std::string joined(const std::vector<std::string>& items)
+{
+    std::string out;
+    for (const auto& item : items)
+        out += (out.empty() ? "" : "; ") + item;
+    return out;
+}
+
+// The steps of the library's verified guides for the device, each within a bound.
+std::string relatedText(const std::vector<ResearchSource>& related)
+{
+    std::string out;
+    for (const auto& source : related) {
+        std::string text = "Verified guide of the library, \"" + source.title + "\": ";
+        for (size_t i = 0; i < source.guide.steps.size(); ++i)
+            text += std::to_string(i + 1) + ". " + source.guide.steps[i].text + " ";
+        out += boundAnswer(text, kMaxRelatedChars) + "\n";
+    }
+    return out;
+}
+
+// What the model answers from. What stays the same for every question in a guide comes first, so
+// the engine reuses what it read for the previous question and reads only the rest.
+std::string answerContext(const AskRequest& request)
+{
+    const auto& g = request.guide;
+    std::string context =
+        "You are Velka, a calm repair coach beside a person opening a device. Answer in the "
+        "language of the user's question, in at most five short sentences. Answer from the guide "
+        "and the verified guide below; name the tool of the step when it helps. When they do not "
+        "cover the question, or you are not sure, say so plainly instead of guessing. Never "
+        "advise heat near a battery; a swollen, dented or hot battery means stop.\n"
+        "Guide: " +
+        g.title + " (difficulty " + g.difficulty + "). Goal: " + g.goal +
+        "\nTools for the guide: " + joined(g.toolsNeeded) + "\nWarnings: " + joined(g.warnings) +
+        "\n" + relatedText(request.related);
+    if (g.currentStep > 0) {
+        context += "The user is on step " + std::to_string(g.currentStep) + " of " +
+                   std::to_string(g.totalSteps) + ": " + g.stepText +
+                   "\nTools for this step: " + joined(g.stepTools);
+    }
+    return context;
 }
 
 } // namespace
@@ -190,63 +239,47 @@ OpenAiWriter::OpenAiWriter(OpenAiSettings settings)
     if (schemeEnd == std::string::npos)
         throw std::invalid_argument("coach base URL needs http:// or https://");
     const auto pathStart = settings_.baseUrl.find('/', schemeEnd + 3);
-    scheme_host_port_ = settings_.baseUrl.substr(0, pathStart);
-    pathPrefix_ = pathStart == std::string::npos ? "" : settings_.baseUrl.substr(pathStart);
-    while (!pathPrefix_.empty() && pathPrefix_.back() == '/')
-        pathPrefix_.pop_back();
+    endpoint_.schemeHostPort = settings_.baseUrl.substr(0, pathStart);
+    std::string prefix = pathStart == std::string::npos ? "" : settings_.baseUrl.substr(pathStart);
+    while (!prefix.empty() && prefix.back() == '/')
+        prefix.pop_back();
+    endpoint_.path = prefix + "/chat/completions";
+    endpoint_.apiKey = settings_.apiKey;
+    endpoint_.totalTimeout = std::chrono::seconds(std::max(settings_.timeoutSeconds, 1));
+    endpoint_.firstByteTimeout = std::min(endpoint_.totalTimeout, std::chrono::seconds(60));
 }
 
-std::string OpenAiWriter::complete(const nlohmann::json& messages, double temperature,
-                                   int maxTokens, const nlohmann::json& responseFormat)
+ChatCompletion OpenAiWriter::complete(const nlohmann::json& messages, double temperature,
+                                      int maxTokens, size_t budgetCharacters,
+                                      const nlohmann::json& responseFormat)
 {
-    httplib::Client client(scheme_host_port_);
-    client.set_connection_timeout(10);
-    client.set_read_timeout(settings_.timeoutSeconds);
-    client.set_write_timeout(30);
-    httplib::Headers headers;
-    if (!settings_.apiKey.empty())
-        headers.emplace("Authorization", "Bearer " + settings_.apiKey);
-    nlohmann::json body{
-        {"model", settings_.model}, {"messages", messages}, {"temperature", temperature}};
-    if (maxTokens > 0)
-        body["max_tokens"] = maxTokens;
-    if (!responseFormat.is_null())
+    nlohmann::json body{{"model", settings_.model},
+                        {"messages", messages},
+                        {"temperature", temperature},
+                        {"max_tokens", maxTokens}};
+    auto endpoint = endpoint_;
+    if (!responseFormat.is_null()) {
         body["response_format"] = responseFormat;
-    auto result =
-        client.Post(pathPrefix_ + "/chat/completions", headers, body.dump(), "application/json");
-    if (!result) {
-        const bool timeout = result.error() == httplib::Error::Read ||
-                             result.error() == httplib::Error::Write ||
-                             result.error() == httplib::Error::ConnectionTimeout;
-        throw providerError(timeout ? 504 : 502, "The coach provider could not be reached (" +
-                                                     httplib::to_string(result.error()) + ").");
+        // A guide is several times an answer's tokens: 90 s for answers gives guides 150 s,
+        // inside the 170 s the app waits for either.
+        endpoint.totalTimeout = endpoint.totalTimeout * 5 / 3;
     }
-    if (result->status < 200 || result->status > 299) {
-        throw providerError(502, "The coach provider answered with status " +
-                                     std::to_string(result->status) + ".");
-    }
-    const auto reply = nlohmann::json::parse(result->body, nullptr, false);
-    if (!reply.is_object() || !reply.contains("choices") || !reply["choices"].is_array() ||
-        reply["choices"].empty() || !reply["choices"][0].is_object() ||
-        !reply["choices"][0].contains("message") || !reply["choices"][0]["message"].is_object() ||
-        !reply["choices"][0]["message"].contains("content") ||
-        !reply["choices"][0]["message"]["content"].is_string()) {
-        throw providerError(502, "The coach provider sent a reply without a message.");
-    }
-    return reply["choices"][0]["message"]["content"].get<std::string>();
+    return callChatCompletion(endpoint, std::move(body), budgetCharacters);
 }
 
 GuideDraft OpenAiWriter::writeGuide(const GuideRequest& request)
 {
-    const auto content = complete(guideMessages(request), 0.2, kGuideTokens, guideResponseFormat());
-    // A reply far beyond what a guide may hold is refused before it is parsed.
-    if (content.size() > kMaxGuideReplyBytes) {
+    const auto reply = complete(guideMessages(request), 0.2, kGuideTokens, kMaxGuideReplyChars,
+                                guideResponseFormat(*request.kind));
+    // A reply that runs on far beyond what a guide may hold is stopped and refused unparsed.
+    if (reply.cutAtBudget) {
         throw functionError(
             502, {{"error", "guide_rejected"},
-                  {"message", "The coach wrote a guide of " + std::to_string(content.size()) +
-                                  " bytes; guides are kept only up to " +
+                  {"message", "The coach wrote more than " + std::to_string(kMaxGuideReplyChars) +
+                                  " characters for a guide; guides are kept only up to " +
                                   std::to_string(GuideBounds::kMaxContentBytes) + " bytes."}});
     }
+    const std::string& content = reply.text;
     const auto json = nlohmann::json::parse(stripCodeFence(content), nullptr, false);
     GuideDraft draft;
     try {
@@ -268,34 +301,17 @@ GuideDraft OpenAiWriter::writeGuide(const GuideRequest& request)
 
 std::string OpenAiWriter::answer(const AskRequest& request)
 {
-    const auto& g = request.guide;
-    std::string context =
-        "You are Velka, a calm repair coach. Answer in the language of the user's question, in "
-        "at most five short sentences, grounded in the guide; when the guide does not cover "
-        "the question, say so. Never advise heat near a battery. Guide: " +
-        g.title + " (difficulty " + g.difficulty + "). Goal: " + g.goal + ". ";
-    if (g.currentStep > 0) {
-        context += "The user is on step " + std::to_string(g.currentStep) + " of " +
-                   std::to_string(g.totalSteps) + ": " + g.stepText + " Tools for this step: ";
-        for (const auto& t : g.stepTools)
-            context += t + "; ";
-    }
-    context += " Tools for the guide: ";
-    for (const auto& t : g.toolsNeeded)
-        context += t + "; ";
-    context += " Warnings: ";
-    for (const auto& w : g.warnings)
-        context += w + " ";
-    nlohmann::json messages = nlohmann::json::array({{{"role", "system"}, {"content", context}}});
+    nlohmann::json messages =
+        nlohmann::json::array({{{"role", "system"}, {"content", answerContext(request)}}});
     for (const auto& turn : request.history)
         messages.push_back({{"role", turn.role}, {"content", turn.content}});
     const bool questionIsLast = !request.history.empty() && request.history.back().role == "user" &&
                                 request.history.back().content == request.question;
     if (!questionIsLast)
         messages.push_back({{"role", "user"}, {"content", request.question}});
-    // The server cuts answers at 2,000 characters anyway; the token limit keeps a model that
-    // rambles from taking minutes over it.
-    return trim(complete(messages, 0.3, kAnswerTokens));
+    // The server cuts answers at 2,000 characters anyway; the token limit and the budget keep a
+    // model that rambles from taking minutes over it.
+    return trim(complete(messages, 0.3, kAnswerTokens, kAnswerBudgetChars).text);
 }
 
 } // namespace torv::backend

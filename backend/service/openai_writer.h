@@ -1,4 +1,5 @@
 #pragma once
+#include "service/chat_completion_call.h"
 #include "service/coach_writer.h"
 
 #include <nlohmann/json.hpp>
@@ -11,6 +12,7 @@ struct OpenAiSettings {
     std::string baseUrl; // e.g. "http://127.0.0.1:8080/v1"; "/chat/completions" is appended
     std::string model;
     std::string apiKey; // never logged
+    // A whole answer (a guide gets 5/3 of it); the reading of the prompt at most 60 s of it.
     int timeoutSeconds = 90;
 };
 
@@ -21,14 +23,15 @@ public:
     explicit OpenAiWriter(OpenAiSettings settings);
     GuideDraft writeGuide(const GuideRequest& request) override;
     std::string answer(const AskRequest& request) override;
+    CoachAbout about() const override { return {"provider", settings_.model, {}}; }
 
 private:
-    // maxTokens 0 leaves the provider's own limit; a null responseFormat asks for plain text.
-    std::string complete(const nlohmann::json& messages, double temperature, int maxTokens = 0,
-                         const nlohmann::json& responseFormat = nullptr);
+    // A null responseFormat asks for plain text; the reply stops at budgetCharacters.
+    ChatCompletion complete(const nlohmann::json& messages, double temperature, int maxTokens,
+                            size_t budgetCharacters,
+                            const nlohmann::json& responseFormat = nullptr);
     OpenAiSettings settings_;
-    std::string scheme_host_port_;
-    std::string pathPrefix_;
+    ChatEndpoint endpoint_;
 };
 
 // Reads the provider key from a file that only its owner may read, else from TORV_COACH_API_KEY.

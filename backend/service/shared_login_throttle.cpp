@@ -32,6 +32,11 @@ void SharedLoginThrottle::recordFailure(const std::string& email, const std::str
     using Counter = LoginFailureRepository::Counter;
     const auto forget = std::chrono::milliseconds(kThrottleForgetAfter).count();
     failures_.recordFailure(email, client, nowMs(), forget, [this](Counter counter, int failures) {
+        if (counter == Counter::Address) {
+            return throttleDelaySeconds(failures, kAccountWideFreeFailures,
+                                        kAccountWideMaxDelaySeconds) *
+                   1000;
+        }
         const int free = counter == Counter::Account ? accountFreeFailures_ : clientFreeFailures_;
         return throttleDelaySeconds(failures, free) * 1000;
     });
@@ -39,7 +44,7 @@ void SharedLoginThrottle::recordFailure(const std::string& email, const std::str
 
 void SharedLoginThrottle::recordSuccess(const std::string& email, const std::string& client)
 {
-    failures_.clearAccount(email, client);
+    failures_.recordSuccess(email, client, nowMs());
 }
 
 } // namespace torv::backend

@@ -28,10 +28,14 @@ void buildModernA4(benchmark::State& state)
     const InvoiceTemplateConfig config;
     const ShopProfile profile = test::sampleShop();
     InvoiceFonts::ensureLoaded();
+    qsizetype bytes = 0;
     for (auto _ : state) {
         QByteArray pdf = InvoicePdfBuilder::build(config, invoice, profile);
+        bytes = pdf.size();
         benchmark::DoNotOptimize(pdf.data());
     }
+    // The document's size: faster compression must not make it much larger.
+    state.counters["bytes"] = double(bytes);
 }
 BENCHMARK(buildModernA4)->Arg(10)->Arg(200)->Unit(benchmark::kMillisecond);
 
@@ -52,6 +56,25 @@ void buildModernA4LackingGlyphs(benchmark::State& state)
     }
 }
 BENCHMARK(buildModernA4LackingGlyphs)->Arg(10)->Arg(200)->Unit(benchmark::kMillisecond);
+
+// Names and signs the embedded fonts lack but the shipped fallback fonts have: shaped with
+// HarfBuzz, ordered right to left, written by the PDF writer itself.
+void buildModernA4OtherScripts(benchmark::State& state)
+{
+    Invoice invoice = exampleInvoice(int(state.range(0)));
+    invoice.customer.name = QStringLiteral("محمد علي");
+    invoice.currencyCode = QStringLiteral("SAR");
+    for (InvoiceLineItem& item : invoice.items)
+        item.description += QStringLiteral(" 📱 شاشة");
+    const InvoiceTemplateConfig config;
+    const ShopProfile profile = test::sampleShop();
+    InvoiceFonts::ensureLoaded();
+    for (auto _ : state) {
+        QByteArray pdf = InvoicePdfBuilder::build(config, invoice, profile);
+        benchmark::DoNotOptimize(pdf.data());
+    }
+}
+BENCHMARK(buildModernA4OtherScripts)->Arg(10)->Arg(200)->Unit(benchmark::kMillisecond);
 
 void layoutModernA4(benchmark::State& state)
 {

@@ -166,6 +166,73 @@ TEST(AuthHttp, RepeatedFailuresAreSlowedDown)
               200);
 }
 
+// A server behind a proxy on loopback: the test is the proxy and writes the chain it would.
+struct ProxiedServer {
+    LiveServer server{config()};
+    static ServerConfig config()
+    {
+        auto c = LiveServer::defaultConfig();
+        c.trustedProxies = {"127.0.0.1"};
+        return c;
+    }
+    int signIn(const std::string& email, const std::string& password, const std::string& chain)
+    {
+        httplib::Headers headers = kApiVersion;
+        headers.emplace("X-Forwarded-For", chain);
+        return server
+            .call("POST", "/auth/v1/token?grant_type=password",
+                  json{{"email", email}, {"password", password}}.dump(), headers)
+            .status;
+    }
+};
+
+// Each wrong password comes with a made-up address in front of the chain, as a client may send.
+TEST(AuthHttp, AForgedForwardedForDoesNotBuyGuesses)
+{
+    ProxiedServer p;
+    const auto account = p.server.signUp();
+    int refused = 0;
+    int firstRefusal = -1;
+    for (int i = 0; i < 300; ++i) {
+        const std::string forged =
+            "198.18." + std::to_string(i / 250) + "." + std::to_string(i % 250 + 1);
+        // What the client sent, then the hop the proxy appended: the client's real address.
+        const int status =
+            p.signIn(account.email, "wrong password", forged + ", 127.0.0.1, 203.0.113.50");
+        if (status == 429) {
+            ++refused;
+            if (firstRefusal < 0)
+                firstRefusal = i;
+        }
+    }
+    EXPECT_EQ(firstRefusal, 5) << "the five free failures of the real client, then a wait";
+    EXPECT_EQ(refused, 295);
+}
+
+// A guesser with many real addresses: each stays under its own budgets, the address's count
+// across all of them slows him, and the owner still gets in.
+TEST(AuthHttp, GuessingFromManyClientsIsSlowedWithoutLockingTheOwnerOut)
+{
+    ProxiedServer p;
+    const auto account = p.server.signUp();
+    const std::string home = "192.0.2.10";
+    ASSERT_EQ(p.signIn(account.email, "correct horse", home), 200) << "the owner, earlier";
+    int refused = 0;
+    for (int i = 0; i < 60; ++i) {
+        const std::string client = "198.51.100." + std::to_string(i + 1);
+        if (p.signIn(account.email, "wrong password", client) == 429)
+            ++refused;
+    }
+    EXPECT_GE(refused, 35) << "past twenty failures the address waits between guesses";
+    EXPECT_EQ(p.signIn(account.email, "correct horse", home), 200)
+        << "the owner's own client is not held back";
+    EXPECT_EQ(p.signIn(account.email, "correct horse", "203.0.113.77"), 429)
+        << "a client the address never used waits its turn";
+    const auto other = p.server.signUp();
+    EXPECT_EQ(p.signIn(other.email, "correct horse", "198.51.100.1"), 200)
+        << "other addresses are not affected";
+}
+
 // The refresh tokens of one account as the scenario goes on.
 struct RefreshFlow {
     LiveServer& server;
@@ -467,6 +534,9 @@ TEST(AuthHttp, EmailConfirmationFlow)
                   200);
           }},
          {"signing up again does not reveal the confirmed address", [](ConfirmationFlow& f) {
+              // Past the one-mail-a-minute window of the address, which answers 429 to both.
+              f.server.sql("UPDATE auth_request_counts SET window_start_ms = window_start_ms - "
+                           "60000");
               const auto again = f.server.call("POST", "/auth/v1/signup", f.body, kApiVersion);
               EXPECT_EQ(again.status, 200);
               EXPECT_FALSE(again.json.contains("access_token"));

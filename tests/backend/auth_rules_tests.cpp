@@ -62,6 +62,42 @@ TEST(LoginThrottle, BudgetsPerAddressAndClientAndPerClient)
     }
 }
 
+TEST(LoginThrottle, ManyClientsOnOneAddressAreSlowedNotLockedOut)
+{
+    LoginThrottle throttle(5, 50);
+    const auto start = Clock::now();
+    throttle.recordSuccess("owner@x.io", "192.0.2.10", start);
+    auto clientNumber = [](int i) {
+        return "10.2." + std::to_string(i / 250) + "." + std::to_string(i % 250);
+    };
+    for (int i = 0; i < kAccountWideFreeFailures - 1; ++i)
+        throttle.recordFailure("owner@x.io", clientNumber(i), start);
+    EXPECT_TRUE(throttle.allowed("owner@x.io", "203.0.113.1", start)) << "below the ceiling";
+    // A thousand guesses, each from a fresh client.
+    auto now = start;
+    for (int i = 0; i < 1000; ++i) {
+        now = start + seconds(i);
+        throttle.recordFailure("owner@x.io", clientNumber(1000 + i), now);
+    }
+    struct Case {
+        const char* name;
+        const char* client;
+        int afterSeconds; // after the last guess
+        bool allowed;
+    };
+    const Case cases[] = {
+        {"a new client waits", "203.0.113.1", 0, false},
+        {"the owner's client does not", "192.0.2.10", 0, true},
+        {"the wait never passes thirty seconds", "203.0.113.1",
+         static_cast<int>(kAccountWideMaxDelaySeconds), true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        EXPECT_EQ(throttle.allowed("owner@x.io", c.client, now + seconds(c.afterSeconds)),
+                  c.allowed);
+    }
+}
+
 TEST(LoginThrottle, MemoryStaysBoundedUnderASpray)
 {
     LoginThrottle throttle(5, 50, 1000);
@@ -72,7 +108,7 @@ TEST(LoginThrottle, MemoryStaysBoundedUnderASpray)
                                "10.1." + std::to_string(i / 250) + "." + std::to_string(i % 250),
                                now);
     }
-    EXPECT_LE(throttle.trackedEntries(), 2000u);
+    EXPECT_LE(throttle.trackedEntries(), 3000u) << "three tables of at most 1000 each";
     // The newest entries are the ones kept.
     const auto last = start + std::chrono::milliseconds(20000);
     for (int i = 0; i < 4; ++i)
@@ -88,7 +124,8 @@ struct AuthFixture {
         , hasher(PasswordHasher::Cost::Minimum)
         , throttle(5)
         , users(db)
-        , auth(users, jwt, hasher, throttle, AuthSettings{})
+        , counts(db)
+        , auth(users, counts, jwt, hasher, throttle, AuthSettings{})
     {
         db.with([](Connection& c) { applyMigrations(c); });
     }
@@ -108,6 +145,7 @@ struct AuthFixture {
     PasswordHasher hasher;
     LoginThrottle throttle;
     UserRepository users;
+    RequestCountRepository counts;
     AuthService auth;
 };
 

@@ -5,6 +5,7 @@
 
 #include "domain/api_error.h"
 #include "domain/device_kind.h"
+#include "domain/guide_check.h"
 #include "domain/guide_content.h"
 #include "listener_thread.h"
 #include "service/chat_service.h"
@@ -17,6 +18,7 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <mutex>
 #include <thread>
 
 namespace torv::backend::test {
@@ -269,39 +271,110 @@ TEST(ChatHttp, BadRequestsAndCallers)
     EXPECT_EQ(noHeader.json["msg"], "Error: Missing authorization header");
     const auto unknown = server.callAs(me.accessToken, "POST", "/functions/v1/other", "{}");
     EXPECT_EQ(unknown.status, 404);
+    // What the coach runs on is told to signed-in users only.
+    const auto info = chat(server, me, {{"type", "coach_info"}});
+    EXPECT_EQ(info.json, json({{"coach", "built_in"}, {"model", ""}, {"license", ""}}));
+    const auto anonInfo = server.callAs(server.anonKey(), "POST", "/functions/v1/chat",
+                                        json{{"type", "coach_info"}}.dump());
+    EXPECT_EQ(anonInfo.status, 401);
 }
 
-// A stand-in for an OpenAI-compatible endpoint: answers with whatever the test sets.
+// A stand-in for an OpenAI-compatible endpoint: answers with whatever the test sets, whole or as
+// an event stream, or streams without end until the caller hangs up.
 class FakeProvider {
 public:
+    enum class Reply { Whole, Streamed, Endless };
+
     FakeProvider()
     {
-        server_.Post("/v1/chat/completions", [this](const httplib::Request& req,
-                                                    httplib::Response& res) {
-            ++calls;
-            lastAuthorization = req.get_header_value("Authorization");
-            lastBody = json::parse(req.body, nullptr, false);
-            if (delayMs > 0)
-                std::this_thread::sleep_for(std::chrono::milliseconds(delayMs.load()));
-            res.status = status;
-            res.set_content(
-                json{{"choices", {{{"message", {{"role", "assistant"}, {"content", content}}}}}}}
-                    .dump(),
-                "application/json");
-        });
+        server_.Post(
+            "/v1/chat/completions", [this](const httplib::Request& req, httplib::Response& res) {
+                const int call = ++calls;
+                {
+                    std::lock_guard lock(mutex_);
+                    lastAuthorization = req.get_header_value("Authorization");
+                    lastBody = json::parse(req.body, nullptr, false);
+                }
+                if (delayMs > 0)
+                    std::this_thread::sleep_for(std::chrono::milliseconds(delayMs.load()));
+                if (call <= failingCalls) {
+                    res.status = failingStatus;
+                    res.set_header("Retry-After", "1");
+                    res.set_content(R"({"error":{"message":"busy"}})", "application/json");
+                    return;
+                }
+                res.status = status;
+                if (reply == Reply::Whole || status != 200) {
+                    res.set_content(
+                        json{{"choices",
+                              {{{"message", {{"role", "assistant"}, {"content", content}}}}}}}
+                            .dump(),
+                        "application/json");
+                    return;
+                }
+                res.set_chunked_content_provider(
+                    "text/event-stream",
+                    [this](size_t, httplib::DataSink& sink) { return streamTo(sink); });
+            });
         port_ = server_.bind_to_any_port("127.0.0.1");
         listener_.start(server_, 2);
     }
     std::string baseUrl() const { return "http://127.0.0.1:" + std::to_string(port_) + "/v1"; }
+    json body() const
+    {
+        std::lock_guard lock(mutex_);
+        return lastBody;
+    }
 
-    std::string content;
+    Reply reply = Reply::Whole;
+    std::string content;   // for Endless: the text sent again and again
+    std::string rawEvents; // sent as they are before content, e.g. a broken event
     int status = 200;
+    int failingCalls = 0; // the first calls answer failingStatus with Retry-After: 1
+    int failingStatus = 503;
     std::atomic<int> delayMs{0};
     std::atomic<int> calls{0};
+    std::atomic<bool> callerHungUp{false};
     std::string lastAuthorization;
     json lastBody;
 
 private:
+    static std::string event(const std::string& text)
+    {
+        return "data: " +
+               json{{"choices", {{{"index", 0}, {"delta", {{"content", text}}}}}}}.dump() + "\n\n";
+    }
+
+    bool streamTo(httplib::DataSink& sink)
+    {
+        if (!rawEvents.empty())
+            sink.write(rawEvents.data(), rawEvents.size());
+        if (reply == Reply::Endless) {
+            // Until the caller hangs up, or a minute: a caller that never does fails the test.
+            for (int i = 0; i < 6000; ++i) {
+                const auto chunk = event(content);
+                if (!sink.write(chunk.data(), chunk.size())) {
+                    callerHungUp = true;
+                    return false;
+                }
+                std::this_thread::sleep_for(std::chrono::milliseconds(1));
+            }
+            sink.done();
+            return true;
+        }
+        // A few characters per event, as an engine writes tokens.
+        for (size_t i = 0; i < content.size(); i += 3) {
+            const auto chunk = event(content.substr(i, 3));
+            if (!sink.write(chunk.data(), chunk.size()))
+                return false;
+        }
+        const std::string done = "data: [DONE]\n\n";
+        sink.write(done.data(), done.size());
+        sink.done();
+        return true;
+    }
+
+    mutable std::mutex mutex_;
     httplib::Server server_;
     ListenerThread listener_; // after the server: stops before the server goes away
     int port_ = 0;
@@ -388,6 +461,152 @@ TEST(OpenAiProvider, FailuresBecomeNon2xxFunctionErrors)
     EXPECT_THROW(unreachable.writeGuide(fairphone()), ApiError);
 }
 
+AskRequest driverQuestion()
+{
+    AskRequest ask;
+    ask.question = "Which driver?";
+    ask.guide.title = "Switch";
+    return ask;
+}
+
+TEST(OpenAiProvider, ReadsStreamedRepliesAndStopsOnesThatRunOn)
+{
+    FakeProvider provider;
+    provider.reply = FakeProvider::Reply::Streamed;
+    provider.content = "Use the Y00 driver. Keep the screws in order.";
+    OpenAiWriter writer({provider.baseUrl(), "m", "", 10});
+    EXPECT_EQ(writer.answer(driverQuestion()), provider.content);
+    EXPECT_EQ(provider.lastBody["stream"], true);
+
+    // An engine that never stops: the answer ends at the budget, the connection is closed so
+    // the engine stops too, and what is kept is cut at a sentence end by the server's bound.
+    provider.reply = FakeProvider::Reply::Endless;
+    provider.content = "Go on. ";
+    const auto answer = writer.answer(driverQuestion());
+    EXPECT_GT(answer.size(), 1000u);
+    EXPECT_LT(answer.size(), 2600u);
+    for (int i = 0; i < 200 && !provider.callerHungUp; ++i)
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    EXPECT_TRUE(provider.callerHungUp);
+
+    // A guide that runs on is refused, not parsed.
+    provider.content = std::string(1000, '[');
+    try {
+        writer.writeGuide(fairphone());
+        ADD_FAILURE() << "a runaway guide was accepted";
+    } catch (const ApiError& e) {
+        EXPECT_EQ(e.status, 502);
+        EXPECT_EQ(e.code, "guide_rejected");
+    }
+}
+
+TEST(OpenAiProvider, RetriesOnceAfterABusyAnswer)
+{
+    struct Case {
+        const char* name;
+        int failingCalls;
+        int failingStatus;
+        int expectedCalls;
+        bool answered;
+    };
+    const Case cases[] = {
+        {"one 503, then an answer", 1, 503, 2, true},
+        {"one 429, then an answer", 1, 429, 2, true},
+        {"busy twice", 2, 429, 2, false},
+        {"a 400 is not tried again", 1, 400, 1, false},
+    };
+    for (const auto& c : cases) {
+        FakeProvider provider;
+        provider.reply = FakeProvider::Reply::Streamed;
+        provider.content = "Use the Y00 driver.";
+        provider.failingCalls = c.failingCalls;
+        provider.failingStatus = c.failingStatus;
+        OpenAiWriter writer({provider.baseUrl(), "m", "", 10});
+        const auto started = std::chrono::steady_clock::now();
+        try {
+            EXPECT_EQ(writer.answer(driverQuestion()), provider.content) << c.name;
+            EXPECT_TRUE(c.answered) << c.name;
+            // It waited as long as Retry-After asked.
+            EXPECT_GE(std::chrono::steady_clock::now() - started, std::chrono::milliseconds(950))
+                << c.name;
+        } catch (const ApiError& e) {
+            EXPECT_FALSE(c.answered) << c.name;
+            EXPECT_EQ(e.status, 502) << c.name;
+            EXPECT_EQ(e.code, "coach_unavailable") << c.name;
+        }
+        EXPECT_EQ(provider.calls, c.expectedCalls) << c.name;
+    }
+}
+
+TEST(OpenAiProvider, BrokenStreamsAreProviderFaults)
+{
+    const struct {
+        const char* name;
+        std::string events;
+    } cases[] = {
+        {"not JSON", "data: {\"choices\": [\n\n"},
+        {"an error event", "data: {\"error\": {\"message\": \"out of memory\"}}\n\n"},
+    };
+    for (const auto& c : cases) {
+        FakeProvider provider;
+        provider.reply = FakeProvider::Reply::Streamed;
+        provider.rawEvents = c.events;
+        provider.content = "Use the Y00 driver.";
+        OpenAiWriter writer({provider.baseUrl(), "m", "", 10});
+        try {
+            writer.answer(driverQuestion());
+            ADD_FAILURE() << c.name;
+        } catch (const ApiError& e) {
+            EXPECT_EQ(e.status, 502) << c.name;
+            EXPECT_EQ(e.code, "coach_unavailable") << c.name;
+        }
+    }
+}
+
+// What the model is given with a question: the library's verified guide of the device's family
+// (same model first), never the guide being followed as if it were another, and nothing when the
+// library has no relative.
+TEST(OpenAiProvider, QuestionsCarryTheClosestVerifiedGuide)
+{
+    FakeProvider provider;
+    provider.content = "Use the spudger.";
+    auto config = LiveServer::defaultConfig();
+    config.seed = "sample";
+    config.coachProvider = "openai";
+    config.coachBaseUrl = provider.baseUrl();
+    config.coachTimeoutSeconds = 5;
+    LiveServer server(config);
+    const auto me = server.signUp();
+    const struct {
+        const char* title;
+        const char* related; // nullptr: none
+    } cases[] = {
+        {"Google Pixel 6a Screen Replacement", "Google Pixel 8 Battery Replacement"},
+        {"Pixel 8 Battery Replacement", "Google Pixel 8 Battery Replacement"},
+        {"Steam Deck Thumbstick Replacement", nullptr},
+    };
+    for (const auto& c : cases) {
+        auto body = askBody("Where do I start prying?");
+        body["guide"]["title"] = c.title;
+        const auto reply = chat(server, me, body);
+        ASSERT_EQ(reply.status, 200) << reply.body;
+        const std::string system = provider.lastBody["messages"][0]["content"];
+        const auto at = system.find("Verified guide of the library");
+        if (c.related == nullptr) {
+            EXPECT_EQ(at, std::string::npos) << c.title << "\n" << system;
+            continue;
+        }
+        ASSERT_NE(at, std::string::npos) << c.title << "\n" << system;
+        EXPECT_EQ(system.find(std::string("Verified guide of the library, \"") + c.related + "\""),
+                  at)
+            << c.title << "\n"
+            << system;
+        // Its steps, bounded: the prompt stays short enough for a small model.
+        EXPECT_NE(system.find("1. ", at), std::string::npos) << system;
+        EXPECT_LT(system.size(), 3000u) << system;
+    }
+}
+
 TEST(OpenAiProvider, ServerUsesTheConfiguredProvider)
 {
     FakeProvider provider;
@@ -403,6 +622,8 @@ TEST(OpenAiProvider, ServerUsesTheConfiguredProvider)
     const auto reply =
         chat(server, me, {{"type", "generate_guide"}, {"device_name", "Fairphone 5"}});
     ASSERT_EQ(reply.status, 200) << reply.body;
+    const auto info = chat(server, me, {{"type", "coach_info"}});
+    EXPECT_EQ(info.json, json({{"coach", "provider"}, {"model", "test-model"}, {"license", ""}}));
     provider.status = 503;
     const auto failed = chat(server, me, askBody("Which driver?"));
     EXPECT_EQ(failed.status, 502);
@@ -621,31 +842,59 @@ TEST(OpenAiProvider, TheServerLabelsAndChecksWhatTheModelWrote)
                     EXPECT_EQ(stored["content_json"]["confidence_tier"], "AI DRAFT");
                     EXPECT_FALSE(stored["content_json"].contains("research_previews"));
                 }},
-               {"a lithium device rated Easy is not kept",
+               {"a lithium device rated Easy, without the battery warning, gets the server's",
                 [](Flow& f) {
                     auto guide = providerGuide();
                     guide["difficulty"] = "Easy";
+                    guide["warnings"] = {"Keep the screws in order."};
                     f.provider.content = guide.dump();
                     const auto reply = generate(f.server, f.me, "Fairphone 4");
-                    EXPECT_EQ(reply.status, 502) << reply.body;
-                    EXPECT_EQ(reply.json["error"], "guide_rejected");
-                    EXPECT_NE(reply.json["message"].get<std::string>().find("never rated Easy"),
-                              std::string::npos)
-                        << reply.body;
-                    EXPECT_EQ(aiGuidesFor(f.server, f.me, "Fairphone 4"), 0u);
+                    ASSERT_EQ(reply.status, 200) << reply.body;
+                    const auto stored = aiGuide(f.server, f.me, reply.json["guide_id"]);
+                    EXPECT_EQ(stored["difficulty"], "Moderate");
+                    const auto& warnings = stored["content_json"]["warnings"];
+                    ASSERT_EQ(warnings.size(), 2u) << warnings.dump();
+                    EXPECT_TRUE(warnsOfLithiumBattery(warnings[0].get<std::string>()))
+                        << warnings.dump();
+                    EXPECT_EQ(warnings[1], "Keep the screws in order.");
                 }},
-               {"a TV guide without the capacitor check is not kept",
+               {"a TV guide without the capacitor check gets the server's step and warnings",
                 [](Flow& f) {
                     auto guide = providerGuide();
-                    guide["difficulty"] = "Very difficult";
-                    guide["warnings"] = {"Capacitors hold a charge.", "High voltage inside.",
-                                         "Leave it to a qualified technician."};
+                    guide["difficulty"] = "Easy";
+                    guide["warnings"] = json::array();
                     f.provider.content = guide.dump();
                     const auto reply = generate(f.server, f.me, "Samsung QN90B");
+                    ASSERT_EQ(reply.status, 200) << reply.body;
+                    const auto stored = aiGuide(f.server, f.me, reply.json["guide_id"]);
+                    EXPECT_GE(difficultyRank(stored["difficulty"].get<std::string>()),
+                              difficultyRank("Difficult"));
+                    const auto& content = stored["content_json"];
+                    ASSERT_EQ(content["steps"].size(), 7u) << content.dump();
+                    // After the first two steps, before the board.
+                    EXPECT_TRUE(checksCapacitorWithMeter(
+                        content["steps"][2]["text_clean"].get<std::string>()))
+                        << content["steps"].dump();
+                    std::string warnings;
+                    for (const auto& w : content["warnings"])
+                        warnings += w.get<std::string>() + "\n";
+                    EXPECT_TRUE(warnsOfCapacitorCharge(warnings)) << warnings;
+                    EXPECT_TRUE(warnsOfHighVoltage(warnings)) << warnings;
+                    EXPECT_TRUE(refersToQualifiedTechnician(warnings)) << warnings;
+                }},
+               {"what the server cannot mend is still not kept: twelve steps and no room for "
+                "the capacitor check",
+                [](Flow& f) {
+                    auto guide = providerGuide();
+                    guide["steps"] = json::array();
+                    for (int i = 1; i <= 12; ++i)
+                        guide["steps"].push_back({{"text", "Step " + std::to_string(i)},
+                                                  {"tools", {"Spudger"}},
+                                                  {"area", "edge"}});
+                    f.provider.content = guide.dump();
+                    const auto reply = generate(f.server, f.me, "LG OLED55C3");
                     EXPECT_EQ(reply.status, 502) << reply.body;
-                    EXPECT_NE(reply.json["message"].get<std::string>().find("checks the capacitor"),
-                              std::string::npos)
-                        << reply.body;
+                    EXPECT_EQ(reply.json["error"], "guide_rejected") << reply.body;
                 }},
                {"a guide of 1.4 MB is not kept",
                 [](Flow& f) {

@@ -98,6 +98,15 @@ TEST_F(RealEngine, AnswersAndWritesGuidesThroughTheServer)
     // A guide is a few thousand tokens of a model on two cores.
     server.setReadTimeout(180);
     const auto me = server.signUp();
+    // The About card names the model and its licence, as recorded when it was fetched.
+    const auto info = server.callAs(me.accessToken, "POST", "/functions/v1/chat",
+                                    json{{"type", "coach_info"}}.dump());
+    ASSERT_EQ(info.status, 200) << info.body;
+    EXPECT_EQ(info.json["coach"], "local_model");
+    EXPECT_EQ(info.json["model"], testModel());
+    if (!fs::exists(testModel())) {
+        EXPECT_EQ(info.json["license"], "apache-2.0");
+    }
     for (const char* question :
          {"Which screwdriver do I need for this step?",
           "What should I do after the screws are out?",

@@ -176,6 +176,43 @@ TEST(MultiServer, SignInThrottlingCountsOnEveryServer)
     EXPECT_EQ(pair.db.count("SELECT failures FROM login_failures WHERE scope = 'account'"), 5);
 }
 
+// One mail a minute per address and the per-client cap hold across servers: a flood spread
+// over both sends one mail, and the cap counts the sign-ups made on either.
+TEST(MultiServer, MailAndSignUpLimitsCountOnEveryServer)
+{
+    SKIP_WITHOUT_POSTGRES();
+    TempDir mail;
+    auto config = LiveServer::defaultConfig();
+    config.requireEmailConfirmation = true;
+    config.mailDir = mail.path.string();
+    config.requestsPerClientPerHour = 4;
+    Pair pair(config);
+    const std::string email = pair.a->uniqueEmail();
+    const json body{{"email", email},
+                    {"password", "correct horse"},
+                    {"code_challenge", std::string(43, 'c')},
+                    {"code_challenge_method", "plain"}};
+    EXPECT_EQ(pair.a->call("POST", "/auth/v1/signup", body.dump(), kApiVersion).status, 200);
+    const auto again = pair.b->call("POST", "/auth/v1/signup", body.dump(), kApiVersion);
+    EXPECT_EQ(again.status, 429) << again.body;
+    EXPECT_EQ(again.json["code"], "over_email_send_rate_limit");
+    int mails = 0;
+    for ([[maybe_unused]] const auto& entry : std::filesystem::directory_iterator(mail.path))
+        ++mails;
+    EXPECT_EQ(mails, 1);
+    // Two sign-ups counted so far (the refused one too); two more on either server, then none.
+    auto signUpNew = [](LiveServer& on) {
+        return on.call("POST", "/auth/v1/signup",
+                       json{{"email", on.uniqueEmail()}, {"password", "correct horse"}}.dump(),
+                       kApiVersion);
+    };
+    EXPECT_EQ(signUpNew(*pair.b).status, 200);
+    EXPECT_EQ(signUpNew(*pair.a).status, 200);
+    const auto capped = signUpNew(*pair.b);
+    EXPECT_EQ(capped.status, 429) << capped.body;
+    EXPECT_EQ(capped.json["code"], "over_request_rate_limit");
+}
+
 TEST(MultiServer, OneModelAskedOnBothServersAtOnceMakesOneGuide)
 {
     SKIP_WITHOUT_POSTGRES();

@@ -216,28 +216,55 @@ TEST(RobustnessHttp, ClientAddressIsThePeerUnlessATrustedProxyNamesOne)
         std::vector<std::string> proxies;
         const char* client;
     };
+    const std::vector<std::string> two{"10.0.0.1", "10.0.0.2"};
     const Case cases[] = {
         {"no proxy named", "198.51.100.4", "203.0.113.7", {}, "198.51.100.4"},
         {"peer is not the proxy", "198.51.100.4", "203.0.113.7", {"10.0.0.1"}, "198.51.100.4"},
-        {"first hop from the proxy",
+        {"the hop the proxy appended",
          "10.0.0.1",
          "203.0.113.7, 10.0.0.9",
          {"10.0.0.1"},
+         "10.0.0.9"},
+        {"a made-up hop left of the real one",
+         "10.0.0.1",
+         "198.18.0.1, 127.0.0.1, 203.0.113.7",
+         {"10.0.0.1", "127.0.0.1"},
          "203.0.113.7"},
-        {"spaces around the hop", "10.0.0.1", "  203.0.113.7 ,x", {"10.0.0.1"}, "203.0.113.7"},
+        {"trusted proxies in a row", "10.0.0.1", "203.0.113.7, 10.0.0.2", two, "203.0.113.7"},
+        {"nothing but trusted proxies", "10.0.0.1", "10.0.0.2", two, "10.0.0.2"},
+        {"spaces around the hop", "10.0.0.1", "x,  203.0.113.7 ", {"10.0.0.1"}, "203.0.113.7"},
         {"proxy sends no header", "10.0.0.1", "", {"10.0.0.1"}, "10.0.0.1"},
-        {"hop that is no address", "10.0.0.1", "evil, 203.0.113.7", {"10.0.0.1"}, "10.0.0.1"},
+        {"hop that is no address", "10.0.0.1", "203.0.113.7, evil", {"10.0.0.1"}, "10.0.0.1"},
+        {"no address behind a second proxy", "10.0.0.1", "evil, 10.0.0.2", two, "10.0.0.2"},
         {"hop with a port", "10.0.0.1", "203.0.113.7:5000", {"10.0.0.1"}, "10.0.0.1"},
         {"IPv6 hop written canonically",
          "::1",
          "2001:DB8:0:0::1",
          {"127.0.0.1", "::1"},
          "2001:db8::1"},
+        {"an IPv4-mapped peer is the IPv4 proxy",
+         "::ffff:127.0.0.1",
+         "203.0.113.7",
+         {"127.0.0.1"},
+         "203.0.113.7"},
+        {"an IPv4-mapped hop", "10.0.0.1", "::ffff:203.0.113.7", {"10.0.0.1"}, "203.0.113.7"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
         EXPECT_EQ(resolveClientAddress(c.peer, c.forwardedFor, c.proxies), c.client);
     }
+    for (const char* proxy : {"10.0.0.1", "::1"})
+        EXPECT_NO_THROW(parseCommandLine({"--data-dir", "/tmp/x", "--trusted-proxy", proxy}));
+    for (const char* proxy : {"proxy.local", "10.0.0.0/8", ""}) {
+        EXPECT_THROW(parseCommandLine({"--data-dir", "/tmp/x", "--trusted-proxy", proxy}),
+                     std::invalid_argument)
+            << proxy;
+    }
+    SCOPED_TRACE("repeated header fields are one list, in order");
+    EXPECT_EQ(forwardedForChain({{"X-Forwarded-For", "198.18.0.1"},
+                                 {"Accept", "*/*"},
+                                 {"x-forwarded-for", "203.0.113.7"}}),
+              "198.18.0.1, 203.0.113.7");
 }
 
 // A server of its own with short deadlines and a small per-client cap, so nothing waits long.

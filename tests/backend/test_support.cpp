@@ -132,6 +132,8 @@ ServerConfig LiveServer::defaultConfig()
     config.passwordCost = PasswordHasher::Cost::Minimum;
     config.accessLog = "off";
     config.threads = 4;
+    // The tests sign up many users from one address; the cap's own tests set it.
+    config.requestsPerClientPerHour = 0;
     return config;
 }
 

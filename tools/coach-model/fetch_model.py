@@ -2,8 +2,8 @@
 """Fetches a chat model for the coach by its hub name into the user's cache as one GGUF file.
 
 A repository that offers GGUF files gives one of them (--file, else the 4-bit Q4_K_M one); one
-that offers only safetensors weights is downloaded whole and converted with llama.cpp's own
-converter (from the engine folder), then quantised. Downloads show progress, resume where an
+that offers only safetensors weights is downloaded whole, converted to GGUF (convert_llama.py for
+the Llama family, else llama.cpp's own converter from the engine folder), then quantised. Downloads show progress, resume where an
 earlier one stopped, and every file is checked against the hash the hub lists for it (sha256 for
 large files, the git blob hash for small ones) before it is used. The result is
 <cache>/models/<owner>--<name>/model.gguf with model.json beside it (name, licence, sha256).
@@ -18,6 +18,9 @@ import sys
 from pathlib import Path
 
 from huggingface_hub import HfApi, get_hf_file_metadata, hf_hub_download, hf_hub_url
+
+# convert_llama.py's exit status for a model outside the family it converts.
+UNSUPPORTED_BY_OWN_CONVERTER = 3
 
 WEIGHT_FILES = ("config.json", "generation_config.json", "tokenizer.json", "tokenizer_config.json",
                 "special_tokens_map.json", "vocab.json", "merges.txt", "tokenizer.model")
@@ -61,23 +64,57 @@ def pick_gguf(files, wanted):
     return (preferred or sorted(ggufs, key=len))[0] if ggufs else None
 
 
-def convert(repo, files, hub_dir, engine_dir, work, quant, python):
-    say(f"{repo} has no GGUF file: converting its safetensors weights with llama.cpp's converter")
+def run_converter(folder, f16, name, licence, engine_dir, python):
+    """F16 GGUF from safetensors: our torch-free converter for the Llama family it knows, else
+    llama.cpp's own converter, whose torch (several GB from PyPI) is installed only then."""
+    gguf_py = str(engine_dir / "convert" / "gguf-py")
+    env = dict(os.environ, PYTHONPATH=gguf_py)
+    own = [python, str(Path(__file__).with_name("convert_llama.py")), str(folder), str(f16),
+           "--name", name] + (["--license", licence] if licence else [])
+    result = subprocess.run(own, env=env)
+    if result.returncode == 0:
+        return
+    if result.returncode != UNSUPPORTED_BY_OWN_CONVERTER:
+        raise SystemExit(f"fetch-coach-model: converting {name} failed")
+    say("using llama.cpp's converter; installing its Python packages (once, several GB)")
+    probe = subprocess.run([python, "-c", "import torch, transformers"], capture_output=True)
+    if probe.returncode != 0:
+        requirements = engine_dir / "convert" / "requirements" / "requirements-convert_legacy_llama.txt"
+        subprocess.run([python, "-m", "pip", "install", "--quiet", "-r", str(requirements),
+                        "torch~=2.2.1"], check=True)
+    subprocess.run([python, str(engine_dir / "convert" / "convert_hf_to_gguf.py"), str(folder),
+                    "--outtype", "f16", "--outfile", str(f16)], env=env, check=True)
+
+
+def convert(repo, files, hub_dir, engine_dir, work, quant, python, licence):
+    say(f"{repo} has no GGUF file: converting its safetensors weights to GGUF ({quant})")
     wanted = [f for f in files if f in WEIGHT_FILES or f.endswith(".safetensors")
               or f == "model.safetensors.index.json"]
     if not any(f.endswith(".safetensors") for f in wanted):
         raise SystemExit(f"fetch-coach-model: {repo} has neither GGUF nor safetensors weights")
-    folder = None
+    folder, weights = None, []
     for f in wanted:
+        say(f"downloading {repo}/{f}")
         path, _ = fetch_checked(repo, f, hub_dir)
         folder = path.parent
+        if f.endswith(".safetensors"):
+            weights.append(path)
     f16 = work / "model-f16.gguf"
-    subprocess.run([python, str(engine_dir / "convert" / "convert_hf_to_gguf.py"), str(folder),
-                    "--outtype", "f16", "--outfile", str(f16)], check=True)
+    run_converter(folder, f16, repo, licence, engine_dir, python)
     out = work / "model.gguf"
-    subprocess.run([str(engine_dir / "bin" / "llama-quantize"), str(f16), str(out), quant],
-                   check=True, stdout=subprocess.DEVNULL)
+    say(f"quantising to {quant}")
+    result = subprocess.run([str(engine_dir / "bin" / "llama-quantize"), str(f16), str(out), quant],
+                            capture_output=True, text=True)
+    if result.returncode != 0:
+        raise SystemExit(f"fetch-coach-model: llama-quantize failed:\n{result.stderr[-2000:]}")
     f16.unlink()
+    # The full-precision weights are several times the size of the model kept; a new conversion
+    # downloads them again.
+    for path in weights:
+        blob = path.resolve()
+        path.unlink()
+        if blob != path and blob.exists():
+            blob.unlink()
     return out
 
 
@@ -85,7 +122,7 @@ def main():
     p = argparse.ArgumentParser(description=__doc__.splitlines()[0])
     p.add_argument("name", help="hub name, owner/name")
     p.add_argument("--file", help="the GGUF file of the repository to take")
-    p.add_argument("--quant", default="q8_0", help="quantisation after a conversion")
+    p.add_argument("--quant", default="q4_k_m", help="quantisation after a conversion")
     p.add_argument("--cache", required=True, help="the torvane cache folder")
     p.add_argument("--engine", required=True, help="the engine folder (bin/, convert/)")
     p.add_argument("--convert-python", default=sys.executable,
@@ -111,7 +148,7 @@ def main():
         shutil.copyfile(path, work / "model.gguf")
         source, quant = gguf, None
     else:
-        convert(a.name, files, hub_dir, Path(a.engine), work, a.quant, a.convert_python)
+        convert(a.name, files, hub_dir, Path(a.engine), work, a.quant, a.convert_python, licence)
         source, quant = "safetensors", a.quant
     sha256, _ = file_hashes(work / "model.gguf")
     (work / "model.json").write_text(json.dumps({

@@ -33,6 +33,23 @@ QByteArray storedSession()
         .toJson();
 }
 
+// Answers each request, once its head has arrived, with the given JSON body.
+void answerWith(QTcpServer* server, const QByteArray& body)
+{
+    QObject::connect(server, &QTcpServer::newConnection, server, [server, body] {
+        while (QTcpSocket* socket = server->nextPendingConnection()) {
+            QObject::connect(socket, &QTcpSocket::readyRead, socket, [socket, body] {
+                if (!socket->peek(socket->bytesAvailable()).contains("\r\n\r\n"))
+                    return;
+                socket->readAll();
+                socket->write("HTTP/1.1 200 OK\r\nContent-Type: application/json\r\n"
+                              "Content-Length: " +
+                              QByteArray::number(body.size()) + "\r\n\r\n" + body);
+            });
+        }
+    });
+}
+
 // Answers each request, once its head has arrived, with the profile row.
 void answerWithProfile(QTcpServer* server)
 {
@@ -75,6 +92,8 @@ ShotBackend::ShotBackend(PreferencesStore& preferences, Session session, Server 
         answerWithProfile(m_server);
     else if (server == Server::Refusing)
         refuse(m_server);
+    else if (server == Server::Accepting)
+        answerWith(m_server, QByteArrayLiteral("{}"));
     BackendSettings settings;
     settings.url = QUrl(QStringLiteral("http://127.0.0.1:%1").arg(m_server->serverPort()));
     settings.anonKey = QStringLiteral("preview");

@@ -21,6 +21,7 @@ public:
         Silent,     // holds it open: the picture shows the pending state
         ProfileRow, // answers with the signed-in user's profile row
         Refusing,   // closes every connection at once: the server is unreachable
+        Accepting,  // answers every request with an empty JSON object (a request accepted)
     };
 
     ShotBackend(PreferencesStore& preferences, Session session, Server server = Server::Silent);

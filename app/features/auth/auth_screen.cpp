@@ -37,6 +37,7 @@ struct AuthFormStyle {
     int fieldsToButton = 20;
     int buttonToSwitch = 14;
     int switchGap = Spacing::xs; // between the question and its button
+    int switchToForgot = Spacing::xs;
     FadeInStyle fade{.durationMs = 500, .delayMs = 120};
     BusyButton::Style button{.spinnerSize = 18};
 };
@@ -47,6 +48,9 @@ const QString kInvalidEmail = QStringLiteral("Enter a valid email address.");
 const QString kShortPassword = QStringLiteral("Password must be at least 8 characters.");
 const QString kSigningIn = QStringLiteral("Signing you in…");
 const QString kUnreachable = QStringLiteral("Could not reach Torvane AI. Check your connection.");
+// The service answers alike for addresses without an account, so this says no more than that.
+const QString kRecoverySent =
+    QStringLiteral("If %1 has an account, a link to choose a new password is on its way.");
 
 QLineEdit* makeField(const QString& glyph)
 {
@@ -127,6 +131,8 @@ QWidget* AuthScreen::buildForm()
     m_subheading = new ThemedLabel(QStringLiteral("Sign in to continue your teardown."),
                                    TextStyle::BodyMedium);
     m_subheading->setObjectName(QStringLiteral("subheading"));
+    // The recovery notice takes two lines.
+    m_subheading->setWordWrap(true);
     m_subheading->setContentsMargins(0, s.headingToSubheading, 0, 0);
     // Hidden in create mode but keeping its room: the fields stay put when the mode flips.
     QSizePolicy keepRoom = m_subheading->sizePolicy();
@@ -179,6 +185,16 @@ QWidget* AuthScreen::buildForm()
     switchRow->addStretch(1);
     column->addLayout(switchRow);
 
+    // Under the mode switch in sign-in mode; hidden in create mode but keeping its room, so
+    // nothing moves when the mode flips.
+    m_forgot = makeButton(QStringLiteral("Forgot password?"), ButtonVariant::Text);
+    m_forgot->setObjectName(QStringLiteral("forgotPassword"));
+    QSizePolicy forgotRoom = m_forgot->sizePolicy();
+    forgotRoom.setRetainSizeWhenHidden(true);
+    m_forgot->setSizePolicy(forgotRoom);
+    column->addSpacing(s.switchToForgot);
+    column->addWidget(m_forgot, 0, Qt::AlignHCenter);
+
     addCentred(*outer, form);
     scroll->setWidget(page);
 
@@ -190,6 +206,7 @@ QWidget* AuthScreen::buildForm()
     connect(m_password, &QLineEdit::textEdited, this, [this] { clearFailed(Field::Password); });
     connect(m_eye, &QAction::triggered, this, &AuthScreen::togglePasswordHidden);
     connect(m_modeSwitch, &QPushButton::clicked, this, [this] { setCreateMode(!m_createMode); });
+    connect(m_forgot, &QPushButton::clicked, this, &AuthScreen::requestRecovery);
 
     // The form fades in after the brand panel has started.
     fadeIn(form, s.fade);
@@ -200,8 +217,10 @@ void AuthScreen::refreshMode()
 {
     m_heading->setPlainText(m_createMode ? QStringLiteral("Create your account")
                                          : QStringLiteral("Welcome back"));
-    m_subheading->setPlainText(QStringLiteral("Sign in to continue your teardown."));
+    m_subheading->setPlainText(
+        m_notice.isEmpty() ? QStringLiteral("Sign in to continue your teardown.") : m_notice);
     m_subheading->setVisible(!m_createMode);
+    m_forgot->setVisible(!m_createMode);
     m_password->setPlaceholderText(m_createMode ? QStringLiteral("Password (8+ characters)")
                                                 : QStringLiteral("Password"));
     m_submit->setIdleText(m_createMode ? QStringLiteral("Create account")
@@ -251,6 +270,7 @@ void AuthScreen::setCreateMode(bool create)
     if (m_busy)
         return;
     m_createMode = create;
+    m_notice.clear();
     setError(QString());
     refreshMode();
 }
@@ -283,18 +303,62 @@ void AuthScreen::setBusy(bool busy)
     m_busy = busy;
     m_submit->setBusy(busy);
     m_modeSwitch->setEnabled(!busy);
+    m_forgot->setEnabled(!busy);
+}
+
+std::optional<QString> AuthScreen::validEmail()
+{
+    const QString email = m_email->text().trimmed();
+    if (email.isEmpty() || !email.contains(QLatin1Char('@'))) {
+        setError(kInvalidEmail, Field::Email);
+        return std::nullopt;
+    }
+    return email;
+}
+
+void AuthScreen::requestRecovery()
+{
+    if (m_busy || !m_auth)
+        return;
+    const auto email = validEmail();
+    if (!email)
+        return;
+    setBusy(true);
+    setError(QString());
+    m_notice.clear();
+    refreshMode();
+
+    [](QPointer<AuthScreen> self, QPointer<AuthClient> auth, QString address) -> QCoro::Task<void> {
+        QString failure;
+        try {
+            co_await auth->resetPasswordForEmail(address);
+        } catch (const AuthError& error) {
+            failure = error.message();
+        } catch (...) {
+            failure = kUnreachable;
+        }
+        if (!self)
+            co_return;
+        if (failure.isEmpty()) {
+            self->m_notice = kRecoverySent.arg(address);
+            self->refreshMode();
+        } else {
+            self->setError(failure);
+        }
+        self->setBusy(false);
+        Q_EMIT self->submitFinished();
+    }(this, m_auth, *email);
 }
 
 void AuthScreen::submit()
 {
     if (m_busy || !m_auth)
         return;
-    const QString email = m_email->text().trimmed();
-    const QString password = m_password->text();
-    if (email.isEmpty() || !email.contains(QLatin1Char('@'))) {
-        setError(kInvalidEmail, Field::Email);
+    const auto validated = validEmail();
+    if (!validated)
         return;
-    }
+    const QString email = *validated;
+    const QString password = m_password->text();
     if (password.size() < 8) {
         setError(kShortPassword, Field::Password);
         return;

@@ -5,6 +5,8 @@
 #include <QPointer>
 #include <QWidget>
 
+#include <optional>
+
 class QAction;
 class QLineEdit;
 class QPushButton;
@@ -33,7 +35,8 @@ public:
     bool isPasswordHidden() const { return m_passwordHidden; }
     QString error() const { return m_error; }
     Fields failedFields() const { return m_failed; }
-    // The line under the heading ("Signing you in…" while a sign-in link is exchanged).
+    // The line under the heading ("Signing you in…" while a sign-in link is exchanged, or what
+    // became of a recovery request).
     QString notice() const;
 
 Q_SIGNALS:
@@ -44,6 +47,10 @@ private:
     QWidget* buildForm();
     // Validates and sends the form; does nothing while a request runs.
     void submit();
+    // "Forgot password?": asks for a recovery link to the typed address.
+    void requestRecovery();
+    // The typed address, or nothing (and the error shown) when it is none.
+    std::optional<QString> validEmail();
     void setCreateMode(bool create); // the mode switch: clears the error, keeps the texts
     void togglePasswordHidden();
     void clearFailed(Field field);
@@ -59,6 +66,7 @@ private:
     bool m_linkBusy = false;
     bool m_passwordHidden = true;
     QString m_error;
+    QString m_notice; // what became of a recovery request, until the mode flips
     Fields m_failed;
 
     ThemedLabel* m_heading = nullptr;
@@ -67,6 +75,7 @@ private:
     QLineEdit* m_password = nullptr;
     QAction* m_eye = nullptr;
     ThemedLabel* m_errorLabel = nullptr;
+    QPushButton* m_forgot = nullptr;
     BusyButton* m_submit = nullptr;
     ThemedLabel* m_question = nullptr;
     QPushButton* m_modeSwitch = nullptr;

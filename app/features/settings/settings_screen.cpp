@@ -5,6 +5,7 @@
 #include "core/theme/text_styles.h"
 #include "core/theme/theme_runtime.h"
 #include "core/theme/torv_style.h"
+#include "features/settings/coach_about.h"
 #include "features/settings/theme_mode_notifier.h"
 #include "features/update/update_checks.h"
 #include "main/navigator.h"
@@ -26,6 +27,7 @@
 #include <QKeyEvent>
 #include <QPainter>
 #include <QScrollArea>
+#include <QShowEvent>
 #include <QVBoxLayout>
 
 namespace torv {
@@ -142,6 +144,8 @@ SettingsScreen::SettingsScreen(Deps deps, QWidget* parent)
     , m_webSite(deps.webSite)
     , m_version(deps.version)
 {
+    if (deps.coach)
+        m_coachAbout = new CoachAboutController(*deps.coach, this);
     const SettingsStyle& s = kStyle;
     setObjectName(QStringLiteral("settings"));
     setAutoFillBackground(true);
@@ -261,6 +265,17 @@ QWidget* SettingsScreen::buildAbout()
         new ThemedLabel(QStringLiteral("Device disassembly made simple."), TextStyle::BodySmall));
     lines->addSpacing(s.badgeGap - s.aboutLineGap);
     lines->addWidget(new ModelBadge(false), 0, Qt::AlignLeft);
+    if (m_coachAbout) {
+        m_coachLine = new ThemedLabel(coachAboutText(m_coachAbout->value()), TextStyle::BodySmall);
+        m_coachLine->setObjectName(QStringLiteral("coachModel"));
+        m_coachLine->setWordWrap(true);
+        m_coachLine->setTextInteractionFlags(Qt::TextSelectableByMouse);
+        connect(m_coachAbout, &CoachAboutController::changed, m_coachLine,
+                [label = m_coachLine](const CoachAbout& value) {
+                    label->setPlainText(coachAboutText(value));
+                });
+        lines->addWidget(m_coachLine);
+    }
     auto* link = makeButton(m_webSite.host(), ButtonVariant::Text, QStringLiteral("public"));
     link->setObjectName(QStringLiteral("webSite"));
     link->setCursor(Qt::PointingHandCursor);
@@ -368,9 +383,16 @@ bool SettingsScreen::eventFilter(QObject* watched, QEvent* event)
     return QWidget::eventFilter(watched, event);
 }
 
+QString SettingsScreen::shownCoach() const
+{
+    return m_coachLine ? m_coachLine->plainText() : QString();
+}
+
 void SettingsScreen::showEvent(QShowEvent* event)
 {
     QWidget::showEvent(event);
+    if (m_coachAbout && !event->spontaneous())
+        m_coachAbout->refresh();
     // The page takes the keyboard, so Esc and Tab work at once.
     QWidget* focused = focusWidget();
     if (!focused || !isAncestorOf(focused))

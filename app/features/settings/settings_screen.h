@@ -14,9 +14,13 @@ class ThemeModeNotifier;
 class UpdateChecks;
 class ToggleSwitch;
 class GlyphIcon;
+class ThemedLabel;
+class TorvApi;
+class CoachAboutController;
 
 // The settings page, pushed above the shell: the account's e-mail, the theme switch, the
-// version with the product web site, a manual update check and signing out. It keeps no
+// version with what the coach runs on and the product web site, a manual update check and
+// signing out. It keeps no
 // state of its own; Esc and the back arrow close it.
 class TORV_APP_EXPORT SettingsScreen : public QWidget {
     Q_OBJECT
@@ -36,11 +40,13 @@ public:
         Navigator& navigator;
         QUrl webSite; // https; its host name is the link's text
         QString version;
+        TorvApi* coach = nullptr; // asked what the coach runs on; none: the line is left out
     };
 
     explicit SettingsScreen(Deps deps, QWidget* parent = nullptr);
 
     QString shownEmail() const;
+    QString shownCoach() const;
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
@@ -69,6 +75,8 @@ private:
     AccountValue* m_email = nullptr;
     GlyphIcon* m_themeIcon = nullptr;
     ToggleSwitch* m_themeSwitch = nullptr;
+    CoachAboutController* m_coachAbout = nullptr;
+    ThemedLabel* m_coachLine = nullptr;
 };
 
 } // namespace torv

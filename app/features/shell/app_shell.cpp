@@ -2,6 +2,7 @@
 
 #include "branding/torvane_wordmark.h"
 #include "features/auth/auth_screen.h"
+#include "features/auth/choose_password_screen.h"
 #include "features/home/home_screen.h"
 #include "features/shell/offline_screen.h"
 #include "features/shell/pulsing_mark.h"
@@ -76,6 +77,8 @@ QWidget* AppShell::build(Gate stage)
     case Gate::SignedOut: return new AuthScreen(m_state.backend().auth());
     case Gate::Ready: return new HomeScreen(m_state);
     case Gate::Offline: return new OfflineScreen(m_state.gate());
+    case Gate::ChoosingPassword:
+        return new ChoosePasswordScreen(m_state.backend().auth(), m_state.gate());
     }
     return new QWidget;
 }

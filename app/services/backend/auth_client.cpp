@@ -54,6 +54,9 @@ QString formValue(const QUrlQuery& query, const QString& key)
     return QUrl::fromPercentEncoding(encoded.toUtf8());
 }
 
+// Marks a stored verifier as a password recovery's, as the official client does.
+const QByteArray kRecoverySuffix = QByteArrayLiteral("/PASSWORD_RECOVERY");
+
 const QString kNoVerifier = QStringLiteral(
     "This sign-in link was not requested from this app. Sign in with your password instead.");
 const QString kNoCode = QStringLiteral("This sign-in link is incomplete. Sign in with your "
@@ -110,6 +113,7 @@ QString authEventName(AuthEvent event)
     case AuthEvent::SignedOut: return QStringLiteral("SIGNED_OUT");
     case AuthEvent::TokenRefreshed: return QStringLiteral("TOKEN_REFRESHED");
     case AuthEvent::UserUpdated: return QStringLiteral("USER_UPDATED");
+    case AuthEvent::PasswordRecovery: return QStringLiteral("PASSWORD_RECOVERY");
     }
     return {};
 }
@@ -246,11 +250,16 @@ void AuthClient::setLinkSignIn(LinkSignInState state)
 void AuthClient::setSession(std::optional<AuthSession> session, AuthEvent event)
 {
     m_session = std::move(session);
+    if (event == AuthEvent::PasswordRecovery)
+        m_recoveryPending = true;
+    else if (event == AuthEvent::SignedIn || event == AuthEvent::SignedOut || !m_session)
+        m_recoveryPending = false;
     if (m_session)
         persist(QJsonDocument(m_session->toJson()).toJson(QJsonDocument::Compact));
     else
         persist(std::nullopt);
-    if (event == AuthEvent::SignedIn || event == AuthEvent::SignedOut)
+    if (event == AuthEvent::SignedIn || event == AuthEvent::SignedOut ||
+        event == AuthEvent::PasswordRecovery)
         setLinkSignIn({}); // a failed link no longer matters
     Q_EMIT authStateChanged(event);
 }
@@ -335,15 +344,19 @@ QCoro::Task<AuthSession> AuthClient::exchangeCodeForSession(QString code)
         throw TransportError(QStringLiteral("The backend client is shut down"));
     if (!verifier || verifier->isEmpty())
         throw AuthError(kNoVerifier, 0, QStringLiteral("pkce_verifier_missing"));
+    QByteArray plainVerifier = *verifier;
+    const bool recovery = plainVerifier.endsWith(kRecoverySuffix);
+    if (recovery)
+        plainVerifier.chop(kRecoverySuffix.size());
     const QJsonObject body{{QStringLiteral("auth_code"), code},
-                           {QStringLiteral("code_verifier"), QString::fromLatin1(*verifier)}};
+                           {QStringLiteral("code_verifier"), QString::fromLatin1(plainVerifier)}};
     const QJsonObject answer =
         co_await call("POST", QStringLiteral("/token?grant_type=pkce"), compact(body), QString());
     if (!self)
         throw TransportError(QStringLiteral("The backend client is shut down"));
     AuthSession session = sessionFrom(answer);
     ++m_generation;
-    setSession(session, AuthEvent::SignedIn);
+    setSession(session, recovery ? AuthEvent::PasswordRecovery : AuthEvent::SignedIn);
     co_await m_verifierStore.remove();
     co_return session;
 }
@@ -409,6 +422,59 @@ QCoro::Task<AuthSession> AuthClient::signInWithPassword(QString email, QString p
     ++m_generation;
     setSession(session, AuthEvent::SignedIn);
     co_return session;
+}
+
+QCoro::Task<void> AuthClient::resetPasswordForEmail(QString email)
+{
+    QPointer<AuthClient> self(this);
+    const QString verifier = codeVerifier();
+    co_await m_verifierStore.save(verifier.toLatin1() + kRecoverySuffix);
+    if (!self)
+        throw TransportError(QStringLiteral("The backend client is shut down"));
+    const QJsonObject body{
+        {QStringLiteral("email"), email},
+        {QStringLiteral("code_challenge"), s256Challenge(verifier)},
+        {QStringLiteral("code_challenge_method"), QStringLiteral("s256")},
+        {QStringLiteral("gotrue_meta_security"),
+         QJsonObject{{QStringLiteral("captcha_token"), QJsonValue::Null}}},
+    };
+    const QString redirect =
+        QString::fromUtf8(QUrl::toPercentEncoding(QString::fromLatin1(linkRedirect)));
+    co_await call("POST", QStringLiteral("/recover?redirect_to=") + redirect, compact(body),
+                  QString());
+}
+
+QCoro::Task<AuthUser> AuthClient::updatePassword(QString password)
+{
+    QPointer<AuthClient> self(this);
+    if (!m_session)
+        throw AuthError(QStringLiteral("Auth session missing!"), 400,
+                        QStringLiteral("session_not_found"));
+    const quint64 generation = m_generation;
+    const QString token = co_await accessToken();
+    if (!self)
+        throw TransportError(QStringLiteral("The backend client is shut down"));
+    const QJsonObject body{{QStringLiteral("password"), password},
+                           {QStringLiteral("code_challenge"), QJsonValue::Null},
+                           {QStringLiteral("code_challenge_method"), QJsonValue::Null}};
+    const QJsonObject answer = co_await call("PUT", QStringLiteral("/user"), compact(body), token);
+    if (!self)
+        throw TransportError(QStringLiteral("The backend client is shut down"));
+    AuthUser user;
+    try {
+        user = AuthUser::fromJson(answer);
+    } catch (const DataFormatError& error) {
+        throw UnexpectedResponseError(error.message());
+    }
+    // Only the session the change was made for takes the answer: after a sign-out or another
+    // sign-in meanwhile, nothing changes here.
+    if (m_session && generation == m_generation) {
+        AuthSession updated = *m_session;
+        updated.user = user;
+        m_recoveryPending = false;
+        setSession(updated, AuthEvent::UserUpdated);
+    }
+    co_return user;
 }
 
 QCoro::Task<void> AuthClient::signOut()

@@ -21,7 +21,15 @@ class HttpTransport;
 class SessionStore;
 
 // The events of the authentication stream, in the service's own vocabulary.
-enum class AuthEvent { InitialSession, SignedIn, SignedOut, TokenRefreshed, UserUpdated };
+enum class AuthEvent {
+    InitialSession,
+    SignedIn,
+    SignedOut,
+    TokenRefreshed,
+    UserUpdated,
+    // Signed in by a password-recovery link: the user is to choose a new password.
+    PasswordRecovery
+};
 QString authEventName(AuthEvent event); // "INITIAL_SESSION", …
 
 // Where the app stands with a sign-in link (the confirmation link of a sign-up).
@@ -74,6 +82,14 @@ public:
     static bool isAuthLink(const QUrl& link);
     const LinkSignInState& linkSignIn() const { return m_linkSignIn; }
     QCoro::Task<AuthSession> signInWithPassword(QString email, QString password);
+    // Asks for a mail with a recovery link back to the app (linkRedirect). The verifier waits
+    // in the verifier store, marked as a recovery's: its link signs in with PasswordRecovery.
+    // The service answers alike whether or not the address has an account.
+    QCoro::Task<void> resetPasswordForEmail(QString email);
+    // Sets a new password for the signed-in user (UserUpdated); ends a pending recovery.
+    QCoro::Task<AuthUser> updatePassword(QString password);
+    // Signed in by a recovery link and no new password set yet.
+    bool passwordRecoveryPending() const { return m_recoveryPending; }
     // Drops the local session and announces SignedOut before telling the server; the
     // server's 401/403/404 are ignored, other failures reach the caller.
     QCoro::Task<void> signOut();
@@ -121,6 +137,7 @@ private:
     SessionStore& m_verifierStore;
     LinkSignInState m_linkSignIn;
     std::optional<AuthSession> m_session;
+    bool m_recoveryPending = false;
     quint64 m_generation = 0; // bumped by sign-in and sign-out; older refresh answers are dropped
     QTimer m_tick;
 

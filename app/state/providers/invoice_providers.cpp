@@ -1,5 +1,7 @@
 #include "state/app_state.h"
 
+#include "features/invoice/records/records_controller.h"
+#include "features/invoice/records/records_database.h"
 #include "features/invoice/services/invoice_storage.h"
 #include "features/invoice/state/invoice_draft_controller.h"
 #include "features/invoice/state/invoice_settings_controller.h"
@@ -22,6 +24,15 @@ InvoiceDraftController& AppState::invoiceDraft()
 {
     return lazy(m_invoiceDraft, [this] {
         return std::make_shared<InvoiceDraftController>(invoiceStorage(), invoiceSettings());
+    });
+}
+
+RecordsController& AppState::invoiceRecords()
+{
+    return lazy(m_invoiceRecords, [this] {
+        return std::make_shared<RecordsController>(
+            RecordsDatabase::defaultPath(invoiceStorage().dataDirectory()), invoiceSettings(),
+            invoiceDraft());
     });
 }
 

@@ -198,8 +198,8 @@ private Q_SLOTS:
         QCOMPARE(&state.invoiceSettings(), &state.invoiceSettings());
         QCOMPARE(&state.invoiceStorage(), &state.invoiceStorage());
         QVERIFY(state.invoiceSettings().isLoaded());
-        // The draft reserved its number from the shared settings holder.
-        QCOMPARE(state.invoiceSettings().settings().nextSequence, 2);
+        // The draft shows the shared settings' next number without taking it.
+        QCOMPARE(state.invoiceSettings().settings().nextSequence, 1);
         QVERIFY(draft.invoice().invoiceNumber.endsWith(QStringLiteral("-0001")));
     }
 

@@ -39,6 +39,8 @@ public:
                          QStringLiteral("0"), QStringLiteral("--seed"), QStringLiteral("sample"),
                          QStringLiteral("--password-cost"), QStringLiteral("minimum"),
                          QStringLiteral("--access-log"), QStringLiteral("off"),
+                         // the tests sign up many users from this one address
+                         QStringLiteral("--signups-per-client"), QStringLiteral("0"),
                          // enough verified guides for the list limits, whatever the sample holds
                          QStringLiteral("--synthetic-guides"), QStringLiteral("10")};
         args += extraArgs;

@@ -68,8 +68,9 @@ private Q_SLOTS:
         studio.start();
         QVERIFY(studio.settings->isLoaded());
         QCOMPARE(studio.settings->settings().favorites, defaultFavoriteServices());
-        // The fresh draft reserved sequence 1, and the stored settings already say 2.
-        QCOMPARE(studio.storedSettings()->nextSequence, 2);
+        // The fresh draft shows sequence 1 and takes nothing: a number is taken when a
+        // document is issued.
+        QCOMPARE(studio.storedSettings()->nextSequence, 1);
         QVERIFY(studio.draft->invoice().invoiceNumber.endsWith(QStringLiteral("-0001")));
         QVERIFY(studio.draft->invoice().invoiceNumber.startsWith(QStringLiteral("INV-")));
         QVERIFY(!studio.preferences.values.contains(kDraftKey)); // written only after an edit
@@ -106,7 +107,7 @@ private Q_SLOTS:
         QCOMPARE(studio.storedSettings()->favorites.size(), favorites);
     }
 
-    void sequenceReservation()
+    void draftsTakeNoNumber()
     {
         Studio studio;
         InvoiceSettings stored = InvoiceSettings::defaults();
@@ -115,15 +116,53 @@ private Q_SLOTS:
         studio.storeSettings(stored);
         studio.start();
         QCOMPARE(studio.draft->invoice().invoiceNumber, QStringLiteral("INV-0007"));
-        QCOMPARE(studio.storedSettings()->nextSequence, 8);
+        QCOMPARE(studio.storedSettings()->nextSequence, 7);
 
+        // Starting again, new or duplicated, shows the same next number and leaves no gap.
         studio.draft->setCustomerName(QStringLiteral("Ana"));
         studio.draft->duplicateCurrentInvoice();
-        QCOMPARE(studio.draft->invoice().invoiceNumber, QStringLiteral("INV-0008"));
+        QCOMPARE(studio.draft->invoice().invoiceNumber, QStringLiteral("INV-0007"));
         QCOMPARE(studio.draft->invoice().customer.name, QStringLiteral("Ana"));
-        QCOMPARE(studio.storedSettings()->nextSequence, 9);
+        studio.draft->newInvoice();
+        QCOMPARE(studio.draft->invoice().invoiceNumber, QStringLiteral("INV-0007"));
+        QCOMPARE(studio.storedSettings()->nextSequence, 7);
         QVERIFY(!studio.draft->isSavePending());
-        QCOMPARE(studio.storedDraft()->invoiceNumber, QStringLiteral("INV-0008"));
+        QCOMPARE(studio.storedDraft()->invoiceNumber, QStringLiteral("INV-0007"));
+
+        // Once the records have issued 7, the next draft shows 8.
+        studio.settings->raiseNextSequence(8);
+        studio.settings->raiseNextSequence(5); // never back
+        studio.draft->newInvoice();
+        QCOMPARE(studio.draft->invoice().invoiceNumber, QStringLiteral("INV-0008"));
+        QCOMPARE(studio.storedSettings()->nextSequence, 8);
+    }
+
+    void documentDefaultsApplyToNewDocuments()
+    {
+        Studio studio;
+        studio.start();
+        DocumentDefaults defaults = studio.settings->documentDefaults();
+        defaults.currencyCode = QStringLiteral("EUR");
+        defaults.taxEnabled = true;
+        defaults.taxPercent = 19;
+        defaults.taxLabel = QStringLiteral("VAT");
+        defaults.warrantyText = QStringLiteral("6 months");
+        defaults.termsText = QStringLiteral("Due in 14 days");
+        defaults.invoicePrefix = QStringLiteral("sh");
+        defaults.includeDateInNumber = false;
+        studio.settings->updateDocumentDefaults(defaults);
+        QCOMPARE(studio.settings->documentDefaults(), defaults);
+        QCOMPARE(studio.storedSettings()->defaultTaxLabel, QStringLiteral("VAT")); // stored
+
+        studio.draft->newInvoice();
+        const Invoice& invoice = studio.draft->invoice();
+        QCOMPARE(invoice.currencyCode, QStringLiteral("EUR"));
+        QVERIFY(invoice.taxEnabled);
+        QCOMPARE(invoice.taxPercent, 19.0);
+        QCOMPARE(invoice.taxLabel, QStringLiteral("VAT"));
+        QCOMPARE(invoice.warrantyText, QStringLiteral("6 months"));
+        QCOMPARE(invoice.termsText, QStringLiteral("Due in 14 days"));
+        QCOMPARE(invoice.invoiceNumber, QStringLiteral("SH-0001"));
     }
 
     void freshInvoiceTakesSettingsDefaults()
@@ -177,7 +216,7 @@ private Q_SLOTS:
         } else {
             QVERIFY(studio.draft->invoice().invoiceNumber != QStringLiteral("OLD-1"));
             QVERIFY(studio.draft->invoice().referenceNumber.isEmpty());
-            QCOMPARE(studio.storedSettings()->nextSequence, 2);
+            QCOMPARE(studio.storedSettings()->nextSequence, 1);
         }
     }
 
@@ -226,7 +265,7 @@ private Q_SLOTS:
         studio.draft->newInvoice();
         QVERIFY(!studio.draft->isSavePending());
         QVERIFY(!studio.draft->hasUnsavedContent());
-        QVERIFY(studio.draft->invoice().invoiceNumber != firstNumber);
+        QCOMPARE(studio.draft->invoice().invoiceNumber, firstNumber); // no number consumed
         QCOMPARE(studio.storedDraft()->invoiceNumber, studio.draft->invoice().invoiceNumber);
         QVERIFY(studio.storedDraft()->customer.isEmpty());
         const int writes = studio.preferences.writeCount;
@@ -496,7 +535,7 @@ private Q_SLOTS:
         Studio studio;
         studio.start();
         studio.preferences.failWrites = true;
-        studio.settings->reserveNextSequence();
+        studio.settings->raiseNextSequence(3); // the records issued 1 and 2
         QVERIFY(studio.settings->hasUnsavedChanges());
         QCOMPARE(studio.settings->settings().nextSequence, 3); // published anyway
         studio.preferences.failWrites = false;

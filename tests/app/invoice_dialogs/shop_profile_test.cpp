@@ -369,8 +369,9 @@ private Q_SLOTS:
         QVERIFY(!without.contains("/Subtype /Image") && !without.contains("/Subtype/Image"));
     }
 
-    // The imported copy is what prints: a small logo at its own size, a large photo at the
-    // size the import scaled it to.
+    // The imported copy is what prints: a small logo at its own size, a large photo scaled
+    // by the import and then, in the PDF, to 300 pixels per inch of the 40 points high it
+    // prints at on the Modern template (167 pixels high).
     void importedLogoPrintsAtItsStoredSize_data()
     {
         QTest::addColumn<QSize>("picked");
@@ -378,8 +379,8 @@ private Q_SLOTS:
         QTest::addColumn<QSize>("printed");
         QTest::newRow("small png") << QSize(300, 120) << QByteArray("PNG") << QSize(300, 120);
         QTest::newRow("large jpeg photo")
-            << QSize(3000, 2000) << QByteArray("JPEG") << QSize(kMaxLogoSide, 682);
-        QTest::newRow("tall png") << QSize(200, 2048) << QByteArray("PNG") << QSize(100, 1024);
+            << QSize(3000, 2000) << QByteArray("JPEG") << QSize(251, 167);
+        QTest::newRow("tall png") << QSize(200, 2048) << QByteArray("PNG") << QSize(16, 167);
     }
     void importedLogoPrintsAtItsStoredSize()
     {

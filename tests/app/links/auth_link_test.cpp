@@ -4,6 +4,7 @@
 #include "fresh_email.h"
 #include "link_fixture.h"
 #include "local_backend.h"
+#include "mail_folder.h"
 #include "single_instance.h"
 
 #include "services/backend/backend_client.h"
@@ -227,6 +228,61 @@ private Q_SLOTS:
         blockingWait(next.auth().handleLink(link));
         QVERIFY(next.auth().currentSession().has_value());
         QVERIFY(!QFileInfo::exists(file));
+    }
+
+    // A recovery link: the code flow as for a sign-up, announced as PASSWORD_RECOVERY, and a
+    // recovery pending until a new password is set.
+    void recoveryLinkAsksForANewPassword()
+    {
+        QTemporaryDir mail;
+        LocalBackend open;
+        QVERIFY(open.start({QStringLiteral("--mail-dir"), mail.path()}));
+        BackendSettings settings;
+        settings.url = open.url();
+        settings.anonKey = open.anonKey();
+        auto verifier = std::make_unique<MemorySessionStore>();
+        MemorySessionStore* stored = verifier.get();
+        BackendClient backend(settings, std::make_unique<MemorySessionStore>(), std::move(verifier),
+                              &m_network);
+        blockingWait(backend.initialize());
+        AuthClient& auth = backend.auth();
+        const QString email = freshEmail();
+        blockingWait(auth.signUp(email, kPassword));
+        blockingWait(auth.signOut());
+
+        blockingWait(auth.resetPasswordForEmail(email));
+        QVERIFY(stored->value.has_value());
+        QVERIFY(stored->value->endsWith("/PASSWORD_RECOVERY"));
+        const MailFolder folder{mail.path(), open.url()};
+        const QString mailed = folder.linkTo(email);
+        QCOMPARE(QUrlQuery(QUrl(mailed)).queryItemValue(QStringLiteral("type")),
+                 QStringLiteral("recovery"));
+        const QUrl link = MailFolder::follow(m_network, mailed);
+        QVERIFY(AuthClient::isAuthLink(link));
+
+        QSignalSpy events(&auth, &AuthClient::authStateChanged);
+        blockingWait(auth.handleLink(link));
+        QCOMPARE(events.count(), 1);
+        QCOMPARE(events.first().first().value<AuthEvent>(), AuthEvent::PasswordRecovery);
+        QVERIFY(auth.passwordRecoveryPending());
+        QVERIFY(!stored->value.has_value()); // spent
+
+        try {
+            blockingWait(auth.updatePassword(kPassword));
+            QFAIL("the same password was taken");
+        } catch (const AuthError& error) {
+            QCOMPARE(error.code(), QStringLiteral("same_password"));
+        }
+        QVERIFY(auth.passwordRecoveryPending());
+        events.clear();
+        const AuthUser user = blockingWait(auth.updatePassword(QStringLiteral("another horse 8")));
+        QCOMPARE(user.email, email);
+        QCOMPARE(events.count(), 1);
+        QCOMPARE(events.first().first().value<AuthEvent>(), AuthEvent::UserUpdated);
+        QVERIFY(!auth.passwordRecoveryPending());
+        blockingWait(auth.signOut());
+        blockingWait(auth.signInWithPassword(email, QStringLiteral("another horse 8")));
+        m_network.clearConnectionCache();
     }
 
     // The whole way: the mail's link, opened by the browser, starts the app a second time; that

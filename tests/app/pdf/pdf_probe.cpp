@@ -4,6 +4,8 @@
 #include <QRegularExpression>
 #include <QTemporaryFile>
 
+#include <algorithm>
+
 namespace torv::test {
 namespace {
 
@@ -61,5 +63,49 @@ int countOf(const QString& haystack, const QString& needle)
 }
 
 QString squeezed(const QString& text) { return text.simplified(); }
+
+QStringList pdfWordsLeftToRight(const QByteArray& pdf)
+{
+    const QString html = run(QStringLiteral("pdftotext"),
+                             {QStringLiteral("-bbox"), QStringLiteral("-f"), QStringLiteral("1"),
+                              QStringLiteral("-l"), QStringLiteral("1")},
+                             pdf);
+    static const QRegularExpression re(
+        QStringLiteral("<word xMin=\"([\\d.]+)\"[^>]*>([^<]*)</word>"));
+    QList<std::pair<double, QString>> words;
+    for (const QRegularExpressionMatch& m : re.globalMatch(html)) {
+        // Word boxes give a word's characters in the order they print: a right-to-left
+        // word is turned back into the order it is read in.
+        QString word = withoutDirectionMarks(m.captured(2));
+        const bool rightToLeft = std::any_of(word.begin(), word.end(), [](QChar c) {
+            return c.direction() == QChar::DirR || c.direction() == QChar::DirAL;
+        });
+        if (rightToLeft) {
+            QList<uint> characters = word.toUcs4();
+            std::reverse(characters.begin(), characters.end());
+            word = QString::fromUcs4(reinterpret_cast<const char32_t*>(characters.constData()),
+                                     characters.size());
+        }
+        words.append({m.captured(1).toDouble(), word});
+    }
+    std::stable_sort(words.begin(), words.end(),
+                     [](const auto& a, const auto& b) { return a.first < b.first; });
+    QStringList out;
+    for (const auto& word : words)
+        out.append(word.second);
+    return out;
+}
+
+QString withoutDirectionMarks(const QString& text)
+{
+    QString out;
+    for (QChar c : text) {
+        const char16_t u = c.unicode();
+        if (u != 0x200E && u != 0x200F && !(u >= 0x202A && u <= 0x202E) &&
+            !(u >= 0x2066 && u <= 0x2069))
+            out += c;
+    }
+    return out;
+}
 
 } // namespace torv::test

@@ -24,7 +24,13 @@ using namespace torv;
 
 namespace {
 
-enum class FontKind { OwnFiles, OwnFilesLackingGlyphs, SystemTrueType, QtMetricsOnly };
+enum class FontKind {
+    OwnFiles,
+    OwnFilesLackingGlyphs,
+    OwnFilesOtherScripts,
+    SystemTrueType,
+    QtMetricsOnly
+};
 
 // A set of fonts this process has not laid out text in yet: the letter spacing (which the
 // PDF writer does not use) differs from case to case, so every face the build needs is
@@ -40,6 +46,7 @@ InvoiceFonts freshFonts(FontKind kind, int serial)
     switch (kind) {
     case FontKind::OwnFiles:
     case FontKind::OwnFilesLackingGlyphs:
+    case FontKind::OwnFilesOtherScripts:
         fonts.regular = fresh(*own.regular);
         fonts.medium = fresh(*own.medium);
         fonts.bold = fresh(*own.bold);
@@ -310,6 +317,8 @@ void TestFontFaces::buildsOnAnyThread_data()
     const QList<std::pair<const char*, FontKind>> kinds = {
         {"own font files", FontKind::OwnFiles},
         {"own font files, text they lack", FontKind::OwnFilesLackingGlyphs},
+        {"own font files, Arabic and emoji from the fallback fonts",
+         FontKind::OwnFilesOtherScripts},
         {"system TrueType font", FontKind::SystemTrueType},
         {"font only Qt can embed", FontKind::QtMetricsOnly},
     };
@@ -328,6 +337,11 @@ void TestFontFaces::buildsOnAnyThread()
     Invoice invoice = test::workedExample();
     if (FontKind(kind) == FontKind::OwnFilesLackingGlyphs)
         invoice.customer.name += QStringLiteral(" 漢字");
+    if (FontKind(kind) == FontKind::OwnFilesOtherScripts) {
+        // Shaped with HarfBuzz fonts made on whichever thread first needs them.
+        invoice.customer.name = QStringLiteral("محمد علي");
+        invoice.device.model = QStringLiteral("\U0001F4F1 Pixel 8");
+    }
 
     QList<QByteArray> builds;
     for (int threads : steps)

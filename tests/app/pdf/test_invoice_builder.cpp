@@ -277,8 +277,8 @@ void TestInvoiceBuilder::fontScaleMultipliesTextSizes()
     const pdf::DrawOp* cell =
         findText(layout, QStringLiteral("Diagnostic Fee")); // a 9.5-point table cell
     QVERIFY(subtotal && cell);
-    QVERIFY(qAbs(subtotal->font.pointSizeF() - subtotalPt) < 1e-9);
-    QVERIFY(qAbs(cell->font.pointSizeF() - cellPt) < 1e-9);
+    QVERIFY(qAbs(subtotal->fontSize - subtotalPt) < 1e-9);
+    QVERIFY(qAbs(cell->fontSize - cellPt) < 1e-9);
     // Paddings are not scaled: the cell text starts 6 points into the table.
     QCOMPARE(cell->bounds.left(), layout.format.marginLeft + 26 + 6);
 }

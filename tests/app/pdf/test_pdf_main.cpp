@@ -2,7 +2,9 @@
 #include "test_invoice_builder.h"
 #include "test_invoice_templates.h"
 #include "test_layout_engine.h"
+#include "test_pdf_images.h"
 #include "test_render_command.h"
+#include "test_text_shaping.h"
 
 #include <QGuiApplication>
 #include <QtTest>
@@ -30,6 +32,14 @@ int main(int argc, char** argv)
     }
     {
         TestFontFaces t;
+        failures += QTest::qExec(&t, argc, argv);
+    }
+    {
+        TestTextShaping t;
+        failures += QTest::qExec(&t, argc, argv);
+    }
+    {
+        TestPdfImages t;
         failures += QTest::qExec(&t, argc, argv);
     }
     return failures == 0 ? 0 : 1;

@@ -7,6 +7,7 @@
 #include "core/theme/motion.h"
 #include "core/theme/theme_runtime.h"
 #include "features/auth/auth_screen.h"
+#include "features/settings/coach_about.h"
 #include "features/settings/settings_screen.h"
 #include "features/settings/theme_mode_notifier.h"
 #include "features/shell/app_shell.h"
@@ -105,7 +106,8 @@ struct Page {
                                      .updates = updates,
                                      .navigator = navigator,
                                      .webSite = kWebSite,
-                                     .version = QStringLiteral("1.1.0")});
+                                     .version = QStringLiteral("1.1.0"),
+                                     .coach = &state.api()});
         navigator.push(screen);
         navigator.resize(900, 720);
     }
@@ -179,6 +181,66 @@ private Q_SLOTS:
     {
         m_network.clearConnectionCache();
         ThemeRuntime::instance().apply(TorvTheme::dark());
+    }
+
+    // The About card's coach line for each thing the server can say.
+    void coachLineText_data()
+    {
+        QTest::addColumn<int>("state");
+        QTest::addColumn<QString>("coach");
+        QTest::addColumn<QString>("model");
+        QTest::addColumn<QString>("license");
+        QTest::addColumn<QString>("shown");
+        const int known = int(CoachAbout::State::Known);
+        const QString smol = QStringLiteral("HuggingFaceTB/SmolLM2-1.7B-Instruct");
+        QTest::newRow("model with its licence")
+            << known << QStringLiteral("local_model") << smol << QStringLiteral("apache-2.0")
+            << QStringLiteral("Coach model: HuggingFaceTB/SmolLM2-1.7B-Instruct · licence "
+                              "apache-2.0");
+        QTest::newRow("a file of the user's own")
+            << known << QStringLiteral("local_model") << QStringLiteral("my-model") << QString()
+            << QStringLiteral("Coach model: my-model · licence not recorded");
+        QTest::newRow("a provider")
+            << known << QStringLiteral("provider") << QStringLiteral("gpt-x") << QString()
+            << QStringLiteral("Coach model: gpt-x (through the server's "
+                              "provider)");
+        QTest::newRow("built in") << known << QStringLiteral("built_in") << QString() << QString()
+                                  << QStringLiteral("Coach: built-in answers, no language model");
+        QTest::newRow("asking") << int(CoachAbout::State::Checking) << QString() << QString()
+                                << QString() << QStringLiteral("Coach model: checking…");
+        QTest::newRow("no answer")
+            << int(CoachAbout::State::Unknown) << QString() << QString() << QString()
+            << QStringLiteral("Coach model: unknown (the server did not "
+                              "say)");
+    }
+    void coachLineText()
+    {
+        QFETCH(int, state);
+        QFETCH(QString, coach);
+        QFETCH(QString, model);
+        QFETCH(QString, license);
+        QFETCH(QString, shown);
+        QCOMPARE(coachAboutText({CoachAbout::State(state), coach, model, license}), shown);
+    }
+
+    // The page asks the server when it opens: the real server's built-in coach, and no answer
+    // from a server that is not there.
+    void coachLineAsksTheServer()
+    {
+        requireServer();
+        ScriptedUpdates updates;
+        {
+            auto app = signedInApp();
+            Page page(*app->state, updates);
+            page.navigator.show();
+            QTRY_COMPARE(page.screen->shownCoach(),
+                         QStringLiteral("Coach: built-in answers, no language model"));
+        }
+        auto offline = offlineApp(m_preferences);
+        Page page(*offline->state, updates);
+        page.navigator.show();
+        QTRY_COMPARE(page.screen->shownCoach(),
+                     QStringLiteral("Coach model: unknown (the server did not say)"));
     }
 
     // The switch shows the stored mode, flips it whatever the stored text was, and the next

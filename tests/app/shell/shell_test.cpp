@@ -2,6 +2,7 @@
 #include "fresh_email.h"
 #include "http_stub.h"
 #include "local_backend.h"
+#include "mail_folder.h"
 #include "tcp_relay.h"
 
 #include "core/prefs/preferences_store.h"
@@ -10,6 +11,7 @@
 #include "core/theme/theme_runtime.h"
 #include "data/repositories/profile_repository.h"
 #include "features/auth/auth_screen.h"
+#include "features/auth/choose_password_screen.h"
 #include "features/home/home_screen.h"
 #include "features/shell/app_shell.h"
 #include "features/shell/offline_screen.h"
@@ -346,6 +348,134 @@ private Q_SLOTS:
         const QFontMetrics lm(link->font());
         QVERIFY(qAbs(baseline(question, qm.height(), qm.ascent()) -
                      baseline(link, lm.height(), lm.ascent())) <= 1);
+    }
+
+    // "Forgot password?" belongs to sign-in mode and checks the address before asking.
+    void forgotPasswordOnTheForm()
+    {
+        auto offline = unreachableApp();
+        AuthScreen screen(offline->client->auth());
+        screen.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&screen));
+        QPushButton* forgot = button(screen, "forgotPassword");
+        QVERIFY(forgot);
+        QVERIFY(!forgot->isVisible()); // create mode
+        switchMode(screen, false);
+        QVERIFY(forgot->isVisible());
+        QCOMPARE(forgot->text(), QStringLiteral("Forgot password?"));
+        field(screen, "email")->setText(QStringLiteral("not an address"));
+        forgot->click();
+        QCOMPARE(screen.error(), QStringLiteral("Enter a valid email address."));
+        QCOMPARE(screen.failedFields(), AuthScreen::Fields(AuthScreen::Field::Email));
+        QCOMPARE(offline->requests.size(), 0);
+        QSignalSpy finished(&screen, &AuthScreen::submitFinished);
+        field(screen, "email")->setText(QStringLiteral("ana@example.org"));
+        forgot->click();
+        QVERIFY(screen.isBusy());
+        QVERIFY(!forgot->isEnabled());
+        QVERIFY(finished.wait(10000));
+        QCOMPARE(screen.error(),
+                 QStringLiteral("Could not reach Torvane AI. Check your connection."));
+        QVERIFY(!screen.isBusy());
+    }
+
+    // The whole way back into an account: "Forgot password?", the mail, its link through the
+    // app's link routing, the page that asks for a new password, then home.
+    void recoveryLinkLeadsToChoosingAPassword()
+    {
+        requireServer();
+        QTemporaryDir mail;
+        LocalBackend mailing;
+        QVERIFY(mailing.start({QStringLiteral("--mail-dir"), mail.path()}));
+        App running(mailing.url(), mailing.anonKey(), m_network,
+                    std::make_unique<MemorySessionStore>(), m_preferences);
+        AuthClient& auth = running.client->auth();
+        const QString email = freshEmail();
+        blockingWait(auth.signUp(email, password));
+        QVERIFY(waitForGate(running.gate(), Gate::Ready));
+        blockingWait(running.gate().signOut());
+        AppShell shell(*running.state);
+        AppLinks links;
+        routeAuthLinks(links, auth);
+
+        auto* signIn = qobject_cast<AuthScreen*>(shell.currentScreen());
+        QVERIFY(signIn);
+        switchMode(*signIn, false);
+        field(*signIn, "email")->setText(email);
+        QSignalSpy asked(signIn, &AuthScreen::submitFinished);
+        button(*signIn, "forgotPassword")->click();
+        QVERIFY(asked.wait(10000));
+        QCOMPARE(signIn->error(), QString());
+        QCOMPARE(signIn->notice(),
+                 QStringLiteral("If %1 has an account, a link to choose a new password is on its "
+                                "way.")
+                     .arg(email));
+
+        const MailFolder folder{mail.path(), mailing.url()};
+        QVERIFY(folder.newestTo(email).contains(QStringLiteral("Subject: Reset Your Password")));
+        const QUrl appLink = MailFolder::follow(m_network, folder.linkTo(email));
+        QVERIFY2(AuthClient::isAuthLink(appLink), qPrintable(appLink.toString()));
+        links.deliver(appLink);
+        QVERIFY(waitForGate(running.gate(), Gate::ChoosingPassword));
+        QCOMPARE(shell.shownStage(), Gate::ChoosingPassword);
+        auto* choose = qobject_cast<ChoosePasswordScreen*>(shell.currentScreen());
+        QVERIFY(choose);
+        QVERIFY(auth.passwordRecoveryPending());
+
+        struct Attempt {
+            QString typed;
+            QString error;
+        };
+        const Attempt refused[] = {
+            {QStringLiteral("short"), QStringLiteral("Password must be at least 8 characters.")},
+            {password, QStringLiteral("New password should be different from the old password.")},
+        };
+        for (const Attempt& attempt : refused) {
+            field(*choose, "newPassword")->setText(attempt.typed);
+            QSignalSpy done(choose, &ChoosePasswordScreen::submitFinished);
+            button(*choose, "savePassword")->click();
+            if (attempt.typed.size() >= 8)
+                QVERIFY(done.wait(10000));
+            QCOMPARE(choose->error(), attempt.error);
+            QCOMPARE(running.gate().state().gate, Gate::ChoosingPassword);
+        }
+        const QString chosen = QStringLiteral("a brand new horse 8");
+        field(*choose, "newPassword")->setText(chosen);
+        button(*choose, "savePassword")->click();
+        QVERIFY(waitForGate(running.gate(), Gate::Ready));
+        QVERIFY(!auth.passwordRecoveryPending());
+        QVERIFY(qobject_cast<HomeScreen*>(shell.currentScreen()));
+
+        blockingWait(running.gate().signOut());
+        QVERIFY_THROWS_EXCEPTION(AuthError, blockingWait(auth.signInWithPassword(email, password)));
+        blockingWait(auth.signInWithPassword(email, chosen));
+        QVERIFY(auth.currentSession().has_value());
+        m_network.clearConnectionCache();
+    }
+
+    // Cancelling the new password signs out rather than leaving a half-recovered session.
+    void choosingAPasswordCanBeCancelled()
+    {
+        requireServer();
+        QTemporaryDir mail;
+        LocalBackend mailing;
+        QVERIFY(mailing.start({QStringLiteral("--mail-dir"), mail.path()}));
+        App running(mailing.url(), mailing.anonKey(), m_network,
+                    std::make_unique<MemorySessionStore>(), m_preferences);
+        AuthClient& auth = running.client->auth();
+        const QString email = freshEmail();
+        blockingWait(auth.signUp(email, password));
+        blockingWait(running.gate().signOut());
+        blockingWait(auth.resetPasswordForEmail(email));
+        const MailFolder folder{mail.path(), mailing.url()};
+        blockingWait(auth.handleLink(MailFolder::follow(m_network, folder.linkTo(email))));
+        QVERIFY(waitForGate(running.gate(), Gate::ChoosingPassword));
+        ChoosePasswordScreen screen(auth, running.gate());
+        button(screen, "cancel")->click();
+        QVERIFY(waitForGate(running.gate(), Gate::SignedOut));
+        QVERIFY(!auth.passwordRecoveryPending());
+        blockingWait(auth.signInWithPassword(email, password)); // unchanged
+        m_network.clearConnectionCache();
     }
 
     void modeSwitchAndEye()

@@ -22,6 +22,12 @@
 #include <QTest>
 #include <QThread>
 
+#include "features/invoice/records/records_controller.h"
+#include "features/invoice/records/render/issued_pdf.h"
+
+#include <QDir>
+#include <QFileInfo>
+
 using namespace torv;
 
 namespace {
@@ -31,6 +37,7 @@ struct Dialog {
     StudioFixture fx;
     std::unique_ptr<QWidget> page;
     QPointer<PrintPreviewDialog> dialog;
+    std::unique_ptr<RecordsController> records; // none: the dialog records nothing
 
     Dialog()
     {
@@ -40,7 +47,8 @@ struct Dialog {
     }
     PrintPreviewDialog* open()
     {
-        dialog = new PrintPreviewDialog(fx.controllers(), fx.choosers, page.get(), page.get());
+        dialog = new PrintPreviewDialog(fx.controllers(), fx.choosers, page.get(), page.get(),
+                                        records.get());
         dialog->show();
         return dialog;
     }
@@ -75,6 +83,11 @@ struct Dialog {
             return c;
         });
     }
+    void keepRecords()
+    {
+        records = std::make_unique<RecordsController>(RecordsDatabase::defaultPath(fx.dir.path()),
+                                                      fx.settings, fx.draft);
+    }
     void setMargin(double marginMm)
     {
         fx.settings.updateTemplate(fx.settings.settings().templateConfig.copyWith(
@@ -108,6 +121,134 @@ const QList<bool> kAllDisabled = {false, false, false, false};
 class PreviewPrintTest : public QObject {
     Q_OBJECT
 private Q_SLOTS:
+    // Saving a PDF issues the draft once the file is chosen, and saves the stored document:
+    // saving again later gives the document as it was issued, under the same number.
+    void savingIssuesTheDraft()
+    {
+        Dialog d;
+        d.keepRecords();
+        ShopProfile shop = d.fx.settings.settings().shop;
+        shop.businessName = QStringLiteral("Okafor Repairs");
+        d.fx.settings.updateShop(shop);
+        d.fx.draft.setCustomerName(QStringLiteral("Maren Okafor"));
+        d.addItem(QStringLiteral("Display assembly"));
+        const QString provisional = d.fx.draft.invoice().invoiceNumber;
+        d.open();
+
+        d.fx.choosers.nextSave = std::nullopt; // cancelled: nothing issued
+        d.button("savePdf")->click();
+        QCOMPARE(d.records->count({}), 0);
+
+        const QString first = d.fx.dir.filePath(QStringLiteral("first.pdf"));
+        d.fx.choosers.nextSave = first;
+        d.button("savePdf")->click();
+        QCOMPARE(d.notice(), provisional + QStringLiteral(" issued. Saved to ") + first);
+        QCOMPARE(d.records->count({}), 1);
+        QCOMPARE(d.records->draftState(), DraftIssueState::Issued);
+        QString text = pdfText(first);
+        QVERIFY2(text.contains(provisional) && text.contains(QStringLiteral("Okafor Repairs")),
+                 qPrintable(text));
+
+        // The shop renames itself; the issued invoice keeps the name it was issued with.
+        shop.businessName = QStringLiteral("Renamed Ltd");
+        d.fx.settings.updateShop(shop);
+        const QString again = d.fx.dir.filePath(QStringLiteral("again.pdf"));
+        d.fx.choosers.nextSave = again;
+        d.button("savePdf")->click();
+        QCOMPARE(d.notice(), QStringLiteral("Saved to ") + again);
+        QCOMPARE(d.records->count({}), 1);
+        text = pdfText(again);
+        QVERIFY(text.contains(QStringLiteral("Okafor Repairs")));
+        QVERIFY(!text.contains(QStringLiteral("Renamed Ltd")));
+    }
+
+    // A re-print shows the logo the document was issued with, kept in the records, not the
+    // shop's logo of today.
+    void reprintsKeepTheLogoOfTheDay()
+    {
+        Dialog d;
+        d.keepRecords();
+        const auto logo = [&](Qt::GlobalColor colour) {
+            QImage image(8, 8, QImage::Format_RGB32);
+            image.fill(colour);
+            const QString path = d.fx.dir.filePath(QStringLiteral("logo-source.png"));
+            QVERIFY(image.save(path));
+            QVERIFY(d.fx.settings.setLogo(path));
+        };
+        logo(Qt::red);
+        d.fx.draft.setCustomerName(QStringLiteral("Ana"));
+        d.addItem(QStringLiteral("Battery"));
+        const RecordsResult<IssuedDocument> issued = d.records->issueDraft();
+        QVERIFY(issued);
+        logo(Qt::blue);
+        const std::optional<IssuedDocument> stored = d.records->document(issued->summary.id);
+        QVERIFY(stored);
+        const ShopProfile shop = IssuedPdf::shopOfTheDay(*stored, d.records->issuedLogoFolder());
+        QVERIFY(shop.logoPath);
+        QCOMPARE(QImage(*shop.logoPath).pixelColor(4, 4), QColor(Qt::red));
+        QVERIFY(IssuedPdf::build(*stored, d.records->issuedLogoFolder()).startsWith("%PDF"));
+    }
+
+    void printingIssuesTheDraft()
+    {
+        Dialog d;
+        d.keepRecords();
+        d.fx.draft.setCustomerName(QStringLiteral("Maren Okafor"));
+        d.addItem(QStringLiteral("Display assembly"));
+        d.open();
+        d.fx.choosers.nextPrint = std::nullopt; // cancelled: nothing issued
+        d.button("print")->click();
+        QCOMPARE(d.records->count({}), 0);
+        const QString file = d.fx.dir.filePath(QStringLiteral("printed.pdf"));
+        d.fx.choosers.nextPrint = PrintRequest{{}, 1, {}, file};
+        d.button("print")->click();
+        const QString number = d.fx.draft.invoice().invoiceNumber;
+        QTRY_COMPARE_WITH_TIMEOUT(d.notice(), number + QStringLiteral(" issued. Sent to printer."),
+                                  20000);
+        QCOMPARE(d.records->count({}), 1);
+        QVERIFY(pdfText(file).contains(number));
+        // A re-print takes no new number.
+        d.button("print")->click();
+        QTRY_COMPARE_WITH_TIMEOUT(d.notice(), QStringLiteral("Sent to printer."), 20000);
+        QCOMPARE(d.records->count({}), 1);
+    }
+
+    void whatCannotBeRecordedIsNotSaved_data()
+    {
+        QTest::addColumn<bool>("brokenRecords");
+        QTest::addColumn<QString>("notice");
+        QTest::newRow("no valid item")
+            << false << QStringLiteral("Add at least one item before saving.");
+        QTest::newRow("records unreadable")
+            << true << QStringLiteral("This invoice could not be recorded, so no PDF was saved: ");
+    }
+    void whatCannotBeRecordedIsNotSaved()
+    {
+        QFETCH(bool, brokenRecords);
+        QFETCH(QString, notice);
+        Dialog d;
+        if (brokenRecords) {
+            const QString path = RecordsDatabase::defaultPath(d.fx.dir.path());
+            QDir().mkpath(QFileInfo(path).absolutePath());
+            QFile file(path);
+            QVERIFY(file.open(QIODevice::WriteOnly));
+            file.write(QByteArray("not a database ").repeated(100));
+            file.close();
+            d.addItem(QStringLiteral("Battery"));
+        } else {
+            d.fx.draft.addBlankLineItem();
+        }
+        d.keepRecords();
+        d.open();
+        const QString path = d.fx.dir.filePath(QStringLiteral("out.pdf"));
+        d.fx.choosers.nextSave = path;
+        d.button("savePdf")->click();
+        QVERIFY2(d.notice().startsWith(notice), qPrintable(d.notice()));
+        QVERIFY(d.noticeIsError());
+        QVERIFY(!QFile::exists(path));
+        QCOMPARE(d.enabled(), kAllEnabled);
+    }
+
     void burstOfKeystrokesRendersOnce()
     {
         StudioFixture fx;

@@ -130,7 +130,9 @@ private Q_SLOTS:
         QFETCH(bool, replaced);
         Page page;
         enter(page.fx.draft);
-        const QString before = page.fx.draft.invoice().invoiceNumber;
+        // A reference alone is no content worth asking about; it shows whether the draft was
+        // replaced (a fresh draft shows the same number: drafts take none).
+        page.fx.draft.setReferenceNumber(QStringLiteral("marker"));
         bool asked = false;
         QString title;
         answerNextModal(
@@ -149,12 +151,12 @@ private Q_SLOTS:
         QCOMPARE(asked, asks);
         if (asks)
             QCOMPARE(title, QStringLiteral("Start a new invoice?"));
-        QCOMPARE(page.fx.draft.invoice().invoiceNumber != before, replaced);
+        QCOMPARE(page.fx.draft.invoice().referenceNumber.isEmpty(), replaced);
         if (replaced)
             QCOMPARE(page.field("customerName")->text(), QString());
     }
 
-    void duplicateTwiceGivesTwoNewNumbers()
+    void duplicateTwiceTakesNoNumber()
     {
         Page page;
         page.fx.draft.setCustomerName(QStringLiteral("Ana"));
@@ -163,9 +165,10 @@ private Q_SLOTS:
         const QString first = page.fx.draft.invoice().invoiceNumber;
         page.find<QAbstractButton>("duplicateInvoice")->click();
         const QString second = page.fx.draft.invoice().invoiceNumber;
-        QVERIFY(first != second);
-        QCOMPARE(page.fx.settings.settings().nextSequence, next + 2);
-        QVERIFY(second.endsWith(QStringLiteral("%1").arg(next + 1, 4, 10, QLatin1Char('0'))));
+        // Drafts show the next number and take it only when issued: no gaps.
+        QCOMPARE(first, second);
+        QCOMPARE(page.fx.settings.settings().nextSequence, next);
+        QVERIFY(second.endsWith(QStringLiteral("%1").arg(next, 4, 10, QLatin1Char('0'))));
         QCOMPARE(page.find<ReadonlyField>("invoiceNumber")->value(), second);
         QCOMPARE(page.field("customerName")->text(), QStringLiteral("Ana"));
     }
@@ -233,15 +236,18 @@ private Q_SLOTS:
     void shortcuts()
     {
         Page page;
-        // Ctrl+N with nothing entered: a fresh number at once.
-        const QString first = page.fx.draft.invoice().invoiceNumber;
+        // Ctrl+N with nothing entered: a fresh draft at once (the reference shows it).
+        page.fx.draft.setReferenceNumber(QStringLiteral("marker"));
         page.field("customerName")->setFocus();
         QTest::keyClick(page.field("customerName"), Qt::Key_N, Qt::ControlModifier);
-        const QString second = page.fx.draft.invoice().invoiceNumber;
-        QVERIFY(second != first);
-        // Ctrl+D duplicates.
+        QVERIFY(page.fx.draft.invoice().referenceNumber.isEmpty());
+        // Ctrl+D duplicates: the same content, dated now.
+        page.fx.draft.setReferenceNumber(QStringLiteral("kept"));
+        const QDateTime before = page.fx.draft.invoice().invoiceDate;
+        QTest::qWait(5);
         QTest::keyClick(page.field("customerName"), Qt::Key_D, Qt::ControlModifier);
-        QVERIFY(page.fx.draft.invoice().invoiceNumber != second);
+        QCOMPARE(page.fx.draft.invoice().referenceNumber, QStringLiteral("kept"));
+        QVERIFY(page.fx.draft.invoice().invoiceDate > before);
         // Ctrl+P opens the print preview; Esc closes it.
         QString opened;
         answerNextModal([&](QWidget* modal) {

@@ -5,6 +5,7 @@
 #include "shot_registry.h"
 
 #include "features/auth/auth_screen.h"
+#include "features/auth/choose_password_screen.h"
 #include "features/shell/app_shell.h"
 #include "features/shell/offline_screen.h"
 #include "features/shell/title_bar.h"
@@ -148,6 +149,45 @@ const ShotRegistration signInLinkFailed(
             context, false,
             QUrl(QStringLiteral("torvane://auth-callback?error=access_denied&error_code=otp_expired"
                                 "&error_description=Email+link+is+invalid+or+has+expired")));
+    });
+
+const ShotRegistration
+    signInForgot(ShotKind::Screen, "signin-forgot",
+                 "sign-in page after \"Forgot password?\": the recovery link is on its way",
+                 [](ShotContext& context) -> QWidget* {
+                     ShotBackend backend(context.preferences, Session::None, Server::Accepting);
+                     auto* screen = new AuthScreen(backend.client().auth());
+                     screen->findChild<QPushButton*>(QStringLiteral("modeSwitch"))->click();
+                     screen->findChild<QLineEdit*>(QStringLiteral("email"))
+                         ->setText(QStringLiteral("ana@example.org"));
+                     screen->findChild<QPushButton*>(QStringLiteral("forgotPassword"))->click();
+                     waitUntil([screen] { return !screen->isBusy(); });
+                     return backend.adopt(screen);
+                 });
+
+const ShotRegistration
+    choosePassword(ShotKind::Screen, "choose-password",
+                   "the page a recovery link opens: choose a new password, with a validation error",
+                   [](ShotContext& context) -> QWidget* {
+                       ShotBackend backend(context.preferences, Session::SignedIn);
+                       auto* screen = new ChoosePasswordScreen(backend.client().auth(),
+                                                               backend.state().gate());
+                       screen->findChild<QLineEdit*>(QStringLiteral("newPassword"))
+                           ->setText(QStringLiteral("short"));
+                       // The page's own validation sets the error shown.
+                       screen->findChild<QPushButton*>(QStringLiteral("savePassword"))->click();
+                       return backend.adopt(screen);
+                   });
+
+const ShotRegistration choosePasswordBusy(
+    ShotKind::Screen, "choose-password-busy",
+    "choose a new password while the new one is being saved", [](ShotContext& context) -> QWidget* {
+        ShotBackend backend(context.preferences, Session::SignedIn);
+        auto* screen = new ChoosePasswordScreen(backend.client().auth(), backend.state().gate());
+        screen->findChild<QLineEdit*>(QStringLiteral("newPassword"))
+            ->setText(QStringLiteral("a brand new horse"));
+        screen->findChild<QPushButton*>(QStringLiteral("savePassword"))->click();
+        return backend.adopt(screen);
     });
 
 const ShotRegistration offline(ShotKind::Screen, "offline", "the offline stage, idle",

@@ -45,6 +45,7 @@ private:
 
     QVBoxLayout* m_column;
     QString m_filledFrom;
+    quint64 m_filledGeneration = 0; // the draft's document the fields were filled from
     bool m_started = false;
 };
 

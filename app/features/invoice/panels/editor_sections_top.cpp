@@ -53,6 +53,7 @@ void EditorSection::start()
     const Invoice& invoice = m_ctl.draft.invoice();
     fill(invoice);
     m_filledFrom = invoice.invoiceNumber;
+    m_filledGeneration = m_ctl.draft.documentGeneration();
     sync(invoice);
     if (!m_started) {
         m_started = true;
@@ -63,9 +64,12 @@ void EditorSection::start()
 void EditorSection::follow()
 {
     const Invoice& invoice = m_ctl.draft.invoice();
-    if (invoice.invoiceNumber != m_filledFrom) {
+    // A new document (new, duplicated, opened) may show the same provisional number.
+    if (invoice.invoiceNumber != m_filledFrom ||
+        m_ctl.draft.documentGeneration() != m_filledGeneration) {
         fill(invoice);
         m_filledFrom = invoice.invoiceNumber;
+        m_filledGeneration = m_ctl.draft.documentGeneration();
     }
     sync(invoice);
 }

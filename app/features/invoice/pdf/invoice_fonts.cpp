@@ -1,5 +1,7 @@
 #include "invoice_fonts.h"
 
+#include "features/invoice/pdf/layout/pdf_fallback_fonts.h"
+#include "features/invoice/pdf/layout/pdf_font_face.h"
 #include "features/invoice/pdf/layout/pdf_font_files.h"
 
 #include <QFile>
@@ -40,7 +42,38 @@ std::optional<QFont> addFont(const QString& path, QFont::Weight weight)
     return font;
 }
 
+// A fallback font: known to Qt (its own font fallback then finds it for widgets) and to
+// the PDF writer's fallback list. Its family name, or empty when it does not load.
+QString addFallbackFont(const QString& path)
+{
+    const std::optional<QByteArray> bytes = readFontFile(path);
+    if (!bytes)
+        return {};
+    std::shared_ptr<const pdf::SfntFont> file = pdf::SfntFont::fromFile(*bytes);
+    if (!file || !file->hasTrueTypeOutlines())
+        return {};
+    const int id = QFontDatabase::addApplicationFontFromData(*bytes);
+    const QStringList families =
+        id >= 0 ? QFontDatabase::applicationFontFamilies(id) : QStringList();
+    if (families.isEmpty())
+        return {};
+    pdf::PdfFallbackFonts::add(
+        std::make_shared<const pdf::PdfFontFace>(QFont(families.first()), std::move(file)));
+    return families.first();
+}
+
 } // namespace
+
+QStringList InvoiceFonts::fallbackAssetPaths()
+{
+    // Cut down to their scripts by assets/fonts/fallback/make_fallback_fonts.py.
+    return {QStringLiteral(":/assets/fonts/fallback/NotoSansArabic-Regular.ttf"),
+            QStringLiteral(":/assets/fonts/fallback/NotoSansHebrew-Regular.ttf"),
+            QStringLiteral(":/assets/fonts/fallback/NotoSansBengali-Regular.ttf"),
+            QStringLiteral(":/assets/fonts/fallback/NotoSansKhmer-Regular.ttf"),
+            QStringLiteral(":/assets/fonts/fallback/NotoSansArmenian-Regular.ttf"),
+            QStringLiteral(":/assets/fonts/fallback/Symbola-Emoji.ttf")};
+}
 
 QStringList InvoiceFonts::assetPaths()
 {
@@ -69,7 +102,15 @@ InvoiceFonts InvoiceFonts::load(const QStringList& paths)
 const InvoiceFonts& InvoiceFonts::ensureLoaded()
 {
     // Loaded once for the run; a failure leaves the set empty for good.
-    static const InvoiceFonts fonts = load(assetPaths());
+    static const InvoiceFonts fonts = [] {
+        InvoiceFonts loaded = load(assetPaths());
+        for (const QString& path : fallbackAssetPaths()) {
+            const QString family = addFallbackFont(path);
+            if (!family.isEmpty())
+                loaded.fallbackFamilies.append(family);
+        }
+        return loaded;
+    }();
     return fonts;
 }
 

@@ -20,6 +20,13 @@ public:
     static InvoiceFonts load(const QStringList& assetPaths);
     static QStringList assetPaths();
 
+    // The fonts that print the scripts and signs the four lack (Arabic, Hebrew, Bengali,
+    // Khmer, Armenian, emoji), for the PDF writer's fallback and for Qt's, so that the
+    // studio's widgets show them too. Loaded by ensureLoaded, in this order of preference.
+    static QStringList fallbackAssetPaths();
+    // The fallback fonts that loaded, by family name.
+    QStringList fallbackFamilies;
+
     std::optional<QFont> regular;
     std::optional<QFont> medium;
     std::optional<QFont> bold;

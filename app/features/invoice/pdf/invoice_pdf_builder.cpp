@@ -2,6 +2,7 @@
 
 #include "features/invoice/models/invoice_template.h"
 #include "features/invoice/pdf/invoice_text_rules.h"
+#include "features/invoice/pdf/layout/pdf_image_encoding.h"
 #include "features/invoice/pdf/regular_file.h"
 #include "features/invoice/pdf/templates/compact_invoice_template.h"
 #include "features/invoice/pdf/templates/minimal_invoice_template.h"
@@ -37,6 +38,8 @@ std::optional<QImage> InvoicePdfBuilder::loadLogo(const std::optional<QString>& 
     QImage image = QImage::fromData(*bytes);
     if (image.isNull())
         return std::nullopt;
+    // So that a JPEG logo is embedded as the JPEG it is (see PdfImageSources).
+    pdf::PdfImageSources::remember(image, *bytes);
     return image;
 }
 

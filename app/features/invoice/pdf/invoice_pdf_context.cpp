@@ -1,6 +1,7 @@
 #include "invoice_pdf_context.h"
 
 #include "features/invoice/models/money_formatter.h"
+#include "features/invoice/pdf/layout/pdf_bidi.h"
 
 namespace torv {
 
@@ -37,7 +38,9 @@ QColor InvoicePdfContext::accent() const
 
 QString InvoicePdfContext::money(Money amount) const
 {
-    return MoneyFormatter::format(amount, m_invoice.currencyCode);
+    // A right-to-left currency sign stays where the formatter put it, beside the amount
+    // rather than turning the amount around it (see isolateRightToLeftRuns).
+    return pdf::isolateRightToLeftRuns(MoneyFormatter::format(amount, m_invoice.currencyCode));
 }
 
 bool InvoicePdfContext::printsCustomer() const

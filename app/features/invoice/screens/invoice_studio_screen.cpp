@@ -6,6 +6,7 @@
 #include "features/invoice/panels/invoice_editor_panel.h"
 #include "features/invoice/panels/live_preview_panel.h"
 #include "features/invoice/pdf/invoice_fonts.h"
+#include "features/invoice/records/records_controller.h"
 #include "features/invoice/screens/print_preview_dialog.h"
 #include "features/invoice/screens/studio_body.h"
 #include "features/invoice/screens/studio_toolbar.h"
@@ -114,7 +115,9 @@ InvoiceLivePreviewPanel* InvoiceStudioScreen::preview() const { return m_body->p
 void InvoiceStudioScreen::newInvoice()
 {
     InvoiceDraftController& draft = m_env.controllers.draft;
-    if (draft.hasUnsavedContent()) {
+    // An issued draft is kept in the records: starting afresh loses nothing.
+    const bool kept = m_env.records && m_env.records->draftState() == DraftIssueState::Issued;
+    if (draft.hasUnsavedContent() && !kept) {
         QPointer<InvoiceStudioScreen> self(this);
         const bool confirmed = confirmStartNewInvoice(this);
         if (!self || !confirmed)
@@ -127,7 +130,7 @@ void InvoiceStudioScreen::duplicateInvoice() { m_env.controllers.draft.duplicate
 
 void InvoiceStudioScreen::openPrintPreview(bool thenSave)
 {
-    PrintPreviewDialog dialog(m_env.controllers, m_env.choosers, this, this);
+    PrintPreviewDialog dialog(m_env.controllers, m_env.choosers, this, this, m_env.records);
     if (thenSave)
         QMetaObject::invokeMethod(&dialog, &PrintPreviewDialog::savePdf, Qt::QueuedConnection);
     dialog.exec();

@@ -15,6 +15,7 @@ class StudioBody;
 class StudioChoosers;
 class StudioToolbar;
 class PrintPreviewDialog;
+class RecordsController;
 
 // What the studio page needs from outside: the two holders, the platform choosers and a way
 // back to the page below.
@@ -23,6 +24,9 @@ struct StudioEnvironment {
     StudioChoosers& choosers;
     // Asks the navigator to pop this page; it may refuse.
     std::function<void()> back;
+    // The shop's records: printing and saving a PDF issue the draft into them. Without them
+    // (some tests) the studio prints the draft as it is and records nothing.
+    RecordsController* records = nullptr;
 };
 
 // The Invoice Studio page: the toolbar above the editor beside the live preview (or, narrower

@@ -4,6 +4,8 @@
 #include "features/invoice/dialogs/template_customizer_dialog.h"
 #include "features/invoice/panels/pdf_preview_view.h"
 #include "features/invoice/pdf/invoice_pdf_builder.h"
+#include "features/invoice/records/records_controller.h"
+#include "features/invoice/records/render/issued_pdf.h"
 #include "features/invoice/screens/pdf_print_job.h"
 #include "features/invoice/screens/studio_platform.h"
 #include "features/invoice/services/invoice_storage.h"
@@ -36,6 +38,7 @@ const QString kPrinterError =
     QStringLiteral("Couldn't reach the printer. Check that a printer is connected and try again.");
 const QString kSaveError =
     QStringLiteral("Couldn't save the PDF. Choose a different location and try again.");
+const QString kNoItemsToSave = QStringLiteral("Add at least one item before saving.");
 
 // The preview's frame: surface variant with rounded corners.
 class PreviewFrame final : public QWidget {
@@ -67,10 +70,12 @@ QString PrintPreviewDialog::suggestedFileName(const QString& invoiceNumber)
 }
 
 PrintPreviewDialog::PrintPreviewDialog(StudioControllers controllers, StudioChoosers& choosers,
-                                       QWidget* studioPage, QWidget* parent)
+                                       QWidget* studioPage, QWidget* parent,
+                                       RecordsController* records)
     : QDialog(parent)
     , m_ctl(controllers)
     , m_choosers(choosers)
+    , m_records(records)
     , m_studioPage(studioPage)
     , m_preview(new PdfPreviewView)
     , m_print(new BusyButton(QStringLiteral("Print"), ButtonVariant::Filled,
@@ -150,6 +155,26 @@ QByteArray PrintPreviewDialog::generate() const
     return InvoicePdfBuilder::build(settings.templateConfig, m_ctl.draft.invoice(), settings.shop);
 }
 
+std::optional<IssuedDocument> PrintPreviewDialog::issue(const QString& whatNot, bool* newlyIssued)
+{
+    *newlyIssued = false;
+    if (!m_records)
+        return IssuedDocument{};
+    if (m_ctl.draft.invoice().validItems().isEmpty()) {
+        toast(kNoItemsToSave, true);
+        return std::nullopt;
+    }
+    *newlyIssued = m_records->draftState() != DraftIssueState::Issued;
+    RecordsResult<IssuedDocument> issued = m_records->issueDraft();
+    if (!issued) {
+        toast(QStringLiteral("This invoice could not be recorded, so ") + whatNot +
+                  QStringLiteral(": ") + issued.error,
+              true);
+        return std::nullopt;
+    }
+    return *issued.value;
+}
+
 void PrintPreviewDialog::setBusy(bool busy)
 {
     m_busy = busy;
@@ -194,23 +219,39 @@ void PrintPreviewDialog::print()
         setBusy(false); // cancelled: nothing to say
         return;
     }
+    // Printing issues the draft: it is stored under its number first, and the stored
+    // document is what goes to the printer.
+    bool newlyIssued = false;
+    const std::optional<IssuedDocument> issued =
+        issue(QStringLiteral("nothing was printed"), &newlyIssued);
+    if (!issued) {
+        setBusy(false);
+        return;
+    }
+    const bool recorded = m_records && issued->summary.id != 0;
     // The document as it is when the printing system asks for it.
-    const QByteArray pdf = generate();
+    const QByteArray pdf =
+        recorded ? IssuedPdf::build(*issued, m_records->issuedLogoFolder()) : generate();
     if (pdf.isEmpty()) {
         toast(kPrinterError, true);
         setBusy(false);
         return;
     }
     // The page the document was laid out on (a thermal roll is as long as its content).
-    const pdf::PdfPageFormat laidOut = InvoicePdfBuilder::pageFormat(
-        m_ctl.settings.settings().templateConfig, m_ctl.draft.invoice());
+    const pdf::PdfPageFormat laidOut =
+        recorded ? IssuedPdf::pageFormat(*issued)
+                 : InvoicePdfBuilder::pageFormat(m_ctl.settings.settings().templateConfig,
+                                                 m_ctl.draft.invoice());
     const PdfPageFormat printed{laidOut.width, laidOut.height};
+    const QString sent = newlyIssued
+                             ? issued->summary.number + QStringLiteral(" issued. Sent to printer.")
+                             : QStringLiteral("Sent to printer.");
     PdfPrintJob::start(
-        pdf, *request, printed, name,
-        [self](bool ok) {
+        pdf, *request, printed, recorded ? documentName(issued->summary.number) : name,
+        [self, sent](bool ok) {
             if (!self)
                 return; // closed meanwhile: finish without a notice
-            self->toast(ok ? QStringLiteral("Sent to printer.") : kPrinterError, !ok);
+            self->toast(ok ? sent : kPrinterError, !ok);
             self->setBusy(false);
         },
         // Not the dialog: closing it must not stop a job half-submitted.
@@ -231,13 +272,25 @@ void PrintPreviewDialog::savePdf()
         setBusy(false);
         return;
     }
+    // Saving issues the draft, as printing does; the stored document is what is saved.
+    bool newlyIssued = false;
+    const std::optional<IssuedDocument> issued =
+        issue(QStringLiteral("no PDF was saved"), &newlyIssued);
+    if (!issued) {
+        setBusy(false);
+        return;
+    }
+    const bool recorded = m_records && issued->summary.id != 0;
     // An empty document means the paper leaves no room to print on: say so, rather than
     // blaming the chosen location.
-    const QByteArray pdf = generate();
+    const QByteArray pdf =
+        recorded ? IssuedPdf::build(*issued, m_records->issuedLogoFolder()) : generate();
     if (pdf.isEmpty())
         toast(kPaperError, true);
     else if (writeFileAtomically(*path, pdf))
-        toast(QStringLiteral("Saved to ") + *path, false);
+        toast((newlyIssued ? issued->summary.number + QStringLiteral(" issued. ") : QString()) +
+                  QStringLiteral("Saved to ") + *path,
+              false);
     else
         toast(kSaveError, true);
     setBusy(false);

@@ -11,15 +11,22 @@ namespace torv {
 
 class BusyButton;
 class PdfPreviewView;
+class RecordsController;
 class StudioChoosers;
+struct IssuedDocument;
 
 // The current invoice in a large preview, with printing (through the system print dialog,
 // as PDF) and saving as a PDF file. While one of them runs the buttons are disabled.
+//
+// With the records, printing and saving issue the draft first (once the user has chosen the
+// printer or the file, so a cancel takes no number): it is stored under its number, and what
+// is printed or saved is the issued document, built from what was stored. A draft that
+// cannot be recorded is neither printed nor saved.
 class PrintPreviewDialog : public QDialog {
     Q_OBJECT
 public:
     PrintPreviewDialog(StudioControllers controllers, StudioChoosers& choosers, QWidget* studioPage,
-                       QWidget* parent = nullptr);
+                       QWidget* parent = nullptr, RecordsController* records = nullptr);
 
     bool isBusy() const { return m_busy; }
     PdfPreviewView* preview() const { return m_preview; }
@@ -36,9 +43,14 @@ private:
     // has gone.
     void toast(const QString& text, bool error);
     QByteArray generate() const;
+    // Issues the draft (or finds it issued already). Nothing, after an error notice ending in
+    // `whatNot`, when it cannot be recorded; without records an empty document, which tells
+    // the caller to print the draft as it is.
+    std::optional<IssuedDocument> issue(const QString& whatNot, bool* newlyIssued);
 
     StudioControllers m_ctl;
     StudioChoosers& m_choosers;
+    QPointer<RecordsController> m_records;
     QPointer<QWidget> m_studioPage;
     PdfPreviewView* m_preview;
     QList<QPushButton*> m_buttons;

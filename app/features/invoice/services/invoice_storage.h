@@ -39,6 +39,7 @@ public:
     // False for a blank path or when no file is there (a folder is no logo).
     bool logoExists(const QString& path) const;
     QString logoFolder() const;
+    const QString& dataDirectory() const { return m_dataDirectory; }
 
     // The name with \ / : * ? " < > | replaced by "_", trimmed; "invoice" when nothing is left.
     static QString sanitizeFilename(const QString& name);

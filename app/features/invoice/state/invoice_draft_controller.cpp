@@ -32,19 +32,16 @@ void InvoiceDraftController::load()
 {
     std::optional<Invoice> stored = m_storage.loadDraft();
     if (stored && stored->hasMeaningfulContent()) {
-        publish(std::move(*stored));
+        publishReplacement(std::move(*stored));
         return;
     }
     // Shown at once, written only after the first edit or by a later operation.
     startFreshInvoice(false);
 }
 
-QString InvoiceDraftController::reserveNumber(const QDateTime& now)
+QString InvoiceDraftController::provisionalNumber(const QDateTime& now) const
 {
-    const int reserved = m_settings.reserveNextSequence();
-    return InvoiceNumberService::generate(
-        m_settings.settings().copyWith([&](InvoiceSettings& s) { s.nextSequence = reserved; }),
-        now);
+    return InvoiceNumberService::generate(m_settings.settings(), now);
 }
 
 void InvoiceDraftController::startFreshInvoice(bool persist)
@@ -52,7 +49,7 @@ void InvoiceDraftController::startFreshInvoice(bool persist)
     const InvoiceSettings snapshot = m_settings.settings();
     const QDateTime now = QDateTime::currentDateTime();
 
-    Invoice fresh(reserveNumber(now), now);
+    Invoice fresh(provisionalNumber(now), now);
     fresh.currencyCode = snapshot.currencyCode;
     fresh.templateId = enumName(snapshot.templateConfig.templateId);
     fresh.taxEnabled = snapshot.defaultTaxEnabled;
@@ -62,7 +59,7 @@ void InvoiceDraftController::startFreshInvoice(bool persist)
     fresh.termsText = snapshot.defaultTermsText;
     fresh.showDeviceSection = snapshot.templateConfig.showDeviceSection;
 
-    publish(std::move(fresh));
+    publishReplacement(std::move(fresh));
     if (persist)
         saveNow();
 }
@@ -71,6 +68,12 @@ void InvoiceDraftController::publish(Invoice invoice)
 {
     m_invoice = std::move(invoice);
     Q_EMIT changed();
+}
+
+void InvoiceDraftController::publishReplacement(Invoice invoice)
+{
+    ++m_generation;
+    publish(std::move(invoice));
 }
 
 void InvoiceDraftController::edit(const std::function<void(Invoice&)>& change)
@@ -110,9 +113,23 @@ void InvoiceDraftController::newInvoice()
 void InvoiceDraftController::duplicateCurrentInvoice()
 {
     const QDateTime now = QDateTime::currentDateTime();
-    const QString number = reserveNumber(now);
     m_saveTimer->cancel();
-    publish(m_invoice.duplicateWithNewNumber(number, now));
+    publishReplacement(m_invoice.duplicateWithNewNumber(provisionalNumber(now), now));
+    saveNow();
+}
+
+void InvoiceDraftController::duplicateIntoDraft(const Invoice& source)
+{
+    const QDateTime now = QDateTime::currentDateTime();
+    m_saveTimer->cancel();
+    publishReplacement(source.duplicateWithNewNumber(provisionalNumber(now), now));
+    saveNow();
+}
+
+void InvoiceDraftController::replaceDraft(Invoice invoice)
+{
+    m_saveTimer->cancel();
+    publishReplacement(std::move(invoice));
     saveNow();
 }
 

@@ -33,6 +33,10 @@ public:
     ~InvoiceDraftController() override;
 
     const Invoice& invoice() const { return m_invoice; }
+    // Rises whenever the draft is replaced by another document (new, duplicated, opened,
+    // issued), not by edits: the editor refills its fields when it moves. The number cannot
+    // tell, as a new draft shows the same provisional number as the one it replaces.
+    quint64 documentGeneration() const { return m_generation; }
     // Whether discarding the current invoice loses something worth a confirmation.
     bool hasUnsavedContent() const { return m_invoice.hasMeaningfulContent(); }
     bool isSavePending() const { return m_saveTimer->isPending(); }
@@ -41,10 +45,20 @@ public:
     // Writes now instead of waiting for the timer (e.g. when the studio closes).
     void flushPendingSave();
 
-    // Replaces the draft by a fresh invoice with the next number and writes it at once.
+    // Replaces the draft by a fresh invoice with the provisional next number and writes it at
+    // once.
     void newInvoice();
-    // Replaces the draft by a copy of it with the next number, dated now, nothing paid.
+    // Replaces the draft by a copy of it with the provisional next number, dated now, nothing
+    // paid.
     void duplicateCurrentInvoice();
+    // Replaces the draft by a copy of `source` (an issued document) as a new draft: the
+    // provisional next number, dated now, nothing paid, no due date.
+    void duplicateIntoDraft(const Invoice& source);
+    // Replaces the draft by `invoice` as it is (the document just issued from it, or an issued
+    // document opened for a correction) and writes it at once.
+    void replaceDraft(Invoice invoice);
+    // The number a draft started now shows: taken from the settings, consuming nothing.
+    QString provisionalNumber(const QDateTime& now) const;
 
     void setTemplateId(const QString& name);
     void setReferenceNumber(const QString& text);
@@ -92,11 +106,11 @@ Q_SIGNALS:
 private:
     void load();
     void startFreshInvoice(bool persist);
-    // Reserves the next sequence number and gives the invoice number made from it.
-    QString reserveNumber(const QDateTime& now);
     // The edit step: copy, change, publish, restart the save timer.
     void edit(const std::function<void(Invoice&)>& change);
     void publish(Invoice invoice);
+    // Publishes another document in place of the draft.
+    void publishReplacement(Invoice invoice);
     void scheduleSave();
     void saveNow();
 
@@ -105,6 +119,7 @@ private:
     std::unique_ptr<DebounceTimer> m_saveTimer;
     Invoice m_invoice;
     bool m_unwritten = false;
+    quint64 m_generation = 0;
 };
 
 } // namespace torv

@@ -55,6 +55,13 @@ int InvoiceSettingsController::reserveNextSequence()
     return reserved;
 }
 
+void InvoiceSettingsController::raiseNextSequence(int atLeast)
+{
+    if (atLeast <= m_settings.nextSequence)
+        return;
+    edit([&](InvoiceSettings& s) { s.nextSequence = atLeast; });
+}
+
 void InvoiceSettingsController::updateShop(const ShopProfile& profile)
 {
     edit([&](InvoiceSettings& s) { s.shop = profile; });
@@ -77,6 +84,28 @@ void InvoiceSettingsController::clearLogo()
 void InvoiceSettingsController::updateTemplate(const InvoiceTemplateConfig& config)
 {
     edit([&](InvoiceSettings& s) { s.templateConfig = config; });
+}
+
+DocumentDefaults InvoiceSettingsController::documentDefaults() const
+{
+    const InvoiceSettings& s = m_settings;
+    return DocumentDefaults{s.currencyCode,    s.defaultTaxEnabled,   s.defaultTaxPercent,
+                            s.defaultTaxLabel, s.defaultWarrantyText, s.defaultTermsText,
+                            s.invoicePrefix,   s.includeDateInNumber};
+}
+
+void InvoiceSettingsController::updateDocumentDefaults(const DocumentDefaults& defaults)
+{
+    edit([&](InvoiceSettings& s) {
+        s.currencyCode = defaults.currencyCode;
+        s.defaultTaxEnabled = defaults.taxEnabled;
+        s.defaultTaxPercent = defaults.taxPercent;
+        s.defaultTaxLabel = defaults.taxLabel;
+        s.defaultWarrantyText = defaults.warrantyText;
+        s.defaultTermsText = defaults.termsText;
+        s.invoicePrefix = defaults.invoicePrefix;
+        s.includeDateInNumber = defaults.includeDateInNumber;
+    });
 }
 
 FavoriteService InvoiceSettingsController::addFavorite(const QString& name, Money defaultPrice,

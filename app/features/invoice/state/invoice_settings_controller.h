@@ -8,6 +8,20 @@ namespace torv {
 
 class InvoiceStorage;
 
+// The settings that every new document starts from, edited together.
+struct DocumentDefaults {
+    QString currencyCode;
+    bool taxEnabled = false;
+    double taxPercent = 0;
+    QString taxLabel;
+    QString warrantyText;
+    QString termsText;
+    QString invoicePrefix;
+    bool includeDateInNumber = true;
+
+    friend bool operator==(const DocumentDefaults&, const DocumentDefaults&) = default;
+};
+
 // Owns the studio settings. Every operation publishes a whole new value (changed()) and then
 // stores it. Loading happens on construction: nothing readable stored gives the defaults with
 // the default favourites, and the result is stored at once.
@@ -25,6 +39,9 @@ public:
 
     // Gives the current nextSequence and advances it by one.
     int reserveNextSequence();
+    // Moves nextSequence up to `atLeast` (the records' sequence after an issue), never down;
+    // nothing is published or written when it is there already.
+    void raiseNextSequence(int atLeast);
     void updateShop(const ShopProfile& profile);
     // Imports the image and points the shop at the copy; false (and no change) when the file
     // is refused.
@@ -32,6 +49,9 @@ public:
     // Forgets the logo; the copied file stays on disk.
     void clearLogo();
     void updateTemplate(const InvoiceTemplateConfig& config);
+    DocumentDefaults documentDefaults() const;
+    // Replaces the defaults of new documents (documents already started keep theirs).
+    void updateDocumentDefaults(const DocumentDefaults& defaults);
     // Appends a service with a new UUID and the next sort order; gives the new service.
     FavoriteService addFavorite(const QString& name, Money defaultPrice, double defaultTaxPercent,
                                 bool isFavorite);

@@ -14,6 +14,7 @@ namespace torv::pdf {
 enum class TextAlign { Left, Center, Right };
 enum class MainAxis { Start, End, Center, SpaceBetween };
 enum class CrossAxis { Start, Center, End, Stretch };
+enum class ImageColors { AsIs, Grey };
 
 struct TextSpan {
     QString text;
@@ -60,7 +61,8 @@ BlockPtr box(const BoxStyle& style, BlockPtr child = {});
 // A full-width horizontal line.
 BlockPtr rule(double thickness, const QColor& color);
 // An image scaled to a height, keeping its aspect ratio (narrowed to fit the width).
-BlockPtr image(const QImage& image, double height);
+// Grey: printed in shades of grey, as a receipt printer prints it best.
+BlockPtr image(const QImage& image, double height, ImageColors colors = ImageColors::AsIs);
 // A QR code of the UTF-8 text, size x size points, modules drawn as rectangles.
 // An empty block when the text cannot be encoded.
 BlockPtr qrCode(const QString& data, double size, const QColor& color = Qt::black);

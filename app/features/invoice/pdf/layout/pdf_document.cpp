@@ -1,6 +1,9 @@
 #include "pdf_document.h"
 
+#include "pdf_bidi.h"
+#include "pdf_font_face.h"
 #include "pdf_object_writer.h"
+#include "pdf_text_shaper.h"
 
 #include <QBuffer>
 #include <QPageLayout>
@@ -155,42 +158,42 @@ private:
     double m_cursor = 0;
 };
 
-bool isRightToLeft(QChar c)
+// Qt lays lines out left to right here (see writePdf); a line with right-to-left text is
+// put in a first-strong isolate so that it takes its direction from its first letter, as
+// the PDF writer's own text does (see visualRuns).
+QString inOwnDirection(const QString& text)
 {
-    const QChar::Direction d = c.direction();
-    return d == QChar::DirR || d == QChar::DirAL;
+    if (!hasRightToLeft(text))
+        return text;
+    return QChar(0x2068) + text + QChar(0x2069); // FIRST STRONG ISOLATE ... POP
 }
 
-// Lines are left to right. A right-to-left run (a currency sign such as the dirham's, a
-// name) is wrapped in a directional isolate, so it keeps its own order inside but cannot
-// pull the digits beside it into its direction: "د.إ 4.20" must not print as "4.20 د.إ".
-QString isolateRightToLeftRuns(const QString& text)
+// The image in shades of grey, its transparency kept.
+QImage greyImage(const QImage& image)
 {
-    if (std::none_of(text.begin(), text.end(), isRightToLeft))
-        return text;
-    QString out;
-    out.reserve(text.size() + 8);
-    qsizetype i = 0;
-    while (i < text.size()) {
-        if (!isRightToLeft(text[i])) {
-            out += text[i++];
-            continue;
+    QImage grey = image.convertToFormat(QImage::Format_ARGB32);
+    for (int row = 0; row < grey.height(); ++row) {
+        auto* pixel = reinterpret_cast<QRgb*>(grey.scanLine(row));
+        for (int x = 0; x < grey.width(); ++x) {
+            const int g = qGray(pixel[x]);
+            pixel[x] = qRgba(g, g, g, qAlpha(pixel[x]));
         }
-        // The run goes on through spaces and punctuation up to the last right-to-left letter
-        // that no digit or left-to-right letter interrupts.
-        qsizetype end = i + 1;
-        for (qsizetype j = i + 1; j < text.size(); ++j) {
-            if (isRightToLeft(text[j]))
-                end = j + 1;
-            else if (text[j].isLetterOrNumber())
-                break;
-        }
-        out += QChar(0x2067); // RIGHT-TO-LEFT ISOLATE
-        out += QStringView(text).mid(i, end - i);
-        out += QChar(0x2069); // POP DIRECTIONAL ISOLATE
-        i = end;
     }
-    return out;
+    return grey;
+}
+
+// The font Qt draws a text operation with. Fonts are prepared without Qt's shaping, so that
+// Latin text prints without ligatures and copies back as typed (preparedPdfFont); text of
+// scripts that need their contextual forms gets it back.
+QFont qtFont(const DrawOp& op)
+{
+    if (!op.face)
+        return QFont();
+    QFont font = op.face->qtFont(op.fontSize);
+    if (!PdfTextShaper::isSimple(*op.face, op.text))
+        font.setStyleStrategy(
+            QFont::StyleStrategy(font.styleStrategy() & ~int(QFont::PreferNoShaping)));
+    return font;
 }
 
 void drawOp(QPainter& p, const DrawOp& op)
@@ -201,10 +204,9 @@ void drawOp(QPainter& p, const DrawOp& op)
     }
     switch (op.kind) {
     case DrawOp::Kind::Text:
-        p.setFont(op.font);
+        p.setFont(qtFont(op));
         p.setPen(op.color);
-        p.drawText(QPointF(op.bounds.left(), op.bounds.top() + op.ascent),
-                   isolateRightToLeftRuns(op.text));
+        p.drawText(QPointF(op.bounds.left(), op.bounds.top() + op.ascent), inOwnDirection(op.text));
         break;
     case DrawOp::Kind::Fill:
         p.setPen(Qt::NoPen);
@@ -229,7 +231,9 @@ void drawOp(QPainter& p, const DrawOp& op)
             p.drawRect(r);
         break;
     }
-    case DrawOp::Kind::Image: p.drawImage(op.bounds, op.image); break;
+    case DrawOp::Kind::Image:
+        p.drawImage(op.bounds, op.grey ? greyImage(op.image) : op.image);
+        break;
     case DrawOp::Kind::Rects: {
         p.setPen(Qt::NoPen);
         p.setBrush(op.color);

@@ -1,6 +1,7 @@
 #include "pdf_font_face.h"
 
 #include "pdf_font_files.h"
+#include "pdf_text_shaper.h"
 
 #include <QFontMetricsF>
 #include <QHash>
@@ -8,6 +9,8 @@
 #include <QMutexLocker>
 #include <QPaintDevice>
 #include <QRawFont>
+
+#include <hb.h>
 
 #include <map>
 
@@ -73,6 +76,17 @@ std::shared_ptr<const SfntFont> tablesThroughQt(const QFont& font)
     return SfntFont::fromTables(std::move(tables));
 }
 
+// HarfBuzz reads the tables straight from the face's font file, which outlives the font.
+hb_blob_t* referenceTable(hb_face_t*, hb_tag_t tag, void* userData)
+{
+    const char name[4] = {char(tag >> 24), char(tag >> 16), char(tag >> 8), char(tag)};
+    const QByteArrayView table = static_cast<const SfntFont*>(userData)->table(name);
+    if (table.isEmpty())
+        return nullptr;
+    return hb_blob_create(table.constData(), unsigned(table.size()), HB_MEMORY_MODE_READONLY,
+                          nullptr, nullptr);
+}
+
 QString fallbackPostScriptName(const QFont& font)
 {
     QString name = font.family() + u'-' + QString::number(font.weight());
@@ -91,6 +105,7 @@ PdfFontFace::PdfFontFace(const QFont& font, std::shared_ptr<const SfntFont> file
         m_ascent = m_file->ascent();
         m_descent = m_file->descent();
         m_postScriptName = m_file->postScriptName();
+        m_substitutes = !m_file->table("GSUB").isEmpty();
     } else {
         const PointDevice device;
         const QFontMetricsF metrics = referenceMetrics(m_font, device);
@@ -99,6 +114,29 @@ PdfFontFace::PdfFontFace(const QFont& font, std::shared_ptr<const SfntFont> file
     }
     if (m_postScriptName.isEmpty())
         m_postScriptName = fallbackPostScriptName(font);
+}
+
+PdfFontFace::~PdfFontFace()
+{
+    if (m_harfBuzz)
+        hb_font_destroy(m_harfBuzz);
+}
+
+hb_font_t* PdfFontFace::harfBuzzFont() const
+{
+    std::call_once(m_harfBuzzOnce, [this] {
+        if (!m_file)
+            return;
+        hb_face_t* face =
+            hb_face_create_for_tables(referenceTable, const_cast<SfntFont*>(m_file.get()), nullptr);
+        m_harfBuzz = hb_font_create(face);
+        hb_face_destroy(face); // the font keeps its own reference
+        // Positions in font units: the shaper divides them back to ems.
+        const int upem = int(hb_face_get_upem(hb_font_get_face(m_harfBuzz)));
+        hb_font_set_scale(m_harfBuzz, upem, upem);
+        hb_font_make_immutable(m_harfBuzz);
+    });
+    return m_harfBuzz;
 }
 
 std::shared_ptr<const PdfFontFace> PdfFontFace::of(const QFont& font)
@@ -120,6 +158,13 @@ std::shared_ptr<const PdfFontFace> PdfFontFace::of(const QFont& font)
     return *it;
 }
 
+QFont PdfFontFace::qtFont(double sizePt) const
+{
+    QFont font = m_font;
+    font.setPointSizeF(sizePt);
+    return font;
+}
+
 const double* PdfFontFace::boundingBox() const
 {
     static constexpr double kUnknown[4] = {0, -0.2, 1, 0.8};
@@ -128,18 +173,7 @@ const double* PdfFontFace::boundingBox() const
 
 bool PdfFontFace::covers(QStringView text) const
 {
-    if (!m_file)
-        return false;
-    for (qsizetype i = 0; i < text.size(); ++i) {
-        char32_t c = text[i].unicode();
-        if (QChar::isHighSurrogate(c) && i + 1 < text.size() && text[i + 1].isLowSurrogate()) {
-            c = QChar::surrogateToUcs4(text[i], text[i + 1]);
-            ++i;
-        }
-        if (glyph(c) == 0 && QChar::isPrint(c) && !QChar::isSpace(c))
-            return false;
-    }
-    return true;
+    return m_file && PdfTextShaper::covers(*this, text);
 }
 
 double PdfFontFace::qtAdvance(QStringView text) const
@@ -154,16 +188,7 @@ double PdfFontFace::advance(QStringView text) const
 {
     if (!covers(text))
         return qtAdvance(text);
-    double total = 0;
-    for (qsizetype i = 0; i < text.size(); ++i) {
-        char32_t c = text[i].unicode();
-        if (QChar::isHighSurrogate(c) && i + 1 < text.size() && text[i + 1].isLowSurrogate()) {
-            c = QChar::surrogateToUcs4(text[i], text[i + 1]);
-            ++i;
-        }
-        total += glyphAdvance(glyph(c));
-    }
-    return total;
+    return PdfTextShaper::width(*this, text);
 }
 
 QByteArrayView PdfFontFace::table(const char tag[4]) const

@@ -7,13 +7,15 @@
 #include <QString>
 
 #include <memory>
+#include <mutex>
+
+struct hb_font_t;
 
 namespace torv::pdf {
 
-// One font as the PDF writer sees it: characters map straight to glyphs through the
-// character map (no shaping, no substitution, no kerning), and advances come from the
-// font's own metrics. Layout measures with the same numbers the writer embeds, so what is
-// measured is what prints.
+// One font as the PDF writer sees it: its character map, glyph advances and metrics, and
+// the HarfBuzz font its text is shaped with (see PdfTextShaper). Layout measures with the
+// same shaping the writer prints, so what is measured is what prints.
 //
 // Faces are shared by every thread for the whole run, so a face holds plain data only: the
 // font file's tables and what was parsed from them, never a Qt font engine object (those
@@ -28,10 +30,21 @@ public:
     quint32 glyph(char32_t c) const { return m_file ? m_file->glyph(c) : 0; }
     // Advance of a glyph and of a text, in ems.
     double glyphAdvance(quint32 glyph) const { return m_file ? m_file->glyphAdvance(glyph) : 0; }
-    // Characters the font lacks are measured with the fallback font Qt substitutes.
+    // The shaped text's advance in ems, characters the font lacks set in the fallback
+    // fonts (PdfFallbackFonts); characters no fallback font has are measured with the font
+    // Qt substitutes.
     double advance(QStringView text) const;
-    // Whether the font has a glyph for every printable character of the text.
+    // Whether the font or a fallback font has a glyph for every printable character.
     bool covers(QStringView text) const;
+    // Whether the font substitutes glyphs (contextual forms, ligatures), so that text in it
+    // must be shaped rather than mapped character by character.
+    bool hasGlyphSubstitutions() const { return m_substitutes; }
+    // The HarfBuzz font of this face, made on first use and kept for the face's life;
+    // HarfBuzz shapes with it on any number of threads at once. Null when the face has no
+    // font file of its own.
+    hb_font_t* harfBuzzFont() const;
+    // OS/2 weight class of the font file (400 without one).
+    int weight() const { return m_file ? m_file->weight() : 400; }
     double ascent() const { return m_ascent; } // ems
     double descent() const { return m_descent; }
 
@@ -39,6 +52,11 @@ public:
     // it are written through Qt's PDF engine.
     bool isEmbeddable() const { return m_file && m_file->hasTrueTypeOutlines(); }
     const QString& postScriptName() const { return m_postScriptName; }
+    // The font Qt paints the face with, at `sizePt` points; a copy made for the caller, so
+    // no thread's font engine data is shared.
+    QFont qtFont(double sizePt) const;
+    // The weight asked for (the font file's own may be lighter: a fallback font).
+    int requestedWeight() const { return m_font.weight(); }
     // A table of the font file, empty when it has none; valid while the face lives.
     QByteArrayView table(const char tag[4]) const;
     // Font bounding box in ems: xMin, yMin, xMax, yMax.
@@ -47,6 +65,9 @@ public:
     // `file` null: a font the writer cannot read (not TrueType or OpenType), measured by Qt
     // alone and written through Qt's PDF engine.
     PdfFontFace(const QFont& font, std::shared_ptr<const SfntFont> file);
+    ~PdfFontFace();
+    PdfFontFace(const PdfFontFace&) = delete;
+    PdfFontFace& operator=(const PdfFontFace&) = delete;
 
 private:
     // Qt's measure of the text, with its fallback fonts, on the calling thread.
@@ -59,6 +80,9 @@ private:
     double m_ascent = 0.8;
     double m_descent = 0.2;
     QString m_postScriptName;
+    bool m_substitutes = false;
+    mutable std::once_flag m_harfBuzzOnce;
+    mutable hb_font_t* m_harfBuzz = nullptr;
 };
 
 } // namespace torv::pdf

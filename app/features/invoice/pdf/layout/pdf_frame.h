@@ -24,9 +24,10 @@ struct DrawOp {
     Kind kind = Kind::Fill;
     QRectF bounds;
     QColor color;
-    // Text: the line (drawn with its baseline at bounds.top() + ascent).
+    // Text: the line (drawn with its baseline at bounds.top() + ascent) in the face at
+    // fontSize points. The face holds the font Qt draws it with (PdfFontFace::qtFont): a
+    // QFont per operation cost more than the rest of the operation.
     QString text;
-    QFont font;
     std::shared_ptr<const PdfFontFace> face;
     double fontSize = 0;
     double ascent = 0;
@@ -34,13 +35,15 @@ struct DrawOp {
     double radius = 0;
     double penWidth = 0;
     QImage image;
+    // Image: printed in shades of grey.
+    bool grey = false;
     // Rects: filled rectangles relative to bounds.topLeft() (QR modules).
     QList<QRectF> rects;
     // Set when the operation crosses a page cut: drawn clipped to this rectangle.
     std::optional<QRectF> clip;
 
-    // Moves are declared noexcept although QFont's is not (it only shares its data), so that
-    // growing vectors move operations instead of copying them.
+    // Moves are declared noexcept although QImage's is not (it only shares its data), so
+    // that growing vectors move operations instead of copying them.
     DrawOp() = default;
     DrawOp(const DrawOp&) = default;
     DrawOp(DrawOp&&) noexcept = default;

@@ -10,9 +10,10 @@ namespace {
 
 class ImageBlock final : public Block {
 public:
-    ImageBlock(const QImage& image, double height)
+    ImageBlock(const QImage& image, double height, ImageColors colors)
         : m_image(image)
         , m_height(height)
+        , m_colors(colors)
     {
     }
     Frame layout(const Constraints& c) const override
@@ -35,6 +36,7 @@ public:
         op.kind = DrawOp::Kind::Image;
         op.bounds = QRectF((frame.width - w) / 2, 0, w, h);
         op.image = m_image;
+        op.grey = m_colors == ImageColors::Grey;
         frame.ops.push_back(std::move(op));
         return frame;
     }
@@ -42,6 +44,7 @@ public:
 private:
     QImage m_image;
     double m_height;
+    ImageColors m_colors;
 };
 
 class QrBlock final : public Block {
@@ -112,9 +115,9 @@ QList<QRectF> qrModules(const QString& data, double size)
 
 } // namespace
 
-BlockPtr image(const QImage& img, double height)
+BlockPtr image(const QImage& img, double height, ImageColors colors)
 {
-    return std::make_shared<ImageBlock>(img, height);
+    return std::make_shared<ImageBlock>(img, height, colors);
 }
 
 BlockPtr qrCode(const QString& data, double size, const QColor& color)

@@ -1,78 +1,23 @@
 #include "pdf_object_writer.h"
 
+#include "pdf_content_syntax.h"
 #include "pdf_deflate.h"
 #include "pdf_font_face.h"
-#include "pdf_truetype_subset.h"
+#include "pdf_font_subset_cache.h"
+#include "pdf_font_use.h"
+#include "pdf_image_encoding.h"
+#include "pdf_text_shaper.h"
 
 #include <QHash>
 
 #include <cmath>
 #include <map>
+#include <optional>
 #include <set>
 #include <vector>
 
 namespace torv::pdf {
 namespace {
-
-// A number with at most three decimals and no trailing zeros (page content is
-// mostly numbers, so this avoids printf).
-void num(QByteArray& out, double v)
-{
-    if (!std::isfinite(v))
-        v = 0;
-    long long milli = std::llround(v * 1000);
-    char buf[32];
-    int n = 0;
-    if (milli < 0) {
-        buf[n++] = '-';
-        milli = -milli;
-    }
-    long long whole = milli / 1000;
-    int frac = int(milli % 1000);
-    char digits[24];
-    int d = 0;
-    do {
-        digits[d++] = char('0' + whole % 10);
-        whole /= 10;
-    } while (whole > 0);
-    while (d > 0)
-        buf[n++] = digits[--d];
-    if (frac) {
-        buf[n++] = '.';
-        buf[n++] = char('0' + frac / 100);
-        buf[n++] = char('0' + frac / 10 % 10);
-        buf[n++] = char('0' + frac % 10);
-        while (buf[n - 1] == '0')
-            --n;
-    }
-    if (n == 2 && buf[0] == '-' && buf[1] == '0')
-        n = 0, buf[n++] = '0';
-    out.append(buf, n);
-}
-
-void nums(QByteArray& out, std::initializer_list<double> values)
-{
-    for (double v : values) {
-        num(out, v);
-        out.append(' ');
-    }
-}
-
-QByteArray pdfString(const QString& text)
-{
-    QByteArray out("<FEFF");
-    for (QChar c : text)
-        out.append(QByteArray::number(c.unicode(), 16).rightJustified(4, '0').toUpper());
-    out.append('>');
-    return out;
-}
-
-// One embedded font of the document: the glyphs it prints and their characters.
-struct FontUse {
-    std::shared_ptr<const PdfFontFace> face;
-    QByteArray resource; // /F1 ...
-    std::map<quint32, QString> glyphText;
-};
 
 struct AlphaState {
     QByteArray resource;
@@ -80,26 +25,43 @@ struct AlphaState {
     int stroke = 255;
 };
 
+// What the content stream has set so far, so that an operator is written only when its
+// value changes: most of an invoice's operations share one colour and one font, and every
+// byte written here is compressed again on every render.
+struct GraphicsState {
+    std::optional<QRgb> fill; // unknown until set
+    std::optional<QRgb> stroke;
+    int fillAlpha = 255;
+    int strokeAlpha = 255;
+    double lineWidth = -1; // unknown
+    int font = -1;
+    double fontSize = 0;
+};
+
 class Writer {
 public:
     QByteArray write(const PdfLayout& layout, const QString& title)
     {
         m_out.reserve(64 * 1024);
+        m_content.reserve(32 * 1024);
         m_out.append("%PDF-1.4\n%\xE2\xE3\xCF\xD3\n");
         const int catalog = reserve();
         const int pages = reserve();
         const int info = reserve();
         std::vector<int> pageIds;
         for (const PdfPage& page : layout.pages) {
-            m_content.clear();
+            m_content.truncate(0); // keeps its memory for the next page
             m_pageFonts.clear();
             m_pageAlphas.clear();
             m_pageImages.clear();
             m_pageHeight = layout.format.height;
+            m_state = GraphicsState();
+            m_inText = false;
             for (const DrawOp& op : page.ops) {
                 if (!draw(op))
                     return {};
             }
+            endText();
             const int content = addStream(m_content, "");
             QByteArray resources("<< /Font <<");
             for (int f : m_pageFonts)
@@ -165,13 +127,19 @@ private:
         return id;
     }
 
-    int addStream(const QByteArray& data, const QByteArray& extra, bool compress = true)
+    int addStream(const QByteArray& data, const QByteArray& extra)
     {
-        const QByteArray body = compress ? deflateStream(data) : data;
+        return addEncodedStream(deflateStream(data, DeflateLevel::Fast),
+                                " /Filter /FlateDecode" + extra);
+    }
+
+    // A stream whose data is already encoded as its dictionary entries say.
+    int addEncodedStream(const QByteArray& body, const QByteArray& dictionary)
+    {
         const int id = reserve();
         m_offsets[size_t(id - 1)] = m_out.size();
         m_out += QByteArray::number(id) + " 0 obj\n<< /Length " + QByteArray::number(body.size()) +
-                 (compress ? " /Filter /FlateDecode" : "") + extra + " >>\nstream\n";
+                 dictionary + " >>\nstream\n";
         m_out += body;
         m_out += "\nendstream\nendobj\n";
         return id;
@@ -202,8 +170,10 @@ private:
 
     void useAlpha(int fill, int stroke)
     {
-        if (fill == 255 && stroke == 255)
+        if (fill == m_state.fillAlpha && stroke == m_state.strokeAlpha)
             return;
+        m_state.fillAlpha = fill;
+        m_state.strokeAlpha = stroke;
         int index = -1;
         for (size_t i = 0; i < m_alphas.size(); ++i) {
             if (m_alphas[i].fill == fill && m_alphas[i].stroke == stroke)
@@ -217,11 +187,52 @@ private:
         m_content += m_alphas[size_t(index)].resource + " gs\n";
     }
 
-    void color(const QColor& c, const char* op)
+    void fillColor(const QColor& c) { color(c, m_state.fill, "rg"); }
+    void strokeColor(const QColor& c) { color(c, m_state.stroke, "RG"); }
+
+    void color(const QColor& c, std::optional<QRgb>& current, const char* op)
     {
+        const QRgb rgb = c.rgb() & RGB_MASK;
+        if (current == rgb)
+            return;
+        current = rgb;
         nums(m_content, {c.redF(), c.greenF(), c.blueF()});
         m_content += op;
         m_content += '\n';
+    }
+
+    void lineWidth(double width)
+    {
+        if (width == m_state.lineWidth)
+            return;
+        m_state.lineWidth = width;
+        num(m_content, width);
+        m_content += " w\n";
+    }
+
+    void beginText()
+    {
+        if (!m_inText)
+            m_content += "BT\n";
+        m_inText = true;
+    }
+
+    void endText()
+    {
+        if (m_inText)
+            m_content += "ET\n";
+        m_inText = false;
+    }
+
+    void setFont(const PdfFontUse& use, int f, double size)
+    {
+        if (f == m_state.font && size == m_state.fontSize)
+            return;
+        m_state.font = f;
+        m_state.fontSize = size;
+        m_content += use.resource + ' ';
+        num(m_content, size);
+        m_content += " Tf ";
     }
 
     double y(double top) const { return m_pageHeight - top; }
@@ -266,79 +277,187 @@ private:
             if (m_fonts[i].face == face)
                 return int(i);
         }
-        m_fonts.push_back({face, "/F" + QByteArray::number(int(m_fonts.size()) + 1), {}});
+        PdfFontUse use;
+        use.face = face;
+        use.resource = "/F" + QByteArray::number(int(m_fonts.size()) + 1);
+        m_fonts.push_back(std::move(use));
         return int(m_fonts.size()) - 1;
     }
 
     bool drawText(const DrawOp& op)
     {
-        // Characters the font lacks need Qt's font fallback: the document goes through Qt's engine.
-        if (!op.face || !op.face->isEmbeddable() || !op.face->covers(op.text))
+        if (!op.face || !op.face->isEmbeddable())
             return false;
+        if (PdfTextShaper::isSimple(*op.face, op.text)) {
+            drawSimpleText(op);
+            return true;
+        }
+        const std::shared_ptr<const ShapedLine> line = PdfTextShaper::shape(*op.face, op.text);
+        // Characters no shipped font has need Qt's font fallback: the document goes through
+        // Qt's engine.
+        if (!line->covered)
+            return false;
+        drawShapedText(op, *line);
+        return true;
+    }
+
+    // Text HarfBuzz would set glyph for character from the font's map (see
+    // PdfTextShaper::isSimple): one string of glyph numbers.
+    void drawSimpleText(const DrawOp& op)
+    {
         const int f = fontIndex(op.face);
         m_pageFonts.insert(f);
-        FontUse& use = m_fonts[size_t(f)];
+        PdfFontUse& use = m_fonts[size_t(f)];
         useAlpha(op.color.alpha(), 255);
-        color(op.color, "rg");
-        m_content += "BT " + use.resource + ' ';
-        num(m_content, op.fontSize);
-        m_content += " Tf 1 0 0 1 ";
+        fillColor(op.color);
+        beginText();
+        setFont(use, f, op.fontSize);
+        m_content += "1 0 0 1 ";
         nums(m_content, {op.bounds.left(), y(op.bounds.top() + op.ascent)});
         m_content += "Tm <";
-        static const char hex[] = "0123456789ABCDEF";
         const QString& t = op.text;
         for (qsizetype i = 0; i < t.size(); ++i) {
-            char32_t c = t[i].unicode();
-            QString chars(t[i]);
-            if (t[i].isHighSurrogate() && i + 1 < t.size() && t[i + 1].isLowSurrogate()) {
-                c = QChar::surrogateToUcs4(t[i], t[i + 1]);
-                chars.append(t[i + 1]);
-                ++i;
-            }
-            const quint32 g = op.face->glyph(c);
-            use.glyphText.try_emplace(g, chars);
-            const char code[4] = {hex[(g >> 12) & 15], hex[(g >> 8) & 15], hex[(g >> 4) & 15],
-                                  hex[g & 15]};
-            m_content.append(code, 4);
+            const quint32 g = op.face->glyph(t[i].unicode());
+            use.note(g, QStringView(t).mid(i, 1));
+            hex4(m_content, g);
         }
-        m_content += "> Tj ET\n";
-        return true;
+        m_content += "> Tj\n";
+    }
+
+    // Shaped glyphs, font by font, each placed where HarfBuzz put it: the writer's widths
+    // are the fonts' own advances, and the differences (joined forms, marks) are written
+    // as adjustments between glyphs.
+    void drawShapedText(const DrawOp& op, const ShapedLine& line)
+    {
+        useAlpha(op.color.alpha(), 255);
+        fillColor(op.color);
+        beginText();
+        const double size = op.fontSize;
+        const double baseline = y(op.bounds.top() + op.ascent);
+        double x = op.bounds.left();
+        for (const ShapedSegment& segment : line.segments) {
+            const std::shared_ptr<const PdfFontFace>& face =
+                segment.fallback ? segment.fallback : op.face;
+            const int f = fontIndex(face);
+            m_pageFonts.insert(f);
+            PdfFontUse& use = m_fonts[size_t(f)];
+            setFont(use, f, size);
+            m_content += "1 0 0 1 ";
+            nums(m_content, {x, baseline});
+            m_content += "Tm ";
+            // The fallback fonts come in one weight: bold text is drawn with its outline
+            // stroked as well.
+            const bool emboldened = segment.fallback &&
+                                    op.face->requestedWeight() >= QFont::DemiBold &&
+                                    face->weight() < QFont::DemiBold;
+            if (emboldened) {
+                strokeColor(op.color);
+                lineWidth(size * 0.035);
+                m_content += "2 Tr ";
+            }
+            writeGlyphs(use, *face, segment, op.text, size);
+            if (emboldened)
+                m_content += "0 Tr ";
+            x += segment.width * size;
+        }
+    }
+
+    void writeGlyphs(PdfFontUse& use, const PdfFontFace& face, const ShapedSegment& segment,
+                     const QString& text, double size)
+    {
+        bool inArray = false;
+        bool inString = false;
+        double rise = 0;
+        const auto closeArray = [&] {
+            if (inArray)
+                m_content += inString ? "> ] TJ " : "] TJ ";
+            inArray = inString = false;
+        };
+        const auto adjust = [&](double thousandths) {
+            if (std::abs(thousandths) < 0.5)
+                return;
+            if (inString) {
+                m_content += '>';
+                inString = false;
+            }
+            m_content += ' ';
+            num(m_content, thousandths);
+            m_content += ' ';
+        };
+        const auto writeGlyph = [&](const ShapedGlyph& g) {
+            const double wantedRise = g.yOffset * size;
+            if (std::abs(wantedRise - rise) > 0.0005) {
+                closeArray();
+                num(m_content, wantedRise);
+                m_content += " Ts ";
+                rise = wantedRise;
+            }
+            if (!inArray) {
+                m_content += '[';
+                inArray = true;
+            }
+            // TJ numbers move the pen left by thousandths of the font size.
+            adjust(-g.xOffset * 1000);
+            if (!inString) {
+                m_content += '<';
+                inString = true;
+            }
+            hex4(m_content, g.glyph);
+            adjust((face.glyphAdvance(g.glyph) + g.xOffset - g.advance) * 1000);
+        };
+        const std::vector<ShapedGlyph>& glyphs = segment.glyphs;
+        for (size_t i = 0; i < glyphs.size();) {
+            size_t end = i + 1;
+            while (end < glyphs.size() && glyphs[end].textStart == glyphs[i].textStart)
+                ++end;
+            const QStringView cluster =
+                QStringView(text).mid(glyphs[i].textStart, glyphs[i].textLength);
+            if (end - i == 1) {
+                use.note(glyphs[i].glyph, cluster, segment.rightToLeft);
+                writeGlyph(glyphs[i]);
+            } else {
+                // Several glyphs for one cluster (a letter and its marks, a vowel sign in two
+                // parts): no glyph stands for a character of its own, so the cluster's
+                // characters are spelled out beside them for copying and searching (back to
+                // front in a right-to-left run, as for one glyph: see PdfFontUse::note).
+                closeArray();
+                m_content += "/Span << /ActualText " +
+                             pdfString(copiedText(cluster, segment.rightToLeft)) + " >> BDC ";
+                for (size_t k = i; k < end; ++k) {
+                    use.print(glyphs[k].glyph);
+                    writeGlyph(glyphs[k]);
+                }
+                closeArray();
+                m_content += "EMC ";
+            }
+            i = end;
+        }
+        closeArray();
+        if (rise != 0)
+            m_content += "0 Ts ";
+        m_content += '\n';
     }
 
     void drawImage(const DrawOp& op)
     {
-        const qint64 key = op.image.cacheKey();
+        const std::shared_ptr<const PdfEncodedImage> encoded =
+            encodePdfImage(op.image, op.bounds.size(), op.grey);
+        const PdfEncodedImage* key = encoded.get();
         auto it = m_images.find(key);
         if (it == m_images.end()) {
-            const QImage rgb = op.image.convertToFormat(QImage::Format_RGB888);
-            QByteArray pixels;
-            pixels.reserve(qsizetype(rgb.width()) * rgb.height() * 3);
-            for (int row = 0; row < rgb.height(); ++row)
-                pixels.append(reinterpret_cast<const char*>(rgb.constScanLine(row)),
-                              qsizetype(rgb.width()) * 3);
-            QByteArray extra = " /Type /XObject /Subtype /Image /Width " +
-                               QByteArray::number(rgb.width()) + " /Height " +
-                               QByteArray::number(rgb.height()) +
-                               " /ColorSpace /DeviceRGB /BitsPerComponent 8";
-            if (op.image.hasAlphaChannel()) {
-                const QImage alpha = op.image.convertToFormat(QImage::Format_Alpha8);
-                QByteArray mask;
-                for (int row = 0; row < alpha.height(); ++row)
-                    mask.append(reinterpret_cast<const char*>(alpha.constScanLine(row)),
-                                alpha.width());
-                const int smask =
-                    addStream(mask, " /Type /XObject /Subtype /Image /Width " +
-                                        QByteArray::number(alpha.width()) + " /Height " +
-                                        QByteArray::number(alpha.height()) +
-                                        " /ColorSpace /DeviceGray /BitsPerComponent 8");
-                extra += " /SMask " + ref(smask);
+            QByteArray dictionary = encoded->dictionary;
+            if (!encoded->maskData.isEmpty()) {
+                const int smask = addEncodedStream(encoded->maskData, encoded->maskDictionary);
+                dictionary += " /SMask " + ref(smask);
             }
-            const int id = addStream(pixels, extra);
+            const int id = addEncodedStream(encoded->data, dictionary);
             it = m_images
                      .emplace(key, std::make_pair(
                                        "Im" + QByteArray::number(int(m_images.size()) + 1), id))
                      .first;
         }
+        // The encoding stays alive with the document, so its address names it.
+        m_keptImages.push_back(encoded);
         m_pageImages[it->second.first] = it->second.second;
         m_content += "q ";
         nums(m_content, {op.bounds.width(), 0, 0, op.bounds.height(), op.bounds.left(),
@@ -348,8 +467,14 @@ private:
 
     bool draw(const DrawOp& op)
     {
-        m_content += "q\n";
+        // Paths and images are drawn outside text objects; consecutive text stays in one.
+        if (op.kind != DrawOp::Kind::Text || op.clip)
+            endText();
+        // A clip lasts until the state it was set in is restored, and the restore brings
+        // back the colours and font of before.
+        const GraphicsState saved = m_state;
         if (op.clip) {
+            m_content += "q\n";
             rectPath(*op.clip, 0);
             m_content += "W n\n";
         }
@@ -358,15 +483,14 @@ private:
         case DrawOp::Kind::Text: ok = drawText(op); break;
         case DrawOp::Kind::Fill:
             useAlpha(op.color.alpha(), 255);
-            color(op.color, "rg");
+            fillColor(op.color);
             rectPath(op.bounds, op.radius);
             m_content += "f\n";
             break;
         case DrawOp::Kind::Stroke: {
             useAlpha(255, op.color.alpha());
-            color(op.color, "RG");
-            num(m_content, op.penWidth);
-            m_content += " w\n";
+            strokeColor(op.color);
+            lineWidth(op.penWidth);
             const double inset = op.penWidth / 2;
             rectPath(op.bounds.adjusted(inset, inset, -inset, -inset),
                      std::max(0.0, op.radius - inset));
@@ -376,25 +500,28 @@ private:
         case DrawOp::Kind::Image: drawImage(op); break;
         case DrawOp::Kind::Rects:
             useAlpha(op.color.alpha(), 255);
-            color(op.color, "rg");
+            fillColor(op.color);
             for (const QRectF& r : op.rects)
                 rectPath(r.translated(op.bounds.topLeft()), 0);
             m_content += "f\n";
             break;
         }
-        m_content += "Q\n";
+        if (op.clip) {
+            endText();
+            m_content += "Q\n";
+            m_state = saved;
+        }
         return ok;
     }
 
     bool writeFont(size_t f)
     {
-        const FontUse& use = m_fonts[f];
+        const PdfFontUse& use = m_fonts[f];
         const PdfFontFace& face = *use.face;
-        std::set<quint32> glyphs;
-        for (const auto& [g, text] : use.glyphText)
-            glyphs.insert(g);
-        const QByteArray program = trueTypeSubset(face, glyphs);
-        if (program.isEmpty())
+        const std::set<quint32> glyphs = use.printedGlyphs();
+        const std::shared_ptr<const CompressedFontProgram> program =
+            compressedFontSubset(face, glyphs);
+        if (!program)
             return false;
         // The subset tag: six capitals that differ when the glyph set differs.
         quint32 seed = 2166136261u ^ quint32(f);
@@ -409,7 +536,9 @@ private:
         name.replace(' ', "");
         const QByteArray baseName = tag + '+' + name;
 
-        const int file = addStream(program, " /Length1 " + QByteArray::number(program.size()));
+        const int file =
+            addEncodedStream(program->deflated, " /Filter /FlateDecode /Length1 " +
+                                                    QByteArray::number(program->plainSize));
         const double* bbox = face.boundingBox();
         QByteArray descriptor("<< /Type /FontDescriptor /FontName /" + baseName +
                               " /Flags 4 /FontBBox [");
@@ -435,27 +564,9 @@ private:
             " /FontDescriptor " +
             ref(descriptorId) + " /DW 1000 /W [" + widths + "] /CIDToGIDMap /Identity >>");
 
-        QByteArray cmap("/CIDInit /ProcSet findresource begin\n12 dict begin\nbegincmap\n"
-                        "/CIDSystemInfo << /Registry (Adobe) /Ordering (UCS) /Supplement 0 >> def\n"
-                        "/CMapName /Adobe-Identity-UCS def\n/CMapType 2 def\n"
-                        "1 begincodespacerange\n<0000> <FFFF>\nendcodespacerange\n");
-        std::vector<std::pair<quint32, QString>> entries(use.glyphText.begin(),
-                                                         use.glyphText.end());
-        for (size_t start = 0; start < entries.size(); start += 100) {
-            const size_t end = std::min(entries.size(), start + 100);
-            cmap += QByteArray::number(int(end - start)) + " beginbfchar\n";
-            for (size_t i = start; i < end; ++i) {
-                cmap += '<' +
-                        QByteArray::number(entries[i].first, 16).rightJustified(4, '0').toUpper() +
-                        "> <";
-                for (QChar c : entries[i].second)
-                    cmap += QByteArray::number(c.unicode(), 16).rightJustified(4, '0').toUpper();
-                cmap += ">\n";
-            }
-            cmap += "endbfchar\n";
-        }
-        cmap += "endcmap\nCMapName currentdict /CMap defineresource pop\nend\nend\n";
-        const int toUnicode = addStream(cmap, "");
+        // The same glyphs give the same map on every render of a live preview.
+        const int toUnicode =
+            addEncodedStream(compressedOnce(toUnicodeMap(use.glyphText)), " /Filter /FlateDecode");
 
         setObject(m_fontIds.at(int(f)), "<< /Type /Font /Subtype /Type0 /BaseFont /" + baseName +
                                             " /Encoding /Identity-H /DescendantFonts [" +
@@ -468,13 +579,16 @@ private:
     std::vector<qsizetype> m_offsets;
     double m_pageHeight = 0;
     QByteArray m_content;
-    std::vector<FontUse> m_fonts;
+    GraphicsState m_state;
+    bool m_inText = false;
+    std::vector<PdfFontUse> m_fonts;
     std::map<int, int> m_fontIds;
     std::set<int> m_pageFonts;
     std::vector<AlphaState> m_alphas;
     std::map<int, int> m_alphaIds;
     std::set<int> m_pageAlphas;
-    std::map<qint64, std::pair<QByteArray, int>> m_images;
+    std::map<const PdfEncodedImage*, std::pair<QByteArray, int>> m_images;
+    std::vector<std::shared_ptr<const PdfEncodedImage>> m_keptImages;
     std::map<QByteArray, int> m_pageImages;
 };
 

@@ -100,7 +100,6 @@ private:
                 DrawOp op;
                 op.kind = DrawOp::Kind::Text;
                 op.text = drawn;
-                op.font = style.font();
                 op.face = style.face();
                 op.fontSize = style.size();
                 op.color = style.color();
@@ -150,10 +149,24 @@ private:
         const PdfTextStyle& m = m_spans[size_t(word.span)].style;
         std::vector<Piece> parts;
         QString rest = word.text;
+        // A cut never falls inside a character beyond the BMP or before a combining mark.
+        const auto cuttableAt = [](const QString& t, qsizetype at) {
+            if (at >= t.size())
+                return true;
+            const QChar c = t[at];
+            return !c.isLowSurrogate() && !c.isMark();
+        };
         while (!rest.isEmpty()) {
             int take = 1;
-            while (take < rest.size() && m.advance(rest.left(take + 1)) <= maxWidth)
+            while (!cuttableAt(rest, take))
                 ++take;
+            for (int next = take + 1; next <= rest.size(); ++next) {
+                if (!cuttableAt(rest, next))
+                    continue;
+                if (m.advance(rest.left(next)) > maxWidth)
+                    break;
+                take = next;
+            }
             Piece p;
             p.span = word.span;
             p.text = rest.left(take);

@@ -9,10 +9,11 @@
 
 namespace torv::pdf {
 
-// How a run of text looks: a font at a size in points and a colour. Characters are
-// set one glyph each from the font's character map (no contextual shaping, no
-// ligatures, no kerning): the PDF then maps every printed glyph back to its
-// character, so text copied out of a document is the text that was printed.
+// How a run of text looks: a font at a size in points and a colour. Text is measured
+// and printed shaped (see PdfTextShaper): joined and reordered where its script needs it,
+// without kerning or Latin ligatures, characters the font lacks set in the fallback fonts.
+// The PDF maps every printed glyph back to its characters, so text copied out of a
+// document is the text that was printed.
 class PdfTextStyle {
 public:
     PdfTextStyle();

@@ -78,7 +78,8 @@ BlockPtr head(const InvoicePdfContext& ctx)
     const ShopProfile& shop = ctx.shop();
     std::vector<BlockPtr> children;
     if (ctx.hasLogo()) {
-        children.push_back(align(TextAlign::Center, image(*ctx.logo(), 32)));
+        children.push_back(
+            align(TextAlign::Center, image(*ctx.logo(), 32, pdf::ImageColors::Grey)));
         children.push_back(vspace(6));
     }
     if (config.showBusinessInfo) {

@@ -1,0 +1,49 @@
+#include "records_tests.h"
+
+#include <QCoreApplication>
+#include <QMetaMethod>
+#include <QTest>
+
+#include <functional>
+#include <vector>
+
+namespace {
+
+// Whether the suite has one of the test functions named on the command line (or none are
+// named), so that `test_records someFunction` runs just the suite that has it.
+bool wanted(const QObject& suite, int argc, char** argv)
+{
+    bool anyNamed = false;
+    for (int i = 1; i < argc; ++i) {
+        const QByteArray arg(argv[i]);
+        if (arg.startsWith('-') || arg.contains('.'))
+            continue;
+        anyNamed = true;
+        const qsizetype colon = arg.indexOf(':');
+        const QByteArray function = colon < 0 ? arg : arg.first(colon);
+        if (suite.metaObject()->indexOfMethod(QByteArray(function + "()").constData()) >= 0)
+            return true;
+    }
+    return !anyNamed;
+}
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    QCoreApplication app(argc, argv);
+    if (argc == 3 && QByteArray(argv[1]) == "--issue-writer")
+        return runIssueWriter(QString::fromLocal8Bit(argv[2]));
+
+    const std::vector<std::function<std::unique_ptr<QObject>()>> suites{
+        makeIssuingTest, makePaymentsTest, makeSearchTest,
+        makeExportsTest, makeSafetyTest,   makeShopDayTest,
+    };
+    int failures = 0;
+    for (const auto& make : suites) {
+        const std::unique_ptr<QObject> suite = make();
+        if (wanted(*suite, argc, argv))
+            failures += QTest::qExec(suite.get(), argc, argv);
+    }
+    return failures == 0 ? 0 : 1;
+}
