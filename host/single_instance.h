@@ -13,6 +13,8 @@ class AppLinks;
 
 // One running app per user. The first start listens on a local socket that only this user can
 // reach; a later start hands its link (or a plain request to come to the front) to it and ends.
+// Both ends check who is on the other side (the kernel's peer credentials): a link carries a
+// sign-in code, so it goes only to a listener of this user, and only this user's starts are heard.
 //
 // Wire: the later start writes one line, "link <url>\n" or "raise\n", and reads "ok\n" back.
 // The listener takes one message per connection, at most maxMessageBytes, within timeout;
@@ -22,15 +24,21 @@ class SingleInstance : public QObject {
 public:
     SingleInstance(AppLinks& links, QString name = defaultName(), QObject* parent = nullptr);
 
-    enum class Claim { First, HandedOver, NoAnswer, CannotListen };
+    enum class Claim { First, HandedOver, NoAnswer, CannotListen, ForeignListener };
     // First: no instance ran (a socket a crashed one left behind is removed) and this one now
     // listens. HandedOver: the running instance took `link` (empty: a raise request). NoAnswer:
     // an instance holds the socket but did not answer in time. CannotListen: no instance runs
-    // and the socket cannot be made (errorString() says why).
+    // and the socket cannot be made (errorString() says why). ForeignListener: a process of
+    // another user listens under the name; it was told nothing.
     Claim claim(const QUrl& link);
 
-    // <runtime dir>/torvane-ai-<uid> when the session has a runtime dir, else torvane-ai-<uid>.
+    // torvane-ai-<uid> in a folder only this user can enter: the session's runtime dir when it is
+    // such a folder, else torvane-ai-<uid> made private in the temporary folder, else torvane-ai in
+    // the user's cache folder. Empty when none of them is private.
     static QString defaultName();
+    // Whether path is a directory itself (not a symlink to one), owned by this user, that no one
+    // else may enter.
+    static bool isPrivateFolder(const QString& path);
     QString fullServerName() const { return m_server.fullServerName(); }
     QString errorString() const { return m_server.errorString(); }
 

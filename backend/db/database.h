@@ -20,8 +20,20 @@ using DbRow = std::vector<DbValue>;
 class DbError : public std::runtime_error {
 public:
     // UntextableValue: text with a NUL character. PostgreSQL cannot hold one, and SQLite refuses it
-    // too so that both answer alike.
-    enum class Kind { Other, Unique, ForeignKey, NotNull, Check, UntextableValue };
+    // too so that both answer alike. ConnectionLost: the session failed, not the statement (the
+    // database restarted or dropped it), and a fresh session could not take the statement over.
+    // Unavailable: the database cannot be reached at all, or is too busy to answer in time. Both
+    // are worth trying again shortly.
+    enum class Kind {
+        Other,
+        Unique,
+        ForeignKey,
+        NotNull,
+        Check,
+        UntextableValue,
+        ConnectionLost,
+        Unavailable
+    };
     DbError(Kind errorKind, const std::string& message)
         : std::runtime_error(message)
         , kind(errorKind)
@@ -31,6 +43,7 @@ public:
     bool isForeignKeyViolation() const { return kind == Kind::ForeignKey; }
     bool isNotNullViolation() const { return kind == Kind::NotNull; }
     bool isCheckViolation() const { return kind == Kind::Check; }
+    bool isUnavailable() const { return kind == Kind::ConnectionLost || kind == Kind::Unavailable; }
     Kind kind;
 };
 

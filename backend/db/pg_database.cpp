@@ -3,6 +3,7 @@
 #include <libpq-fe.h>
 #include <poll.h>
 
+#include <algorithm>
 #include <charconv>
 #include <chrono>
 #include <cstring>
@@ -25,9 +26,38 @@ const SqlDialect kPostgresDialect{SqlDialect::Engine::Postgres, "BEGIN",
                                   "BEGIN ISOLATION LEVEL REPEATABLE READ READ ONLY", " FOR UPDATE",
                                   true};
 
+// Waited for at most when connecting, unless the URL names its own connect_timeout.
+constexpr const char* kConnectTimeoutSeconds = "5";
+// After a failed connect, requests fail at once for this long instead of each trying again.
+constexpr auto kReconnectPause = std::chrono::milliseconds(500);
+
+// Errors of the session rather than of the statement: connection exceptions (08), the server
+// shutting down or refusing sessions while it starts (57P01 to 57P03).
+bool isSessionState(std::string_view state)
+{
+    return state.substr(0, 2) == "08" || state == "57P01" || state == "57P02" || state == "57P03";
+}
+
+bool startsWith(const std::string& sql, std::string_view word)
+{
+    return sql.size() >= word.size() &&
+           std::equal(word.begin(), word.end(), sql.begin(), [](char a, char b) {
+               return a == (b >= 'a' && b <= 'z' ? static_cast<char>(b - 32) : b);
+           });
+}
+
+// Statements that change nothing when run twice: reads, and the start or end of a transaction
+// (which only ever meet a fresh session when no transaction was open).
+bool isRepeatable(const std::string& sql)
+{
+    return startsWith(sql, "SELECT") || startsWith(sql, "BEGIN") || startsWith(sql, "ROLLBACK");
+}
+
 DbError::Kind kindOf(const char* sqlState)
 {
     const std::string_view state = sqlState == nullptr ? "" : sqlState;
+    if (isSessionState(state))
+        return DbError::Kind::ConnectionLost;
     if (state == "23505")
         return DbError::Kind::Unique;
     if (state == "23503")
@@ -113,20 +143,25 @@ DbValue valueOf(PGresult* res, int row, int column)
     }
 }
 
-// Throws the statement's error (and frees its result); nothing for a success.
-void check(PGconn* conn, PGresult* res)
+bool succeeded(PGresult* res)
 {
     const auto status = PQresultStatus(res);
-    if (status == PGRES_COMMAND_OK || status == PGRES_TUPLES_OK)
-        return;
-    const char* state = res != nullptr ? PQresultErrorField(res, PG_DIAG_SQLSTATE) : nullptr;
-    std::string message = res != nullptr ? PQresultErrorMessage(res) : PQerrorMessage(conn);
-    const auto kind = kindOf(state);
-    PQclear(res);
-    throw DbError(kind, message);
+    return status == PGRES_COMMAND_OK || status == PGRES_TUPLES_OK;
 }
 
 } // namespace
+
+// Throws the statement's error (and frees its result): ConnectionLost when the session is gone.
+void PgConnection::fail(pg_result* res)
+{
+    const char* state = res != nullptr ? PQresultErrorField(res, PG_DIAG_SQLSTATE) : nullptr;
+    std::string message = res != nullptr ? PQresultErrorMessage(res) : PQerrorMessage(conn_);
+    auto kind = kindOf(state);
+    if (PQstatus(conn_) != CONNECTION_OK)
+        kind = DbError::Kind::ConnectionLost;
+    PQclear(res);
+    throw DbError(kind, message);
+}
 
 struct PgConnection::Result {
     PGresult* res;
@@ -141,11 +176,14 @@ struct PgConnection::Result {
 
 pg_conn* connectPostgres(const std::string& url)
 {
-    PGconn* conn = PQconnectdb(url.c_str());
+    // The time-out comes first, so that one given in the URL overrides it.
+    const char* keywords[] = {"connect_timeout", "dbname", nullptr};
+    const char* values[] = {kConnectTimeoutSeconds, url.c_str(), nullptr};
+    PGconn* conn = PQconnectdbParams(keywords, values, 1);
     if (PQstatus(conn) != CONNECTION_OK) {
         const std::string reason = conn != nullptr ? PQerrorMessage(conn) : "out of memory";
         PQfinish(conn);
-        throw DbError(DbError::Kind::Other, "cannot connect to PostgreSQL: " + reason);
+        throw DbError(DbError::Kind::Unavailable, "cannot connect to PostgreSQL: " + reason);
     }
     PQsetNoticeProcessor(
         conn, [](void*, const char*) {}, nullptr);
@@ -189,11 +227,56 @@ PgConnection::~PgConnection() { PQfinish(conn_); }
 
 const SqlDialect& PgConnection::dialect() const { return kPostgresDialect; }
 
+void PgConnection::reconnect()
+{
+    statements_.clear(); // a new session knows none of them
+    if (std::chrono::steady_clock::now() - lastFailedConnect_ < kReconnectPause)
+        throw DbError(DbError::Kind::Unavailable, "PostgreSQL is unreachable");
+    PQreset(conn_);
+    if (PQstatus(conn_) != CONNECTION_OK) {
+        lastFailedConnect_ = std::chrono::steady_clock::now();
+        throw DbError(DbError::Kind::Unavailable,
+                      std::string("cannot connect to PostgreSQL: ") + PQerrorMessage(conn_));
+    }
+    PQsetNoticeProcessor(
+        conn_, [](void*, const char*) {}, nullptr);
+}
+
+template <class F> auto PgConnection::withSession(const std::string& sql, F statement)
+{
+    if (PQstatus(conn_) != CONNECTION_OK) {
+        // Known broken before anything was sent: nothing of this statement ran.
+        if (lostInTransaction_ && !startsWith(sql, "ROLLBACK"))
+            throw DbError(DbError::Kind::ConnectionLost, "the session ended inside a transaction");
+        if (lostInTransaction_)
+            return statement(); // fails quietly; the lease's end reconnects
+        reconnect();
+    }
+    const bool inTransaction = PQtransactionStatus(conn_) != PQTRANS_IDLE;
+    try {
+        return statement();
+    } catch (const DbError& e) {
+        if (e.kind != DbError::Kind::ConnectionLost)
+            throw;
+        if (inTransaction) {
+            lostInTransaction_ = true;
+            throw;
+        }
+        if (!isRepeatable(sql))
+            throw;
+        reconnect();
+        return statement();
+    }
+}
+
 void PgConnection::execScript(const std::string& sql)
 {
-    PGresult* res = PQexec(conn_, sql.c_str());
-    check(conn_, res);
-    PQclear(res);
+    withSession(sql, [&] {
+        PGresult* res = PQexec(conn_, sql.c_str());
+        if (!succeeded(res))
+            fail(res);
+        PQclear(res);
+    });
 }
 
 const std::string& PgConnection::prepared(const std::string& sql,
@@ -210,7 +293,10 @@ const std::string& PgConnection::prepared(const std::string& sql,
     // Request-shaped queries come from a finite set of whitelisted shapes; the cap only guards
     // memory on the server.
     if (statements_.size() >= kMaxStatements) {
-        execScript("DEALLOCATE ALL");
+        PGresult* res = PQexec(conn_, "DEALLOCATE ALL");
+        if (!succeeded(res))
+            fail(res);
+        PQclear(res);
         statements_.clear();
     }
     std::vector<Oid> types;
@@ -220,12 +306,19 @@ const std::string& PgConnection::prepared(const std::string& sql,
     std::string name = "s" + std::to_string(++nextStatement_);
     PGresult* res = PQprepare(conn_, name.c_str(), numberPlaceholders(sql).c_str(),
                               static_cast<int>(types.size()), types.data());
-    check(conn_, res);
+    if (!succeeded(res))
+        fail(res);
     PQclear(res);
     return statements_.emplace(std::move(key), std::move(name)).first->second;
 }
 
 PgConnection::Result PgConnection::run(const std::string& sql, const std::vector<DbValue>& params)
+{
+    return withSession(sql, [&] { return runOnce(sql, params); });
+}
+
+PgConnection::Result PgConnection::runOnce(const std::string& sql,
+                                           const std::vector<DbValue>& params)
 {
     const std::string& name = prepared(sql, params);
     std::vector<std::string> texts(params.size());
@@ -250,7 +343,8 @@ PgConnection::Result PgConnection::run(const std::string& sql, const std::vector
     }
     PGresult* res = PQexecPrepared(conn_, name.c_str(), static_cast<int>(params.size()),
                                    values.data(), lengths.data(), nullptr, 0);
-    check(conn_, res);
+    if (!succeeded(res))
+        fail(res);
     return Result(res);
 }
 
@@ -278,11 +372,23 @@ int PgConnection::execute(const std::string& sql, const std::vector<DbValue>& pa
     return changed == nullptr || *changed == '\0' ? 0 : std::atoi(changed);
 }
 
+void PgConnection::checkAlive()
+{
+    if (PQstatus(conn_) != CONNECTION_OK || PQtransactionStatus(conn_) != PQTRANS_IDLE)
+        return;
+    // An idle session has nothing to read unless the server ended it.
+    pollfd fd{PQsocket(conn_), POLLIN, 0};
+    if (::poll(&fd, 1, 0) > 0)
+        PQconsumeInput(conn_); // reads the farewell or the end; the status then says so
+}
+
 void PgConnection::recover()
 {
+    lostInTransaction_ = false;
     if (PQstatus(conn_) != CONNECTION_OK) {
-        PQreset(conn_);
-        statements_.clear(); // a new session knows none of them
+        // The next lease reconnects when it first needs the session, so that a database that is
+        // away costs the releasing request nothing.
+        statements_.clear();
         return;
     }
     if (PQtransactionStatus(conn_) != PQTRANS_IDLE) {
@@ -313,6 +419,8 @@ Connection* PgDatabase::acquire()
     available_.wait(lock, [this] { return !free_.empty(); });
     PgConnection* c = free_.back();
     free_.pop_back();
+    lock.unlock();
+    c->checkAlive();
     return c;
 }
 

@@ -2,6 +2,7 @@
 #include "db/database.h"
 
 #include <atomic>
+#include <chrono>
 #include <condition_variable>
 #include <mutex>
 #include <string>
@@ -10,6 +11,7 @@
 #include <vector>
 
 struct pg_conn;
+struct pg_result;
 
 namespace torv::backend {
 
@@ -29,15 +31,33 @@ public:
     // After a lost connection or a unit of work that left a transaction open: makes the session
     // usable again for the next lease.
     void recover();
+    // Before a lease: notices a session the server ended while it sat in the pool (a restart
+    // sends its sessions a farewell and closes them), so that the first statement of the lease
+    // goes to a fresh session instead of failing.
+    void checkAlive();
 
 private:
     struct Result;
     Result run(const std::string& sql, const std::vector<DbValue>& params);
+    Result runOnce(const std::string& sql, const std::vector<DbValue>& params);
     const std::string& prepared(const std::string& sql, const std::vector<DbValue>& params);
+    // Runs one statement. When the session (not the statement) fails and nothing of an open
+    // transaction is lost by it, the statement is run once more on a fresh session: only those
+    // that read or begin a transaction, since a write that failed with its session may or may not
+    // have been done.
+    template <class F> auto withSession(const std::string& sql, F statement);
+    // A fresh session in place of a broken one; throws DbError Unavailable when the database
+    // cannot be reached (and, for a moment after such a failure, without trying again).
+    void reconnect();
+    [[noreturn]] void fail(pg_result* res);
 
     pg_conn* conn_ = nullptr;
     std::unordered_map<std::string, std::string> statements_; // key -> prepared statement name
     int nextStatement_ = 0;
+    // The session failed inside a transaction: every later statement of the lease fails too,
+    // rather than running outside the transaction on a fresh session.
+    bool lostInTransaction_ = false;
+    std::chrono::steady_clock::time_point lastFailedConnect_{};
 };
 
 // Opens a libpq session or throws DbError with libpq's reason.

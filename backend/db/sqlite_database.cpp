@@ -27,6 +27,10 @@ void foldCaseFunction(sqlite3_context* context, int, sqlite3_value** args)
 
 DbError::Kind kindOf(int extendedCode)
 {
+    // Another process held the write lock past the busy time-out: the database is there, only
+    // not free now.
+    if ((extendedCode & 0xff) == SQLITE_BUSY || (extendedCode & 0xff) == SQLITE_LOCKED)
+        return DbError::Kind::Unavailable;
     switch (extendedCode) {
     case SQLITE_CONSTRAINT_UNIQUE:
     case SQLITE_CONSTRAINT_PRIMARYKEY: return DbError::Kind::Unique;

@@ -45,6 +45,16 @@ ApiError gatewayError(std::string message, std::string hint)
     return e;
 }
 
+ApiError storageError(int status, std::string error, std::string message)
+{
+    ApiError e;
+    e.family = ErrorFamily::Storage;
+    e.status = status;
+    e.code = std::move(error);
+    e.message = std::move(message);
+    return e;
+}
+
 ApiError functionError(int status, nlohmann::json body)
 {
     ApiError e;

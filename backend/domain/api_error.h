@@ -9,7 +9,7 @@
 namespace torv::backend {
 
 // Every refusal travels as an ApiError; http/error_mapper.cpp writes it in its family's wire shape.
-enum class ErrorFamily { Gateway, Auth, AuthOAuth, Rest, Function };
+enum class ErrorFamily { Gateway, Auth, AuthOAuth, Rest, Function, Storage };
 
 struct ApiError : std::exception {
     ErrorFamily family = ErrorFamily::Rest;
@@ -30,6 +30,8 @@ ApiError restError(int status, std::string code, std::string message,
 ApiError authError(int status, std::string code, std::string message);
 ApiError oauthError(std::string error, std::string description);
 ApiError gatewayError(std::string message, std::string hint);
+// Storage refusals: {"statusCode": "<status>", "error": error, "message": message}.
+ApiError storageError(int status, std::string error, std::string message);
 // Function refusals: the body is the JSON object given ({"error": code, ...} or {"msg": ...}).
 ApiError functionError(int status, nlohmann::json body);
 

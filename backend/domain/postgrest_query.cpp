@@ -10,8 +10,9 @@ namespace torv::backend {
 
 namespace {
 
-constexpr size_t kMaxFilters = 32;
+constexpr size_t kMaxFilters = 32; // in all, the filters inside logic trees included
 constexpr size_t kMaxOrderTerms = 8;
+constexpr size_t kMaxTreeDepth = 8;
 
 bool isIdentifier(std::string_view s)
 {
@@ -153,9 +154,29 @@ std::vector<std::string> parseInList(const std::string& text, const std::string&
     return values;
 }
 
-Filter parseFilter(const TableDef& table, const std::string& key, const std::string& value)
+// A value inside a logic tree may be written in double quotes so that it can hold the tree's own
+// characters (, . : ( )); the quotes go, and \" and \\ stand for " and \.
+std::string unquoteTreeValue(const std::string& value)
+{
+    if (value.size() < 2 || value.front() != '"' || value.back() != '"')
+        return value;
+    std::string out;
+    for (size_t i = 1; i + 1 < value.size(); ++i) {
+        if (value[i] == '\\' && i + 2 < value.size())
+            ++i;
+        out.push_back(value[i]);
+    }
+    return out;
+}
+
+Filter parseFilter(const TableDef& table, const std::string& key, const std::string& value,
+                   bool inTree = false)
 {
     const std::string whole = key + "=" + value;
+    if (key.find('.') != std::string::npos) {
+        throw parseError("filter (" + whole + ")",
+                         "filters on embedded resources are not supported");
+    }
     if (!isIdentifier(key)) {
         throw parseError("filter (" + whole + ")", "unexpected column name");
     }
@@ -172,7 +193,8 @@ Filter parseFilter(const TableDef& table, const std::string& key, const std::str
         throw parseError("filter (" + whole + ")", "expected operator.value");
     }
     const std::string op(rest.substr(0, dot));
-    const std::string operand(rest.substr(dot + 1));
+    const std::string written(rest.substr(dot + 1));
+    const std::string operand = inTree && op != "in" ? unquoteTreeValue(written) : written;
     if (column.type == ColumnType::Json && op != "is") {
         throw restError(404, "42883", "operator does not exist: jsonb " + op + " unknown", nullptr,
                         "Filters on JSON columns are not supported.");
@@ -211,6 +233,114 @@ Filter parseFilter(const TableDef& table, const std::string& key, const std::str
         throw parseError("filter (" + whole + ")", "unknown operator \"" + op + "\"");
     }
     return filter;
+}
+
+// The items of a logic tree's list, split at the commas outside parentheses and double quotes;
+// nothing when they do not pair up.
+std::optional<std::vector<std::string>> treeItems(std::string_view text)
+{
+    std::vector<std::string> items;
+    std::string current;
+    int depth = 0;
+    bool quoted = false;
+    for (size_t i = 0; i < text.size(); ++i) {
+        const char c = text[i];
+        if (quoted) {
+            current.push_back(c);
+            if (c == '\\' && i + 1 < text.size())
+                current.push_back(text[++i]);
+            else if (c == '"')
+                quoted = false;
+            continue;
+        }
+        if (c == '"') {
+            quoted = true;
+        } else if (c == '(') {
+            ++depth;
+        } else if (c == ')') {
+            if (--depth < 0)
+                return std::nullopt;
+        } else if (c == ',' && depth == 0) {
+            items.push_back(std::move(current));
+            current.clear();
+            continue;
+        }
+        current.push_back(c);
+    }
+    if (quoted || depth != 0)
+        return std::nullopt;
+    items.push_back(std::move(current));
+    return items;
+}
+
+// "or(", "and(", "not.or(", "not.and(": the start of a group inside a tree.
+std::optional<std::pair<bool, bool>> groupStart(std::string_view item, size_t& open)
+{
+    bool negated = false;
+    if (item.substr(0, 4) == "not.") {
+        negated = true;
+        item.remove_prefix(4);
+    }
+    for (const auto& [word, any] :
+         {std::pair<std::string_view, bool>{"or(", true}, {"and(", false}}) {
+        if (item.substr(0, word.size()) == word) {
+            open = (negated ? 4 : 0) + word.size() - 1;
+            return std::make_pair(any, negated);
+        }
+    }
+    return std::nullopt;
+}
+
+FilterGroup parseTree(const TableDef& table, bool any, bool negated, std::string_view list,
+                      const std::string& whole, size_t depth, size_t& filterCount)
+{
+    const std::string what = "logic tree (" + whole + ")";
+    if (depth > kMaxTreeDepth)
+        throw parseError(what,
+                         "logic trees nest at most " + std::to_string(kMaxTreeDepth) + " deep");
+    if (list.size() < 2 || list.front() != '(' || list.back() != ')')
+        throw parseError(what, "expected a list in parentheses, like (id.eq.1,title.ilike.*x*)");
+    const auto items = treeItems(list.substr(1, list.size() - 2));
+    if (!items)
+        throw parseError(what, "parentheses or double quotes do not pair up");
+    FilterGroup group{any, negated, {}, {}};
+    for (const auto& item : *items) {
+        size_t open = 0;
+        if (const auto start = groupStart(item, open)) {
+            group.groups.push_back(parseTree(table, start->first, start->second,
+                                             std::string_view(item).substr(open), whole, depth + 1,
+                                             filterCount));
+            continue;
+        }
+        const auto dot = item.find('.');
+        if (item.empty() || dot == std::string::npos)
+            throw parseError(what, "expected column.operator.value, or(...) or and(...)");
+        group.filters.push_back(
+            parseFilter(table, item.substr(0, dot), item.substr(dot + 1), true));
+        if (++filterCount > kMaxFilters)
+            throw parseError("filters", "too many filters");
+    }
+    return group;
+}
+
+std::vector<const ColumnDef*> parseConflictTarget(const TableDef& table, const std::string& value)
+{
+    std::vector<const ColumnDef*> columns;
+    for (const auto& raw : splitOn(value, ',')) {
+        const auto name = trim(raw);
+        if (!isIdentifier(name))
+            throw parseError("on_conflict (" + value + ")",
+                             "expected column names separated by commas");
+        columns.push_back(&requireColumn(table, name));
+    }
+    if (columns.size() != 1 || columns.front()->name != table.primaryKey) {
+        throw restError(
+            400, "42P10",
+            "there is no unique or exclusion constraint matching the ON CONFLICT "
+            "specification",
+            nullptr, "The rows of " + table.name + " are unique by " + table.primaryKey + " only.");
+    }
+    return columns;
 }
 
 int hexValue(char c)
@@ -260,6 +390,7 @@ ParsedQuery parsePostgrestQuery(const TableDef& table, const QueryParams& params
 {
     ParsedQuery query;
     bool sawSelect = false;
+    size_t filterCount = 0;
     for (const auto& [key, value] : params) {
         if (key == "select") {
             if (sawSelect)
@@ -277,12 +408,20 @@ ParsedQuery parsePostgrestQuery(const TableDef& table, const QueryParams& params
         } else if (key == "columns") {
             // Bulk-insert column hint of the clients; every known column is accepted anyway.
             continue;
+        } else if (key == "on_conflict") {
+            query.onConflict = parseConflictTarget(table, value);
+        } else if (key == "or" || key == "and" || key == "not.or" || key == "not.and") {
+            const bool negated = key.substr(0, 4) == "not.";
+            query.groups.push_back(parseTree(table, key.back() == 'r', negated, value,
+                                             key + "=" + value, 1, filterCount));
         } else {
             query.filters.push_back(parseFilter(table, key, value));
-            if (query.filters.size() > kMaxFilters)
+            if (++filterCount > kMaxFilters)
                 throw parseError("filters", "too many filters");
         }
     }
+    if (query.onConflict.empty())
+        query.onConflict.push_back(table.find(table.primaryKey));
     if (!sawSelect) {
         for (const auto& c : table.columns)
             query.select.push_back(&c);

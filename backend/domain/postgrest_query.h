@@ -22,6 +22,15 @@ struct Filter {
     std::vector<DbValue> values; // one value, or the list of "in"; empty for "is.null"
 };
 
+// A logic tree of the query string (or=(...), and=(...), not.or=(...), nested): its filters and
+// its inner groups, joined by OR or AND, the whole negated when asked.
+struct FilterGroup {
+    bool any = false; // OR; else AND
+    bool negated = false;
+    std::vector<Filter> filters;
+    std::vector<FilterGroup> groups;
+};
+
 struct OrderTerm {
     const ColumnDef* column = nullptr;
     bool descending = false;
@@ -32,7 +41,10 @@ struct OrderTerm {
 // is a bound parameter. Nothing of the request text is ever spliced into SQL.
 struct ParsedQuery {
     std::vector<const ColumnDef*> select; // never empty after parsing
-    std::vector<Filter> filters;
+    std::vector<Filter> filters;          // all of them hold, and every group too
+    std::vector<FilterGroup> groups;
+    // on_conflict: the unique key an upsert meets existing rows on (the primary key unless set).
+    std::vector<const ColumnDef*> onConflict;
     std::vector<OrderTerm> order;
     std::optional<std::int64_t> limit;
     std::optional<std::int64_t> offset;
@@ -40,7 +52,9 @@ struct ParsedQuery {
 
 constexpr std::int64_t kMaxRows = 1000;
 
-// Throws ApiError in PostgREST's shape (PGRST100, 42703, 22P02, ...).
+// Throws ApiError in PostgREST's shape (PGRST100, 42703, 22P02, ...). A feature of the query
+// language this server does not have is always a PGRST100-family refusal, never taken for a
+// column name.
 ParsedQuery parsePostgrestQuery(const TableDef& table, const QueryParams& params);
 
 // Percent-decoding with "+" as space, the way PostgREST reads its query string.

@@ -26,6 +26,8 @@ struct TableDef {
     std::optional<std::string> ownerColumn = std::nullopt;
     bool clientCanWrite = false;
     enum class IdKind { ServerUuid, AutoInteger } idKind = IdKind::AutoInteger;
+    // The one unique key of every exposed table, the one an upsert can meet rows on.
+    std::string primaryKey = "id";
 
     const ColumnDef* find(std::string_view column) const;
 };

@@ -1,6 +1,8 @@
 // libFuzzer target: any query string against any table, read the way a request's target is read.
 // Text that is not UTF-8 and queries the parser refuses are written as error answers; a query it
-// accepts must run as SQL without a database error (identifiers are whitelisted, values bound).
+// accepts must run as SQL without a database error (identifiers are whitelisted, values bound),
+// except for the refusals the database layer makes on purpose (text with a NUL is 400 22P05): any
+// database error the server would answer with a 500 is a fault.
 #include "db/migrations.h"
 #include "db/sqlite_database.h"
 #include "domain/api_error.h"
@@ -42,8 +44,11 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
                     table.ownerColumn ? std::optional<std::string>("user-1") : std::nullopt);
     } catch (const ApiError& e) {
         writeError(req, res, e);
-    } catch (const DbError&) {
-        std::abort(); // a parsed query must always be valid SQL
+    } catch (const DbError& e) {
+        const ApiError answer = mapDbError(e);
+        if (answer.status >= 500)
+            std::abort(); // a parsed query must always be valid SQL
+        writeError(req, res, answer);
     }
     return 0;
 }

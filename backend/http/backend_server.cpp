@@ -202,6 +202,11 @@ struct BackendServer::Impl {
                 router.dispatch(req, res);
             if (res.status >= 400 && res.body.empty())
                 writeRefusal(req, res);
+        } catch (const DbError& e) {
+            res = HttpResponse{};
+            writeError(req, res,
+                       e.isUnavailable() ? unavailableError(familyForPath(req.path))
+                                         : internalError(familyForPath(req.path)));
         } catch (const std::exception&) {
             res = HttpResponse{};
             writeError(req, res, internalError(familyForPath(req.path)));
@@ -319,7 +324,7 @@ void BackendServer::start()
             writeRefusal(req, res);
             m.accessLog->write(req, res);
         },
-        [&m](const HttpRequest& req) { return m.router.runsInline(req); });
+        [&m](HttpRequest& req) { return m.router.runsInline(req); });
     m.port = m.http->listen();
     const std::string host =
         m.config.host == "0.0.0.0" || m.config.host == "::" ? "127.0.0.1" : m.config.host;

@@ -47,6 +47,11 @@ void writeError(const HttpRequest& req, HttpResponse& res, const ApiError& e)
         body["hint"] = e.hint;
         body["message"] = e.message;
         break;
+    case ErrorFamily::Storage:
+        body["statusCode"] = std::to_string(e.status);
+        body["error"] = e.code;
+        body["message"] = e.message;
+        break;
     case ErrorFamily::Function: break;
     }
     for (auto it = e.extra.begin(); it != e.extra.end(); ++it)
@@ -68,11 +73,33 @@ ApiError mapDbError(const DbError& error)
         return restError(400, "23502", "null value violates not-null constraint");
     if (error.isCheckViolation())
         return restError(400, "23514", "new row violates check constraint");
+    if (error.isUnavailable())
+        return unavailableError(ErrorFamily::Rest);
     if (error.kind == DbError::Kind::UntextableValue) {
         return restError(400, "22P05", "unsupported Unicode escape sequence",
                          "\\u0000 cannot be converted to text.");
     }
     return internalError(ErrorFamily::Rest);
+}
+
+ApiError unavailableError(ErrorFamily family)
+{
+    constexpr const char* message = "The database is not available at the moment, try again";
+    ApiError e;
+    switch (family) {
+    case ErrorFamily::Auth:
+    case ErrorFamily::AuthOAuth: e = authError(503, "unexpected_failure", message); break;
+    case ErrorFamily::Function:
+        e = functionError(503, {{"error", "service_unavailable"}, {"message", message}});
+        break;
+    case ErrorFamily::Storage: e = storageError(503, "service_unavailable", message); break;
+    case ErrorFamily::Gateway:
+    case ErrorFamily::Rest:
+        e = restError(503, "PGRST000", "Could not connect with the database", nullptr, message);
+        break;
+    }
+    e.headers.emplace_back("Retry-After", std::to_string(kRetryAfterSeconds));
+    return e;
 }
 
 ApiError internalError(ErrorFamily family)
@@ -85,6 +112,7 @@ ApiError internalError(ErrorFamily family)
     case ErrorFamily::Function:
         return functionError(
             500, {{"error", "internal_error"}, {"message", "The function failed unexpectedly."}});
+    case ErrorFamily::Storage: return storageError(500, "internal", "Internal server error");
     case ErrorFamily::Gateway:
     case ErrorFamily::Rest: break;
     }
@@ -97,11 +125,22 @@ ErrorFamily familyForPath(std::string_view path)
         return ErrorFamily::Auth;
     if (path.substr(0, 14) == "/functions/v1/")
         return ErrorFamily::Function;
+    if (path.substr(0, 12) == "/storage/v1/")
+        return ErrorFamily::Storage;
     return ErrorFamily::Rest;
 }
 
 void writeRefusal(const HttpRequest& req, HttpResponse& res)
 {
+    if (familyForPath(req.path) == ErrorFamily::Storage) {
+        writeError(req, res,
+                   res.status == 404 ? storageError(404, "not_found", "Object not found")
+                   : res.status == 413
+                       ? storageError(413, "Payload too large",
+                                      "The object exceeded the maximum allowed size")
+                       : storageError(res.status, "invalid_request", "Request failed"));
+        return;
+    }
     if (res.status == 404) {
         writeError(req, res, restError(404, "PGRST125", "Invalid path specified in request URL"));
         return;
@@ -128,6 +167,7 @@ void writeRefusal(const HttpRequest& req, HttpResponse& res)
             req, res,
             functionError(res.status, {{"error", refusal.code}, {"message", refusal.message}}));
         return;
+    case ErrorFamily::Storage:
     case ErrorFamily::Gateway:
     case ErrorFamily::Rest: break;
     }
@@ -145,6 +185,7 @@ ApiError invalidTextError(ErrorFamily family)
     case ErrorFamily::AuthOAuth: return authError(400, "validation_failed", message);
     case ErrorFamily::Function:
         return functionError(400, {{"error", "bad_request"}, {"message", message}});
+    case ErrorFamily::Storage: return storageError(400, "invalid_request", message);
     case ErrorFamily::Gateway:
     case ErrorFamily::Rest: break;
     }
@@ -177,6 +218,8 @@ nlohmann::json parseJsonBody(const std::string& body, ErrorFamily family)
                 if (family == ErrorFamily::Function)
                     throw functionError(
                         400, {{"error", "bad_request"}, {"message", "JSON nesting too deep"}});
+                if (family == ErrorFamily::Storage)
+                    throw storageError(400, "invalid_request", "JSON nesting too deep");
                 throw restError(400, "PGRST102", "Empty or invalid json", "JSON nesting too deep");
             }
         } else if (c == ']' || c == '}') {
@@ -192,6 +235,8 @@ nlohmann::json parseJsonBody(const std::string& body, ErrorFamily family)
             throw functionError(
                 400, {{"error", "bad_request"}, {"message", "The body is not valid JSON."}});
         }
+        if (family == ErrorFamily::Storage)
+            throw storageError(400, "invalid_request", "The body is not valid JSON.");
         throw restError(400, "PGRST102", "Empty or invalid json");
     }
     return json;

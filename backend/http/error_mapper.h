@@ -29,6 +29,10 @@ void writeJsonText(HttpResponse& res, int status, const std::string& text,
 // The one place that turns refusals into the wire shapes of their family.
 void writeError(const HttpRequest& req, HttpResponse& res, const ApiError& error);
 ApiError mapDbError(const DbError& error);
+// The database is away (restarting, unreachable, too busy): 503 with Retry-After, in the family's
+// shape, so that clients try again instead of reporting a failure.
+ApiError unavailableError(ErrorFamily family);
+inline constexpr int kRetryAfterSeconds = 2;
 // For failures no rule foresaw: a 500 in the family's shape, with no internal detail.
 ApiError internalError(ErrorFamily family);
 ErrorFamily familyForPath(std::string_view path);

@@ -24,6 +24,8 @@ struct HttpRequest {
     HeaderList headers;
     std::string body;
     std::vector<std::string> matches; // [0] the whole path, then the route's captures
+    int route = -1;                   // the router's finding, kept for dispatch
+    bool routeFound = false;          // whether the router looked already
     std::string remoteAddr;           // the peer of the connection
     std::string client;               // who sent it: the peer, or a trusted proxy's first hop
 

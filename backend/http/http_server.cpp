@@ -297,6 +297,7 @@ private:
         parser_.reset();
         keepAlive_ = msg.keep_alive();
         version_ = msg.version();
+        headRequest_ = msg.method() == http::verb::head;
         HttpRequest req = requestOf(msg);
         req.body = std::move(msg.body());
         if (server_.runsInline(req))
@@ -335,6 +336,7 @@ private:
         const auto& msg = parser_->get();
         keepAlive_ = false;
         version_ = msg.version() == 10 ? 10 : 11;
+        headRequest_ = msg.method() == http::verb::head;
         HttpRequest req = requestOf(msg);
         HttpResponse res;
         res.status = refusalStatus(ec);
@@ -365,6 +367,8 @@ private:
             response_->prepare_payload();
         }
         lowest().expires_after(settings_.bodyDeadline);
+        if (headRequest_)
+            return writeHead(refused);
         http::async_write(
             stream_, *response_,
             [self = this->shared_from_this(), refused](const error_code& ec, std::size_t) {
@@ -374,6 +378,26 @@ private:
                     return self->lingerClose();
                 const bool keepAlive = self->response_->keep_alive();
                 self->response_.reset();
+                self->afterResponse(keepAlive);
+            });
+    }
+
+    // The answer to HEAD is the head the GET would have, its Content-Length included, and no
+    // body whatever the status: a client keeping the connection alive reads the next response
+    // right after the blank line, so a single body byte would break every answer after it.
+    void writeHead(bool refused)
+    {
+        headResponse_.emplace(std::move(response_->base()));
+        response_.reset();
+        http::async_write(
+            stream_, *headResponse_,
+            [self = this->shared_from_this(), refused](const error_code& ec, std::size_t) {
+                if (ec)
+                    return self->close();
+                if (refused)
+                    return self->lingerClose();
+                const bool keepAlive = self->headResponse_->keep_alive();
+                self->headResponse_.reset();
                 self->afterResponse(keepAlive);
             });
     }
@@ -506,6 +530,7 @@ private:
     std::optional<http::request_parser<http::string_body>> parser_;
     std::optional<http::response<http::empty_body>> continueReply_;
     std::optional<http::response<http::string_body>> response_;
+    std::optional<http::response<http::empty_body>> headResponse_;
     std::optional<http::response<http::buffer_body>> fileResponse_;
     std::optional<http::response_serializer<http::buffer_body>> fileSerializer_;
     FileBody fileBody_;
@@ -514,6 +539,7 @@ private:
     std::unique_ptr<char[]> drainBuffer_;
     std::size_t drained_ = 0;
     bool keepAlive_ = true;
+    bool headRequest_ = false;
     unsigned version_ = 11;
 };
 

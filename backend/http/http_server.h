@@ -39,7 +39,8 @@ public:
     using Refusal = std::function<void(const HttpRequest&, HttpResponse&)>;
     // True for a request whose handler never waits: it runs on the I/O thread, without the two
     // thread hand-overs.
-    using RunsInline = std::function<bool(const HttpRequest&)>;
+    // It may keep what it learnt about the request (its route) in the request.
+    using RunsInline = std::function<bool(HttpRequest&)>;
 
     HttpServer(HttpServerSettings settings, Handler handler, Refusal refusal,
                RunsInline runsInline);

@@ -7,11 +7,10 @@ namespace torv::backend {
 
 namespace {
 
-std::string claimText(const nlohmann::json& claims, const char* key)
+const std::string& role(const TokenCheck& check)
 {
-    if (claims.contains(key) && claims[key].is_string())
-        return claims[key].get<std::string>();
-    return {};
+    static const std::string none;
+    return check.claims ? check.claims->role : none;
 }
 
 ApiError invalidToken(const std::string& code, const std::string& message)
@@ -44,9 +43,9 @@ void RequestAuth::requireApiKey(const HttpRequest& req) const
         throw gatewayError("No API key found in request",
                            "No `apikey` request header or url param was found.");
     }
-    const auto check = jwt_.verify(key, nowUnixSeconds());
-    const auto role = check.valid() ? claimText(check.claims, "role") : std::string();
-    if (role != "anon" && role != "service_role") {
+    const auto check = tokens_.verify(key, nowUnixSeconds());
+    const std::string keyRole = check.valid() ? role(check) : std::string();
+    if (keyRole != "anon" && keyRole != "service_role") {
         throw gatewayError("Invalid API key",
                            "Double check your `anon` or `service_role` API key.");
     }
@@ -61,25 +60,25 @@ Caller RequestAuth::restCaller(const HttpRequest& req) const
             throw invalidToken("PGRST301", "Expected a Bearer token");
         return caller;
     }
-    const auto check = jwt_.verify(token, nowUnixSeconds());
+    const auto check = tokens_.verify(token, nowUnixSeconds());
     if (check.status == JwtCheck::Status::Expired)
         throw invalidToken("PGRST303", "JWT expired");
     if (!check.valid())
         throw invalidToken("PGRST301", check.reason);
-    const auto role = claimText(check.claims, "role");
-    if (role == "anon")
+    const auto& claims = *check.claims;
+    if (claims.role == "anon")
         return caller;
-    if (role == "service_role") {
+    if (claims.role == "service_role") {
         caller.role = Caller::Role::ServiceRole;
         return caller;
     }
-    if (role != "authenticated" || claimText(check.claims, "sub").empty()) {
+    if (claims.role != "authenticated" || claims.sub.empty()) {
         throw invalidToken("PGRST301", "JWT role or subject is not accepted");
     }
     caller.role = Caller::Role::Authenticated;
-    caller.userId = claimText(check.claims, "sub");
-    caller.email = claimText(check.claims, "email");
-    caller.sessionId = claimText(check.claims, "session_id");
+    caller.userId = claims.sub;
+    caller.email = claims.email;
+    caller.sessionId = claims.sessionId;
     return caller;
 }
 
@@ -91,19 +90,19 @@ Caller RequestAuth::functionCaller(const HttpRequest& req) const
     const auto token = bearerToken(req);
     if (token.empty())
         throw functionError(401, {{"msg", "Error: Auth header is not 'Bearer {token}'"}});
-    const auto check = jwt_.verify(token, nowUnixSeconds());
+    const auto check = tokens_.verify(token, nowUnixSeconds());
     if (!check.valid())
         throw functionError(401, {{"msg", "Invalid JWT"}});
     Caller caller;
-    const auto role = claimText(check.claims, "role");
-    if (role == "authenticated" && !claimText(check.claims, "sub").empty()) {
+    const auto& claims = *check.claims;
+    if (claims.role == "authenticated" && !claims.sub.empty()) {
         caller.role = Caller::Role::Authenticated;
-        caller.userId = claimText(check.claims, "sub");
-        caller.email = claimText(check.claims, "email");
-        caller.sessionId = claimText(check.claims, "session_id");
-    } else if (role == "service_role") {
+        caller.userId = claims.sub;
+        caller.email = claims.email;
+        caller.sessionId = claims.sessionId;
+    } else if (claims.role == "service_role") {
         caller.role = Caller::Role::ServiceRole;
-    } else if (role != "anon") {
+    } else if (claims.role != "anon") {
         throw functionError(401, {{"msg", "Invalid JWT"}});
     }
     return caller;
@@ -112,8 +111,8 @@ Caller RequestAuth::functionCaller(const HttpRequest& req) const
 Caller RequestAuth::serviceCaller(const HttpRequest& req) const
 {
     const auto token = bearerToken(req);
-    const auto check = jwt_.verify(token, nowUnixSeconds());
-    if (token.empty() || !check.valid() || claimText(check.claims, "role") != "service_role") {
+    const auto check = tokens_.verify(token, nowUnixSeconds());
+    if (token.empty() || !check.valid() || role(check) != "service_role") {
         throw authError(403, "not_admin", "User not allowed");
     }
     Caller caller;

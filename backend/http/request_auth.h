@@ -1,5 +1,6 @@
 #pragma once
 #include "http/http_message.h"
+#include "http/token_cache.h"
 #include "service/caller.h"
 #include "util/jwt.h"
 
@@ -11,7 +12,7 @@ namespace torv::backend {
 class RequestAuth {
 public:
     explicit RequestAuth(const JwtCodec& jwt)
-        : jwt_(jwt)
+        : tokens_(jwt)
     {
     }
 
@@ -22,7 +23,7 @@ public:
     static std::string bearerToken(const HttpRequest& req);
 
 private:
-    const JwtCodec& jwt_;
+    TokenCache tokens_;
 };
 
 } // namespace torv::backend

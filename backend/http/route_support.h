@@ -38,7 +38,9 @@ template <class F> Router::Handler guarded(ErrorFamily family, F body)
             std::fprintf(stderr, "torvane-backend: database error on %s %s: %s\n",
                          req.method.c_str(), req.path.c_str(), e.what());
             writeError(req, res,
-                       family == ErrorFamily::Rest ? mapDbError(e) : internalError(family));
+                       e.isUnavailable()             ? unavailableError(family)
+                       : family == ErrorFamily::Rest ? mapDbError(e)
+                                                     : internalError(family));
         } catch (const std::exception& e) {
             std::fprintf(stderr, "torvane-backend: unexpected error on %s %s: %s\n",
                          req.method.c_str(), req.path.c_str(), e.what());

@@ -3,24 +3,22 @@
 #include "http/byte_range.h"
 #include "http/error_mapper.h"
 
+#include <fcntl.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <atomic>
 #include <charconv>
 #include <cstdio>
-#include <filesystem>
-#include <fstream>
 #include <memory>
 #include <optional>
-#include <sstream>
+#include <string>
 #include <vector>
 
 namespace torv::backend {
 
 namespace {
-
-namespace fs = std::filesystem;
 
 // Names only, never paths: a request can reach nothing outside the release folder.
 bool isPlainName(const std::string& name)
@@ -55,6 +53,47 @@ std::optional<std::vector<unsigned long>> versionNumbers(const std::string& text
     }
 }
 
+constexpr off_t kMaxManifestBytes = 1024 * 1024;
+
+// An open descriptor of a regular file directly inside the release folder, or -1. The folder may
+// hold anything an operator or a careless upload puts there: a symlink is not followed (it could
+// point anywhere on the machine), and opening never waits (a FIFO would block the worker until
+// someone writes to it); what is opened is checked for a regular file afterwards, so nothing can
+// be swapped in between a check and the open.
+int openReleaseFile(const std::string& dir, const std::string& name)
+{
+    const int folder = ::open(dir.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (folder < 0)
+        return -1;
+    const int fd =
+        ::openat(folder, name.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
+    ::close(folder);
+    if (fd < 0)
+        return -1;
+    struct stat st {};
+    if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
+        ::close(fd);
+        return -1;
+    }
+    return fd;
+}
+
+std::optional<std::string> readManifest(const std::string& dir, const std::string& name)
+{
+    const int fd = openReleaseFile(dir, name);
+    if (fd < 0)
+        return std::nullopt;
+    struct stat st {};
+    std::string text;
+    if (::fstat(fd, &st) == 0 && st.st_size <= kMaxManifestBytes) {
+        text.resize(static_cast<std::size_t>(st.st_size));
+        const auto n = ::pread(fd, text.data(), text.size(), 0);
+        text.resize(n > 0 ? static_cast<std::size_t>(n) : 0);
+    }
+    ::close(fd);
+    return text;
+}
+
 void writeNotFound(HttpResponse& res)
 {
     writeJson(res, 404, {{"code", "not_found"}, {"message", "No such release file"}});
@@ -67,15 +106,13 @@ void answerManifest(const ReleaseSettings& settings, const HttpRequest& req, Htt
         writeJson(res, 400, {{"code", "bad_request"}, {"message", "platform is required"}});
         return;
     }
-    std::ifstream in(fs::path(settings.dir) / (platform + ".json"));
-    if (!in) {
+    const auto text = readManifest(settings.dir, platform + ".json");
+    if (!text) {
         // A platform without releases has nothing to offer; that is not an error.
         writeJson(res, 200, {{"available", false}, {"update_available", false}});
         return;
     }
-    std::stringstream text;
-    text << in.rdbuf();
-    auto manifest = nlohmann::json::parse(text.str(), nullptr, false);
+    auto manifest = nlohmann::json::parse(*text, nullptr, false);
     if (!manifest.is_object()) {
         std::fprintf(stderr, "torvane-backend: release manifest for %s is not a JSON object\n",
                      platform.c_str());
@@ -106,13 +143,17 @@ public:
         const std::string name = req.matches.size() > 1 ? req.matches[1] : std::string();
         if (!isPlainName(name))
             return writeNotFound(res);
-        const fs::path path = fs::path(settings_.dir) / name;
-        std::shared_ptr<std::FILE> file(std::fopen(path.c_str(), "rb"), [](std::FILE* f) {
-            if (f)
-                std::fclose(f);
-        });
+        const int fd = openReleaseFile(settings_.dir, name);
+        if (fd < 0)
+            return writeNotFound(res);
+        std::FILE* opened = ::fdopen(fd, "rb");
+        if (opened == nullptr) {
+            ::close(fd);
+            return writeNotFound(res);
+        }
+        std::shared_ptr<std::FILE> file(opened, [](std::FILE* f) { std::fclose(f); });
         struct stat st {};
-        if (!file || ::fstat(::fileno(file.get()), &st) != 0 || !S_ISREG(st.st_mode))
+        if (::fstat(fd, &st) != 0)
             return writeNotFound(res);
         const auto length = static_cast<std::uint64_t>(st.st_size);
 

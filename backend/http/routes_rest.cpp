@@ -1,5 +1,6 @@
 #include "domain/api_error.h"
 #include "domain/guide_content.h"
+#include "http/media_type.h"
 #include "http/route_support.h"
 #include "service/rest_service.h"
 #include "service/search_service.h"
@@ -26,14 +27,17 @@ QueryParams paramsOf(const HttpRequest& req)
 
 bool wantsSingular(const HttpRequest& req)
 {
-    return req.header("Accept").find("application/vnd.pgrst.object+json") != std::string::npos;
+    return responseTypeOf(req) == ResponseType::SingleObject;
 }
+
+bool wantsCsv(const HttpRequest& req) { return responseTypeOf(req) == ResponseType::Csv; }
 
 // What the Prefer headers ask for. Every count method is answered with the exact count: the
 // tables are small enough that counting them is cheap.
 struct Preferences {
     bool returnRepresentation = false;
     bool count = false;
+    WriteOptions::Resolution resolution = WriteOptions::Resolution::None;
 };
 
 Preferences preferencesOf(const HttpRequest& req)
@@ -51,6 +55,10 @@ Preferences preferencesOf(const HttpRequest& req)
                 prefs.returnRepresentation = true;
             else if (pref == "count=exact" || pref == "count=planned" || pref == "count=estimated")
                 prefs.count = true;
+            else if (pref == "resolution=merge-duplicates")
+                prefs.resolution = WriteOptions::Resolution::MergeDuplicates;
+            else if (pref == "resolution=ignore-duplicates")
+                prefs.resolution = WriteOptions::Resolution::IgnoreDuplicates;
         }
     }
     return prefs;
@@ -77,6 +85,7 @@ template <class F> Router::Handler restRoute(RouteServices& s, F body)
                        s.requestAuth.requireApiKey(req);
                        const Caller caller = s.requestAuth.restCaller(req);
                        checkProfile(req, res);
+                       responseTypeOf(req); // 406 before any work for a type never written
                        body(req, res, caller);
                    });
 }
@@ -99,6 +108,49 @@ nlohmann::json cellToJson(const ColumnDef& column, const DbValue& value,
     }
     return text;
 }
+
+// One CSV field: quoted when it holds the separator, a quote or a line break, or is empty (an
+// empty field unquoted is NULL, as PostgreSQL writes CSV).
+void appendCsvField(std::string& out, const std::string& text)
+{
+    if (!text.empty() && text.find_first_of(",\"\r\n") == std::string::npos) {
+        out += text;
+        return;
+    }
+    out += '"';
+    for (const char c : text) {
+        if (c == '"')
+            out += '"';
+        out += c;
+    }
+    out += '"';
+}
+
+// The rows as CSV: a header line with the column names, then a line per row. JSON cells are
+// their JSON text.
+std::string rowsCsv(const RowSet& set, const std::string& mediaBase)
+{
+    std::string out;
+    for (size_t i = 0; i < set.columns.size(); ++i) {
+        if (i > 0)
+            out += ',';
+        appendCsvField(out, set.columns[i]->name);
+    }
+    for (const auto& row : set.rows) {
+        out += '\n';
+        for (size_t i = 0; i < set.columns.size(); ++i) {
+            if (i > 0)
+                out += ',';
+            if (std::holds_alternative<std::nullptr_t>(row[i]))
+                continue;
+            const auto cell = cellToJson(*set.columns[i], row[i], mediaBase);
+            appendCsvField(out, cell.is_string() ? cell.get<std::string>() : jsonText(cell));
+        }
+    }
+    return out;
+}
+
+constexpr const char* kCsvType = "text/csv; charset=utf-8";
 
 // The rows as a JSON array, or as the one object a singular request asks for, keeping the column
 // order of the select list.
@@ -139,8 +191,9 @@ std::string contentRange(std::int64_t offset, size_t rows, std::optional<std::in
 }
 
 // With a count, a page that holds only part of the rows is 206, and a page that starts past the
-// last row is 416; HEAD answers the same headers without a body.
-void writePage(HttpResponse& res, const RowPage& page, bool singular, bool headOnly,
+// last row is 416. HEAD gets the same answer: the connection sends its head only, with the
+// Content-Length of the body it leaves out.
+void writePage(HttpResponse& res, const RowPage& page, ResponseType type,
                const std::string& mediaBase)
 {
     const auto rows = page.rows.rows.size();
@@ -152,35 +205,49 @@ void writePage(HttpResponse& res, const RowPage& page, bool singular, bool headO
         error.headers.emplace_back("Content-Range", contentRange(page.offset, 0, page.total));
         throw error;
     }
+    const bool singular = type == ResponseType::SingleObject;
     const int status =
         page.total && static_cast<std::int64_t>(rows) < *page.total && !singular ? 206 : 200;
-    std::string body = rowsText(page.rows, singular, mediaBase);
     if (!singular)
         res.setHeader("Content-Range", contentRange(page.offset, rows, page.total));
-    if (headOnly)
-        body.clear();
-    writeJsonText(res, status, body, singular ? kObjectJsonType : kJsonType);
+    if (type == ResponseType::Csv)
+        return writeJsonText(res, status, rowsCsv(page.rows, mediaBase), kCsvType);
+    writeJsonText(res, status, rowsText(page.rows, singular, mediaBase),
+                  singular ? kObjectJsonType : kJsonType);
 }
 
 // A write answers its rows when the caller asked for them (Prefer: return=representation),
 // else only a status.
 void writeWriteResult(HttpResponse& res, const RowSet& rows, const WriteOptions& options,
-                      int minimalStatus, int rowsStatus, const std::string& mediaBase)
+                      int minimalStatus, int rowsStatus, const std::string& mediaBase, bool csv)
 {
+    std::string applied;
+    if (options.resolution == WriteOptions::Resolution::MergeDuplicates)
+        applied = "resolution=merge-duplicates";
+    else if (options.resolution == WriteOptions::Resolution::IgnoreDuplicates)
+        applied = "resolution=ignore-duplicates";
+    if (options.returnRows)
+        applied += (applied.empty() ? "" : ", ") + std::string("return=representation");
+    if (!applied.empty())
+        res.setHeader("Preference-Applied", applied);
     if (!options.returnRows) {
         res.status = minimalStatus;
         return;
     }
-    res.setHeader("Preference-Applied", "return=representation");
     if (!options.singular)
         res.setHeader("Content-Range", contentRange(0, rows.rows.size(), std::nullopt));
+    if (csv)
+        return writeJsonText(res, rowsStatus, rowsCsv(rows, mediaBase), kCsvType);
     writeJsonText(res, rowsStatus, rowsText(rows, options.singular, mediaBase),
                   options.singular ? kObjectJsonType : kJsonType);
 }
 
-WriteOptions writeOptionsOf(const HttpRequest& req)
+WriteOptions writeOptionsOf(const HttpRequest& req, bool forInsert)
 {
-    return WriteOptions{preferencesOf(req).returnRepresentation, wantsSingular(req)};
+    const auto prefs = preferencesOf(req);
+    // Only an insert meets existing rows; elsewhere the resolution means nothing.
+    return WriteOptions{prefs.returnRepresentation, wantsSingular(req),
+                        forInsert ? prefs.resolution : WriteOptions::Resolution::None};
 }
 
 } // namespace
@@ -205,6 +272,23 @@ void registerRestRoutes(Router& router, RouteServices& s)
                             {"difficulty", h.difficulty ? nlohmann::ordered_json(*h.difficulty)
                                                         : nlohmann::ordered_json(nullptr)},
                             {"score", h.score}});
+        }
+        if (wantsCsv(req)) {
+            std::string csv = "id,title,difficulty,score";
+            for (const auto& row : rows) {
+                csv += '\n';
+                bool first = true;
+                for (const auto& [key, value] : row.items()) {
+                    if (!first)
+                        csv += ',';
+                    first = false;
+                    if (!value.is_null())
+                        appendCsvField(csv, value.is_string() ? value.get<std::string>()
+                                                              : jsonText(value));
+                }
+            }
+            writeJsonText(res, 200, csv, kCsvType);
+            return;
         }
         if (wantsSingular(req)) {
             requireSingleRow(rows.size());
@@ -238,16 +322,17 @@ void registerRestRoutes(Router& router, RouteServices& s)
                restRoute(s, [&s](const HttpRequest& req, HttpResponse& res, const Caller& caller) {
                    const auto page =
                        s.rest.read(req.matches[1], paramsOf(req), caller, preferencesOf(req).count);
-                   writePage(res, page, wantsSingular(req), req.method == "HEAD", s.mediaBaseUrl());
+                   writePage(res, page, responseTypeOf(req), s.mediaBaseUrl());
                }));
 
     // The three writes differ only in the change they make and the statuses they answer.
     auto writeRoute = [&s](auto change, int minimalStatus, int rowsStatus) {
         return restRoute(s, [&s, change, minimalStatus, rowsStatus](
                                 const HttpRequest& req, HttpResponse& res, const Caller& caller) {
-            const auto options = writeOptionsOf(req);
+            const auto options = writeOptionsOf(req, minimalStatus == 201);
             const auto rows = change(req, caller, options);
-            writeWriteResult(res, rows, options, minimalStatus, rowsStatus, s.mediaBaseUrl());
+            writeWriteResult(res, rows, options, minimalStatus, rowsStatus, s.mediaBaseUrl(),
+                             wantsCsv(req));
         });
     };
     router.post(

@@ -3,6 +3,8 @@
 #include "db/database.h"
 #include "util/time_format.h"
 
+#include <algorithm>
+
 namespace torv::backend {
 
 std::vector<SearchDocument> GuideRepository::loadSearchDocuments()
@@ -59,7 +61,7 @@ void GuideRepository::insertTeardowns(const std::vector<TeardownRecord>& records
 }
 
 void GuideRepository::seedUpTo(const std::string& key, int target,
-                               const std::function<std::vector<TeardownRecord>(int)>& make)
+                               const std::function<std::vector<TeardownRecord>(int, int)>& make)
 {
     db_.with([&](Connection& c) {
         c.transaction([&] {
@@ -72,7 +74,8 @@ void GuideRepository::seedUpTo(const std::string& key, int target,
             const int already = std::stoi(std::get<std::string>(rows.at(0).at(0)));
             if (already >= target)
                 return;
-            insertTeardownRows(c, make(already));
+            for (int from = already; from < target; from += kSeedPart)
+                insertTeardownRows(c, make(from, std::min(kSeedPart, target - from)));
             c.execute("UPDATE settings SET value = ? WHERE key = ?", {std::to_string(target), key});
         });
     });

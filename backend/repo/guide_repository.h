@@ -49,10 +49,12 @@ public:
     std::vector<SearchDocument> loadSearchDocuments();
     std::int64_t countTeardowns();
     void insertTeardowns(const std::vector<TeardownRecord>& records);
-    // Adds make(already) when the count stored under key is below target, and stores target, in
-    // one write transaction: servers starting together on one database seed once.
+    // Adds the units from the count stored under key up to target, asking make for them a part at
+    // a time (make(from, count)), and stores target, in one write transaction: servers starting
+    // together on one database seed once, and a large library never sits in memory whole.
     void seedUpTo(const std::string& key, int target,
-                  const std::function<std::vector<TeardownRecord>(int already)>& make);
+                  const std::function<std::vector<TeardownRecord>(int from, int count)>& make);
+    static constexpr int kSeedPart = 1000;
     std::optional<StoredAiGuide> findAiGuide(const std::string& modelKey);
     // Returns the id of the stored guide; when another request stored the same model first, that
     // one's id.

@@ -20,6 +20,48 @@ std::string columnList(const std::vector<const ColumnDef*>& columns)
     return out;
 }
 
+std::string filterTerm(const Filter& f, std::vector<DbValue>& params)
+{
+    const std::string col = quoted(f.column->name);
+    std::string term;
+    switch (f.op) {
+    case FilterOp::Eq: term = col + " = ?"; break;
+    case FilterOp::Neq: term = col + " <> ?"; break;
+    case FilterOp::Gt: term = col + " > ?"; break;
+    case FilterOp::Gte: term = col + " >= ?"; break;
+    case FilterOp::Lt: term = col + " < ?"; break;
+    case FilterOp::Lte: term = col + " <= ?"; break;
+    case FilterOp::Ilike: term = "fold_case(" + col + ") LIKE fold_case(?) ESCAPE '\\'"; break;
+    case FilterOp::IsNull: term = col + " IS NULL"; break;
+    case FilterOp::In:
+        if (f.values.empty()) {
+            term = "FALSE";
+        } else {
+            term = col + " IN (";
+            for (size_t i = 0; i < f.values.size(); ++i)
+                term += i == 0 ? "?" : ", ?";
+            term += ")";
+        }
+        break;
+    }
+    params.insert(params.end(), f.values.begin(), f.values.end());
+    return f.negated ? "NOT (" + term + ")" : term;
+}
+
+// A logic tree in parentheses; its parameters follow the order of its terms in the text.
+std::string groupTerm(const FilterGroup& group, std::vector<DbValue>& params)
+{
+    std::string joined;
+    const char* joint = group.any ? " OR " : " AND ";
+    for (const auto& f : group.filters)
+        joined += (joined.empty() ? "" : joint) + filterTerm(f, params);
+    for (const auto& g : group.groups)
+        joined += (joined.empty() ? "" : joint) + groupTerm(g, params);
+    if (joined.empty())
+        joined = group.any ? "FALSE" : "TRUE";
+    return (group.negated ? "NOT (" : "(") + joined + ")";
+}
+
 void appendWhere(std::string& sql, std::vector<DbValue>& params, const TableDef& table,
                  const ParsedQuery& query, const std::optional<std::string>& ownerId)
 {
@@ -28,32 +70,11 @@ void appendWhere(std::string& sql, std::vector<DbValue>& params, const TableDef&
         terms.push_back(quoted(*table.ownerColumn) + " = ?");
         params.emplace_back(*ownerId);
     }
-    for (const auto& f : query.filters) {
-        const std::string col = quoted(f.column->name);
-        std::string term;
-        switch (f.op) {
-        case FilterOp::Eq: term = col + " = ?"; break;
-        case FilterOp::Neq: term = col + " <> ?"; break;
-        case FilterOp::Gt: term = col + " > ?"; break;
-        case FilterOp::Gte: term = col + " >= ?"; break;
-        case FilterOp::Lt: term = col + " < ?"; break;
-        case FilterOp::Lte: term = col + " <= ?"; break;
-        case FilterOp::Ilike: term = "fold_case(" + col + ") LIKE fold_case(?) ESCAPE '\\'"; break;
-        case FilterOp::IsNull: term = col + " IS NULL"; break;
-        case FilterOp::In:
-            if (f.values.empty()) {
-                term = "FALSE";
-            } else {
-                term = col + " IN (";
-                for (size_t i = 0; i < f.values.size(); ++i)
-                    term += i == 0 ? "?" : ", ?";
-                term += ")";
-            }
-            break;
-        }
-        params.insert(params.end(), f.values.begin(), f.values.end());
-        terms.push_back(f.negated ? "NOT (" + term + ")" : term);
-    }
+    for (const auto& f : query.filters)
+        terms.push_back(filterTerm(f, params));
+    // The owner's term stays outside every group: an OR can only widen the caller's own rows.
+    for (const auto& g : query.groups)
+        terms.push_back(groupTerm(g, params));
     for (size_t i = 0; i < terms.size(); ++i)
         sql += (i == 0 ? " WHERE " : " AND ") + terms[i];
 }
@@ -108,19 +129,54 @@ RowPage RowRepository::select(const TableDef& table, const ParsedQuery& query,
     return page;
 }
 
+namespace {
+
+// " ON CONFLICT ..." for an upsert; the WHERE of a merge takes the owner as its parameter.
+std::string conflictClause(const TableDef& table, const std::vector<std::string>& names,
+                           const ConflictRule& conflict, std::vector<DbValue>& params)
+{
+    if (conflict.action == ConflictRule::Action::Fail)
+        return {};
+    const std::string key = quoted(conflict.key->name);
+    if (conflict.action == ConflictRule::Action::Ignore)
+        return " ON CONFLICT (" + key + ") DO NOTHING";
+    std::string set;
+    for (const auto& name : names) {
+        // The key stays, and so do the owner and the time the row was made.
+        if (name == conflict.key->name || name == "created_at" ||
+            (table.ownerColumn && name == *table.ownerColumn))
+            continue;
+        set += (set.empty() ? "" : ", ") + quoted(name) + " = excluded." + quoted(name);
+    }
+    if (set.empty())
+        set = key + " = excluded." + key;
+    std::string sql = " ON CONFLICT (" + key + ") DO UPDATE SET " + set;
+    if (conflict.ownerId && table.ownerColumn) {
+        sql += " WHERE " + quoted(table.name) + "." + quoted(*table.ownerColumn) + " = ?";
+        params.emplace_back(*conflict.ownerId);
+    }
+    return sql;
+}
+
+} // namespace
+
 RowSet RowRepository::insert(const TableDef& table, const std::vector<Assignments>& rows,
                              const std::vector<const ColumnDef*>& returning,
-                             const RowSetCheck& check)
+                             const RowSetCheck& check, const ConflictRule& conflict)
 {
+    // A merge that changed nothing tells of a row it may not touch: the key is read back to see.
+    const bool merges = conflict.action == ConflictRule::Action::Merge;
+    const std::vector<const ColumnDef*> readBack =
+        merges && returning.empty() ? std::vector<const ColumnDef*>{conflict.key} : returning;
     return db_.with([&](Connection& c) {
         return c.transaction([&] {
             RowSet all{returning, {}};
             for (const auto& assignments : rows) {
-                std::string names;
+                std::vector<std::string> names;
                 std::string marks;
                 std::vector<DbValue> params;
                 auto add = [&](const std::string& name, DbValue value) {
-                    names += (names.empty() ? "" : ", ") + quoted(name);
+                    names.push_back(name);
                     marks += marks.empty() ? "?" : ", ?";
                     params.push_back(std::move(value));
                 };
@@ -133,11 +189,18 @@ RowSet RowRepository::insert(const TableDef& table, const std::vector<Assignment
                     add("created_at", now);
                 if (table.find("updated_at"))
                     add("updated_at", now);
-                std::string sql =
-                    "INSERT INTO " + quoted(table.name) + " (" + names + ") VALUES (" + marks + ")";
-                if (!returning.empty())
-                    sql += " RETURNING " + columnList(returning);
-                auto set = collect(c, sql, params, returning);
+                std::string list;
+                for (const auto& name : names)
+                    list += (list.empty() ? "" : ", ") + quoted(name);
+                std::string sql = "INSERT INTO " + quoted(table.name) + " (" + list + ") VALUES (" +
+                                  marks + ")" + conflictClause(table, names, conflict, params);
+                if (!readBack.empty())
+                    sql += " RETURNING " + columnList(readBack);
+                auto set = collect(c, sql, params, readBack);
+                if (merges && set.rows.empty() && conflict.refuseForeignRow)
+                    conflict.refuseForeignRow();
+                if (returning.empty())
+                    continue;
                 for (auto& r : set.rows)
                     all.rows.push_back(std::move(r));
             }

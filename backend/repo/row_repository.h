@@ -29,6 +29,16 @@ using Assignments = std::vector<std::pair<const ColumnDef*, DbValue>>;
 // Runs inside the write's transaction; throwing rolls the write back.
 using RowSetCheck = std::function<void(const RowSet&)>;
 
+// How an insert meets a row that already holds its key: fail (a plain insert), leave the row as it
+// is, or merge the new values into it. A merge changes only rows of ownerId when set; a row of
+// someone else under the key calls refuseForeignRow, which throws to roll the insert back.
+struct ConflictRule {
+    enum class Action { Fail, Ignore, Merge } action = Action::Fail;
+    const ColumnDef* key = nullptr;
+    std::optional<std::string> ownerId = std::nullopt;
+    std::function<void()> refuseForeignRow = {};
+};
+
 // SQL for the REST tables. Identifiers come only from the table whitelist, values only as bound
 // parameters. ownerId, when set, limits every statement to that owner's rows.
 class RowRepository {
@@ -41,7 +51,8 @@ public:
     RowPage select(const TableDef& table, const ParsedQuery& query,
                    const std::optional<std::string>& ownerId, bool countTotal = false);
     RowSet insert(const TableDef& table, const std::vector<Assignments>& rows,
-                  const std::vector<const ColumnDef*>& returning, const RowSetCheck& check);
+                  const std::vector<const ColumnDef*>& returning, const RowSetCheck& check,
+                  const ConflictRule& conflict = {});
     RowSet update(const TableDef& table, const ParsedQuery& query,
                   const std::optional<std::string>& ownerId, const Assignments& values,
                   const std::vector<const ColumnDef*>& returning, const RowSetCheck& check);

@@ -9,10 +9,10 @@ namespace torv::backend {
 void seedLibrary(GuideRepository& guides, const SeedPlan& plan)
 {
     if (plan.sample)
-        guides.seedUpTo("sample_seeded", 1, [](int) { return sampleLibrary(); });
+        guides.seedUpTo("sample_seeded", 1, [](int, int) { return sampleLibrary(); });
     if (plan.syntheticGuides > 0) {
-        guides.seedUpTo("synthetic_guides", plan.syntheticGuides, [&](int already) {
-            return syntheticLibrary(plan.syntheticGuides - already, kFirstSyntheticId + already);
+        guides.seedUpTo("synthetic_guides", plan.syntheticGuides, [](int from, int count) {
+            return syntheticLibraryPart(from, count, kFirstSyntheticId);
         });
     }
 }

@@ -143,6 +143,11 @@ constexpr std::array<const char*, 14> kRepairs{"Teardown",
 
 std::vector<TeardownRecord> syntheticLibrary(int count, std::int64_t firstId)
 {
+    return syntheticLibraryPart(0, count, firstId);
+}
+
+std::vector<TeardownRecord> syntheticLibraryPart(int from, int count, std::int64_t firstId)
+{
     std::vector<std::string> devices;
     for (const auto& family : families()) {
         for (const auto* model : family.models) {
@@ -156,7 +161,7 @@ std::vector<TeardownRecord> syntheticLibrary(int count, std::int64_t firstId)
     }
     std::vector<TeardownRecord> records;
     records.reserve(static_cast<size_t>(count));
-    for (int i = 0; i < count; ++i) {
+    for (int i = from; i < from + count; ++i) {
         const auto& device = devices[static_cast<size_t>(i) % devices.size()];
         const auto* repair =
             kRepairs[(static_cast<size_t>(i) / devices.size() + static_cast<size_t>(i) * 7) %

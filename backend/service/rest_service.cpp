@@ -162,7 +162,7 @@ RowSet RestService::insert(const std::string& tableName, const QueryParams& para
 {
     const TableDef& table = requireTable(tableName);
     const ParsedQuery query = parsePostgrestQuery(table, params);
-    if (!query.filters.empty()) {
+    if (!query.filters.empty() || !query.groups.empty()) {
         throw restError(400, "PGRST100", "\"failed to parse filter\"",
                         "filters are not allowed on an insert");
     }
@@ -184,7 +184,19 @@ RowSet RestService::insert(const std::string& tableName, const QueryParams& para
     RowSetCheck check;
     if (options.singular)
         check = [&](const RowSet&) { requireSingleRow(rows.size()); };
-    return rows_.insert(table, rows, returning, check);
+    // An upsert is an insert and, for a row already there, an update: the insert's rules apply to
+    // every row (the owner is the caller), and the update only to a row of the caller's own, as
+    // the update policy would have it.
+    ConflictRule conflict;
+    if (options.resolution != WriteOptions::Resolution::None) {
+        conflict.action = options.resolution == WriteOptions::Resolution::MergeDuplicates
+                              ? ConflictRule::Action::Merge
+                              : ConflictRule::Action::Ignore;
+        conflict.key = query.onConflict.front();
+        conflict.ownerId = ownerFilter(caller);
+        conflict.refuseForeignRow = [&table] { throw policyViolation(table); };
+    }
+    return rows_.insert(table, rows, returning, check, conflict);
 }
 
 RowSet RestService::update(const std::string& tableName, const QueryParams& params,

@@ -10,9 +10,13 @@
 namespace torv::backend {
 
 struct WriteOptions {
+    // Prefer: resolution=...: how an insert meets a row that already holds its key (on_conflict,
+    // the primary key unless given): refused as a duplicate, merged into, or left alone.
+    enum class Resolution { None, MergeDuplicates, IgnoreDuplicates };
     bool returnRows = false; // Prefer: return=representation
     bool singular =
         false; // Accept: application/vnd.pgrst.object+json (exactly one row, else rolled back)
+    Resolution resolution = Resolution::None;
 };
 
 // The PostgREST subset with the row rules the hosted project's policies express: owned tables

@@ -135,5 +135,33 @@ TEST(WalBound, StaysWithinTheLimitUnderInterleavedReads)
     EXPECT_EQ(std::get<std::int64_t>(rows.at(0).at(0)), kRows);
 }
 
+// Another program holding the SQLite file's write lock past the busy time-out: the database is
+// there but not free, so a write is answered 503 with Retry-After (and changes nothing) in the
+// path's shape, and goes through once the lock is let go.
+TEST(SqliteBusy, AWriteLockHeldElsewhereIs503)
+{
+    if (TestDatabase::enabled())
+        GTEST_SKIP() << "about the SQLite file";
+    LiveServer server;
+    const auto me = server.signUp();
+    const auto insert = [&] {
+        return server.callAs(
+            me.accessToken, "POST", "/rest/v1/chat_sessions",
+            nlohmann::json{{"teardown_id", 1}, {"title", "Busy"}, {"total_steps", 3}}.dump());
+    };
+    {
+        SqliteConnection other((server.dataDir() / "torvane.db").string());
+        other.execScript("BEGIN IMMEDIATE");
+        const auto reply = insert();
+        EXPECT_EQ(reply.status, 503) << reply.body;
+        EXPECT_EQ(reply.header("Retry-After"), "2");
+        EXPECT_EQ(reply.json.value("code", ""), "PGRST000") << reply.body;
+        other.execScript("ROLLBACK");
+    }
+    EXPECT_EQ(insert().status, 201);
+    const auto rows = server.callAs(me.accessToken, "GET", "/rest/v1/chat_sessions?select=id");
+    EXPECT_EQ(rows.json.size(), 1u) << rows.body;
+}
+
 } // namespace
 } // namespace torv::backend::test

@@ -405,31 +405,6 @@ TEST(LocalCoach, WritesFromAPublishedGuideUnderItsKindsSafety)
     EXPECT_FALSE(guideRejection(fallback, tv->hazards, contentBytes(fallback)).has_value());
 }
 
-// A fresh database of each storage the run can reach, migrated as a server migrates it.
-struct MigratedStorage {
-    std::string name;
-    std::unique_ptr<Database> db;
-};
-
-class MigratedStorages {
-public:
-    MigratedStorages()
-    {
-        all.push_back({"sqlite", openDatabase("", (dir_.path / "rules.db").string(), 8)});
-        if (TestDatabase::enabled()) {
-            pg_ = std::make_unique<TestDatabase>();
-            all.push_back({"postgres", openDatabase(pg_->url(), "", 8)});
-        }
-        for (auto& s : all)
-            s.db->with([](Connection& c) { applyMigrations(c); });
-    }
-    std::vector<MigratedStorage> all;
-
-private:
-    TempDir dir_;
-    std::unique_ptr<TestDatabase> pg_;
-};
-
 TEST(GuideQuotaCount, CountsPerUserWithinTheWindow)
 {
     MigratedStorages storages;

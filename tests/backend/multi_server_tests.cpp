@@ -1,4 +1,5 @@
 // Several servers on one PostgreSQL database: what one server does, the others see and honour.
+#include "db/pg_database.h"
 #include "seed/sample_library.h"
 #include "server_process.h"
 #include "test_support.h"
@@ -6,6 +7,8 @@
 #include <gtest/gtest.h>
 
 #include <array>
+#include <cstdio>
+#include <cstdlib>
 #include <future>
 #include <memory>
 #include <set>
@@ -323,15 +326,11 @@ TEST(MultiServer, ServersReconnectAfterTheDatabaseDropsTheirSessions)
                     "current_database() AND pid <> pg_backend_pid()");
     for (auto* server : {pair.a.get(), pair.b.get()}) {
         SCOPED_TRACE(server == pair.a.get() ? "first server" : "second server");
-        // A request may meet a dropped session (answered 500) once per pooled connection.
-        int failed = 0;
+        // Every pooled session was dropped; each request still gets its answer.
         for (int i = 0; i < 2 * LiveServer::defaultConfig().threads; ++i) {
             const auto reply = server->callAs(me.accessToken, "GET", "/rest/v1/chat_sessions");
-            if (reply.status != 200)
-                ++failed;
+            EXPECT_EQ(reply.status, 200) << i << " " << reply.body;
         }
-        EXPECT_LE(failed, LiveServer::defaultConfig().threads);
-        EXPECT_EQ(server->callAs(me.accessToken, "GET", "/rest/v1/chat_sessions").status, 200);
     }
     pair.db.execute("INSERT INTO teardowns (title, difficulty, content_json, created_at) VALUES "
                     "('Quillfeather Q9 Screen Replacement', 'Easy', '{}', '2026-01-01')");
@@ -340,6 +339,192 @@ TEST(MultiServer, ServersReconnectAfterTheDatabaseDropsTheirSessions)
         const auto hits = searchOnceFound(*server, "quillfeather q9");
         EXPECT_EQ(hits.size(), 1u) << hits.dump();
     }
+}
+
+// Ends a session from outside, as a restart or a fail-over does, and waits until it is gone.
+void terminateSession(const TestDatabase& db, std::int64_t pid)
+{
+    db.execute("SELECT pg_terminate_backend(" + std::to_string(pid) + ")");
+    const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+    while (db.count("SELECT COUNT(*) FROM pg_stat_activity WHERE pid = " + std::to_string(pid)) >
+               0 &&
+           std::chrono::steady_clock::now() < until)
+        std::this_thread::sleep_for(std::chrono::milliseconds(20));
+}
+
+// A statement that meets a session the server has ended: run again on a fresh session when
+// that loses nothing and cannot do anything twice, else refused as a lost connection, never run
+// outside the transaction it belonged to.
+TEST(DatabaseRestart, AStatementMeetingAnEndedSession)
+{
+    SKIP_WITHOUT_POSTGRES();
+    TestDatabase db;
+    db.execute("CREATE TABLE marks (n bigint)");
+    struct Case {
+        const char* name;
+        bool inTransaction;
+        const char* statement;
+        bool succeeds;
+    };
+    const Case cases[] = {
+        {"a read is run again", false, "SELECT COUNT(*) FROM marks", true},
+        {"a write on its own may have been done: refused", false, "INSERT INTO marks VALUES (1)",
+         false},
+        {"a read inside a transaction: refused", true, "SELECT COUNT(*) FROM marks", false},
+        {"a write inside a transaction: refused", true, "INSERT INTO marks VALUES (2)", false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        PgConnection connection(db.url());
+        if (c.inTransaction)
+            connection.execScript("BEGIN");
+        terminateSession(
+            db, std::get<std::int64_t>(connection.query("SELECT pg_backend_pid()").at(0).at(0)));
+        std::optional<DbError::Kind> failure;
+        try {
+            connection.query(c.statement);
+        } catch (const DbError& e) {
+            failure = e.kind;
+        }
+        if (c.succeeds) {
+            EXPECT_FALSE(failure.has_value());
+        } else {
+            ASSERT_TRUE(failure.has_value());
+            EXPECT_EQ(*failure, DbError::Kind::ConnectionLost);
+        }
+        if (c.inTransaction) {
+            // The rest of the transaction fails too rather than run on its own.
+            EXPECT_THROW(connection.query("INSERT INTO marks VALUES (3)"), DbError);
+            connection.recover();
+        }
+        // The next unit of work gets a fresh session.
+        EXPECT_NO_THROW(connection.query("SELECT 1"));
+    }
+    EXPECT_EQ(db.count("SELECT COUNT(*) FROM marks"), 0);
+}
+
+// A cluster of its own (scripts/pg-cluster), so that stopping it touches no other test's database.
+class PrivateCluster {
+public:
+    PrivateCluster()
+    {
+        dir_ = (dirRoot_.path / "pg").string();
+        std::FILE* out = ::popen((script() + " start " + dir_).c_str(), "r");
+        char line[512] = {};
+        if (out != nullptr && std::fgets(line, sizeof line, out) != nullptr)
+            url_ = line;
+        if (out != nullptr)
+            ::pclose(out);
+        while (!url_.empty() && (url_.back() == '\n' || url_.back() == '\r'))
+            url_.pop_back();
+    }
+    ~PrivateCluster() { control("stop"); }
+    const std::string& url() const { return url_; }
+    bool control(const char* action) const
+    {
+        return std::system((script() + " " + action + " " + dir_ + " >/dev/null").c_str()) == 0;
+    }
+
+private:
+    static std::string script() { return std::string(TORV_SOURCE_DIR) + "/scripts/pg-cluster"; }
+    TempDir dirRoot_;
+    std::string dir_;
+    std::string url_;
+};
+
+struct RestartFlow {
+    PrivateCluster& cluster;
+    LiveServer& server;
+    Session me;
+    int requests = 0; // more than the pool holds, so that every pooled session is met
+};
+
+// What a client meets around a restart of the database: after the restart every request is
+// answered as before (each pooled session ended with the restart; the first request on it goes
+// to a fresh one), while the database is away the answer is 503 with Retry-After in the path's
+// shape, and once it is back the requests succeed again.
+TEST(DatabaseRestart, RequestsSurviveARestartAndAnOutageIs503)
+{
+    SKIP_WITHOUT_POSTGRES();
+    PrivateCluster cluster;
+    ASSERT_FALSE(cluster.url().empty());
+    auto config = LiveServer::defaultConfig();
+    config.databaseUrl = cluster.url();
+    LiveServer server(config);
+    RestartFlow flow{cluster, server, server.signUp(), 3 * config.threads};
+    const auto readSessions = [&](RestartFlow& f) {
+        return f.server.callAs(f.me.accessToken, "GET", "/rest/v1/chat_sessions?select=id");
+    };
+    const auto signUp = [&](RestartFlow& f) {
+        return f.server.call(
+            "POST", "/auth/v1/signup",
+            json{{"email", f.server.uniqueEmail()}, {"password", "correct horse"}}.dump(),
+            kApiVersion);
+    };
+    const auto insertSession = [&](RestartFlow& f) {
+        return f.server.callAs(
+            f.me.accessToken, "POST", "/rest/v1/chat_sessions",
+            json{{"teardown_id", 1}, {"title", "Restart"}, {"total_steps", 3}}.dump());
+    };
+    runSteps<RestartFlow>(
+        flow,
+        {
+            {"a restart ends every session, and no request notices",
+             [&](RestartFlow& f) {
+                 ASSERT_TRUE(f.cluster.control("restart"));
+                 for (int i = 0; i < f.requests; ++i) {
+                     SCOPED_TRACE(i);
+                     const auto read = readSessions(f);
+                     EXPECT_EQ(read.status, 200) << read.body;
+                     if (i % 4 == 0) {
+                         const auto joined = signUp(f);
+                         EXPECT_EQ(joined.status, 200) << joined.body;
+                         const auto added = insertSession(f);
+                         EXPECT_EQ(added.status, 201) << added.body;
+                     }
+                 }
+             }},
+            {"while the database is away, 503 with Retry-After in each path's shape",
+             [&](RestartFlow& f) {
+                 ASSERT_TRUE(f.cluster.control("halt"));
+                 struct Case {
+                     const char* name;
+                     std::function<Reply(RestartFlow&)> request;
+                     const char* codeKey;
+                     const char* code;
+                 };
+                 const Case cases[] = {
+                     {"a table read", readSessions, "code", "PGRST000"},
+                     {"a table write", insertSession, "code", "PGRST000"},
+                     {"a sign-up", signUp, "code", "unexpected_failure"},
+                 };
+                 for (int round = 0; round < 2; ++round) {
+                     for (const auto& c : cases) {
+                         SCOPED_TRACE(c.name);
+                         const auto reply = c.request(f);
+                         EXPECT_EQ(reply.status, 503) << reply.body;
+                         EXPECT_EQ(reply.header("Retry-After"), "2");
+                         EXPECT_EQ(reply.json.value(c.codeKey, ""), c.code) << reply.body;
+                     }
+                 }
+             }},
+            {"once it is back, the requests succeed again",
+             [&](RestartFlow& f) {
+                 ASSERT_TRUE(f.cluster.control("resume"));
+                 // A reconnect that failed a moment ago is not tried again at once.
+                 const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+                 while (readSessions(f).status != 200 && std::chrono::steady_clock::now() < until)
+                     std::this_thread::sleep_for(std::chrono::milliseconds(100));
+                 for (int i = 0; i < f.requests; ++i) {
+                     SCOPED_TRACE(i);
+                     EXPECT_EQ(readSessions(f).status, 200);
+                 }
+                 EXPECT_EQ(signUp(f).status, 200);
+                 const auto rows = readSessions(f);
+                 ASSERT_TRUE(rows.json.is_array()) << rows.body;
+                 EXPECT_EQ(rows.json.size(), static_cast<size_t>((f.requests + 3) / 4));
+             }},
+        });
 }
 
 } // namespace

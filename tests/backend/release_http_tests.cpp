@@ -6,6 +6,9 @@
 
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include <fstream>
 #include <random>
 
@@ -264,6 +267,72 @@ TEST(ReleaseHttp, NamesStayInsideTheFolder)
         EXPECT_EQ(reply.status, 404);
         EXPECT_EQ(reply.body.find("outside"), std::string::npos);
     }
+}
+
+// Whatever else lands in the folder, only its regular files are served: a symlink is not
+// followed, even to a file in the folder, and a FIFO is refused at once instead of holding a
+// worker in open() until someone writes to it.
+TEST(ReleaseHttp, ServesOnlyRegularFilesOfTheFolder)
+{
+    ReleaseFolder folder;
+    namespace fs = std::filesystem;
+    writeFile(folder.root.path / "mac.json", json{{"available", true}, {"from", "outside"}}.dump());
+    fs::create_symlink(folder.root.path / "secret.txt", folder.dir / "passwd.tar.gz");
+    fs::create_symlink(folder.dir / "app-1.2.0.tar.gz", folder.dir / "alias.tar.gz");
+    fs::create_symlink(folder.root.path / "mac.json", folder.dir / "mac.json");
+    fs::create_symlink(folder.root.path / "nowhere", folder.dir / "dangling.tar.gz");
+    ASSERT_EQ(::mkfifo((folder.dir / "pipe.tar.gz").c_str(), 0644), 0);
+    ASSERT_EQ(::mkfifo((folder.dir / "windows.json").c_str(), 0644), 0);
+    // Fewer workers than FIFO requests below: one worker stuck in open() would show at once.
+    auto config = folder.config();
+    config.threads = 2;
+    LiveServer server(config);
+    server.setReadTimeout(5);
+
+    struct Case {
+        const char* name;
+        std::string path;
+        int status;
+    };
+    const Case files[] = {
+        {"regular file", "/releases/app-1.2.0.tar.gz", 200},
+        {"symlink out of the folder", "/releases/passwd.tar.gz", 404},
+        {"symlink within the folder", "/releases/alias.tar.gz", 404},
+        {"dangling symlink", "/releases/dangling.tar.gz", 404},
+        {"FIFO", "/releases/pipe.tar.gz", 404},
+        {"FIFO again", "/releases/pipe.tar.gz", 404},
+        {"FIFO a third time", "/releases/pipe.tar.gz", 404},
+        {"directory", "/releases/subfolder", 404},
+    };
+    for (const auto& c : files) {
+        SCOPED_TRACE(c.name);
+        for (const char* method : {"GET", "HEAD"}) {
+            SCOPED_TRACE(method);
+            const auto reply = server.call(method, c.path, {}, {}, false);
+            EXPECT_EQ(reply.status, c.status);
+            EXPECT_EQ(reply.body.find("outside"), std::string::npos);
+        }
+    }
+    struct Manifest {
+        const char* name;
+        const char* platform;
+        bool available;
+    };
+    const Manifest manifests[] = {
+        {"regular manifest", "linux", true},
+        {"symlinked manifest", "mac", false},
+        {"FIFO manifest", "windows", false},
+    };
+    for (const auto& m : manifests) {
+        SCOPED_TRACE(m.name);
+        const auto reply = server.call(
+            "GET", std::string("/wp-json/torvane/v1/update?platform=") + m.platform, {}, {}, false);
+        ASSERT_EQ(reply.status, 200) << reply.body;
+        EXPECT_EQ(reply.json.value("available", false), m.available);
+        EXPECT_EQ(reply.body.find("outside"), std::string::npos);
+    }
+    // Every worker is still free.
+    EXPECT_EQ(server.call("GET", "/rest/v1/teardowns?select=id&limit=1").status, 200);
 }
 
 TEST(ReleaseHttp, KeptAliveAcrossImageAnswers)

@@ -232,7 +232,8 @@ struct OwnerCase {
     std::string path;
     std::string body; // JSON text; empty for none
     int status;
-    const char* code; // the refusal's code; empty for a silent success
+    const char* code;        // the refusal's code; empty for a silent success
+    std::string prefer = {}; // a Prefer header, when the case needs one
 };
 
 const OwnerCase kOwnerCases[] = {
@@ -269,6 +270,25 @@ const OwnerCase kOwnerCases[] = {
      R"({"id": "{owner}", "email": "x@example.org"})", 403, "42501"},
     {"OwnerCannotGiveASessionAway", Actor::Owner, "PATCH", "/rest/v1/chat_sessions?id=eq.{session}",
      R"({"user_id": "{intruder}"})", 403, "42501"},
+    {"IntruderOrSeesNoSession", Actor::Intruder, "GET",
+     "/rest/v1/chat_sessions?select=*&or=(user_id.eq.{owner},id.eq.{session})", "", 200, ""},
+    {"IntruderNotOrSeesNoMessage", Actor::Intruder, "GET",
+     "/rest/v1/chat_messages?select=*&not.or=(user_id.eq.{intruder})", "", 200, ""},
+    {"IntruderOrUpdatesNoSession", Actor::Intruder, "PATCH",
+     "/rest/v1/chat_sessions?or=(id.eq.{session},user_id.eq.{owner})", R"({"current_step": 7})",
+     204, ""},
+    {"IntruderOrDeletesNoMessage", Actor::Intruder, "DELETE",
+     "/rest/v1/chat_messages?or=(session_id.eq.{session},user_id.eq.{owner})", "", 204, ""},
+    {"IntruderCannotMergeIntoTheOwnersProfile", Actor::Intruder, "POST",
+     "/rest/v1/profiles?on_conflict=id", R"({"id": "{owner}", "email": "stolen@example.org"})", 403,
+     "42501", "resolution=merge-duplicates"},
+    {"IntruderCannotIgnoreIntoTheOwnersProfile", Actor::Intruder, "POST", "/rest/v1/profiles",
+     R"({"id": "{owner}", "email": "stolen@example.org"})", 403, "42501",
+     "resolution=ignore-duplicates"},
+    {"IntruderCannotMergeAMessageIntoTheOwnersSession", Actor::Intruder, "POST",
+     "/rest/v1/chat_messages",
+     R"({"session_id": "{session}", "user_id": "{intruder}", "role": "user", "content": "x"})", 403,
+     "42501", "resolution=merge-duplicates"},
 };
 
 void PrintTo(const OwnerCase& c, std::ostream* os) { *os << c.name; }
@@ -327,7 +347,11 @@ TEST_P(OwnerMatrix, LeavesTheOwnersRowsAsTheyWere)
     const auto before = ownerView();
     ASSERT_EQ(before["chat_messages"].size(), 1u) << before;
     const Session& actor = c.actor == Actor::Owner ? owner_ : intruder_;
-    const auto reply = server_.callAs(actor.accessToken, c.method, fill(c.path), fill(c.body));
+    httplib::Headers headers;
+    if (!c.prefer.empty())
+        headers.emplace("Prefer", c.prefer);
+    const auto reply =
+        server_.callAs(actor.accessToken, c.method, fill(c.path), fill(c.body), headers);
     EXPECT_EQ(reply.status, c.status) << reply.body;
     if (*c.code != '\0') {
         EXPECT_EQ(reply.json.value("code", ""), c.code) << reply.body;

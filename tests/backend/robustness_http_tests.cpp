@@ -124,7 +124,7 @@ TEST(RobustnessHttp, PublicMediaHasCachingAndNoTraversal)
     }
 }
 
-enum class Family { Rest, Auth, Function };
+enum class Family { Rest, Auth, Function, Storage };
 
 // Checks the error body of a family: its keys, and the code under the family's own name.
 void expectShape(const Reply& reply, Family family, const std::string& code)
@@ -145,6 +145,13 @@ void expectShape(const Reply& reply, Family family, const std::string& code)
         }
         break;
     case Family::Function:
+        EXPECT_TRUE(reply.json.contains("message")) << reply.body;
+        if (!code.empty()) {
+            EXPECT_EQ(reply.json.value("error", ""), code) << reply.body;
+        }
+        break;
+    case Family::Storage:
+        EXPECT_EQ(reply.json.value("statusCode", ""), std::to_string(reply.status)) << reply.body;
         EXPECT_TRUE(reply.json.contains("message")) << reply.body;
         if (!code.empty()) {
             EXPECT_EQ(reply.json.value("error", ""), code) << reply.body;
@@ -179,8 +186,8 @@ TEST(RobustnessHttp, UrlTextThatIsNotUtf8IsRefusedInTheFamilyShape)
          "22021"},
         {"rpc parameter by GET", "GET", "/rest/v1/rpc/search_teardowns?q=%FF", 400, Family::Rest,
          "22021"},
-        {"media path", "GET", "/storage/v1/object/public/guide-media/%FF.png", 400, Family::Rest,
-         "22021"},
+        {"media path", "GET", "/storage/v1/object/public/guide-media/%FF.png", 400, Family::Storage,
+         "invalid_request"},
         {"logout scope", "POST", "/auth/v1/logout?scope=%FF", 400, Family::Auth,
          "validation_failed"},
         {"grant type", "POST", "/auth/v1/token?grant_type=pass%FFword", 400, Family::Auth,
@@ -490,6 +497,45 @@ TEST(RobustnessHttp, KeptAliveConnectionsServeSeveralRequestsThenCloseWhenIdle)
         for (int i = 0; i < c.replies; ++i)
             EXPECT_EQ(connection.readReply().status, 200) << i;
         EXPECT_TRUE(connection.closedByServer());
+    }
+}
+
+// HEAD is answered with the head the GET would have and never a body, errors included: on a
+// kept-alive connection the next answer has to start right after the blank line.
+TEST(RobustnessHttp, HeadAnswersCarryNoBodyWhateverTheStatus)
+{
+    auto& server = edgeServer();
+    const auto& key = server.anonKey();
+    const std::string next = head("GET", "/rest/v1/teardowns?select=id&limit=1", key);
+    struct Case {
+        const char* name;
+        std::string path;
+        std::string key;
+        int status;
+    };
+    const Case cases[] = {
+        {"table rows", "/rest/v1/teardowns?select=id&limit=2", key, 200},
+        {"no such table", "/rest/v1/nope", key, 404},
+        {"no such column", "/rest/v1/teardowns?select=nope", key, 400},
+        {"bad filter", "/rest/v1/teardowns?id=zz.1", key, 400},
+        {"no API key", "/rest/v1/teardowns", "", 401},
+        {"no such route", "/nowhere", key, 404},
+        {"auth route without a GET", "/auth/v1/signup", key, 404},
+        {"missing public object", "/storage/v1/object/public/guide-media/none.png", key, 404},
+        {"rpc that does not exist", "/rest/v1/rpc/nope", key, 404},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const auto get = server.call("GET", c.path, {}, {{"apikey", c.key}}, false);
+        ASSERT_EQ(get.status, c.status) << get.body;
+        RawConnection connection(server.port(), "127.0.9.2");
+        ASSERT_TRUE(connection.send(head("HEAD", c.path, c.key) + next));
+        const auto reply = connection.readReply(std::chrono::seconds(20), true);
+        EXPECT_EQ(reply.status, c.status);
+        EXPECT_EQ(reply.header("Content-Length"), std::to_string(get.body.size()));
+        const auto after = connection.readReply();
+        EXPECT_EQ(after.status, 200) << after.body;
+        EXPECT_TRUE(after.json.is_array()) << after.body;
     }
 }
 

@@ -114,6 +114,17 @@ void TestDatabase::execute(const std::string& sql) const
     c.execScript(sql);
 }
 
+MigratedStorages::MigratedStorages()
+{
+    all.push_back({"sqlite", openDatabase("", (dir_.path / "rules.db").string(), 8)});
+    if (TestDatabase::enabled()) {
+        pg_ = std::make_unique<TestDatabase>();
+        all.push_back({"postgres", openDatabase(pg_->url(), "", 8)});
+    }
+    for (auto& s : all)
+        s.db->with([](Connection& c) { applyMigrations(c); });
+}
+
 ServerConfig LiveServer::defaultConfig()
 {
     ServerConfig config;
@@ -320,7 +331,7 @@ bool RawConnection::fill(std::chrono::steady_clock::time_point deadline)
     return true;
 }
 
-Reply RawConnection::readReply(std::chrono::milliseconds limit)
+Reply RawConnection::readReply(std::chrono::milliseconds limit, bool toHead)
 {
     const auto deadline = std::chrono::steady_clock::now() + limit;
     Reply reply;
@@ -345,7 +356,7 @@ Reply RawConnection::readReply(std::chrono::milliseconds limit)
     }
     reply.headers = headers;
     const auto lengthText = reply.header("Content-Length");
-    const size_t length = lengthText.empty() ? 0 : std::stoul(lengthText);
+    const size_t length = lengthText.empty() || toHead ? 0 : std::stoul(lengthText);
     while (buffer_.size() < headEnd + 4 + length) {
         if (!fill(deadline))
             return reply;

@@ -1,4 +1,5 @@
 #pragma once
+#include "db/database.h"
 #include "http/backend_server.h"
 #include "server_config.h"
 
@@ -58,6 +59,22 @@ public:
 private:
     std::string name_;
     std::string url_;
+};
+
+// A fresh database of each storage the run can reach, migrated as a server migrates it.
+struct MigratedStorage {
+    std::string name;
+    std::unique_ptr<Database> db;
+};
+
+class MigratedStorages {
+public:
+    MigratedStorages();
+    std::vector<MigratedStorage> all;
+
+private:
+    TempDir dir_;
+    std::unique_ptr<TestDatabase> pg_;
 };
 
 // A real server on 127.0.0.1 with a random port and a temporary data dir, and a client for it.
@@ -150,8 +167,10 @@ public:
     // False once the peer has closed or reset the connection.
     bool send(std::string_view bytes);
     // One response: status line, headers and a Content-Length body; status 0 when the connection
-    // ended or the limit passed first.
-    Reply readReply(std::chrono::milliseconds limit = std::chrono::seconds(20));
+    // ended or the limit passed first. The answer to HEAD (toHead) has no body whatever its
+    // Content-Length says.
+    Reply readReply(std::chrono::milliseconds limit = std::chrono::seconds(20),
+                    bool toHead = false);
     // Whether the server closes the connection within the limit (anything it sends is skipped).
     bool closedByServer(std::chrono::milliseconds limit = std::chrono::seconds(20));
 

@@ -4,6 +4,8 @@
 #include "domain/postgrest_query.h"
 #include "domain/search_index.h"
 #include "domain/vague_model.h"
+#include "http/router.h"
+#include "http/token_cache.h"
 #include "media/media_service.h"
 #include "seed/sample_library.h"
 #include "service/local_coach.h"
@@ -12,6 +14,8 @@
 #include "util/jwt.h"
 
 #include <gtest/gtest.h>
+
+#include <regex>
 
 namespace torv::backend {
 namespace {
@@ -167,6 +171,126 @@ TEST(Jwt, RefusesTamperingAndOtherAlgorithms)
     EXPECT_FALSE(codec.verify("a.b", 0).valid());
     EXPECT_FALSE(codec.verify("", 0).valid());
     EXPECT_FALSE(JwtCodec("another secret of enough length!!").verify(token, 0).valid());
+}
+
+// The cache answers as the full check does, every time: a token is valid only while unexpired,
+// a changed byte is a different token, and a full cache forgets rather than grows.
+TEST(TokenCache, AnswersAsTheFullCheck)
+{
+    initCrypto();
+    JwtCodec codec("0123456789abcdef0123456789abcdef");
+    TokenCache cache(codec, 32);
+    const auto token = codec.sign({{"role", "authenticated"}, {"sub", "u1"}, {"exp", 2000}});
+    std::string tampered = token;
+    tampered[tampered.size() - 3] = tampered[tampered.size() - 3] == 'A' ? 'B' : 'A';
+    const auto forever = codec.sign({{"role", "anon"}});
+    struct Case {
+        const char* name;
+        std::string token;
+        std::int64_t now;
+        JwtCheck::Status status;
+    };
+    const Case cases[] = {
+        {"first use", token, 1000, JwtCheck::Status::Valid},
+        {"again, from the cache", token, 1999, JwtCheck::Status::Valid},
+        {"past its expiry although cached", token, 2000, JwtCheck::Status::Expired},
+        {"and after", token, 1500, JwtCheck::Status::Valid},
+        {"one byte changed", tampered, 1000, JwtCheck::Status::BadSignature},
+        {"one byte changed, again", tampered, 1000, JwtCheck::Status::BadSignature},
+        {"no expiry", forever, 1000, JwtCheck::Status::Valid},
+        {"not a token", "a.b", 1000, JwtCheck::Status::Malformed},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const auto check = cache.verify(c.token, c.now);
+        EXPECT_EQ(check.status, c.status);
+        EXPECT_EQ(check.status, codec.verify(c.token, c.now).status);
+        if (check.valid()) {
+            ASSERT_TRUE(check.claims);
+            EXPECT_EQ(check.claims->role, c.token == forever ? "anon" : "authenticated");
+        }
+    }
+    // Many more tokens than it holds: each still checked right.
+    for (int i = 0; i < 200; ++i) {
+        const auto other = codec.sign({{"role", "authenticated"}, {"sub", std::to_string(i)}});
+        const auto check = cache.verify(other, 1000);
+        ASSERT_TRUE(check.valid());
+        EXPECT_EQ(check.claims->sub, std::to_string(i));
+    }
+    EXPECT_TRUE(cache.verify(token, 1000).valid());
+}
+
+// The router matches its patterns as the regular expressions they are written as would, for
+// every route the server has and paths around them.
+TEST(Router, MatchesAsTheRegularExpressions)
+{
+    const std::vector<std::string> patterns = {
+        "/auth/v1/signup",
+        R"(/rest/v1/rpc/([A-Za-z0-9_]+))",
+        R"(/rest/v1/([A-Za-z0-9_]+))",
+        R"(/functions/v1/([A-Za-z0-9_-]+))",
+        R"(/releases/([^/]+))",
+        R"(/storage/v1/object/public/(.+))",
+        R"(/storage/v1/object/authenticated/([^/]+)/(.+))",
+        R"(/storage/v1/object/([^/]+)/(.+))",
+        R"(/storage/v1/object/list/([^/]+))",
+    };
+    const std::vector<std::string> paths = {"/auth/v1/signup",
+                                            "/auth/v1/signup/",
+                                            "/auth/v1/signupx",
+                                            "/rest/v1/rpc/search_teardowns",
+                                            "/rest/v1/rpc/",
+                                            "/rest/v1/rpc/a-b",
+                                            "/rest/v1/teardowns",
+                                            "/rest/v1/teardowns/1",
+                                            "/rest/v1/",
+                                            "/rest/v1/t%20x",
+                                            "/functions/v1/chat",
+                                            "/functions/v1/make-guide",
+                                            "/functions/v1/a/b",
+                                            "/releases/app-1.2.tar.gz",
+                                            "/releases/",
+                                            "/releases/a/b",
+                                            "/storage/v1/object/public/guide-media/a/b.png",
+                                            "/storage/v1/object/public/",
+                                            "/storage/v1/object/authenticated/guide-media/x.png",
+                                            "/storage/v1/object/guide-media/x",
+                                            "/storage/v1/object/guide-media/",
+                                            "/storage/v1/object/list/guide-media",
+                                            "/storage/v1/object/list/",
+                                            "",
+                                            "/",
+                                            "/rest/v1/teardowns\n"};
+    for (const auto& pattern : patterns) {
+        SCOPED_TRACE(pattern);
+        Router router;
+        std::vector<std::string> seen;
+        router.get(pattern, [&seen](const HttpRequest& req, HttpResponse&) { seen = req.matches; });
+        const std::regex expression(pattern);
+        for (const auto& path : paths) {
+            SCOPED_TRACE(path);
+            HttpRequest req;
+            req.method = "GET";
+            req.path = path;
+            HttpResponse res;
+            seen.clear();
+            EXPECT_FALSE(router.runsInline(req));
+            router.dispatch(req, res);
+            std::smatch match;
+            const bool expected = std::regex_match(path, match, expression);
+            EXPECT_EQ(!seen.empty(), expected);
+            if (expected) {
+                EXPECT_EQ(seen, std::vector<std::string>(match.begin(), match.end()));
+                EXPECT_EQ(res.status, 200);
+            } else {
+                EXPECT_EQ(res.status, 404);
+            }
+        }
+    }
+    Router strict;
+    EXPECT_THROW(strict.get(R"(/a/(?:b/)?(.+))", {}), std::invalid_argument);
+    EXPECT_THROW(strict.get(R"(/a/(.+)/b)", {}), std::invalid_argument);
+    EXPECT_THROW(strict.get(R"(/a.json)", {}), std::invalid_argument);
 }
 
 TEST(Media, ServesOnlyKnownIllustrations)
