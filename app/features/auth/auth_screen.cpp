@@ -3,6 +3,7 @@
 #include "core/theme/material_icons.h"
 #include "core/theme/spacing.h"
 #include "core/theme/torv_style.h"
+#include "features/auth/auth_form_frame.h"
 #include "features/auth/brand_panel.h"
 #include "services/backend/auth_client.h"
 #include "services/backend/backend_errors.h"
@@ -107,25 +108,10 @@ AuthScreen::~AuthScreen() = default;
 QWidget* AuthScreen::buildForm()
 {
     const AuthFormStyle& s = kStyle;
-    auto* scroll = new QScrollArea;
-    scroll->setObjectName(QStringLiteral("authForm"));
-    scroll->setFrameShape(QFrame::NoFrame);
-    scroll->setWidgetResizable(true);
-    scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    // No Tab stop of its own: it would be an invisible one between the link and the e-mail
-    // field. It still scrolls to whichever field takes the keyboard.
-    scroll->setFocusPolicy(Qt::NoFocus);
-    auto* page = new QWidget;
-    page->setAutoFillBackground(false);
-    scroll->viewport()->setAutoFillBackground(false);
-    auto* outer = new QVBoxLayout(page);
-    outer->setContentsMargins(s.paddingH, s.paddingV, s.paddingH, s.paddingV);
-
-    auto* form = new QWidget;
-    form->setMaximumWidth(s.maxWidth);
-    auto* column = new QVBoxLayout(form);
-    column->setContentsMargins(0, 0, 0, 0);
-    column->setSpacing(0);
+    const AuthFormFrame frame =
+        makeAuthFormFrame(QStringLiteral("authForm"), s.paddingH, s.paddingV, s.maxWidth);
+    QVBoxLayout* column = frame.column;
+    QWidget* form = frame.form;
 
     m_heading = new ThemedLabel(QString(), TextStyle::HeadlineMedium);
     m_heading->setObjectName(QStringLiteral("heading"));
@@ -197,9 +183,6 @@ QWidget* AuthScreen::buildForm()
     column->addSpacing(s.switchToForgot);
     column->addWidget(m_forgot, 0, Qt::AlignHCenter);
 
-    addCentred(*outer, form);
-    scroll->setWidget(page);
-
     connect(m_email, &QLineEdit::returnPressed, this, &AuthScreen::submit);
     connect(m_password, &QLineEdit::returnPressed, this, &AuthScreen::submit);
     connect(m_submit, &QPushButton::clicked, this, &AuthScreen::submit);
@@ -212,7 +195,7 @@ QWidget* AuthScreen::buildForm()
 
     // The form fades in after the brand panel has started.
     fadeIn(form, s.fade);
-    return scroll;
+    return frame.scroll;
 }
 
 void AuthScreen::refreshMode()

@@ -3,6 +3,7 @@
 #include "core/theme/material_icons.h"
 #include "core/theme/spacing.h"
 #include "core/theme/torv_style.h"
+#include "features/auth/auth_form_frame.h"
 #include "features/auth/brand_panel.h"
 #include "services/backend/auth_client.h"
 #include "services/backend/backend_errors.h"
@@ -69,23 +70,10 @@ ChoosePasswordScreen::~ChoosePasswordScreen() = default;
 QWidget* ChoosePasswordScreen::buildForm(const QString& email)
 {
     const ChoosePasswordStyle& s = kStyle;
-    auto* scroll = new QScrollArea;
-    scroll->setObjectName(QStringLiteral("choosePasswordForm"));
-    scroll->setFrameShape(QFrame::NoFrame);
-    scroll->setWidgetResizable(true);
-    scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    scroll->setFocusPolicy(Qt::NoFocus);
-    auto* page = new QWidget;
-    page->setAutoFillBackground(false);
-    scroll->viewport()->setAutoFillBackground(false);
-    auto* outer = new QVBoxLayout(page);
-    outer->setContentsMargins(s.paddingH, s.paddingV, s.paddingH, s.paddingV);
-
-    auto* form = new QWidget;
-    form->setMaximumWidth(s.maxWidth);
-    auto* column = new QVBoxLayout(form);
-    column->setContentsMargins(0, 0, 0, 0);
-    column->setSpacing(0);
+    const AuthFormFrame frame =
+        makeAuthFormFrame(QStringLiteral("choosePasswordForm"), s.paddingH, s.paddingV, s.maxWidth);
+    QVBoxLayout* column = frame.column;
+    QWidget* form = frame.form;
 
     auto* heading =
         new ThemedLabel(QStringLiteral("Choose a new password"), TextStyle::HeadlineMedium);
@@ -130,9 +118,6 @@ QWidget* ChoosePasswordScreen::buildForm(const QString& email)
     m_cancel->setObjectName(QStringLiteral("cancel"));
     column->addWidget(m_cancel, 0, Qt::AlignHCenter);
 
-    addCentred(*outer, form);
-    scroll->setWidget(page);
-
     connect(m_password, &QLineEdit::returnPressed, this, &ChoosePasswordScreen::submit);
     connect(m_password, &QLineEdit::textEdited, this, [this] { setInputError(m_password, false); });
     connect(m_save, &QPushButton::clicked, this, &ChoosePasswordScreen::submit);
@@ -141,7 +126,7 @@ QWidget* ChoosePasswordScreen::buildForm(const QString& email)
     showPasswordHidden();
 
     fadeIn(form, s.fade);
-    return scroll;
+    return frame.scroll;
 }
 
 void ChoosePasswordScreen::togglePasswordHidden()
