@@ -2,6 +2,8 @@
 
 #include "features/invoice/models/money_formatter.h"
 
+#include <algorithm>
+
 namespace torv {
 
 InvoicePdfContext::InvoicePdfContext(Invoice invoice, InvoiceTemplateConfig config,
@@ -15,6 +17,16 @@ InvoicePdfContext::InvoicePdfContext(Invoice invoice, InvoiceTemplateConfig conf
     , m_totals(m_invoice.totals())
     , m_validItems(m_invoice.validItems())
 {
+    // The width does not depend on a receipt's estimated height.
+    const PdfPageFormat f = m_config.paper.toPdfPageFormat();
+    m_contentWidth = std::max(0.0, f.width - f.marginLeft - f.marginRight);
+}
+
+double InvoicePdfContext::sidePadding(double wide) const
+{
+    if (m_contentWidth >= 400)
+        return wide;
+    return std::clamp(m_contentWidth * 0.04, 2.0, wide);
 }
 
 double InvoicePdfContext::scale() const

@@ -26,7 +26,20 @@ void Frame::append(Frame&& child, double dx, double dy, bool keepBreaks)
     if (keepBreaks) {
         for (double b : child.breaks)
             addBreak(b + dy);
+        for (RepeatedHead& head : child.heads) {
+            head.from += dy;
+            head.to += dy;
+            for (DrawOp& op : head.ops)
+                op.translate(dx, 0);
+            heads.push_back(std::move(head));
+        }
     }
+}
+
+void Frame::keepTogether()
+{
+    breaks.clear();
+    heads.clear();
 }
 
 void Frame::addBreak(double y)

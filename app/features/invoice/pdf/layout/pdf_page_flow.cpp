@@ -1,0 +1,245 @@
+#include "pdf_page_flow.h"
+
+#include <algorithm>
+
+namespace torv::pdf {
+namespace {
+
+constexpr double kEpsilon = 1e-6;
+
+// Hands out the operations of a frame slice by slice, top to bottom. Each operation is looked
+// at once when its slice comes, plus once per later slice it reaches into, so a long frame
+// over many pages costs no more than its operations (not operations × pages).
+class Slicer {
+public:
+    explicit Slicer(const Frame& frame)
+        : m_frame(frame)
+        , m_byTop(frame.ops.size())
+    {
+        for (size_t i = 0; i < m_byTop.size(); ++i)
+            m_byTop[i] = i;
+        std::stable_sort(m_byTop.begin(), m_byTop.end(), [&](size_t a, size_t b) {
+            return frame.ops[a].bounds.top() < frame.ops[b].bounds.top();
+        });
+    }
+
+    const Frame& frame() const { return m_frame; }
+
+    // The operations drawn in rows [from, to), in their paint order. Slices come in order and
+    // each starts where the one before ended.
+    std::vector<size_t> take(double from, double to)
+    {
+        std::vector<size_t> chosen;
+        std::vector<size_t> reaching;
+        auto consider = [&](size_t i) {
+            const DrawOp& op = m_frame.ops[i];
+            const double top = op.bounds.top();
+            const double bottom = op.bounds.bottom();
+            // Text belongs to the slice its top is in, so nothing prints twice.
+            const bool isText = op.kind == DrawOp::Kind::Text;
+            const bool inside = isText ? (top >= from - kEpsilon && top < to - kEpsilon)
+                                       : (bottom > from + kEpsilon && top < to - kEpsilon);
+            if (inside)
+                chosen.push_back(i);
+            if (!isText && bottom > to + kEpsilon)
+                reaching.push_back(i);
+        };
+        for (size_t i : m_reaching)
+            consider(i);
+        while (m_next < m_byTop.size() && m_frame.ops[m_byTop[m_next]].bounds.top() < to - kEpsilon)
+            consider(m_byTop[m_next++]);
+        m_reaching = std::move(reaching);
+        std::sort(chosen.begin(), chosen.end());
+        return chosen;
+    }
+
+private:
+    const Frame& m_frame;
+    std::vector<size_t> m_byTop;    // operation indexes by their top edge
+    size_t m_next = 0;              // first index of m_byTop not yet handed out
+    std::vector<size_t> m_reaching; // handed out, and reaching below the last slice
+};
+
+class PageFlow {
+public:
+    explicit PageFlow(const PdfPageFormat& format)
+    {
+        m_layout.format = format;
+        m_layout.pages.emplace_back();
+    }
+
+    void place(Frame&& frame)
+    {
+        Slicer slicer(frame);
+        double start = 0;
+        while (frame.height - start > remaining() + kEpsilon) {
+            const double cut = lowestBreak(frame, start, start + remaining());
+            if (cut > 0) {
+                emit(slicer, start, cut, false);
+                start = cut;
+                continueOnNewPage(frame, start);
+            } else if (m_cursor > m_floor + kEpsilon) {
+                // Something else is on this page already: try the block on a fresh one.
+                if (start > 0)
+                    continueOnNewPage(frame, start);
+                else
+                    newPage();
+            } else {
+                const double end = start + std::max(1.0, remaining());
+                emit(slicer, start, end, true);
+                start = end;
+                continueOnNewPage(frame, start);
+            }
+        }
+        emit(slicer, start, frame.height, false);
+        m_cursor += frame.height - start;
+    }
+
+    PdfLayout take() { return std::move(m_layout); }
+
+private:
+    double remaining() const { return m_layout.format.contentHeight() - m_cursor; }
+
+    // The lowest clean break in (start, limit], or -1.
+    static double lowestBreak(const Frame& frame, double start, double limit)
+    {
+        auto it = std::upper_bound(frame.breaks.begin(), frame.breaks.end(), limit + kEpsilon);
+        while (it != frame.breaks.begin()) {
+            const double b = *--it;
+            if (b <= start + kEpsilon)
+                break;
+            if (b < frame.height)
+                return b;
+        }
+        return -1;
+    }
+
+    void newPage()
+    {
+        m_layout.pages.emplace_back();
+        m_cursor = 0;
+        m_floor = 0;
+    }
+
+    // A new page for the rest of the frame from `start`, headed by what the frame repeats
+    // there. A head taller than half the page is not repeated: it would leave too little
+    // room for what it heads.
+    void continueOnNewPage(const Frame& frame, double start)
+    {
+        newPage();
+        const RepeatedHead* chosen = nullptr;
+        for (const RepeatedHead& head : frame.heads) {
+            if (head.from < start - kEpsilon && start < head.to - kEpsilon &&
+                (!chosen || head.from >= chosen->from))
+                chosen = &head; // the innermost
+        }
+        if (!chosen || chosen->height > m_layout.format.contentHeight() / 2)
+            return;
+        const PdfPageFormat& f = m_layout.format;
+        std::vector<DrawOp>& out = m_layout.pages.back().ops;
+        for (const DrawOp& op : chosen->ops) {
+            DrawOp copy = op;
+            copy.translate(f.marginLeft, f.marginTop);
+            out.push_back(std::move(copy));
+        }
+        m_cursor = chosen->height;
+        m_floor = m_cursor;
+    }
+
+    // Copies the operations of frame rows [from, to) onto the current page.
+    void emit(Slicer& slicer, double from, double to, bool hardCut)
+    {
+        const Frame& frame = slicer.frame();
+        const PdfPageFormat& f = m_layout.format;
+        const double dx = f.marginLeft;
+        const double dy = f.marginTop + m_cursor - from;
+        const QRectF slice(0, from, frame.width, to - from);
+        std::vector<DrawOp>& out = m_layout.pages.back().ops;
+        for (size_t i : slicer.take(from, to)) {
+            const DrawOp& op = frame.ops[i];
+            DrawOp copy = op;
+            const bool crosses =
+                op.bounds.top() < from - kEpsilon || op.bounds.bottom() > to + kEpsilon;
+            if (crosses || hardCut) {
+                QRectF clip = slice.adjusted(-frame.width, 0, frame.width, 0);
+                if (copy.clip)
+                    clip = clip.intersected(*copy.clip);
+                copy.clip = clip;
+            }
+            copy.translate(dx, dy);
+            out.push_back(std::move(copy));
+        }
+    }
+
+    PdfLayout m_layout;
+    double m_cursor = 0;
+    // Where the page's own content starts: below a repeated head, else 0.
+    double m_floor = 0;
+};
+
+PdfLayout flow(const PdfPageFormat& format, const std::vector<BlockPtr>& blocks)
+{
+    PageFlow flow(format);
+    const Constraints width = Constraints::tight(format.contentWidth());
+    for (const BlockPtr& block : blocks) {
+        if (block)
+            flow.place(block->layout(width));
+    }
+    return flow.take();
+}
+
+double bandHeight(const PageFurniture& furniture, double width)
+{
+    // Page numbers of one and of three digits: the band is measured at both.
+    double height = 0;
+    for (int n : {1, 888}) {
+        if (const BlockPtr band = furniture.footer(n, n))
+            height = std::max(height, band->layout(Constraints::tight(width)).height);
+    }
+    return height;
+}
+
+} // namespace
+
+PdfLayout layoutPages(const PdfPageFormat& format, const std::vector<BlockPtr>& blocks,
+                      const PageFurniture& furniture)
+{
+    if (!format.hasPrintableArea()) {
+        // Nothing fits: flowing would open page after page for ever.
+        PdfLayout refused;
+        refused.format = format;
+        return refused;
+    }
+    if (!furniture.footer)
+        return flow(format, blocks);
+    if (!furniture.onSinglePage) {
+        PdfLayout single = flow(format, blocks);
+        if (single.pages.size() <= 1)
+            return single;
+    }
+    const double band = bandHeight(furniture, format.contentWidth());
+    const double reserve = band + furniture.gap;
+    if (band <= 0 || reserve > format.contentHeight() / 2)
+        return flow(format, blocks);
+
+    PdfPageFormat inner = format;
+    inner.marginBottom += reserve;
+    PdfLayout layout = flow(inner, blocks);
+    layout.format = format;
+    const int count = int(layout.pages.size());
+    const Constraints width = Constraints::tight(format.contentWidth());
+    const double top = format.height - format.marginBottom - band;
+    for (int i = 0; i < count; ++i) {
+        const BlockPtr block = furniture.footer(i + 1, count);
+        if (!block)
+            continue;
+        Frame frame = block->layout(width);
+        for (DrawOp& op : frame.ops) {
+            op.translate(format.marginLeft, top);
+            layout.pages[size_t(i)].ops.push_back(std::move(op));
+        }
+    }
+    return layout;
+}
+
+} // namespace torv::pdf
