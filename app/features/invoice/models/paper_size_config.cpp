@@ -52,7 +52,8 @@ QString PaperSizeConfig::marginProblem() const
 {
     if (!std::isfinite(marginMm) || marginMm < 0)
         return QStringLiteral("Margin must be 0 mm or more.");
-    if (isThermalPreset(kind))
+    // A custom size outside its range has its own message, and printing refuses it anyway.
+    if (isThermalPreset(kind) || (kind == PaperPresetKind::Custom && !isValidCustomSize()))
         return {};
     const PdfPageFormat page = toPdfPageFormat();
     const double widthMm = page.width / pointsPerMillimetre;

@@ -65,7 +65,8 @@ struct PaperSizeConfig {
     // Why the margin is refused, or an empty text: a margin below 0 mm (or not a number), or
     // one that leaves less than minPrintableMm of the paper's width or height between the
     // margins. The customizer and the render command refuse such a margin with this text.
-    // Thermal rolls print with their own 4 mm margin, so only a negative value is refused there.
+    // Thermal rolls print with their own 4 mm margin, and a custom size outside its range has
+    // its own message (isValidCustomSize): there only a negative value is refused.
     QString marginProblem() const;
     // The largest margin the paper takes, in millimetres (0 when even none leaves enough room).
     double maxMarginMm() const;
