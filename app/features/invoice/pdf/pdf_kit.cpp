@@ -30,14 +30,8 @@ BlockPtr PdfKit::totalsRow(const InvoicePdfContext& context, const QString& labe
     // The amount is measured first and never wraps; the label wraps in what is left.
     // When the two do not fit side by side, the amount goes below its label.
     const PdfTextStyle style = text(context, size, bold, color);
-    const BlockPtr labelBlock = wholeWords(label, style);
-    const BlockPtr valueBlock = fitLine(value, style, TextAlign::Right);
-    return padding(EdgeInsets{0, 2, 0, 2},
-                   forWidth([labelBlock, valueBlock](double width) -> BlockPtr {
-                       if (labelBlock->naturalWidth() + 8 + valueBlock->naturalWidth() <= width)
-                           return row({flexible(labelBlock), hspace(8), valueBlock});
-                       return column({labelBlock, valueBlock}, CrossAxis::Stretch);
-                   }));
+    return padding(EdgeInsets{0, 2, 0, 2}, besideOrBelow(wholeWords(label, style),
+                                                         fitLine(value, style, TextAlign::Right)));
 }
 
 QColor PdfKit::statusColor(PaymentStatus status)

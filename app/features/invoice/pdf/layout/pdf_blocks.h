@@ -59,6 +59,11 @@ BlockPtr flexible(BlockPtr child, double flex = 1);
 // The body followed by the tail, as one piece: a page never starts with the tail (a footer line
 // is never left alone on a page). Keep the body short: the last group of lines before the tail.
 BlockPtr withTail(BlockPtr body, BlockPtr tail);
+// The second block at the right of the first, at its own width, while the first keeps
+// `minFirst` points beside it (0: the first's own natural width, so that neither wraps);
+// otherwise the second below the first, placed by `belowAlign`. A label and its amount.
+BlockPtr besideOrBelow(BlockPtr first, BlockPtr second, double gap = 8, double minFirst = 0,
+                       TextAlign belowAlign = TextAlign::Right);
 // A block made for the width it is given: a layout that stacks on narrow paper.
 BlockPtr forWidth(std::function<BlockPtr(double width)> build);
 // The children side by side with `gap` between them, each an equal share of the width,

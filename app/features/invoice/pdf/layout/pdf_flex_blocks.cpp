@@ -192,6 +192,64 @@ private:
     BlockPtr m_tail;
 };
 
+// Two blocks side by side while they fit, the first one taking what the second leaves;
+// otherwise the second below the first. Measured, not rebuilt, at each layout.
+class BesideOrBelowBlock final : public Block {
+public:
+    BesideOrBelowBlock(BlockPtr first, BlockPtr second, double gap, double minFirst,
+                       TextAlign belowAlign)
+        : m_first(std::move(first))
+        , m_second(std::move(second))
+        , m_gap(gap)
+        , m_minFirst(minFirst)
+        , m_belowAlign(belowAlign)
+        , m_secondWidth(m_second->naturalWidth())
+    {
+    }
+
+    Frame layout(const Constraints& c) const override
+    {
+        const double width = c.maxWidth;
+        const double firstRoom = m_minFirst > 0 ? m_minFirst : m_first->naturalWidth();
+        Frame frame;
+        frame.width = width;
+        if (firstRoom + m_gap + m_secondWidth <= width) {
+            Frame second = m_second->layout(Constraints::loose(width));
+            const double secondX = width - second.width;
+            Frame first = m_first->layout(Constraints::tight(std::max(0.0, secondX - m_gap)));
+            frame.height = std::max(first.height, second.height);
+            frame.append(std::move(first), 0, 0, false);
+            frame.append(std::move(second), secondX, 0, false);
+            return frame;
+        }
+        Frame first = m_first->layout(Constraints::tight(width));
+        Frame second = m_second->layout(Constraints::loose(width));
+        double x = 0;
+        if (m_belowAlign == TextAlign::Right)
+            x = width - second.width;
+        else if (m_belowAlign == TextAlign::Center)
+            x = (width - second.width) / 2;
+        const double top = first.height;
+        frame.height = first.height + second.height;
+        frame.append(std::move(first), 0, 0, false);
+        frame.append(std::move(second), x, top, false);
+        return frame;
+    }
+
+    double naturalWidth() const override
+    {
+        return (m_minFirst > 0 ? m_minFirst : m_first->naturalWidth()) + m_gap + m_secondWidth;
+    }
+
+private:
+    BlockPtr m_first;
+    BlockPtr m_second;
+    double m_gap;
+    double m_minFirst;
+    TextAlign m_belowAlign;
+    double m_secondWidth;
+};
+
 class ForWidthBlock final : public Block {
 public:
     explicit ForWidthBlock(std::function<BlockPtr(double)> build)
@@ -232,6 +290,14 @@ BlockPtr withTail(BlockPtr body, BlockPtr tail)
 {
     return std::make_shared<WithTailBlock>(body ? std::move(body) : empty(),
                                            tail ? std::move(tail) : empty());
+}
+
+BlockPtr besideOrBelow(BlockPtr first, BlockPtr second, double gap, double minFirst,
+                       TextAlign belowAlign)
+{
+    return std::make_shared<BesideOrBelowBlock>(first ? std::move(first) : empty(),
+                                                second ? std::move(second) : empty(), gap, minFirst,
+                                                belowAlign);
 }
 
 BlockPtr forWidth(std::function<BlockPtr(double width)> build)

@@ -13,8 +13,14 @@ void DrawOp::translate(double dx, double dy)
 
 void Frame::append(Frame&& child, double dx, double dy, bool keepBreaks)
 {
-    if (ops.empty() && dx == 0 && dy == 0) {
+    if (ops.empty() && ops.capacity() == 0) {
+        // The first child of a parent that reserved nothing: its operations are taken whole
+        // and moved in place, so wrappers (padding, alignment) cost no copy of each operation.
         ops = std::move(child.ops);
+        if (dx != 0 || dy != 0) {
+            for (DrawOp& op : ops)
+                op.translate(dx, dy);
+        }
     } else {
         // No exact reserve here: parents append child after child, and growing to the exact
         // size each time would copy every earlier operation again (quadratic in the children).

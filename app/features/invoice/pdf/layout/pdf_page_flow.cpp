@@ -62,14 +62,20 @@ private:
 
 class PageFlow {
 public:
-    explicit PageFlow(const PdfPageFormat& format)
+    // `countOnly`: the pages are counted, their operations not copied.
+    explicit PageFlow(const PdfPageFormat& format, bool countOnly = false)
+        : m_countOnly(countOnly)
     {
         m_layout.format = format;
         m_layout.pages.emplace_back();
     }
 
-    void place(Frame&& frame)
+    // `frame` is spent: operations drawn on one page only are moved out of it, not copied.
+    void place(Frame& frame)
     {
+        if (m_countOnly)
+            return count(frame);
+        m_spent = &frame;
         Slicer slicer(frame);
         double start = 0;
         while (frame.height - start > remaining() + kEpsilon) {
@@ -93,11 +99,34 @@ public:
         }
         emit(slicer, start, frame.height, false);
         m_cursor += frame.height - start;
+        m_spent = nullptr;
     }
 
     PdfLayout take() { return std::move(m_layout); }
 
 private:
+    // place() without the drawing: the same cuts and pages.
+    void count(const Frame& frame)
+    {
+        double start = 0;
+        while (frame.height - start > remaining() + kEpsilon) {
+            const double cut = lowestBreak(frame, start, start + remaining());
+            if (cut > 0) {
+                start = cut;
+                continueOnNewPage(frame, start);
+            } else if (m_cursor > m_floor + kEpsilon) {
+                if (start > 0)
+                    continueOnNewPage(frame, start);
+                else
+                    newPage();
+            } else {
+                start += std::max(1.0, remaining());
+                continueOnNewPage(frame, start);
+            }
+        }
+        m_cursor += frame.height - start;
+    }
+
     double remaining() const { return m_layout.format.contentHeight() - m_cursor; }
 
     // The lowest clean break in (start, limit], or -1.
@@ -135,6 +164,10 @@ private:
         }
         if (!chosen || chosen->height > m_layout.format.contentHeight() / 2)
             return;
+        m_cursor = chosen->height;
+        m_floor = m_cursor;
+        if (m_countOnly)
+            return;
         const PdfPageFormat& f = m_layout.format;
         std::vector<DrawOp>& out = m_layout.pages.back().ops;
         for (const DrawOp& op : chosen->ops) {
@@ -142,8 +175,6 @@ private:
             copy.translate(f.marginLeft, f.marginTop);
             out.push_back(std::move(copy));
         }
-        m_cursor = chosen->height;
-        m_floor = m_cursor;
     }
 
     // Copies the operations of frame rows [from, to) onto the current page.
@@ -157,7 +188,11 @@ private:
         std::vector<DrawOp>& out = m_layout.pages.back().ops;
         for (size_t i : slicer.take(from, to)) {
             const DrawOp& op = frame.ops[i];
-            DrawOp copy = op;
+            // Text belongs to one slice, and a shape that ends in this one is not looked at
+            // again (its bounds stay readable after the move).
+            const bool lastUse =
+                op.kind == DrawOp::Kind::Text || op.bounds.bottom() <= to + kEpsilon;
+            DrawOp copy = lastUse && m_spent ? std::move(m_spent->ops[i]) : op;
             const bool crosses =
                 op.bounds.top() < from - kEpsilon || op.bounds.bottom() > to + kEpsilon;
             if (crosses || hardCut) {
@@ -171,21 +206,40 @@ private:
         }
     }
 
+    bool m_countOnly;
+    Frame* m_spent = nullptr; // the frame being placed
     PdfLayout m_layout;
     double m_cursor = 0;
     // Where the page's own content starts: below a repeated head, else 0.
     double m_floor = 0;
 };
 
-PdfLayout flow(const PdfPageFormat& format, const std::vector<BlockPtr>& blocks)
+std::vector<Frame> layOut(const std::vector<BlockPtr>& blocks, double width)
 {
-    PageFlow flow(format);
-    const Constraints width = Constraints::tight(format.contentWidth());
+    std::vector<Frame> frames;
+    frames.reserve(blocks.size());
     for (const BlockPtr& block : blocks) {
         if (block)
-            flow.place(block->layout(width));
+            frames.push_back(block->layout(Constraints::tight(width)));
     }
+    return frames;
+}
+
+// Spends the frames.
+PdfLayout flow(const PdfPageFormat& format, std::vector<Frame>& frames)
+{
+    PageFlow flow(format);
+    for (Frame& frame : frames)
+        flow.place(frame);
     return flow.take();
+}
+
+size_t countPages(const PdfPageFormat& format, std::vector<Frame>& frames)
+{
+    PageFlow flow(format, true);
+    for (Frame& frame : frames)
+        flow.place(frame);
+    return flow.take().pages.size();
 }
 
 double bandHeight(const PageFurniture& furniture, double width)
@@ -210,21 +264,20 @@ PdfLayout layoutPages(const PdfPageFormat& format, const std::vector<BlockPtr>& 
         refused.format = format;
         return refused;
     }
+    // Laid out once: the band only changes where the pages end, not the blocks' width.
+    std::vector<Frame> frames = layOut(blocks, format.contentWidth());
     if (!furniture.footer)
-        return flow(format, blocks);
-    if (!furniture.onSinglePage) {
-        PdfLayout single = flow(format, blocks);
-        if (single.pages.size() <= 1)
-            return single;
-    }
+        return flow(format, frames);
+    if (!furniture.onSinglePage && countPages(format, frames) <= 1)
+        return flow(format, frames);
     const double band = bandHeight(furniture, format.contentWidth());
     const double reserve = band + furniture.gap;
     if (band <= 0 || reserve > format.contentHeight() / 2)
-        return flow(format, blocks);
+        return flow(format, frames);
 
     PdfPageFormat inner = format;
     inner.marginBottom += reserve;
-    PdfLayout layout = flow(inner, blocks);
+    PdfLayout layout = flow(inner, frames);
     layout.format = format;
     const int count = int(layout.pages.size());
     const Constraints width = Constraints::tight(format.contentWidth());

@@ -51,6 +51,8 @@ private:
     {
         if (header && m_style.headerPadding)
             return *m_style.headerPadding;
+        if (m_style.columnPadding.empty())
+            return m_style.cellPadding;
         const auto it = m_style.columnPadding.find(int(column));
         return it != m_style.columnPadding.end() ? it->second : m_style.cellPadding;
     }
@@ -127,9 +129,10 @@ private:
     double placeCells(Frame& frame, const std::vector<BlockPtr>& cells,
                       const std::vector<size_t>& columns, const std::vector<double>& xs,
                       const std::vector<double>& widths, double y, bool header,
-                      const QColor& fillColor) const
+                      const QColor& fillColor, std::vector<Frame>& frames) const
     {
-        std::vector<Frame> frames;
+        // `frames`: the layout's scratch for one row's cells, so that rows do not allocate.
+        frames.clear();
         double h = 0;
         for (size_t k = 0; k < columns.size(); ++k) {
             const size_t i = columns[k];
@@ -153,6 +156,8 @@ private:
     {
         Frame frame;
         frame.width = width;
+        // About one run per cell and a fill and a rule per row: grown once, not row by row.
+        frame.ops.reserve((m_rows.size() + 1) * (widths.size() + 2) + 4);
         std::vector<size_t> all(widths.size());
         std::iota(all.begin(), all.end(), size_t(0));
         std::vector<double> xs;
@@ -162,13 +167,16 @@ private:
             x += w;
         }
         std::vector<double> boundaries; // y where one row ends and the next begins
+        boundaries.reserve(m_rows.size() + 1);
+        std::vector<Frame> scratch;
         double y = 0;
         if (m_header) {
-            y += placeCells(frame, *m_header, all, xs, widths, y, true, m_style.headerFill);
+            y +=
+                placeCells(frame, *m_header, all, xs, widths, y, true, m_style.headerFill, scratch);
             boundaries.push_back(y);
         }
         for (size_t r = 0; r < m_rows.size(); ++r) {
-            y += placeCells(frame, m_rows[r], all, xs, widths, y, false, rowFill(r));
+            y += placeCells(frame, m_rows[r], all, xs, widths, y, false, rowFill(r), scratch);
             boundaries.push_back(y);
         }
         return finish(std::move(frame), y, std::move(boundaries), m_header.has_value());
@@ -212,13 +220,15 @@ private:
         }
 
         std::vector<double> boundaries;
+        std::vector<Frame> scratch;
         double y = 0;
         auto stackedRow = [&](const std::vector<BlockPtr>& cells, bool header, const QColor& fc) {
             Frame row;
             row.width = width;
-            double h = placeCells(row, cells, flexColumns, flexXs, flexWidths, 0, header, {});
+            double h =
+                placeCells(row, cells, flexColumns, flexXs, flexWidths, 0, header, {}, scratch);
             if (sideBySide) {
-                h += placeCells(row, cells, fitColumns, fitXs, fitWidths, h, header, {});
+                h += placeCells(row, cells, fitColumns, fitXs, fitWidths, h, header, {}, scratch);
             } else {
                 for (size_t k = 0; k < fitColumns.size(); ++k)
                     h += labelledLine(row, cells, fitColumns[k], width, h);

@@ -26,15 +26,9 @@ pdf::PageFurniture invoicePageFurniture(const InvoicePdfContext& context, double
     furniture.footer = [style, number, sidePadding](int page, int count) -> BlockPtr {
         const BlockPtr pageLine = fitLine(invoicePageLabel(page, count), style, TextAlign::Right);
         BlockPtr line = pageLine;
-        if (!number.isEmpty()) {
-            const BlockPtr numberLine = fitLine(number, style);
-            line = forWidth([numberLine, pageLine](double width) -> BlockPtr {
-                // Side by side while both fit with a gap, else the number above the page.
-                if (numberLine->naturalWidth() + 12 + pageLine->naturalWidth() <= width)
-                    return row({numberLine, pageLine}, MainAxis::SpaceBetween);
-                return column({numberLine, pageLine}, CrossAxis::Stretch);
-            });
-        }
+        // Side by side while both fit with a gap, else the number above the page.
+        if (!number.isEmpty())
+            line = besideOrBelow(fitLine(number, style), pageLine, 12);
         return padding(
             EdgeInsets{sidePadding, 0, sidePadding, 0},
             column({rule(0.5, invoice_palette::border), vspace(3), line}, CrossAxis::Stretch));

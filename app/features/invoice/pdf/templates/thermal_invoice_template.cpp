@@ -54,13 +54,9 @@ BlockPtr separator(const InvoicePdfContext& ctx)
 
 // A label at the left and an amount at the right; the amount below the label when the two do
 // not fit side by side on the roll.
-BlockPtr amountLine(const BlockPtr& left, const BlockPtr& amount)
+BlockPtr amountLine(BlockPtr left, BlockPtr amount)
 {
-    return forWidth([left, amount](double width) -> BlockPtr {
-        if (left->naturalWidth() + 6 + amount->naturalWidth() <= width)
-            return row({flexible(left), hspace(6), amount}, MainAxis::Start, CrossAxis::End);
-        return column({left, align(TextAlign::Right, amount)}, CrossAxis::Stretch);
-    });
+    return besideOrBelow(std::move(left), std::move(amount), 6);
 }
 
 // A number (the invoice number, a date) is set on one line that never breaks; other values wrap.
