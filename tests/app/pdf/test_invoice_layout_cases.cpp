@@ -153,14 +153,10 @@ void TestInvoiceLayoutCases::longInvoiceCarriesItsFurniture()
     const int count = int(pages.size());
     QCOMPARE(count, test::pdfPageCount(pdf));
     // A roll is cut as long as the receipt (up to 2 m): 200 lines may fit one piece, which
-    // then carries no page band.
+    // then carries no page band, as no invoice on one page does.
     const bool roll = isThermalPreset(config.paper.kind);
-    if (count == 1 && roll) {
-        QVERIFY(!pages[0].contains(QLatin1String("Page 1 of 1")) ||
-                templateId != QLatin1String("thermal"));
-    } else {
-        QVERIFY(count >= 2);
-    }
+    if (count == 1)
+        QVERIFY(roll && !pages[0].contains(QLatin1String("Page 1 of 1")));
 
     const QString number = invoice.invoiceNumber;
     const bool thermal = templateId == QLatin1String("thermal");
@@ -170,7 +166,7 @@ void TestInvoiceLayoutCases::longInvoiceCarriesItsFurniture()
         const QString page = pages[i].simplified();
         const QString where = QStringLiteral("page %1 of %2:\n%3").arg(i + 1).arg(count).arg(page);
         // Every page says which invoice it belongs to and where it stands.
-        if (!(count == 1 && thermal)) {
+        if (count > 1) {
             QVERIFY2(page.contains(QStringLiteral("Page %1 of %2").arg(i + 1).arg(count)),
                      qPrintable(where));
             QVERIFY2(page.contains(number), qPrintable(where));
@@ -321,6 +317,9 @@ void TestInvoiceLayoutCases::footerNeverStandsAlone()
     invoice.showTechnicianSignature = true;
     const QStringList pages =
         pageTexts(InvoicePdfBuilder::build(config, invoice, test::sampleShop()));
+    // One page carries no band; more carry it on each.
+    for (int i = 0; i < int(pages.size()); ++i)
+        QCOMPARE(pages[i].contains(QStringLiteral("Page %1 of").arg(i + 1)), pages.size() > 1);
     for (int i = 0; i < int(pages.size()); ++i) {
         QString rest = pages[i];
         rest.remove(QStringLiteral("Page %1 of %2").arg(i + 1).arg(pages.size()));

@@ -107,7 +107,6 @@ LineItemRow::LineItemRow(const InvoiceLineItem& item, StudioControllers controll
     , m_price(cellField(QStringLiteral("Price"), Qt::AlignCenter, true))
     , m_total(new ThemedLabel(QString(), makeFont(13, 700), ColorRole::Text))
     , m_handle(new GlyphIcon(QStringLiteral("drag_indicator"), 16, ColorRole::Muted))
-    , m_note(new ThemedLabel(QString(), makeFont(11.5, 500), ColorRole::ErrorInk))
 {
     setObjectName(QStringLiteral("lineItemRow"));
     m_desc->setObjectName(QStringLiteral("itemDescription"));
@@ -132,6 +131,8 @@ LineItemRow::LineItemRow(const InvoiceLineItem& item, StudioControllers controll
                                   ColorRole::ErrorInk, IconButtonStyle{15, 12});
     remove->setObjectName(QStringLiteral("removeItem"));
 
+    // The fields' line, and below it the note when there is one (made when first needed: a
+    // table of hundreds of rows carries no hidden labels).
     auto* lines = new QVBoxLayout(this);
     lines->setContentsMargins(kRowPadH, kRowPadV, kRowPadH - 4, kRowPadV);
     lines->setSpacing(0);
@@ -139,12 +140,6 @@ LineItemRow::LineItemRow(const InvoiceLineItem& item, StudioControllers controll
     row->setContentsMargins(0, 0, 0, 0);
     row->setSpacing(0);
     lines->addLayout(row);
-    m_note->setObjectName(QStringLiteral("itemNote"));
-    m_note->setTextFormat(Qt::PlainText);
-    m_note->setWordWrap(true);
-    m_note->setContentsMargins(0, 0, 0, 2);
-    m_note->hide();
-    lines->addWidget(m_note);
     row->addWidget(m_desc, 5);
     row->addWidget(m_qty);
     row->addWidget(m_price);
@@ -203,7 +198,10 @@ LineItemRow::LineItemRow(const InvoiceLineItem& item, StudioControllers controll
 
 QString LineItemRow::totalText() const { return static_cast<ThemedLabel*>(m_total)->plainText(); }
 
-QString LineItemRow::note() const { return m_note->isHidden() ? QString() : m_note->plainText(); }
+QString LineItemRow::note() const
+{
+    return m_note && !m_note->isHidden() ? m_note->plainText() : QString();
+}
 
 void LineItemRow::refreshNote()
 {
@@ -213,6 +211,16 @@ void LineItemRow::refreshNote()
             notes << n;
     }
     const QString text = notes.join(u' ');
+    if (!m_note) {
+        if (text.isEmpty())
+            return;
+        m_note = new ThemedLabel(QString(), makeFont(11.5, 500), ColorRole::ErrorInk);
+        m_note->setObjectName(QStringLiteral("itemNote"));
+        m_note->setTextFormat(Qt::PlainText);
+        m_note->setWordWrap(true);
+        m_note->setContentsMargins(0, 0, 0, 2);
+        layout()->addWidget(m_note);
+    }
     m_note->setPlainText(text);
     m_note->setVisible(!text.isEmpty());
     m_qty->setAccessibleDescription(m_quantityNote);

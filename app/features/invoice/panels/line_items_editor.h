@@ -93,7 +93,7 @@ private:
     QLineEdit* m_price;
     QWidget* m_total;
     QWidget* m_handle;
-    ThemedLabel* m_note;
+    ThemedLabel* m_note = nullptr;
     QPoint m_pressAt;
     // Why the quantity or price shown is not the one in use, or empty.
     QString m_quantityNote;

@@ -242,15 +242,11 @@ size_t countPages(const PdfPageFormat& format, std::vector<Frame>& frames)
     return flow.take().pages.size();
 }
 
-double bandHeight(const PageFurniture& furniture, double width)
+// Measured as the last page of `pages`; a band as high on every page is what it is for.
+double bandHeight(const PageFurniture& furniture, double width, int pages)
 {
-    // Page numbers of one and of three digits: the band is measured at both.
-    double height = 0;
-    for (int n : {1, 888}) {
-        if (const BlockPtr band = furniture.footer(n, n))
-            height = std::max(height, band->layout(Constraints::tight(width)).height);
-    }
-    return height;
+    const BlockPtr band = furniture.footer(pages, pages);
+    return band ? band->layout(Constraints::tight(width)).height : 0;
 }
 
 } // namespace
@@ -268,9 +264,11 @@ PdfLayout layoutPages(const PdfPageFormat& format, const std::vector<BlockPtr>& 
     std::vector<Frame> frames = layOut(blocks, format.contentWidth());
     if (!furniture.footer)
         return flow(format, frames);
-    if (!furniture.onSinglePage && countPages(format, frames) <= 1)
+    const size_t pages = countPages(format, frames);
+    if (!furniture.onSinglePage && pages <= 1)
         return flow(format, frames);
-    const double band = bandHeight(furniture, format.contentWidth());
+    const double band =
+        bandHeight(furniture, format.contentWidth(), int(std::max<size_t>(pages, 2)));
     const double reserve = band + furniture.gap;
     if (band <= 0 || reserve > format.contentHeight() / 2)
         return flow(format, frames);

@@ -12,6 +12,7 @@ namespace torv {
 class CompactInvoiceTemplate {
 public:
     static std::vector<pdf::BlockPtr> build(const InvoicePdfContext& context);
+    // The band with the invoice number and page number at the foot of every page.
     static pdf::PageFurniture furniture(const InvoicePdfContext& context);
 };
 

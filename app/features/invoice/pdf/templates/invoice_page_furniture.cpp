@@ -13,8 +13,7 @@ QString invoicePageLabel(int page, int count)
     return QStringLiteral("Page %1 of %2").arg(page).arg(count);
 }
 
-pdf::PageFurniture invoicePageFurniture(const InvoicePdfContext& context, double sidePadding,
-                                        bool onSinglePage)
+pdf::PageFurniture invoicePageFurniture(const InvoicePdfContext& context, double sidePadding)
 {
     const PdfTextStyle style = PdfKit::text(context, 7.5, false, invoice_palette::muted);
     const QString number = context.config().showInvoiceNumber &&
@@ -22,7 +21,7 @@ pdf::PageFurniture invoicePageFurniture(const InvoicePdfContext& context, double
                                ? context.invoice().invoiceNumber
                                : QString();
     PageFurniture furniture;
-    furniture.onSinglePage = onSinglePage;
+    furniture.onSinglePage = false;
     furniture.footer = [style, number, sidePadding](int page, int count) -> BlockPtr {
         const BlockPtr pageLine = fitLine(invoicePageLabel(page, count), style, TextAlign::Right);
         BlockPtr line = pageLine;

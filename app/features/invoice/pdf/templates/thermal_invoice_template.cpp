@@ -232,10 +232,10 @@ int thermalSeparatorLength(const PaperSizeConfig& paper)
     return int(std::lround(std::clamp(paperWidthMm(paper) / 1.8, 24.0, 60.0)));
 }
 
-// A receipt that fits its roll carries no page band; one the roll cannot hold is numbered.
+// A receipt the roll cannot hold in one piece is numbered like an invoice.
 pdf::PageFurniture ThermalInvoiceTemplate::furniture(const InvoicePdfContext& context)
 {
-    return invoicePageFurniture(context, 8, false);
+    return invoicePageFurniture(context, 8);
 }
 
 std::vector<BlockPtr> ThermalInvoiceTemplate::build(const InvoicePdfContext& context)
