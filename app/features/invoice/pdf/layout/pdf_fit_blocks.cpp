@@ -97,7 +97,8 @@ private:
         const QStringView all(m_text);
         qsizetype start = -1;
         for (qsizetype i = 0; i <= all.size(); ++i) {
-            const bool space = i == all.size() || all.at(i).isSpace();
+            // Where the paragraph breaks lines: a no-break space joins a word.
+            const bool space = i == all.size() || all.at(i) == u' ' || all.at(i) == u'\n';
             if (space && start >= 0) {
                 longest = std::max(longest, style.advance(all.mid(start, i - start)));
                 start = -1;

@@ -23,8 +23,15 @@ constexpr const char* kDatePattern = "MM/dd/yy";
 
 BlockPtr labelledItem(const InvoicePdfContext& ctx, const QString& label, const QString& value)
 {
-    return richText({{label + QStringLiteral(": "), PdfKit::text(ctx, 8, true, palette::muted)},
-                     {value, PdfKit::text(ctx, 8.5)}});
+    const PdfTextStyle labelStyle = PdfKit::text(ctx, 8, true, palette::muted);
+    const PdfTextStyle valueStyle = PdfKit::text(ctx, 8.5);
+    // On narrow paper the value goes under its label, set smaller rather than parted inside a
+    // number (a phone, an IMEI).
+    if (ctx.isNarrow())
+        return column(
+            {textLine(label + QStringLiteral(":"), labelStyle), wholeWords(value, valueStyle)},
+            CrossAxis::Stretch);
+    return richText({{label + QStringLiteral(": "), labelStyle}, {value, valueStyle}});
 }
 
 BlockPtr header(const InvoicePdfContext& ctx)
@@ -46,14 +53,17 @@ BlockPtr header(const InvoicePdfContext& ctx)
         right.push_back(fitLine(invoice.invoiceNumber, PdfKit::text(ctx, 10, true)));
     if (config.showDates)
         right.push_back(
-            fitLine(QStringLiteral("   ") +
+            fitLine((ctx.isNarrow() ? QString() : QStringLiteral("   ")) +
                         invoice_text::formatDate(invoice.invoiceDate, QLatin1String(kDatePattern)),
                     PdfKit::text(ctx, 9, false, palette::muted)));
 
     std::vector<BlockPtr> children{
+        // On narrow paper title, number and date go one under the other: side by side they
+        // would be set too small to read.
         headerRow(row(std::move(left), MainAxis::Start, CrossAxis::Center),
-                  row(std::move(right), MainAxis::Start, CrossAxis::Center, true), 120,
-                  CrossAxis::Center),
+                  ctx.isNarrow() ? column(std::move(right), CrossAxis::Stretch)
+                                 : row(std::move(right), MainAxis::Start, CrossAxis::Center, true),
+                  120, CrossAxis::Center),
         vspace(3), rule(1, ctx.accent()), vspace(8)};
     if (config.showBusinessInfo) {
         QStringList business{shop.address, shop.phone, shop.email};
@@ -86,7 +96,7 @@ BlockPtr header(const InvoicePdfContext& ctx)
     // A gap between the items, so that one never runs into the next; one per line when the
     // paper leaves them too little width side by side.
     if (!items.empty())
-        children.push_back(rowOrStack(std::move(items), 110, 14, 3));
+        children.push_back(rowOrStack(std::move(items), 96, 14, 3));
     children.push_back(vspace(10));
     const double side = ctx.sidePadding(20);
     return padding(EdgeInsets{side, 18, side, 0}, column(std::move(children), CrossAxis::Stretch));
@@ -134,8 +144,8 @@ BlockPtr closing(const InvoicePdfContext& ctx)
     if (config.showPaymentInfo && invoice.paymentMethod) {
         lastGroup = children.size();
         children.push_back(vspace(4));
-        children.push_back(
-            text(QStringLiteral("Paid via ") + invoice_text::paymentMethodLabel(invoice), small));
+        children.push_back(wholeWords(
+            QStringLiteral("Paid via ") + invoice_text::paymentMethodLabel(invoice), small));
     }
     QStringList notes;
     for (const InvoiceNote& n : invoiceShownNotes(ctx))
@@ -143,7 +153,7 @@ BlockPtr closing(const InvoicePdfContext& ctx)
     if (!notes.isEmpty()) {
         lastGroup = children.size();
         children.push_back(vspace(8));
-        children.push_back(text(notes.join(QStringLiteral("   •   ")), small));
+        children.push_back(wholeWords(notes.join(QStringLiteral("   •   ")), small));
     }
     std::vector<BlockPtr> tail{PdfKit::signaturesRow(ctx)};
     if (config.showQrCode) {
@@ -152,7 +162,8 @@ BlockPtr closing(const InvoicePdfContext& ctx)
     }
     if (config.showFooter && !isBlank(config.footerText)) {
         tail.push_back(vspace(10));
-        tail.push_back(text(config.footerText, PdfKit::text(ctx, 7.5, false, palette::light)));
+        tail.push_back(
+            wholeWords(config.footerText, PdfKit::text(ctx, 7.5, false, palette::light)));
     }
     keepTailWithLast(children, lastGroup, std::move(tail));
     const double side = ctx.sidePadding(20);

@@ -23,7 +23,7 @@ constexpr const char* kDatePattern = "MMM d, yyyy";
 BlockPtr partyBlock(const InvoicePdfContext& ctx, const QString& label, const QStringList& lines)
 {
     std::vector<BlockPtr> children{
-        text(label.toUpper(), PdfKit::text(ctx, 7.5, true, palette::light)), vspace(3)};
+        wholeWords(label.toUpper(), PdfKit::text(ctx, 7.5, true, palette::light)), vspace(3)};
     const PdfTextStyle lineStyle = PdfKit::text(ctx, 9.5);
     for (const QString& line : lines) {
         if (!isBlank(line))
@@ -67,13 +67,13 @@ BlockPtr header(const InvoicePdfContext& ctx)
     if (config.showDates) {
         right.push_back(vspace(3));
         right.push_back(
-            text(invoice_text::formatDate(invoice.invoiceDate, QLatin1String(kDatePattern)), muted,
-                 TextAlign::Right));
+            wholeWords(invoice_text::formatDate(invoice.invoiceDate, QLatin1String(kDatePattern)),
+                       muted, TextAlign::Right));
         if (invoice.dueDate)
-            right.push_back(
-                text(QStringLiteral("Due ") +
-                         invoice_text::formatDate(*invoice.dueDate, QLatin1String(kDatePattern)),
-                     muted, TextAlign::Right));
+            right.push_back(wholeWords(
+                QStringLiteral("Due ") +
+                    invoice_text::formatDate(*invoice.dueDate, QLatin1String(kDatePattern)),
+                muted, TextAlign::Right));
     }
 
     std::vector<BlockPtr> children{
@@ -156,7 +156,7 @@ BlockPtr closing(const InvoicePdfContext& ctx)
     }
     for (const InvoiceNote& n : notes) {
         lastGroup = children.size();
-        children.push_back(text(n.text, PdfKit::text(ctx, 8.5, false, palette::muted)));
+        children.push_back(wholeWords(n.text, PdfKit::text(ctx, 8.5, false, palette::muted)));
         children.push_back(vspace(5));
     }
     std::vector<BlockPtr> tail{PdfKit::signaturesRow(ctx)};
@@ -166,9 +166,10 @@ BlockPtr closing(const InvoicePdfContext& ctx)
     }
     if (config.showFooter && !isBlank(config.footerText)) {
         tail.push_back(vspace(22));
-        tail.push_back(align(TextAlign::Center,
-                             text(config.footerText, PdfKit::text(ctx, 8, false, palette::light),
-                                  TextAlign::Center)));
+        tail.push_back(
+            align(TextAlign::Center,
+                  wholeWords(config.footerText, PdfKit::text(ctx, 8, false, palette::light),
+                             TextAlign::Center)));
     }
     keepTailWithLast(children, lastGroup, std::move(tail));
     const double side = ctx.sidePadding(30);

@@ -54,15 +54,15 @@ BlockPtr headerBand(const InvoicePdfContext& ctx)
         right.push_back(fitLine(ref, small, TextAlign::Right));
     if (config.showDates) {
         right.push_back(vspace(4));
-        right.push_back(
-            text(QStringLiteral("Date: ") +
-                     invoice_text::formatDate(invoice.invoiceDate, QLatin1String(kDatePattern)),
-                 small, TextAlign::Right));
+        right.push_back(wholeWords(
+            QStringLiteral("Date: ") +
+                invoice_text::formatDate(invoice.invoiceDate, QLatin1String(kDatePattern)),
+            small, TextAlign::Right));
         if (invoice.dueDate)
-            right.push_back(
-                text(QStringLiteral("Due: ") +
-                         invoice_text::formatDate(*invoice.dueDate, QLatin1String(kDatePattern)),
-                     small, TextAlign::Right));
+            right.push_back(wholeWords(
+                QStringLiteral("Due: ") +
+                    invoice_text::formatDate(*invoice.dueDate, QLatin1String(kDatePattern)),
+                small, TextAlign::Right));
     }
 
     // On narrow paper the band keeps its colour but gives up most of its padding, and the
@@ -77,7 +77,7 @@ BlockPtr headerBand(const InvoicePdfContext& ctx)
 
 BlockPtr partyBlock(const InvoicePdfContext& ctx, const QString& heading, const QStringList& lines)
 {
-    std::vector<BlockPtr> children{text(heading, PdfKit::text(ctx, 8, true, ctx.accent())),
+    std::vector<BlockPtr> children{wholeWords(heading, PdfKit::text(ctx, 8, true, ctx.accent())),
                                    vspace(3)};
     const PdfTextStyle lineStyle = PdfKit::text(ctx, 9.5, false, palette::body);
     for (const QString& line : lines) {
@@ -143,16 +143,16 @@ BlockPtr closing(const InvoicePdfContext& ctx)
     if (config.showPaymentInfo && invoice.paymentMethod) {
         lastGroup = children.size();
         children.push_back(vspace(10));
-        children.push_back(text(QStringLiteral("Payment method: ") + method,
-                                PdfKit::text(ctx, 9, false, palette::secondary)));
+        children.push_back(wholeWords(QStringLiteral("Payment method: ") + method,
+                                      PdfKit::text(ctx, 9, false, palette::secondary)));
     }
     const std::vector<InvoiceNote> notes = invoiceShownNotes(ctx);
     if (!notes.empty())
         children.push_back(vspace(14));
     for (const InvoiceNote& n : notes) {
         lastGroup = children.size();
-        children.push_back(text(n.label, PdfKit::text(ctx, 8, true, palette::secondary)));
-        children.push_back(text(n.text, PdfKit::text(ctx, 9, false, palette::note)));
+        children.push_back(wholeWords(n.label, PdfKit::text(ctx, 8, true, palette::secondary)));
+        children.push_back(wholeWords(n.text, PdfKit::text(ctx, 9, false, palette::note)));
         children.push_back(vspace(6));
     }
     std::vector<BlockPtr> tail{PdfKit::signaturesRow(ctx)};
@@ -164,9 +164,10 @@ BlockPtr closing(const InvoicePdfContext& ctx)
         tail.push_back(vspace(18));
         tail.push_back(PdfKit::divider());
         tail.push_back(vspace(6));
-        tail.push_back(align(TextAlign::Center,
-                             text(config.footerText, PdfKit::text(ctx, 8.5, false, palette::muted),
-                                  TextAlign::Center)));
+        tail.push_back(
+            align(TextAlign::Center,
+                  wholeWords(config.footerText, PdfKit::text(ctx, 8.5, false, palette::muted),
+                             TextAlign::Center)));
     }
     keepTailWithLast(children, lastGroup, std::move(tail));
     const double side = ctx.sidePadding(26);

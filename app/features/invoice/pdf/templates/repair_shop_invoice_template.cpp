@@ -23,7 +23,7 @@ constexpr const char* kDatePattern = "MMM d, yyyy";
 BlockPtr card(const InvoicePdfContext& ctx, const QString& heading,
               const std::vector<std::pair<QString, QString>>& lines)
 {
-    std::vector<BlockPtr> children{text(heading, PdfKit::text(ctx, 7.5, true, ctx.accent())),
+    std::vector<BlockPtr> children{wholeWords(heading, PdfKit::text(ctx, 7.5, true, ctx.accent())),
                                    vspace(4)};
     const PdfTextStyle lineStyle = PdfKit::text(ctx, 9);
     bool any = false;
@@ -34,7 +34,8 @@ BlockPtr card(const InvoicePdfContext& ctx, const QString& heading,
         children.push_back(wholeWords(label + QStringLiteral(": ") + value, lineStyle));
     }
     if (!any)
-        children.push_back(text(QStringLiteral("—"), PdfKit::text(ctx, 9, false, palette::light)));
+        children.push_back(
+            wholeWords(QStringLiteral("—"), PdfKit::text(ctx, 9, false, palette::light)));
     BoxStyle style;
     style.borderColor = palette::border;
     style.borderWidth = 1;
@@ -109,11 +110,12 @@ BlockPtr details(const InvoicePdfContext& ctx)
         children.push_back(rowOrStack(std::move(cards), 150, 10, 8));
     if (ctx.deviceSectionOn() && !isBlank(invoice.device.notes)) {
         children.push_back(vspace(8));
-        children.push_back(text(QStringLiteral("Repair notes: ") + invoice.device.notes,
-                                PdfKit::text(ctx, 8.5, false, palette::secondary)));
+        children.push_back(wholeWords(QStringLiteral("Repair notes: ") + invoice.device.notes,
+                                      PdfKit::text(ctx, 8.5, false, palette::secondary)));
     }
     children.push_back(vspace(16));
-    children.push_back(text(QStringLiteral("CHARGES"), PdfKit::text(ctx, 9, true, ctx.accent())));
+    children.push_back(
+        wholeWords(QStringLiteral("CHARGES"), PdfKit::text(ctx, 9, true, ctx.accent())));
     children.push_back(vspace(6));
     const double side = ctx.sidePadding(26);
     return padding(EdgeInsets{side, ctx.isNarrow() ? 12.0 : 24.0, side, 0},
@@ -152,8 +154,8 @@ BlockPtr closing(const InvoicePdfContext& ctx)
         lastGroup = children.size();
         children.push_back(vspace(6));
         children.push_back(
-            text(QStringLiteral("Paid via ") + invoice_text::paymentMethodLabel(invoice),
-                 PdfKit::text(ctx, 8.5, false, palette::secondary)));
+            wholeWords(QStringLiteral("Paid via ") + invoice_text::paymentMethodLabel(invoice),
+                       PdfKit::text(ctx, 8.5, false, palette::secondary)));
     }
     const bool warranty = config.showWarranty && !isBlank(invoice.warrantyText);
     const bool note = config.showNotes && !isBlank(invoice.customerNote);
@@ -169,20 +171,21 @@ BlockPtr closing(const InvoicePdfContext& ctx)
         style.padding = EdgeInsets::all(8);
         lastGroup = children.size();
         children.push_back(vspace(4));
-        children.push_back(box(style, text(QStringLiteral("Warranty: ") + invoice.warrantyText,
-                                           PdfKit::text(ctx, 8.5))));
+        children.push_back(
+            box(style, wholeWords(QStringLiteral("Warranty: ") + invoice.warrantyText,
+                                  PdfKit::text(ctx, 8.5))));
         children.push_back(vspace(6));
     }
     if (note) {
         lastGroup = children.size();
-        children.push_back(text(QStringLiteral("Note: ") + invoice.customerNote,
-                                PdfKit::text(ctx, 8.5, false, palette::secondary)));
+        children.push_back(wholeWords(QStringLiteral("Note: ") + invoice.customerNote,
+                                      PdfKit::text(ctx, 8.5, false, palette::secondary)));
     }
     if (terms) {
         lastGroup = children.size();
         children.push_back(vspace(4));
-        children.push_back(text(QStringLiteral("Terms: ") + invoice.termsText,
-                                PdfKit::text(ctx, 8, false, palette::muted)));
+        children.push_back(wholeWords(QStringLiteral("Terms: ") + invoice.termsText,
+                                      PdfKit::text(ctx, 8, false, palette::muted)));
     }
     std::vector<BlockPtr> tail{PdfKit::signaturesRow(ctx)};
     if (config.showQrCode) {
@@ -193,9 +196,10 @@ BlockPtr closing(const InvoicePdfContext& ctx)
         tail.push_back(vspace(16));
         tail.push_back(PdfKit::divider());
         tail.push_back(vspace(6));
-        tail.push_back(align(TextAlign::Center,
-                             text(config.footerText, PdfKit::text(ctx, 8, false, palette::muted),
-                                  TextAlign::Center)));
+        tail.push_back(
+            align(TextAlign::Center,
+                  wholeWords(config.footerText, PdfKit::text(ctx, 8, false, palette::muted),
+                             TextAlign::Center)));
     }
     keepTailWithLast(children, lastGroup, std::move(tail));
     const double side = ctx.sidePadding(26);
