@@ -22,15 +22,17 @@ pdf::PageFurniture invoicePageFurniture(const InvoicePdfContext& context, double
                                : QString();
     PageFurniture furniture;
     furniture.onSinglePage = false;
-    furniture.footer = [style, number, sidePadding](int page, int count) -> BlockPtr {
-        const BlockPtr pageLine = fitLine(invoicePageLabel(page, count), style, TextAlign::Right);
-        BlockPtr line = pageLine;
+    // Built once: only the page label changes from page to page.
+    const BlockPtr numberLine = number.isEmpty() ? BlockPtr() : fitLine(number, style);
+    const BlockPtr rule = pdf::rule(0.5, invoice_palette::border);
+    const BlockPtr gap = vspace(3);
+    const EdgeInsets inset{sidePadding, 0, sidePadding, 0};
+    furniture.footer = [style, numberLine, rule, gap, inset](int page, int count) -> BlockPtr {
+        BlockPtr line = fitLine(invoicePageLabel(page, count), style, TextAlign::Right);
         // Side by side while both fit with a gap, else the number above the page.
-        if (!number.isEmpty())
-            line = besideOrBelow(fitLine(number, style), pageLine, 12);
-        return padding(
-            EdgeInsets{sidePadding, 0, sidePadding, 0},
-            column({rule(0.5, invoice_palette::border), vspace(3), line}, CrossAxis::Stretch));
+        if (numberLine)
+            line = besideOrBelow(numberLine, std::move(line), 12);
+        return padding(inset, column({rule, gap, std::move(line)}, CrossAxis::Stretch));
     };
     return furniture;
 }
