@@ -462,6 +462,18 @@ void TestLayoutEngine::footerTailNeverStandsAlone()
     QCOMPARE(layout.pages[1].ops.size(), size_t(2));
 }
 
+void TestLayoutEngine::bottomSpaceOpensNoPage()
+{
+    // 170 points drawn and 30 of padding below them on a page of 180: one page; 190 drawn: two.
+    const PdfPageFormat small = PdfPageFormat::withMargin(200, 200, 10);
+    QCOMPARE(
+        layoutDocument(small, {padding(EdgeInsets{0, 0, 0, 30}, fixedBox(50, 170))}).pages.size(),
+        size_t(1));
+    QCOMPARE(
+        layoutDocument(small, {padding(EdgeInsets{0, 0, 0, 30}, fixedBox(50, 190))}).pages.size(),
+        size_t(2));
+}
+
 void TestLayoutEngine::pageBandOnEveryPage()
 {
     const PdfPageFormat small = PdfPageFormat::withMargin(200, 200, 10);

@@ -25,6 +25,7 @@ private Q_SLOTS:
     void fittedColumnsNeverWrapAmounts_data();
     void fittedColumnsNeverWrapAmounts();
     void footerTailNeverStandsAlone();
+    void bottomSpaceOpensNoPage();
     void pageBandOnEveryPage();
     void blockThatDoesNotFitMovesToNextPage();
     void blockTallerThanPageIsCut();

@@ -77,8 +77,9 @@ public:
             return count(frame);
         m_spent = &frame;
         Slicer slicer(frame);
+        const double ink = inkBottom(frame);
         double start = 0;
-        while (frame.height - start > remaining() + kEpsilon) {
+        while (frame.height - start > remaining() + kEpsilon && !onlySpaceLeft(ink, start)) {
             const double cut = lowestBreak(frame, start, start + remaining());
             if (cut > 0) {
                 emit(slicer, start, cut, false);
@@ -98,7 +99,7 @@ public:
             }
         }
         emit(slicer, start, frame.height, false);
-        m_cursor += frame.height - start;
+        m_cursor = std::min(m_cursor + frame.height - start, m_layout.format.contentHeight());
         m_spent = nullptr;
     }
 
@@ -108,8 +109,9 @@ private:
     // place() without the drawing: the same cuts and pages.
     void count(const Frame& frame)
     {
+        const double ink = inkBottom(frame);
         double start = 0;
-        while (frame.height - start > remaining() + kEpsilon) {
+        while (frame.height - start > remaining() + kEpsilon && !onlySpaceLeft(ink, start)) {
             const double cut = lowestBreak(frame, start, start + remaining());
             if (cut > 0) {
                 start = cut;
@@ -124,7 +126,23 @@ private:
                 continueOnNewPage(frame, start);
             }
         }
-        m_cursor += frame.height - start;
+        m_cursor = std::min(m_cursor + frame.height - start, m_layout.format.contentHeight());
+    }
+
+    // How far down the frame anything is drawn; below it is only space.
+    static double inkBottom(const Frame& frame)
+    {
+        double bottom = 0;
+        for (const DrawOp& op : frame.ops)
+            bottom = std::max(bottom, op.bounds.bottom());
+        return bottom;
+    }
+
+    // What is left of the frame from `start` is space that the rest of the page holds what is
+    // drawn of: a bottom padding never opens a page of its own.
+    bool onlySpaceLeft(double ink, double start) const
+    {
+        return ink - start <= remaining() + kEpsilon;
     }
 
     double remaining() const { return m_layout.format.contentHeight() - m_cursor; }
