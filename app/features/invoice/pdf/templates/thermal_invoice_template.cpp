@@ -141,12 +141,12 @@ BlockPtr items(const InvoicePdfContext& ctx)
     for (const InvoiceLineItem& item : ctx.validItems()) {
         children.push_back(vspace(3));
         // One item is one piece: its amounts never start a page without its description.
-        std::vector<BlockPtr> lines{wholeWords(item.description, receipt(ctx, 8, true))};
-        lines.push_back(amountLine(
+        const BlockPtr description = wholeWords(item.description, receipt(ctx, 8, true));
+        std::vector<BlockPtr> lines{amountLine(
             fitLine(invoice_text::quantityText(item.quantity) + QStringLiteral(" x ") +
                         ctx.money(item.unitPrice),
                     receipt(ctx, 7.5)),
-            fitLine(ctx.money(item.lineTotal()), receipt(ctx, 8, true), TextAlign::Right)));
+            fitLine(ctx.money(item.lineTotal()), receipt(ctx, 8, true), TextAlign::Right))};
         if (config.showLineDiscountColumn && item.discountKind != DiscountKind::None)
             lines.push_back(
                 fitLine(QStringLiteral("  Disc: -") + ctx.money(item.lineDiscountAmount()),
@@ -154,7 +154,9 @@ BlockPtr items(const InvoicePdfContext& ctx)
         if (config.showLineTaxColumn && item.taxPercent > 0)
             lines.push_back(fitLine(QStringLiteral("  Tax: ") + ctx.money(item.lineTaxAmount()),
                                     receipt(ctx, 7)));
-        children.push_back(keepTogether(column(std::move(lines), CrossAxis::Stretch)));
+        children.push_back(withTail(
+            description,
+            lines.size() == 1 ? lines.front() : column(std::move(lines), CrossAxis::Stretch)));
     }
     return padding(EdgeInsets{8, 0, 8, 0}, column(std::move(children), CrossAxis::Stretch));
 }
