@@ -48,7 +48,8 @@ std::optional<QJsonObject> readObject(const QString& path, const QString& what, 
 }
 
 // Why the paper cannot be laid out, or an empty text. Printing refuses a custom size outside
-// the printable range, and so does the command; margins that meet or cross leave no room.
+// the printable range, and so does the command; the customizer refuses a negative margin or
+// one that leaves too little to print on, and so does the command, with the same text.
 QString paperProblem(const InvoiceTemplateConfig& config, const Invoice& invoice)
 {
     const PaperSizeConfig& paper = config.paper;
@@ -57,6 +58,9 @@ QString paperProblem(const InvoiceTemplateConfig& config, const Invoice& invoice
                               "outside 20..2000 x 20..5000 mm")
             .arg(paper.customWidthMm)
             .arg(paper.customHeightMm);
+    // The customizer's own check and text.
+    if (const QString margin = paper.marginProblem(); !margin.isEmpty())
+        return QStringLiteral("paper.marginMm: %1").arg(margin);
     const pdf::PdfPageFormat format = InvoicePdfBuilder::pageFormat(config, invoice);
     if (!format.hasPrintableArea())
         return QStringLiteral("paper.marginMm of %1 mm leaves no printable area on a page of "

@@ -73,6 +73,15 @@ void ToggleSwitch::paintEvent(QPaintEvent*)
     if (underMouse() && isEnabled())
         paintRoundedBox(p, track, s.height / 2,
                         withOpacity(amber, theme.styles().interaction.hoverOpacity * 2));
+    if (hasFocus() && isEnabled()) {
+        // A ring for keyboard users, as buttons have: amber around an off track, the label
+        // colour inside an on one (amber on amber would not show).
+        const bool on = m_position > 0.5;
+        const qreal inset = on ? 2.5 : 1;
+        paintRoundedBox(p, track.adjusted(inset, inset, -inset, -inset), s.height / 2 - inset,
+                        Qt::transparent,
+                        theme.color(on ? ColorRole::OnPrimary : ColorRole::PrimaryInk), 2);
+    }
     const qreal knob = s.knobOff + (s.knobOn - s.knobOff) * m_position;
     const qreal inset = (s.height - knob) / 2;
     const qreal left = inset + (s.width - s.height) * m_position;

@@ -17,7 +17,7 @@ struct ToggleSwitchStyle {
 };
 
 // An on/off switch: an amber track with the knob on the right when on, an outlined track
-// when off. The knob slides over 150 ms.
+// when off. The knob slides over 150 ms. With focus it shows a ring, as buttons do.
 class TORV_APP_EXPORT ToggleSwitch : public QAbstractButton {
     Q_OBJECT
 public:

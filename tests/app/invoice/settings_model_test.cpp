@@ -308,6 +308,64 @@ private Q_SLOTS:
         QCOMPARE(f.width, 279.4 * pointsPerMillimetre);
         QCOMPARE(f.height, 215.9 * pointsPerMillimetre);
     }
+
+    void marginProblem_data()
+    {
+        QTest::addColumn<int>("kind");
+        QTest::addColumn<double>("widthMm");
+        QTest::addColumn<double>("heightMm");
+        QTest::addColumn<double>("marginMm");
+        QTest::addColumn<QString>("problem");
+        const int a4 = int(PaperPresetKind::A4);
+        const int custom = int(PaperPresetKind::Custom);
+        const int roll = int(PaperPresetKind::Thermal58);
+        const QString negative = QStringLiteral("Margin must be 0 mm or more.");
+        QTest::newRow("A4, default") << a4 << 0.0 << 0.0 << 14.0 << "";
+        QTest::newRow("A4, none") << a4 << 0.0 << 0.0 << 0.0 << "";
+        QTest::newRow("A4, -50") << a4 << 0.0 << 0.0 << -50.0 << negative;
+        QTest::newRow("A4, -0.1") << a4 << 0.0 << 0.0 << -0.1 << negative;
+        QTest::newRow("A4, not a number") << a4 << 0.0 << 0.0 << qQNaN() << negative;
+        QTest::newRow("A4, 16 mm left") << a4 << 0.0 << 0.0 << 97.0 << "";
+        QTest::newRow("A4, 15.8 mm left")
+            << a4 << 0.0 << 0.0 << 97.1
+            << "A margin of 97.1 mm leaves too little of this 210 × 297 mm paper to print on: use "
+               "at most 97 mm.";
+        QTest::newRow("20 mm wide custom, 2 mm") << custom << 20.0 << 150.0 << 2.0 << "";
+        QTest::newRow("20 mm wide custom, default margin")
+            << custom << 20.0 << 150.0 << 14.0
+            << "A margin of 14 mm leaves too little of this 20 × 150 mm paper to print on: use at "
+               "most 2 mm.";
+        QTest::newRow("the short side counts")
+            << custom << 300.0 << 30.0 << 7.5
+            << "A margin of 7.5 mm leaves too little of this "
+               "300 × 30 mm paper to print on: use at most 7 mm.";
+        // Its own size message covers a custom size out of range.
+        QTest::newRow("19 mm custom") << custom << 19.0 << 100.0 << 14.0 << "";
+        // Rolls print with their own 4 mm margin.
+        QTest::newRow("roll, huge") << roll << 0.0 << 0.0 << 1e9 << "";
+        QTest::newRow("roll, negative") << roll << 0.0 << 0.0 << -1.0 << negative;
+    }
+    void marginProblem()
+    {
+        QFETCH(int, kind);
+        QFETCH(double, widthMm);
+        QFETCH(double, heightMm);
+        QFETCH(double, marginMm);
+        QFETCH(QString, problem);
+        PaperSizeConfig paper;
+        paper.kind = PaperPresetKind(kind);
+        if (widthMm > 0) {
+            paper.customWidthMm = widthMm;
+            paper.customHeightMm = heightMm;
+        }
+        paper.marginMm = marginMm;
+        QCOMPARE(paper.marginProblem(), problem);
+        // The largest margin offered is one the paper takes.
+        if (!problem.isEmpty() && problem != QLatin1String("Margin must be 0 mm or more.")) {
+            paper.marginMm = paper.maxMarginMm();
+            QCOMPARE(paper.marginProblem(), QString());
+        }
+    }
 };
 
 std::unique_ptr<QObject> makeSettingsModelTest() { return std::make_unique<SettingsModelTest>(); }

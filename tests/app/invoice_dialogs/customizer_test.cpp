@@ -311,23 +311,60 @@ private Q_SLOTS:
     {
         QTest::addColumn<QString>("typed");
         QTest::addColumn<double>("margin");
-        QTest::newRow("-3 keeps the previous") << "-3" << 12.4;
-        QTest::newRow("0 sets none") << "0" << 0.0;
-        QTest::newRow("decimal") << "7.5" << 7.5;
-        QTest::newRow("-0 is at least 0") << "-0" << 0.0;
-        QTest::newRow("letters keep the previous") << "abc" << 12.4;
-        QTest::newRow("empty keeps the previous") << "" << 12.4;
+        QTest::addColumn<QString>("message");
+        // The render command refuses the same margins with the same texts.
+        const QString negative = QStringLiteral("Margin must be 0 mm or more.");
+        QTest::newRow("-3 keeps the previous") << "-3" << 12.4 << negative;
+        QTest::newRow("0 sets none") << "0" << 0.0 << "";
+        QTest::newRow("decimal") << "7.5" << 7.5 << "";
+        QTest::newRow("-0 is at least 0") << "-0" << 0.0 << "";
+        QTest::newRow("letters keep the previous") << "abc" << 12.4 << "";
+        QTest::newRow("empty keeps the previous") << "" << 12.4 << "";
+        QTest::newRow("the largest A4 takes") << "97" << 97.0 << "";
+        // Typed a key at a time: 9 is taken, 98 is not.
+        QTest::newRow("98 mm leaves 14 mm of A4's width")
+            << "98" << 9.0
+            << QStringLiteral("A margin of 98 mm leaves too little of this 210 × 297 mm paper to "
+                              "print on: use at most 97 mm.");
     }
     void marginRule()
     {
         QFETCH(QString, typed);
         QFETCH(double, margin);
+        QFETCH(QString, message);
         Customizer c([](InvoiceTemplateConfig& t) { t.paper.marginMm = 12.4; });
         // Shown rounded to whole millimetres; the stored value stays exact until edited.
         QCOMPARE(c.field("margin")->text(), QStringLiteral("12"));
         c.type("margin", typed);
         QCOMPARE(c.dialog->pending().paper.marginMm, margin);
         QCOMPARE(c.field("margin")->text(), typed);
+        QCOMPARE(c.shown("marginError"), !message.isEmpty());
+        if (!message.isEmpty())
+            QCOMPARE(c.dialog->findChild<QLabel*>(QStringLiteral("marginError"))->text(), message);
+        // A refused margin was never taken, so the one kept can still be saved.
+        QVERIFY(c.button("save")->isEnabled());
+    }
+
+    void smallerPaperRefusesTheKeptMargin()
+    {
+        // 14 mm on 20 mm wide paper leaves nothing to print on: saying so, and not saving it,
+        // until the margin fits.
+        Customizer c([](InvoiceTemplateConfig& t) {
+            t.paper.customWidthMm = 20;
+            t.paper.customHeightMm = 150;
+            t.paper.marginMm = 14;
+        });
+        QVERIFY(!c.shown("marginError"));
+        c.pickPaper(PaperPresetKind::Custom);
+        QVERIFY(c.shown("marginError"));
+        QCOMPARE(c.dialog->findChild<QLabel*>(QStringLiteral("marginError"))->text(),
+                 QStringLiteral("A margin of 14 mm leaves too little of this 20 × 150 mm paper to "
+                                "print on: use at most 2 mm."));
+        QVERIFY(!c.button("save")->isEnabled());
+        c.type("margin", QStringLiteral("2"));
+        QCOMPARE(c.dialog->pending().paper.marginMm, 2.0);
+        QVERIFY(!c.shown("marginError"));
+        QVERIFY(c.button("save")->isEnabled());
     }
 
     void cancelAfterManyChangesTouchesNothing_data()

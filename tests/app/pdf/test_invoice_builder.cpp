@@ -385,9 +385,13 @@ void TestInvoiceBuilder::paperWithoutRoomGivesNoDocument_data()
     QTest::addColumn<bool>("rendered");
     QTest::newRow("A4, a billion mm") << int(PaperPresetKind::A4) << 1e9 << false;
     QTest::newRow("A4, margins meet across") << int(PaperPresetKind::A4) << 105.0 << false;
-    QTest::newRow("A4, 10 mm of width left") << int(PaperPresetKind::A4) << 100.0 << true;
+    // Too little to print an invoice on is refused like no room at all.
+    QTest::newRow("A4, 10 mm of width left") << int(PaperPresetKind::A4) << 100.0 << false;
+    QTest::newRow("A4, 16 mm of width left") << int(PaperPresetKind::A4) << 97.0 << true;
     QTest::newRow("A5, margin as wide as the page") << int(PaperPresetKind::A5) << 148.0 << false;
-    QTest::newRow("negative margin") << int(PaperPresetKind::Letter) << -20.0 << true;
+    // A negative margin would push the amounts off the page.
+    QTest::newRow("negative margin") << int(PaperPresetKind::Letter) << -20.0 << false;
+    QTest::newRow("no margin") << int(PaperPresetKind::Letter) << 0.0 << true;
     // Roll paper keeps its own 4 mm margins whatever the setting says.
     QTest::newRow("80 mm roll, a billion mm") << int(PaperPresetKind::Thermal80) << 1e9 << true;
 }
@@ -403,7 +407,7 @@ void TestInvoiceBuilder::paperWithoutRoomGivesNoDocument()
     for (const char* t : {"modern", "thermal"}) {
         Invoice invoice = test::workedExample();
         invoice.templateId = QString::fromLatin1(t);
-        QCOMPARE(InvoicePdfBuilder::pageFormat(config, invoice).hasPrintableArea(), rendered);
+        QCOMPARE(config.paper.marginProblem().isEmpty(), rendered);
         const QByteArray pdf = InvoicePdfBuilder::build(config, invoice, test::sampleShop());
         QCOMPARE(pdf.startsWith("%PDF"), rendered);
         QCOMPARE(pdf.isEmpty(), !rendered);

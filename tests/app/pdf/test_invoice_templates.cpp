@@ -361,6 +361,8 @@ void TestInvoiceTemplates::thermalSeparatorLength()
     config.paper.kind = PaperPresetKind(kind);
     config.paper.customWidthMm = customWidthMm;
     config.paper.customHeightMm = 800;
+    // A margin narrow paper takes (14 mm on 30 mm paper would leave 2 mm to print on).
+    config.paper.marginMm = 5;
     // Read from the layout: on narrow custom paper the line runs past the paper edge.
     int separators = 0;
     const pdf::PdfLayout layout = layOut(invoice, config);

@@ -327,11 +327,21 @@ void TestLayoutEngine::tableFillsRulesAndPadding()
     QCOMPARE(fills, (QList<QColor>{QColor(0xF5, 0xA5, 0x24), Qt::white, QColor(0xF5, 0xF5, 0xF5),
                                    Qt::white}));
     QCOMPARE(findText(frame.ops, QStringLiteral("q0"))->bounds.top(), rowHeight + 5);
-    QCOMPARE(frame.breaks.size(), size_t(3));
+    // Between the three body rows; none under the header, which stays with the first row.
+    QCOMPARE(frame.breaks.size(), size_t(2));
+    QVERIFY(frame.breaks.front() > rowHeight + 0.01);
+}
+
+void TestLayoutEngine::longTableFlowsRowByRow_data()
+{
+    QTest::addColumn<bool>("repeatHeader");
+    QTest::newRow("header once") << false;
+    QTest::newRow("header on every page") << true;
 }
 
 void TestLayoutEngine::longTableFlowsRowByRow()
 {
+    QFETCH(bool, repeatHeader);
     const PdfTextStyle style(QFont(m_inter), 9.5);
     std::vector<std::vector<BlockPtr>> rows;
     for (int i = 0; i < 200; ++i)
@@ -339,6 +349,7 @@ void TestLayoutEngine::longTableFlowsRowByRow()
             {text(QStringLiteral("Line item %1").arg(i, 3, 10, QLatin1Char('0')), style)});
     TableStyle ts;
     ts.cellPadding = EdgeInsets::all(6);
+    ts.repeatHeader = repeatHeader;
     const std::vector<BlockPtr> blocks{
         text(QStringLiteral("Heading"), style),
         table({1}, std::vector<BlockPtr>{text(QStringLiteral("DESCRIPTION"), style)}, rows, ts),
@@ -354,7 +365,16 @@ void TestLayoutEngine::longTableFlowsRowByRow()
     const QByteArray pdf = writePdf(layout);
     QCOMPARE(torv::test::pdfPageCount(pdf), int(layout.pages.size()));
     const QString all = pdfText(pdf);
-    QCOMPARE(countOf(all, QStringLiteral("DESCRIPTION")), 1); // no repeated header
+    const QStringList pages = all.split(u'\f', Qt::SkipEmptyParts);
+    QCOMPARE(pages.size(), int(layout.pages.size()));
+    // Repeated, the header opens every page the rows continue on, above the first row there.
+    QCOMPARE(countOf(all, QStringLiteral("DESCRIPTION")), repeatHeader ? pages.size() : 1);
+    for (const QString& page : pages.mid(1)) {
+        const qsizetype header = page.indexOf(QLatin1String("DESCRIPTION"));
+        QCOMPARE(header >= 0, repeatHeader);
+        if (repeatHeader)
+            QVERIFY(header < page.indexOf(QLatin1String("Line item")));
+    }
     int at = -1;
     for (int i = 0; i < 200; ++i) {
         const QString label = QStringLiteral("Line item %1").arg(i, 3, 10, QLatin1Char('0'));
@@ -364,6 +384,119 @@ void TestLayoutEngine::longTableFlowsRowByRow()
         at = next;
     }
     QVERIFY(all.indexOf(QLatin1String("After the table")) > at);
+}
+
+void TestLayoutEngine::fittedColumnsNeverWrapAmounts_data()
+{
+    QTest::addColumn<double>("width");
+    QTest::addColumn<QString>("mode");
+    QTest::newRow("wide: one line per row") << 400.0 << QStringLiteral("grid");
+    QTest::newRow("narrow: amounts below the description") << 280.0 << QStringLiteral("stacked");
+    QTest::newRow("very narrow: one amount per line") << 90.0 << QStringLiteral("labelled");
+}
+
+void TestLayoutEngine::fittedColumnsNeverWrapAmounts()
+{
+    QFETCH(double, width);
+    QFETCH(QString, mode);
+    const PdfTextStyle style(QFont(m_inter), 9.5);
+    const QString price = QStringLiteral("$ 1,000,000,000,000.00");
+    const QString total = QStringLiteral("$ 2,000,000,000,000.00");
+    TableStyle ts;
+    ts.cellPadding = EdgeInsets::all(4);
+    ts.fitColumns = {1, 2};
+    ts.minFlexWidth = 60;
+    const BlockPtr t =
+        table({4, 1.2, 1.2},
+              std::vector<BlockPtr>{text(QStringLiteral("DESCRIPTION"), style),
+                                    fitLine(QStringLiteral("PRICE"), style, TextAlign::Right),
+                                    fitLine(QStringLiteral("TOTAL"), style, TextAlign::Right)},
+              {{text(QStringLiteral("Screen replacement with a long description"), style),
+                fitLine(price, style, TextAlign::Right), fitLine(total, style, TextAlign::Right)}},
+              ts);
+    const Frame frame = t->layout(Constraints::tight(width));
+    const DrawOp* priceOp = nullptr;
+    const DrawOp* totalOp = nullptr;
+    const DrawOp* description = nullptr;
+    for (const DrawOp& op : frame.ops) {
+        if (op.kind != DrawOp::Kind::Text)
+            continue;
+        // Nothing runs past the table's edges.
+        QVERIFY2(op.bounds.left() >= -0.01 && op.bounds.right() <= width + 0.01,
+                 qPrintable(op.text));
+        if (op.text == price)
+            priceOp = &op;
+        else if (op.text == total)
+            totalOp = &op;
+        else if (op.text.startsWith(QLatin1String("Screen")))
+            description = &op;
+    }
+    // Each amount is one run of text, never split between lines.
+    QVERIFY(priceOp && totalOp && description);
+    if (mode == QLatin1String("grid")) {
+        QCOMPARE(priceOp->bounds.top(), description->bounds.top());
+        QCOMPARE(totalOp->bounds.top(), priceOp->bounds.top());
+        QCOMPARE(priceOp->fontSize, 9.5);
+    } else if (mode == QLatin1String("stacked")) {
+        QVERIFY(priceOp->bounds.top() > description->bounds.top());
+        QCOMPARE(totalOp->bounds.top(), priceOp->bounds.top());
+        QVERIFY(totalOp->bounds.left() > priceOp->bounds.right());
+    } else {
+        QVERIFY(totalOp->bounds.top() > priceOp->bounds.top());
+        QVERIFY(priceOp->bounds.top() > description->bounds.top());
+        // Too wide for the line even alone: set smaller, still whole.
+        QVERIFY(priceOp->fontSize < 9.5);
+    }
+}
+
+void TestLayoutEngine::footerTailNeverStandsAlone()
+{
+    // Content that fills a page to within a few points of its end, then a footer.
+    const PdfPageFormat small = PdfPageFormat::withMargin(200, 200, 10); // 180 high content
+    const PdfTextStyle style(QFont(m_inter), 9.5);
+    const BlockPtr closing =
+        withTail(column({fixedBox(50, 20)}), text(QStringLiteral("Thank you"), style));
+    const PdfLayout layout = layoutDocument(small, {fixedBox(50, 150), closing});
+    QCOMPARE(layout.pages.size(), size_t(2));
+    // The footer starts no page: the last box came along with it.
+    QCOMPARE(layout.pages[1].ops.size(), size_t(2));
+}
+
+void TestLayoutEngine::bottomSpaceOpensNoPage()
+{
+    // 170 points drawn and 30 of padding below them on a page of 180: one page; 190 drawn: two.
+    const PdfPageFormat small = PdfPageFormat::withMargin(200, 200, 10);
+    QCOMPARE(
+        layoutDocument(small, {padding(EdgeInsets{0, 0, 0, 30}, fixedBox(50, 170))}).pages.size(),
+        size_t(1));
+    QCOMPARE(
+        layoutDocument(small, {padding(EdgeInsets{0, 0, 0, 30}, fixedBox(50, 190))}).pages.size(),
+        size_t(2));
+}
+
+void TestLayoutEngine::pageBandOnEveryPage()
+{
+    const PdfPageFormat small = PdfPageFormat::withMargin(200, 200, 10);
+    const PdfTextStyle style(QFont(m_inter), 8);
+    std::vector<BlockPtr> boxes;
+    for (int i = 0; i < 5; ++i)
+        boxes.push_back(fixedBox(50, 100));
+    PageFurniture furniture;
+    furniture.footer = [&](int page, int count) {
+        return textLine(QStringLiteral("Page %1 of %2").arg(page).arg(count), style);
+    };
+    const PdfLayout layout = layoutPages(small, boxes, furniture);
+    // One box a page: the band's room is kept free below each.
+    QCOMPARE(layout.pages.size(), size_t(5));
+    const QStringList pages = pdfText(writePdf(layout)).split(u'\f', Qt::SkipEmptyParts);
+    QCOMPARE(pages.size(), 5);
+    for (int i = 0; i < 5; ++i)
+        QVERIFY2(pages[i].contains(QStringLiteral("Page %1 of 5").arg(i + 1)),
+                 qPrintable(pages[i]));
+    for (const PdfPage& page : layout.pages) {
+        for (const DrawOp& op : page.ops)
+            QVERIFY(op.bounds.bottom() <= small.height - small.marginBottom + 0.01);
+    }
 }
 
 void TestLayoutEngine::blockThatDoesNotFitMovesToNextPage()

@@ -20,7 +20,13 @@ private Q_SLOTS:
     void boxKeepsFillAlphaBorderAndRadius();
     void tableSharesWidthByFlex();
     void tableFillsRulesAndPadding();
+    void longTableFlowsRowByRow_data();
     void longTableFlowsRowByRow();
+    void fittedColumnsNeverWrapAmounts_data();
+    void fittedColumnsNeverWrapAmounts();
+    void footerTailNeverStandsAlone();
+    void bottomSpaceOpensNoPage();
+    void pageBandOnEveryPage();
     void blockThatDoesNotFitMovesToNextPage();
     void blockTallerThanPageIsCut();
     void boxOverManyPagesDrawsItsFillOnEach();

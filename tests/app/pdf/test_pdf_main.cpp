@@ -1,5 +1,6 @@
 #include "test_font_faces.h"
 #include "test_invoice_builder.h"
+#include "test_invoice_layout_cases.h"
 #include "test_invoice_templates.h"
 #include "test_layout_engine.h"
 #include "test_pdf_images.h"
@@ -24,6 +25,10 @@ int main(int argc, char** argv)
     }
     {
         TestInvoiceTemplates t;
+        failures += QTest::qExec(&t, argc, argv);
+    }
+    {
+        TestInvoiceLayoutCases t;
         failures += QTest::qExec(&t, argc, argv);
     }
     {

@@ -90,6 +90,17 @@ struct CommandFiles {
                              s = withPaper(s, {{QStringLiteral("kind"), QStringLiteral("a4")},
                                                {QStringLiteral("marginMm"), 1e9}});
                          })) &&
+               writeFile(path(QStringLiteral("negative-margin.json")),
+                         settingsWith([](QJsonObject& s) {
+                             s = withPaper(s, {{QStringLiteral("kind"), QStringLiteral("a4")},
+                                               {QStringLiteral("marginMm"), -50}});
+                         })) &&
+               writeFile(path(QStringLiteral("tiny-margin.json")), settingsWith([](QJsonObject& s) {
+                             s = withPaper(s, {{QStringLiteral("kind"), QStringLiteral("custom")},
+                                               {QStringLiteral("customWidthMm"), 20},
+                                               {QStringLiteral("customHeightMm"), 150},
+                                               {QStringLiteral("marginMm"), 3}});
+                         })) &&
                writeFile(path(QStringLiteral("tiny.json")), settingsWith([](QJsonObject& s) {
                              s = withPaper(s, {{QStringLiteral("kind"), QStringLiteral("custom")},
                                                {QStringLiteral("customWidthMm"), 10},
@@ -283,9 +294,17 @@ void TestRenderCommand::guardsItsInputsAndOutputs_data()
                                      << QStringLiteral("is a directory");
 
     // Paper that leaves nothing to print on.
+    // The customizer's text for the same margins.
     QTest::newRow("margin of a billion mm")
         << run(invoice, QStringLiteral("@margin.json"), out) << 2
-        << QStringLiteral("paper.marginMm of 1e+09 mm leaves no printable area");
+        << QStringLiteral("paper.marginMm: A margin of 1e+09 mm leaves too little of this 210 × "
+                          "297 mm paper to print on: use at most 97 mm.");
+    QTest::newRow("margin of -50 mm")
+        << run(invoice, QStringLiteral("@negative-margin.json"), out) << 2
+        << QStringLiteral("paper.marginMm: Margin must be 0 mm or more.");
+    QTest::newRow("3 mm margin on 20 mm wide paper")
+        << run(invoice, QStringLiteral("@tiny-margin.json"), out) << 2
+        << QStringLiteral("use at most 2 mm.");
     QTest::newRow("custom paper below 20 mm")
         << run(invoice, QStringLiteral("@tiny.json"), out) << 2
         << QStringLiteral("outside 20..2000 x 20..5000 mm");

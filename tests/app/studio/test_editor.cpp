@@ -155,22 +155,52 @@ private Q_SLOTS:
     {
         QTest::addColumn<QString>("typed");
         QTest::addColumn<qint64>("paidMinor");
-        QTest::newRow("12,5 is not a number") << "12,5" << qint64(0);
-        QTest::newRow("12.5") << "12.5" << qint64(1250);
-        QTest::newRow("19.99 rounds, not truncates") << "19.99" << qint64(1999);
-        QTest::newRow("negative sent as is") << "-4" << qint64(-400);
-        QTest::newRow("cleared") << "" << qint64(0);
+        QTest::addColumn<QString>("note");
+        const QString zero = QStringLiteral("Not a number: 0 is used.");
+        QTest::newRow("12,5 is not a number") << "12,5" << qint64(0) << zero;
+        QTest::newRow("letters") << "abc" << qint64(0) << zero;
+        QTest::newRow("12.5") << "12.5" << qint64(1250) << "";
+        QTest::newRow("19.99 rounds, not truncates") << "19.99" << qint64(1999) << "";
+        QTest::newRow("negative sent as is") << "-4" << qint64(-400) << "";
+        QTest::newRow("cleared") << "" << qint64(0) << "";
     }
     void amountPaidReadsDotsOnly()
     {
         QFETCH(QString, typed);
         QFETCH(qint64, paidMinor);
+        QFETCH(QString, note);
         Editor e;
         e.fx.draft.setAmountPaid(Money::ofMinor(777));
         e.type("amountPaid", typed);
         QCOMPARE(e.fx.draft.invoice().amountPaid.minor, paidMinor);
-        // The field keeps what was typed, whatever the draft holds.
+        // The field keeps what was typed, whatever the draft holds, and says what is used.
         QCOMPARE(e.line("amountPaid")->text(), typed);
+        QCOMPARE(e.field("amountPaid")->problem(), note);
+        auto* shown = e.field("amountPaid")->findChild<QWidget*>(QStringLiteral("fieldProblem"));
+        QCOMPARE(shown && shown->isVisible(), !note.isEmpty());
+        // Corrected, the note goes.
+        e.type("amountPaid", QStringLiteral("5"));
+        QCOMPARE(e.field("amountPaid")->problem(), QString());
+    }
+
+    void chargeFieldsSayWhenTheyUseZero_data()
+    {
+        QTest::addColumn<QString>("name");
+        QTest::newRow("discount") << "discountValue";
+        QTest::newRow("tax rate") << "taxPercent";
+        QTest::newRow("additional charge") << "additionalCharge";
+    }
+    void chargeFieldsSayWhenTheyUseZero()
+    {
+        QFETCH(QString, name);
+        Editor e;
+        e.fx.draft.setInvoiceTax(true, 8);
+        e.fx.draft.setInvoiceDiscount(DiscountKind::Fixed, 5);
+        const QByteArray key = name.toLatin1();
+        e.type(key.constData(), QStringLiteral("1,5"));
+        QCOMPARE(e.field(key.constData())->problem(), QStringLiteral("Not a number: 0 is used."));
+        e.type(key.constData(), QStringLiteral("1.5"));
+        QCOMPARE(e.field(key.constData())->problem(), QString());
     }
 
     void discountKindSwitchKeepsTheNumber()
@@ -330,6 +360,24 @@ private Q_SLOTS:
         QCOMPARE(e.fx.draft.invoice().device.brand, QStringLiteral("Pixel"));
         QTest::mouseClick(toggle, Qt::LeftButton);
         QCOMPARE(e.line("deviceBrand")->text(), QStringLiteral("Pixel"));
+    }
+
+    void deviceSwitchShowsKeyboardFocus()
+    {
+        Editor e;
+        auto* toggle = e.find<ToggleSwitch>("deviceSwitch");
+        // Reached with Tab, and drawn differently while it has the focus, on and off.
+        QVERIFY(toggle->focusPolicy() & Qt::TabFocus);
+        for (bool on : {true, false}) {
+            e.fx.draft.setDeviceSectionVisible(on);
+            QCOMPARE(toggle->isChecked(), on);
+            e.line("customerName")->setFocus();
+            QTRY_VERIFY(!toggle->hasFocus());
+            const QImage plain = toggle->grab().toImage();
+            toggle->setFocus(Qt::TabFocusReason);
+            QTRY_VERIFY(toggle->hasFocus());
+            QVERIFY2(toggle->grab().toImage() != plain, on ? "on" : "off");
+        }
     }
 
     void toggleRowFlipsFromAnywhereOnTheRow()

@@ -106,22 +106,45 @@ private Q_SLOTS:
         QCOMPARE(row->totalText(), QStringLiteral("$ 0.00"));
     }
 
+    void addItemPutsTheKeyboardInTheNewRow()
+    {
+        Items t;
+        t.add(QStringLiteral("Screen"));
+        auto* add = t.table->findChild<QAbstractButton*>(QStringLiteral("addItem"));
+        add->setFocus(Qt::TabFocusReason);
+        QTRY_VERIFY(add->hasFocus());
+        QTest::keyClick(add, Qt::Key_Space);
+        QCOMPARE(t.table->rows().size(), 2);
+        LineItemRow* added = t.table->rows().last();
+        QTRY_COMPARE(QApplication::focusWidget(), added->description());
+        // A second Space types into the description instead of adding another blank row.
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Space);
+        QTest::keyClicks(QApplication::focusWidget(), QStringLiteral("Battery"));
+        QCOMPARE(t.table->rows().size(), 2);
+        QCOMPARE(t.fx.draft.invoice().items.last().description, QStringLiteral(" Battery"));
+    }
+
     void quantityAcceptance_data()
     {
         QTest::addColumn<QString>("typed");
         QTest::addColumn<double>("quantity");
-        QTest::newRow("zero keeps the previous") << "0" << 3.0;
-        QTest::newRow("negative keeps the previous") << "-1" << 3.0;
-        QTest::newRow("empty keeps the previous") << "" << 3.0;
+        QTest::addColumn<QString>("note");
+        const QString keeps3 = QStringLiteral("Quantity must be a number above 0: 3 is used.");
+        QTest::newRow("zero keeps the previous") << "0" << 3.0 << keeps3;
+        QTest::newRow("negative keeps the previous") << "-1" << 3.0 << keeps3;
+        QTest::newRow("empty keeps the previous") << "" << 3.0 << keeps3;
+        QTest::newRow("letters keep the previous") << "abc" << 3.0 << keeps3;
         // Typed key by key: "2" is accepted, "2," and "2,5" are not.
-        QTest::newRow("comma stops at the last number") << "2,5" << 2.0;
-        QTest::newRow("2.5") << "2.5" << 2.5;
-        QTest::newRow("spaces around") << " 4 " << 4.0;
+        QTest::newRow("comma stops at the last number")
+            << "2,5" << 2.0 << QStringLiteral("Quantity must be a number above 0: 2 is used.");
+        QTest::newRow("2.5") << "2.5" << 2.5 << "";
+        QTest::newRow("spaces around") << " 4 " << 4.0 << "";
     }
     void quantityAcceptance()
     {
         QFETCH(QString, typed);
         QFETCH(double, quantity);
+        QFETCH(QString, note);
         Items t;
         const QString id = t.add(QStringLiteral("Screen"));
         t.fx.draft.updateLineItem(id, [](const InvoiceLineItem& l) {
@@ -136,23 +159,33 @@ private Q_SLOTS:
         QCOMPARE(row->quantity()->text(), typed);
         QCOMPARE(row->totalText(),
                  QStringLiteral("$ %1").arg(QString::number(quantity * 10, 'f', 2)));
+        // Beside the field until the text is one the line takes.
+        QCOMPARE(row->note(), note);
+        t.typeInto(row->quantity(), QStringLiteral("5"));
+        QCOMPARE(row->note(), QString());
     }
 
     void priceAcceptance_data()
     {
         QTest::addColumn<QString>("typed");
         QTest::addColumn<qint64>("priceMinor");
-        QTest::newRow("cleared keeps the previous") << "" << qint64(1000);
-        QTest::newRow("negative keeps the previous") << "-1" << qint64(1000);
-        QTest::newRow("zero is a price") << "0" << qint64(0);
-        QTest::newRow("12.5") << "12.5" << qint64(1250);
-        QTest::newRow("comma stops at the last number") << "12,5" << qint64(1200);
-        QTest::newRow("letters after a number") << "7x" << qint64(700);
+        QTest::addColumn<QString>("note");
+        auto keeps = [](const char* price) {
+            return QStringLiteral("Price must be a number, 0 or more: %1 is used.")
+                .arg(QLatin1String(price));
+        };
+        QTest::newRow("cleared keeps the previous") << "" << qint64(1000) << keeps("10.00");
+        QTest::newRow("negative keeps the previous") << "-1" << qint64(1000) << keeps("10.00");
+        QTest::newRow("zero is a price") << "0" << qint64(0) << "";
+        QTest::newRow("12.5") << "12.5" << qint64(1250) << "";
+        QTest::newRow("comma stops at the last number") << "12,5" << qint64(1200) << keeps("12.00");
+        QTest::newRow("letters after a number") << "7x" << qint64(700) << keeps("7.00");
     }
     void priceAcceptance()
     {
         QFETCH(QString, typed);
         QFETCH(qint64, priceMinor);
+        QFETCH(QString, note);
         Items t;
         const QString id = t.add(QStringLiteral("Screen"));
         t.fx.draft.updateLineItem(id, [](const InvoiceLineItem& l) {
@@ -162,6 +195,7 @@ private Q_SLOTS:
         });
         t.typeInto(t.table->rowFor(id)->price(), typed);
         QCOMPARE(t.fx.draft.invoice().items.first().unitPrice.minor, priceMinor);
+        QCOMPARE(t.table->rowFor(id)->note(), note);
     }
 
     void rowsAreToldApartById()

@@ -137,8 +137,8 @@ TemplateCustomizerDialog::TemplateCustomizerDialog(InvoiceSettingsController& se
     const DialogActions buttons = makeDialogActions(tr("Save template"), false, this);
     buttons.row->setContentsMargins(14, 14, 14, 14);
     outer->addLayout(buttons.row);
-    QPushButton* saveButton = buttons.save;
-    connect(saveButton, &QPushButton::clicked, this, &TemplateCustomizerDialog::save);
+    m_saveButton = buttons.save;
+    connect(m_saveButton, &QPushButton::clicked, this, &TemplateCustomizerDialog::save);
     // Closing in any way stops a pending render.
     connect(this, &QDialog::finished, m_timer, &QTimer::stop);
 
@@ -302,13 +302,27 @@ QWidget* TemplateCustomizerDialog::buildControls()
     m_margin = makeDialogField(
         tr("Margin (mm)"), QStringLiteral("margin"),
         [this, paperWith](const QString& t) {
-            // A negative margin leaves the previous one.
-            if (const auto mm = readNumber(t); mm && *mm >= 0)
+            const auto mm = readNumber(t);
+            if (!mm)
+                return;
+            // A margin the paper cannot take leaves the previous one, and says why until the
+            // text is corrected.
+            const PaperSizeConfig typed =
+                m_pending.paper.copyWith([mm](PaperSizeConfig& p) { p.marginMm = *mm; });
+            m_refusedMargin = typed.marginProblem();
+            if (m_refusedMargin.isEmpty())
                 updatePending(paperWith([mm](PaperSizeConfig& p) { p.marginMm = *mm; }));
+            else
+                refreshControls();
         },
         1, FieldKeyboard::Decimal);
     m_margin->setText(wholeMillimetres(m_pending.paper.marginMm));
     layout->addWidget(m_margin);
+    m_marginError = new ThemedLabel(QString(), makeFont(11, 400), ColorRole::ErrorInk);
+    m_marginError->setObjectName(QStringLiteral("marginError"));
+    m_marginError->setWordWrap(true);
+    m_marginError->setContentsMargins(0, 4, 0, 0);
+    layout->addWidget(m_marginError);
     layout->addStretch(1);
 
     scroll->setWidget(column);
@@ -342,6 +356,14 @@ void TemplateCustomizerDialog::refreshControls()
     m_paperError->setVisible(!paper.isValidCustomSize());
     m_orientationRow->setVisible(!isThermalPreset(paper.kind));
     m_orientation->setCurrent(int(paper.orientation));
+    // The typed margin that was refused, else the kept one when the paper changed under it
+    // (a smaller custom size): a margin the builder refuses cannot be saved.
+    const QString keptProblem = paper.marginProblem();
+    const QString marginProblem = m_refusedMargin.isEmpty() ? keptProblem : m_refusedMargin;
+    m_marginError->setText(marginProblem);
+    m_marginError->setVisible(!marginProblem.isEmpty());
+    if (m_saveButton)
+        m_saveButton->setEnabled(keptProblem.isEmpty());
 }
 
 void TemplateCustomizerDialog::generatePreview()
@@ -357,6 +379,8 @@ void TemplateCustomizerDialog::generatePreview()
 
 void TemplateCustomizerDialog::save()
 {
+    if (!m_pending.paper.marginProblem().isEmpty())
+        return;
     const QString title = m_title->text().trimmed();
     const QString footer = m_footer->text().trimmed();
     const InvoiceTemplateConfig config = m_pending.copyWith([&](InvoiceTemplateConfig& c) {

@@ -11,6 +11,8 @@
 class QComboBox;
 class QTimer;
 
+class QPushButton;
+
 namespace torv {
 
 class InvoiceDraftController;
@@ -72,6 +74,11 @@ private:
     QWidget* m_orientationRow;
     SegmentedControl* m_orientation;
     InvoiceTextField* m_margin;
+    // Why the margin is refused (the paper settings' own text), under the margin field.
+    ThemedLabel* m_marginError;
+    // The problem of the last margin typed, kept from the pending paper; empty once accepted.
+    QString m_refusedMargin;
+    QPushButton* m_saveButton = nullptr;
     PdfPreviewView* m_preview;
 };
 

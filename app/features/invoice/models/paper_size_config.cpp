@@ -38,6 +38,36 @@ bool PaperSizeConfig::isValidCustomSize() const
            customHeightMm <= 5000;
 }
 
+double PaperSizeConfig::maxMarginMm() const
+{
+    if (isThermalPreset(kind))
+        return 4;
+    const PdfPageFormat page = toPdfPageFormat();
+    const double shortSideMm = std::min(page.width, page.height) / pointsPerMillimetre;
+    // Tenths of a millimetre, rounded down so that the largest margin offered is accepted.
+    return std::max(0.0, std::floor((shortSideMm - minPrintableMm) / 2 * 10) / 10);
+}
+
+QString PaperSizeConfig::marginProblem() const
+{
+    if (!std::isfinite(marginMm) || marginMm < 0)
+        return QStringLiteral("Margin must be 0 mm or more.");
+    // A custom size outside its range has its own message, and printing refuses it anyway.
+    if (isThermalPreset(kind) || (kind == PaperPresetKind::Custom && !isValidCustomSize()))
+        return {};
+    const PdfPageFormat page = toPdfPageFormat();
+    const double widthMm = page.width / pointsPerMillimetre;
+    const double heightMm = page.height / pointsPerMillimetre;
+    // Compared in points, as laid out, with a hair of slack for the conversion.
+    const double printable = std::min(page.width, page.height) - 2 * page.marginLeft;
+    if (printable + 1e-6 >= minPrintableMm * pointsPerMillimetre)
+        return {};
+    return QStringLiteral("A margin of %1 mm leaves too little of this %2 × %3 mm paper to print "
+                          "on: use at most %4 mm.")
+        .arg(QString::number(marginMm, 'g', 6), QString::number(widthMm, 'g', 6),
+             QString::number(heightMm, 'g', 6), QString::number(maxMarginMm(), 'g', 6));
+}
+
 PdfPageFormat PaperSizeConfig::toPdfPageFormat(std::optional<double> estimatedContentHeightMm) const
 {
     double widthMm = 0;

@@ -60,6 +60,17 @@ struct PaperSizeConfig {
     // 20 to 2000 mm wide and 20 to 5000 mm high.
     bool isValidCustomSize() const;
 
+    // The least width and height a margin must leave to print on, in millimetres.
+    static constexpr double minPrintableMm = 16;
+    // Why the margin is refused, or an empty text: a margin below 0 mm (or not a number), or
+    // one that leaves less than minPrintableMm of the paper's width or height between the
+    // margins. The customizer and the render command refuse such a margin with this text.
+    // Thermal rolls print with their own 4 mm margin, and a custom size outside its range has
+    // its own message (isValidCustomSize): there only a negative value is refused.
+    QString marginProblem() const;
+    // The largest margin the paper takes, in millimetres (0 when even none leaves enough room).
+    double maxMarginMm() const;
+
     // Thermal presets: 80 or 58 mm wide, the estimate (200 mm when absent) clamped to 60..2000 mm
     // high, 4 mm margins, orientation ignored. Others: the preset (or custom) size, swapped in
     // landscape, with marginMm on every side.

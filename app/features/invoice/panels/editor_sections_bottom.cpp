@@ -14,6 +14,7 @@
 
 #include <QComboBox>
 #include <QHBoxLayout>
+#include <QLineEdit>
 #include <QPainter>
 #include <QSignalBlocker>
 #include <QVBoxLayout>
@@ -86,6 +87,13 @@ private:
     QString m_balance;
 };
 
+// Text that is not a number counts as 0 in these fields: say so beside the field while it shows.
+void noteZeroFallback(InvoiceTextField* field)
+{
+    QObject::connect(field->lineEdit(), &QLineEdit::textEdited, field,
+                     [field](const QString& text) { field->setProblem(zeroFallbackNote(text)); });
+}
+
 } // namespace
 
 // ---- ChargesSection
@@ -130,6 +138,8 @@ ChargesSection::ChargesSection(StudioControllers controllers, QWidget* parent)
     m_taxPercent->setObjectName(QStringLiteral("taxPercent"));
     m_taxLabel->setObjectName(QStringLiteral("taxLabel"));
     m_additional->setObjectName(QStringLiteral("additionalCharge"));
+    for (InvoiceTextField* field : {m_discountValue, m_taxPercent, m_additional})
+        noteZeroFallback(field);
     m_taxPercent->setFixedWidth(90);
     connect(m_tax, &QAbstractButton::clicked, this, [this](bool checked) {
         m_tax->setChecked(!checked); // the draft decides what shows
@@ -207,6 +217,7 @@ PaymentSection::PaymentSection(StudioControllers controllers, QWidget* parent)
     m_customMethod = new InvoiceTextField(QStringLiteral("Custom method"),
                                           [&d](const QString& t) { d.setPaymentMethodCustom(t); });
     m_paid->setObjectName(QStringLiteral("amountPaid"));
+    noteZeroFallback(m_paid);
     m_method->setObjectName(QStringLiteral("paymentMethod"));
     m_customMethod->setObjectName(QStringLiteral("customMethod"));
     m_method->addItem(QStringLiteral("Not specified"), -1);

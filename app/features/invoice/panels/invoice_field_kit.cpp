@@ -159,6 +159,8 @@ void InvoiceTextField::setText(const QString& text)
     else
         m_multi->setPlainText(text);
     m_filling = false;
+    // Filled from the invoice: what shows is what is used.
+    setProblem(QString());
 }
 
 QWidget* InvoiceTextField::input() const
@@ -172,6 +174,29 @@ bool InvoiceTextField::eventFilter(QObject* watched, QEvent* event)
         (event->type() == QEvent::FocusIn || event->type() == QEvent::FocusOut))
         m_box->update();
     return QWidget::eventFilter(watched, event);
+}
+
+void InvoiceTextField::setProblem(const QString& problem)
+{
+    if (!m_problem) {
+        if (problem.isEmpty())
+            return;
+        m_problem =
+            new ThemedLabel(QString(), makeFont(kStyle.labelSize, 500), ColorRole::ErrorInk);
+        m_problem->setObjectName(QStringLiteral("fieldProblem"));
+        m_problem->setTextFormat(Qt::PlainText);
+        m_problem->setWordWrap(true);
+        layout()->addWidget(m_problem);
+    }
+    m_problem->setPlainText(problem);
+    m_problem->setVisible(!problem.isEmpty());
+    // Screen readers hear it with the field.
+    input()->setAccessibleDescription(problem);
+}
+
+QString InvoiceTextField::problem() const
+{
+    return m_problem && !m_problem->isHidden() ? m_problem->plainText() : QString();
 }
 
 // ---- InvoiceToggleRow

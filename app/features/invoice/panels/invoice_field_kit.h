@@ -54,6 +54,10 @@ public:
     // The widget that takes focus and keys (a QLineEdit or a QPlainTextEdit).
     QWidget* input() const;
     QLineEdit* lineEdit() const { return m_line; }
+    // A short note beside the field, under its box, in the error colour: what the field does
+    // with text it cannot use. Empty hides it.
+    void setProblem(const QString& problem);
+    QString problem() const;
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
@@ -65,6 +69,7 @@ private:
     QLineEdit* m_line = nullptr;
     QPlainTextEdit* m_multi = nullptr;
     QWidget* m_box;
+    ThemedLabel* m_problem = nullptr; // made on the first note
     bool m_filling = false;
 };
 

@@ -22,6 +22,7 @@
 #include <QPainter>
 #include <QPointer>
 #include <QPushButton>
+#include <QScrollArea>
 #include <QVBoxLayout>
 
 namespace torv {
@@ -51,6 +52,15 @@ ThemedLabel* columnTitle(const QString& text, Qt::Alignment alignment)
     auto* title = new ThemedLabel(text, makeFont(label.size, label.weight, 0.8), ColorRole::Muted);
     title->setAlignment(alignment | Qt::AlignVCenter);
     return title;
+}
+
+const InvoiceLineItem* findItem(const Invoice& invoice, const QString& id)
+{
+    for (const InvoiceLineItem& item : invoice.items) {
+        if (item.id == id)
+            return &item;
+    }
+    return nullptr;
 }
 
 // The box shown instead of the table while the invoice has no items.
@@ -121,9 +131,15 @@ LineItemRow::LineItemRow(const InvoiceLineItem& item, StudioControllers controll
                                   ColorRole::ErrorInk, IconButtonStyle{15, 12});
     remove->setObjectName(QStringLiteral("removeItem"));
 
-    auto* row = new QHBoxLayout(this);
-    row->setContentsMargins(kRowPadH, kRowPadV, kRowPadH - 4, kRowPadV);
+    // The fields' line, and below it the note when there is one (made when first needed: a
+    // table of hundreds of rows carries no hidden labels).
+    auto* lines = new QVBoxLayout(this);
+    lines->setContentsMargins(kRowPadH, kRowPadV, kRowPadH - 4, kRowPadV);
+    lines->setSpacing(0);
+    auto* row = new QHBoxLayout;
+    row->setContentsMargins(0, 0, 0, 0);
     row->setSpacing(0);
+    lines->addLayout(row);
     row->addWidget(m_desc, 5);
     row->addWidget(m_qty);
     row->addWidget(m_price);
@@ -146,25 +162,32 @@ LineItemRow::LineItemRow(const InvoiceLineItem& item, StudioControllers controll
             return changed;
         });
     });
-    connect(m_qty, &QLineEdit::textEdited, this, [&draft, id](const QString& text) {
-        const std::optional<double> value = readNumber(text);
-        if (!value || *value <= 0)
-            return; // the item keeps its quantity
-        draft.updateLineItem(id, [quantity = *value](const InvoiceLineItem& line) {
-            InvoiceLineItem changed = line;
+    // Text the line cannot take keeps the last value, and the note under the fields says so
+    // until the text is corrected.
+    connect(m_qty, &QLineEdit::textEdited, this, [this, &draft, id](const QString& text) {
+        const InvoiceLineItem* line = findItem(draft.invoice(), id);
+        m_quantityNote = line ? quantityNote(text, line->quantity) : QString();
+        refreshNote();
+        if (!line || !m_quantityNote.isEmpty())
+            return;
+        draft.updateLineItem(id, [quantity = *readNumber(text)](const InvoiceLineItem& current) {
+            InvoiceLineItem changed = current;
             changed.quantity = quantity;
             return changed;
         });
     });
-    connect(m_price, &QLineEdit::textEdited, this, [&draft, id](const QString& text) {
-        const std::optional<double> value = readNumber(text);
-        if (!value || *value < 0)
+    connect(m_price, &QLineEdit::textEdited, this, [this, &draft, id](const QString& text) {
+        const InvoiceLineItem* line = findItem(draft.invoice(), id);
+        m_priceNote = line ? priceNote(text, line->unitPrice) : QString();
+        refreshNote();
+        if (!line || !m_priceNote.isEmpty())
             return;
-        draft.updateLineItem(id, [price = Money::fromMajor(*value)](const InvoiceLineItem& line) {
-            InvoiceLineItem changed = line;
-            changed.unitPrice = price;
-            return changed;
-        });
+        draft.updateLineItem(
+            id, [price = Money::fromMajor(*readNumber(text))](const InvoiceLineItem& current) {
+                InvoiceLineItem changed = current;
+                changed.unitPrice = price;
+                return changed;
+            });
     });
     connect(remove, &QAbstractButton::clicked, this, [&draft, id] { draft.removeLineItem(id); });
     for (QWidget* field : {static_cast<QWidget*>(m_desc), static_cast<QWidget*>(m_qty),
@@ -174,6 +197,35 @@ LineItemRow::LineItemRow(const InvoiceLineItem& item, StudioControllers controll
 }
 
 QString LineItemRow::totalText() const { return static_cast<ThemedLabel*>(m_total)->plainText(); }
+
+QString LineItemRow::note() const
+{
+    return m_note && !m_note->isHidden() ? m_note->plainText() : QString();
+}
+
+void LineItemRow::refreshNote()
+{
+    QStringList notes;
+    for (const QString& n : {m_quantityNote, m_priceNote}) {
+        if (!n.isEmpty())
+            notes << n;
+    }
+    const QString text = notes.join(u' ');
+    if (!m_note) {
+        if (text.isEmpty())
+            return;
+        m_note = new ThemedLabel(QString(), makeFont(11.5, 500), ColorRole::ErrorInk);
+        m_note->setObjectName(QStringLiteral("itemNote"));
+        m_note->setTextFormat(Qt::PlainText);
+        m_note->setWordWrap(true);
+        m_note->setContentsMargins(0, 0, 0, 2);
+        layout()->addWidget(m_note);
+    }
+    m_note->setPlainText(text);
+    m_note->setVisible(!text.isEmpty());
+    m_qty->setAccessibleDescription(m_quantityNote);
+    m_price->setAccessibleDescription(m_priceNote);
+}
 
 void LineItemRow::showTotal(const QString& total)
 {
@@ -265,7 +317,12 @@ InvoiceLineItemsEditor::InvoiceLineItemsEditor(StudioControllers controllers, QW
         makeButton(QStringLiteral("Add item"), ButtonVariant::Outlined, QStringLiteral("add"));
     add->setObjectName(QStringLiteral("addItem"));
     add->setFixedHeight(34); // compact: the table, not this button, is the block's content
-    connect(add, &QPushButton::clicked, this, [this] { m_ctl.draft.addBlankLineItem(); });
+    // Typing goes on in the new row: a second Space must not add another blank one.
+    connect(add, &QPushButton::clicked, this, [this] {
+        const QString id = m_ctl.draft.addBlankLineItem();
+        if (LineItemRow* row = m_rows.value(id))
+            focusRow(row);
+    });
 
     auto* column = new QVBoxLayout(this);
     column->setContentsMargins(0, 0, 0, 0);
@@ -278,6 +335,26 @@ InvoiceLineItemsEditor::InvoiceLineItemsEditor(StudioControllers controllers, QW
 
     connect(&m_ctl.draft, &InvoiceDraftController::changed, this, &InvoiceLineItemsEditor::rebuild);
     rebuild();
+}
+
+void InvoiceLineItemsEditor::focusRow(LineItemRow* row)
+{
+    row->description()->setFocus(Qt::OtherFocusReason);
+    // In the editor's scroll area, scrolled to where it shows once the layout has placed it.
+    QPointer<LineItemRow> shown(row);
+    QMetaObject::invokeMethod(
+        this,
+        [shown] {
+            if (!shown)
+                return;
+            for (QWidget* w = shown->parentWidget(); w; w = w->parentWidget()) {
+                if (auto* scroll = qobject_cast<QScrollArea*>(w)) {
+                    scroll->ensureWidgetVisible(shown, 0, 24);
+                    break;
+                }
+            }
+        },
+        Qt::QueuedConnection);
 }
 
 QList<LineItemRow*> InvoiceLineItemsEditor::rows() const

@@ -12,6 +12,7 @@ namespace torv {
 
 struct InvoiceLineItem;
 class LineItemRow;
+class ThemedLabel;
 
 // The invoice's line items as a table of editable rows. Rows are told apart by item id: a row
 // lives while an item with its id is in the draft and fills its fields only when it is made,
@@ -43,6 +44,8 @@ protected:
 private:
     void rebuild();
     void move(const QString& id, int delta);
+    // Puts the keyboard in the row's description and scrolls it into view.
+    void focusRow(LineItemRow* row);
 
     StudioControllers m_ctl;
     QWidget* m_header;
@@ -68,6 +71,9 @@ public:
     QLineEdit* price() const { return m_price; }
     QString totalText() const;
     void showTotal(const QString& total);
+    // The note under the fields while the quantity or price shows text the line cannot use
+    // ("Quantity must be above 0: 2 is used."); empty when there is none.
+    QString note() const;
     QWidget* dragHandle() const { return m_handle; }
 
 Q_SIGNALS:
@@ -87,7 +93,12 @@ private:
     QLineEdit* m_price;
     QWidget* m_total;
     QWidget* m_handle;
+    ThemedLabel* m_note = nullptr;
     QPoint m_pressAt;
+    // Why the quantity or price shown is not the one in use, or empty.
+    QString m_quantityNote;
+    QString m_priceNote;
+    void refreshNote();
 };
 
 // Column widths shared by the header and the rows.

@@ -42,4 +42,29 @@ QString majorAmountText(Money amount, bool emptyWhenZero)
         .arg(magnitude % 100, 2, 10, QLatin1Char('0'));
 }
 
+QString zeroFallbackNote(const QString& text)
+{
+    if (text.trimmed().isEmpty() || readNumber(text))
+        return {};
+    return QStringLiteral("Not a number: 0 is used.");
+}
+
+QString quantityNote(const QString& text, double kept)
+{
+    const std::optional<double> value = readNumber(text);
+    if (value && *value > 0)
+        return {};
+    return QStringLiteral("Quantity must be a number above 0: %1 is used.")
+        .arg(shortNumberText(kept));
+}
+
+QString priceNote(const QString& text, Money kept)
+{
+    const std::optional<double> value = readNumber(text);
+    if (value && *value >= 0)
+        return {};
+    return QStringLiteral("Price must be a number, 0 or more: %1 is used.")
+        .arg(majorAmountText(kept, false));
+}
+
 } // namespace torv

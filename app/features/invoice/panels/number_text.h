@@ -26,4 +26,14 @@ QString optionalNumberText(double value);
 // `emptyWhenZero`.
 QString majorAmountText(Money amount, bool emptyWhenZero);
 
+// What a field says beside text it cannot use, so that no one reads a number that is not the
+// one in use. Empty when the text is used as typed.
+// A charge or payment field, which takes text that is not a number as 0 (empty text is 0
+// as expected and needs no note).
+QString zeroFallbackNote(const QString& text);
+// A line's quantity, which must be above 0; the line keeps `kept` otherwise.
+QString quantityNote(const QString& text, double kept);
+// A line's price, which must be 0 or more; the line keeps `kept` otherwise.
+QString priceNote(const QString& text, Money kept);
+
 } // namespace torv

@@ -5,6 +5,7 @@
 #include "features/invoice/pdf/layout/pdf_image_encoding.h"
 #include "features/invoice/pdf/regular_file.h"
 #include "features/invoice/pdf/templates/compact_invoice_template.h"
+#include "features/invoice/pdf/templates/invoice_layout_parts.h"
 #include "features/invoice/pdf/templates/minimal_invoice_template.h"
 #include "features/invoice/pdf/templates/modern_invoice_template.h"
 #include "features/invoice/pdf/templates/repair_shop_invoice_template.h"
@@ -44,11 +45,17 @@ std::optional<QImage> InvoicePdfBuilder::loadLogo(const std::optional<QString>& 
 }
 
 double InvoicePdfBuilder::estimateThermalHeightMm(const Invoice& invoice,
-                                                  const InvoiceTemplateConfig& config)
+                                                  const InvoiceTemplateConfig& config,
+                                                  const ShopProfile& shop)
 {
     double mm = config.showLogo ? 44 : 26;
     if (config.showBusinessInfo)
         mm += 16;
+    // The shop's tax and registration numbers and the reference, a line each.
+    if (config.showBusinessInfo)
+        mm += 4 * double(shopIdentityLines(shop).size());
+    if (!isBlank(invoice.referenceNumber))
+        mm += 4;
     if (config.showInvoiceNumber)
         mm += 5;
     if (config.showDates)
@@ -74,12 +81,12 @@ double InvoicePdfBuilder::estimateThermalHeightMm(const Invoice& invoice,
 }
 
 pdf::PdfPageFormat InvoicePdfBuilder::pageFormat(const InvoiceTemplateConfig& config,
-                                                 const Invoice& invoice)
+                                                 const Invoice& invoice, const ShopProfile& shop)
 {
     std::optional<double> estimate;
     if (config.paper.kind == PaperPresetKind::Thermal80 ||
         config.paper.kind == PaperPresetKind::Thermal58)
-        estimate = estimateThermalHeightMm(invoice, config);
+        estimate = estimateThermalHeightMm(invoice, config, shop);
     const PdfPageFormat f = config.paper.toPdfPageFormat(estimate);
     return {f.width, f.height, f.marginLeft, f.marginTop, f.marginRight, f.marginBottom};
 }
@@ -96,10 +103,30 @@ std::vector<pdf::BlockPtr> InvoicePdfBuilder::templateBlocks(const InvoicePdfCon
     return ModernInvoiceTemplate::build(context);
 }
 
+pdf::PageFurniture InvoicePdfBuilder::templateFurniture(const InvoicePdfContext& context)
+{
+    switch (InvoiceTemplateMeta::fromId(context.invoice().templateId)) {
+    case InvoiceTemplateId::Modern: return ModernInvoiceTemplate::furniture(context);
+    case InvoiceTemplateId::Minimal: return MinimalInvoiceTemplate::furniture(context);
+    case InvoiceTemplateId::Compact: return CompactInvoiceTemplate::furniture(context);
+    case InvoiceTemplateId::RepairShop: return RepairShopInvoiceTemplate::furniture(context);
+    case InvoiceTemplateId::Thermal: return ThermalInvoiceTemplate::furniture(context);
+    }
+    return ModernInvoiceTemplate::furniture(context);
+}
+
 pdf::PdfLayout InvoicePdfBuilder::layout(const InvoicePdfContext& context)
 {
-    return pdf::layoutDocument(pageFormat(context.config(), context.invoice()),
-                               templateBlocks(context));
+    const pdf::PdfPageFormat format =
+        pageFormat(context.config(), context.invoice(), context.shop());
+    // A margin the customizer and the render command refuse is refused here too, so that no
+    // path prints an invoice with its amounts cut off.
+    if (!context.config().paper.marginProblem().isEmpty()) {
+        pdf::PdfLayout refused;
+        refused.format = format;
+        return refused;
+    }
+    return pdf::layoutPages(format, templateBlocks(context), templateFurniture(context));
 }
 
 pdf::PdfLayout InvoicePdfBuilder::layout(const InvoiceTemplateConfig& config,

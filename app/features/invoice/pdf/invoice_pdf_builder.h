@@ -20,8 +20,8 @@ namespace torv {
 class InvoicePdfBuilder {
 public:
     // The PDF bytes. A missing logo is left out, unknown templates render as modern, fonts
-    // that cannot be loaded fall back to the standard font. Empty only when the paper leaves
-    // no printable area (margins that meet or cross, see pageFormat).
+    // that cannot be loaded fall back to the standard font. Empty only when the paper's margin
+    // is refused (PaperSizeConfig::marginProblem).
     static QByteArray build(const InvoiceTemplateConfig& config, const Invoice& invoice,
                             const ShopProfile& shop);
     // The same document laid out into pages, before it is written.
@@ -31,12 +31,15 @@ public:
 
     // The template's blocks for a context.
     static std::vector<pdf::BlockPtr> templateBlocks(const InvoicePdfContext& context);
+    // What the template prints on every page besides its blocks (the page band).
+    static pdf::PageFurniture templateFurniture(const InvoicePdfContext& context);
     // The page format of the configured paper; thermal rolls get the estimated height.
     static pdf::PdfPageFormat pageFormat(const InvoiceTemplateConfig& config,
-                                         const Invoice& invoice);
+                                         const Invoice& invoice, const ShopProfile& shop = {});
     // Millimetres of roll a receipt needs, before the page format clamps it.
     static double estimateThermalHeightMm(const Invoice& invoice,
-                                          const InvoiceTemplateConfig& config);
+                                          const InvoiceTemplateConfig& config,
+                                          const ShopProfile& shop = {});
     // The logo image, or nothing when the path is absent, blank, not a regular file, above
     // 32 MiB or not an image.
     static std::optional<QImage> loadLogo(const std::optional<QString>& path);

@@ -1,7 +1,10 @@
 #include "invoice_pdf_context.h"
 
 #include "features/invoice/models/money_formatter.h"
+#include "features/invoice/pdf/invoice_text_rules.h"
 #include "features/invoice/pdf/layout/pdf_bidi.h"
+
+#include <algorithm>
 
 namespace torv {
 
@@ -16,6 +19,23 @@ InvoicePdfContext::InvoicePdfContext(Invoice invoice, InvoiceTemplateConfig conf
     , m_totals(m_invoice.totals())
     , m_validItems(m_invoice.validItems())
 {
+    // Numbers print whole: the lines wrap around them, never inside them.
+    using invoice_text::unbreakable;
+    for (QString* number :
+         {&m_shop.phone, &m_shop.whatsapp, &m_shop.taxNumber, &m_shop.registrationNumber,
+          &m_invoice.customer.phone, &m_invoice.device.imei, &m_invoice.referenceNumber,
+          &m_invoice.invoiceNumber})
+        *number = unbreakable(number->trimmed());
+    // The width does not depend on a receipt's estimated height.
+    const PdfPageFormat f = m_config.paper.toPdfPageFormat();
+    m_contentWidth = std::max(0.0, f.width - f.marginLeft - f.marginRight);
+}
+
+double InvoicePdfContext::sidePadding(double wide) const
+{
+    if (m_contentWidth >= 400)
+        return wide;
+    return std::clamp(m_contentWidth * 0.04, 2.0, wide);
 }
 
 double InvoicePdfContext::scale() const

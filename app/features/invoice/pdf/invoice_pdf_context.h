@@ -41,6 +41,16 @@ public:
     bool deviceSectionOn() const; // both device flags on
     bool hasLogo() const;         // showLogo on and a logo was loaded
 
+    // Width of the page's content area in points (inside the paper margins).
+    double contentWidth() const { return m_contentWidth; }
+    // Paper too narrow for side-by-side blocks: templates stack them instead.
+    bool isNarrow() const { return m_contentWidth < kNarrowWidth; }
+    // A template's side padding of `wide` points, smaller on narrow paper so that the
+    // content keeps most of the width.
+    double sidePadding(double wide) const;
+
+    static constexpr double kNarrowWidth = 300;
+
 private:
     Invoice m_invoice;
     InvoiceTemplateConfig m_config;
@@ -49,6 +59,7 @@ private:
     const InvoiceFonts* m_fonts;
     InvoiceTotals m_totals;
     QList<InvoiceLineItem> m_validItems;
+    double m_contentWidth;
 };
 
 } // namespace torv

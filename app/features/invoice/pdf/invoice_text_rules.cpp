@@ -35,7 +35,14 @@ QString quantityText(double quantity)
 QString formatDate(const QDateTime& date, const QString& pattern)
 {
     static const QLocale english(QLocale::English, QLocale::UnitedStates);
-    return english.toString(date, pattern);
+    return unbreakable(english.toString(date, pattern));
+}
+
+QString unbreakable(const QString& text)
+{
+    QString out = text;
+    out.replace(u' ', QChar(0x00A0)); // NO-BREAK SPACE
+    return out;
 }
 
 QString paymentMethodLabel(const Invoice& invoice)

@@ -27,10 +27,11 @@ BlockPtr PdfKit::divider(const QColor& color) { return rule(0.75, color); }
 BlockPtr PdfKit::totalsRow(const InvoicePdfContext& context, const QString& label,
                            const QString& value, bool bold, const QColor& color, double size)
 {
+    // The amount is measured first and never wraps; the label wraps in what is left.
+    // When the two do not fit side by side, the amount goes below its label.
     const PdfTextStyle style = text(context, size, bold, color);
-    return padding(EdgeInsets{0, 2, 0, 2},
-                   row({pdf::text(label, style), pdf::text(value, style, TextAlign::Right)},
-                       MainAxis::SpaceBetween));
+    return padding(EdgeInsets{0, 2, 0, 2}, besideOrBelow(wholeWords(label, style),
+                                                         fitLine(value, style, TextAlign::Right)));
 }
 
 QColor PdfKit::statusColor(PaymentStatus status)
@@ -55,8 +56,8 @@ BlockPtr PdfKit::paymentStatusBadge(const InvoicePdfContext& context)
     style.borderWidth = 1;
     style.radius = 3;
     style.padding = EdgeInsets::symmetric(8, 3);
-    return box(style, pdf::text(invoice_text::paymentStatusLabel(status).toUpper(),
-                                text(context, 8, true, color)));
+    return box(style, fitLine(invoice_text::paymentStatusLabel(status).toUpper(),
+                              text(context, 8, true, color)));
 }
 
 BlockPtr PdfKit::signaturesRow(const InvoicePdfContext& context)
@@ -70,7 +71,13 @@ BlockPtr PdfKit::signaturesRow(const InvoicePdfContext& context)
         lines.push_back(signatureLine(context, QStringLiteral("Technician Signature")));
     if (lines.empty())
         return empty();
-    return padding(EdgeInsets{0, 18, 0, 0}, row(std::move(lines), MainAxis::SpaceBetween));
+    // Side by side while both fit with room between them, else one above the other.
+    const BlockPtr placed = forWidth([lines](double width) -> BlockPtr {
+        if (lines.size() < 2 || width >= 2 * 140 + 16)
+            return row(lines, MainAxis::SpaceBetween);
+        return column({lines[0], vspace(12), lines[1]});
+    });
+    return padding(EdgeInsets{0, 18, 0, 0}, keepTogether(placed));
 }
 
 BlockPtr PdfKit::signatureLine(const InvoicePdfContext& context, const QString& label)

@@ -10,6 +10,8 @@ Constraints Constraints::deflated(double horizontal) const
     return {std::clamp(minWidth - horizontal, 0.0, max), max};
 }
 
+double Block::naturalWidth() const { return layout(Constraints::loose(kUnboundedWidth)).width; }
+
 double Constraints::constrain(double width) const
 {
     return std::clamp(width, minWidth, std::max(minWidth, maxWidth));

@@ -40,7 +40,14 @@ public:
     virtual Frame layout(const Constraints& constraints) const = 0;
     // Share of the free width in a row; 0 for blocks of their own width.
     virtual double flex() const { return 0; }
+    // The width the block takes when nothing narrows it: text on unwrapped lines, a row's
+    // children side by side. Layouts measure with it before they share out a width, so that
+    // amounts get the room they need instead of being wrapped.
+    virtual double naturalWidth() const;
 };
+
+// Wider than any page: the width a block is laid out at to find its natural width.
+inline constexpr double kUnboundedWidth = 1e7;
 
 using BlockPtr = std::shared_ptr<const Block>;
 

@@ -5,6 +5,8 @@
 
 #include <QImage>
 
+#include <functional>
+
 #include <optional>
 #include <vector>
 
@@ -41,6 +43,13 @@ BlockPtr text(const QString& text, const PdfTextStyle& style, TextAlign align = 
 BlockPtr textLine(const QString& text, const PdfTextStyle& style,
                   TextAlign align = TextAlign::Left);
 BlockPtr richText(std::vector<TextSpan> spans, TextAlign align = TextAlign::Left);
+// One line that never wraps and never runs over: when it is wider than the width, it is set
+// smaller until it fits. For amounts, quantities and numbers, which must never be split.
+BlockPtr fitLine(const QString& text, const PdfTextStyle& style, TextAlign align = TextAlign::Left);
+// A paragraph that wraps between words only: when a word is wider than the width, the whole
+// paragraph is set smaller so that it fits (a name is never split letter by letter).
+BlockPtr wholeWords(const QString& text, const PdfTextStyle& style,
+                    TextAlign align = TextAlign::Left);
 
 BlockPtr column(std::vector<BlockPtr> children, CrossAxis cross = CrossAxis::Start);
 // A row takes the full width unless `shrink`; flexible children share what the
@@ -48,6 +57,20 @@ BlockPtr column(std::vector<BlockPtr> children, CrossAxis cross = CrossAxis::Sta
 BlockPtr row(std::vector<BlockPtr> children, MainAxis main = MainAxis::Start,
              CrossAxis cross = CrossAxis::Start, bool shrink = false);
 BlockPtr flexible(BlockPtr child, double flex = 1);
+// The body followed by the tail, as one piece: a page never starts with the tail (a footer line
+// is never left alone on a page). Keep the body short: the last group of lines before the tail.
+BlockPtr withTail(BlockPtr body, BlockPtr tail);
+// The second block at the right of the first, at its own width, while the first keeps
+// `minFirst` points beside it (0: the first's own natural width, so that neither wraps);
+// otherwise the second below the first, placed by `belowAlign`. A label and its amount.
+BlockPtr besideOrBelow(BlockPtr first, BlockPtr second, double gap = 8, double minFirst = 0,
+                       TextAlign belowAlign = TextAlign::Right);
+// A block made for the width it is given: a layout that stacks on narrow paper.
+BlockPtr forWidth(std::function<BlockPtr(double width)> build);
+// The children side by side with `gap` between them, each an equal share of the width,
+// while every share is at least `minChildWidth`; otherwise stacked, `stackGap` apart.
+BlockPtr rowOrStack(std::vector<BlockPtr> children, double minChildWidth, double gap = 16,
+                    double stackGap = 8);
 
 BlockPtr padding(const EdgeInsets& insets, BlockPtr child);
 BlockPtr vspace(double height);
@@ -57,6 +80,10 @@ BlockPtr sized(std::optional<double> width, std::optional<double> height, BlockP
 // Places a child of its own width at the left, centre or right of the full width; the
 // page flow never cuts it.
 BlockPtr align(TextAlign where, BlockPtr child);
+// The child as one piece: the page flow moves it whole to the next page rather than cut it.
+BlockPtr keepTogether(BlockPtr child);
+// The child at the width it needs, but at least `width` (and at most the width there is).
+BlockPtr atLeastWide(double width, BlockPtr child);
 BlockPtr box(const BoxStyle& style, BlockPtr child = {});
 // A full-width horizontal line.
 BlockPtr rule(double thickness, const QColor& color);

@@ -13,6 +13,7 @@ public:
         frame.width = c.minWidth;
         return frame;
     }
+    double naturalWidth() const override { return 0; }
 };
 
 class PaddingBlock final : public Block {
@@ -31,6 +32,7 @@ public:
         frame.append(std::move(child), m_insets.left, m_insets.top, true);
         return frame;
     }
+    double naturalWidth() const override { return m_child->naturalWidth() + m_insets.horizontal(); }
 
 private:
     EdgeInsets m_insets;
@@ -55,14 +57,20 @@ public:
         }
         if (m_width) {
             frame.width = std::min(*m_width, c.maxWidth);
-            frame.breaks.clear(); // a sized box stays on one page
+            frame.keepTogether(); // a sized box stays on one page
         } else if (!m_child)
             frame.width = c.minWidth;
         if (m_height) {
             frame.height = *m_height;
-            frame.breaks.clear();
+            frame.keepTogether();
         }
         return frame;
+    }
+    double naturalWidth() const override
+    {
+        if (m_width)
+            return *m_width;
+        return m_child ? m_child->naturalWidth() : 0;
     }
 
 private:
@@ -92,6 +100,7 @@ public:
         frame.append(std::move(child), x, 0, false); // an aligned block stays on one page
         return frame;
     }
+    double naturalWidth() const override { return m_child->naturalWidth(); }
 
 private:
     TextAlign m_where;
@@ -143,6 +152,12 @@ public:
         }
         return frame;
     }
+    double naturalWidth() const override
+    {
+        if (m_style.width)
+            return *m_style.width;
+        return (m_child ? m_child->naturalWidth() : 0) + m_style.padding.horizontal();
+    }
 
 private:
     BoxStyle m_style;
@@ -168,13 +183,65 @@ public:
         frame.ops.push_back(std::move(op));
         return frame;
     }
+    double naturalWidth() const override { return 0; }
 
 private:
     double m_thickness;
     QColor m_color;
 };
 
+class KeepTogetherBlock final : public Block {
+public:
+    explicit KeepTogetherBlock(BlockPtr child)
+        : m_child(std::move(child))
+    {
+    }
+    Frame layout(const Constraints& c) const override
+    {
+        Frame frame = m_child->layout(c);
+        frame.keepTogether();
+        return frame;
+    }
+    double flex() const override { return m_child->flex(); }
+    double naturalWidth() const override { return m_child->naturalWidth(); }
+
+private:
+    BlockPtr m_child;
+};
+
+// As wide as the child needs, at least `width`, at most the width there is.
+class AtLeastWideBlock final : public Block {
+public:
+    AtLeastWideBlock(double width, BlockPtr child)
+        : m_width(width)
+        , m_child(std::move(child))
+    {
+    }
+    Frame layout(const Constraints& c) const override
+    {
+        const double width = std::min(c.maxWidth, std::max(m_width, m_child->naturalWidth()));
+        Frame frame = m_child->layout(Constraints::tight(width));
+        frame.width = width;
+        return frame;
+    }
+    double naturalWidth() const override { return std::max(m_width, m_child->naturalWidth()); }
+
+private:
+    double m_width;
+    BlockPtr m_child;
+};
+
 } // namespace
+
+BlockPtr keepTogether(BlockPtr child)
+{
+    return std::make_shared<KeepTogetherBlock>(child ? std::move(child) : empty());
+}
+
+BlockPtr atLeastWide(double width, BlockPtr child)
+{
+    return std::make_shared<AtLeastWideBlock>(width, child ? std::move(child) : empty());
+}
 
 BlockPtr empty()
 {

@@ -54,6 +54,15 @@ struct DrawOp {
     void translate(double dx, double dy);
 };
 
+// What the page flow draws again at the top of the next page when it cuts a frame between
+// `from` and `to`: a table's header above its continued rows.
+struct RepeatedHead {
+    double from = 0;
+    double to = 0;
+    double height = 0;
+    std::vector<DrawOp> ops; // in the frame's x, and y from 0 to height
+};
+
 // The result of laying out a block at a width: its size, what to draw, and the
 // heights at which the flow may cut it cleanly between pages.
 struct Frame {
@@ -61,11 +70,14 @@ struct Frame {
     double height = 0;
     std::vector<DrawOp> ops;
     std::vector<double> breaks; // ascending, strictly inside (0, height)
+    std::vector<RepeatedHead> heads;
 
-    // Moves the child's drawing into this frame at (dx, dy); keeps its breaks
-    // only when `keepBreaks` (a column stacks children, a row does not).
+    // Moves the child's drawing into this frame at (dx, dy); keeps its breaks and repeated
+    // heads only when `keepBreaks` (a column stacks children, a row does not).
     void append(Frame&& child, double dx, double dy, bool keepBreaks);
     void addBreak(double y);
+    // Makes the frame one piece that the flow never cuts.
+    void keepTogether();
 };
 
 } // namespace torv::pdf

@@ -4,7 +4,9 @@
 #include "features/invoice/pdf/layout/pdf_table.h"
 #include "features/invoice/pdf/pdf_kit.h"
 #include "features/invoice/pdf/templates/invoice_item_columns.h"
+#include "features/invoice/pdf/templates/invoice_layout_parts.h"
 #include "features/invoice/pdf/templates/invoice_notes.h"
+#include "features/invoice/pdf/templates/invoice_page_furniture.h"
 #include "features/invoice/pdf/templates/invoice_palette.h"
 #include "features/invoice/pdf/templates/invoice_totals_rows.h"
 
@@ -21,9 +23,15 @@ constexpr const char* kDatePattern = "MM/dd/yy";
 
 BlockPtr labelledItem(const InvoicePdfContext& ctx, const QString& label, const QString& value)
 {
-    return flexible(
-        richText({{label + QStringLiteral(": "), PdfKit::text(ctx, 8, true, palette::muted)},
-                  {value, PdfKit::text(ctx, 8.5)}}));
+    const PdfTextStyle labelStyle = PdfKit::text(ctx, 8, true, palette::muted);
+    const PdfTextStyle valueStyle = PdfKit::text(ctx, 8.5);
+    // On narrow paper the value goes under its label, set smaller rather than parted inside a
+    // number (a phone, an IMEI).
+    if (ctx.isNarrow())
+        return column(
+            {textLine(label + QStringLiteral(":"), labelStyle), wholeWords(value, valueStyle)},
+            CrossAxis::Stretch);
+    return richText({{label + QStringLiteral(": "), labelStyle}, {value, valueStyle}});
 }
 
 BlockPtr header(const InvoicePdfContext& ctx)
@@ -38,26 +46,31 @@ BlockPtr header(const InvoicePdfContext& ctx)
         left.push_back(hspace(8));
     }
     if (config.showBusinessInfo)
-        left.push_back(flexible(text(shop.businessName, PdfKit::text(ctx, 12, true))));
-    std::vector<BlockPtr> right{
-        text(config.invoiceTitle + QStringLiteral(" "), PdfKit::text(ctx, 11, true, ctx.accent()))};
+        left.push_back(flexible(wholeWords(shop.businessName, PdfKit::text(ctx, 12, true))));
+    std::vector<BlockPtr> right{fitLine(config.invoiceTitle + QStringLiteral(" "),
+                                        PdfKit::text(ctx, 11, true, ctx.accent()))};
     if (config.showInvoiceNumber)
-        right.push_back(text(invoice.invoiceNumber, PdfKit::text(ctx, 10, true)));
+        right.push_back(fitLine(invoice.invoiceNumber, PdfKit::text(ctx, 10, true)));
     if (config.showDates)
         right.push_back(
-            text(QStringLiteral("   ") +
-                     invoice_text::formatDate(invoice.invoiceDate, QLatin1String(kDatePattern)),
-                 PdfKit::text(ctx, 9, false, palette::muted)));
+            fitLine((ctx.isNarrow() ? QString() : QStringLiteral("   ")) +
+                        invoice_text::formatDate(invoice.invoiceDate, QLatin1String(kDatePattern)),
+                    PdfKit::text(ctx, 9, false, palette::muted)));
 
     std::vector<BlockPtr> children{
-        row({flexible(row(std::move(left), MainAxis::Start, CrossAxis::Center)),
-             row(std::move(right), MainAxis::Start, CrossAxis::Center, true)},
-            MainAxis::SpaceBetween, CrossAxis::Center),
+        // On narrow paper title, number and date go one under the other: side by side they
+        // would be set too small to read.
+        headerRow(row(std::move(left), MainAxis::Start, CrossAxis::Center),
+                  ctx.isNarrow() ? column(std::move(right), CrossAxis::Stretch)
+                                 : row(std::move(right), MainAxis::Start, CrossAxis::Center, true),
+                  120, CrossAxis::Center),
         vspace(3), rule(1, ctx.accent()), vspace(8)};
-    if (config.showBusinessInfo)
-        children.push_back(
-            text(joinNonBlank({shop.address, shop.phone, shop.email}, QStringLiteral("  |  ")),
-                 PdfKit::text(ctx, 7.5, false, palette::muted)));
+    if (config.showBusinessInfo) {
+        QStringList business{shop.address, shop.phone, shop.email};
+        business << shopIdentityLines(shop);
+        children.push_back(wholeWords(joinNonBlank(business, QStringLiteral("  |  ")),
+                                      PdfKit::text(ctx, 7.5, false, palette::muted)));
+    }
     children.push_back(vspace(8));
 
     std::vector<BlockPtr> items;
@@ -77,10 +90,16 @@ BlockPtr header(const InvoicePdfContext& ctx)
         items.push_back(
             labelledItem(ctx, QStringLiteral("Due"),
                          invoice_text::formatDate(*invoice.dueDate, QLatin1String(kDatePattern))));
+    if (!isBlank(invoice.referenceNumber))
+        items.push_back(
+            labelledItem(ctx, QStringLiteral("Ref"), invoice.referenceNumber.trimmed()));
+    // A gap between the items, so that one never runs into the next; one per line when the
+    // paper leaves them too little width side by side.
     if (!items.empty())
-        children.push_back(row(std::move(items)));
+        children.push_back(rowOrStack(std::move(items), 96, 14, 3));
     children.push_back(vspace(10));
-    return padding(EdgeInsets{20, 18, 20, 0}, column(std::move(children), CrossAxis::Stretch));
+    const double side = ctx.sidePadding(20);
+    return padding(EdgeInsets{side, 18, side, 0}, column(std::move(children), CrossAxis::Stretch));
 }
 
 BlockPtr itemsTable(const InvoicePdfContext& ctx)
@@ -92,7 +111,9 @@ BlockPtr itemsTable(const InvoicePdfContext& ctx)
     TableStyle style;
     style.cellPadding = EdgeInsets::symmetric(4, 3);
     style.betweenRows = {0.5, palette::faint};
-    return padding(EdgeInsets{20, 0, 20, 0},
+    fitInvoiceItemColumns(style, columns, headingStyle, 80);
+    const double side = ctx.sidePadding(20);
+    return padding(EdgeInsets{side, 0, side, 0},
                    table(invoiceItemFlex(columns, 4, 1.2),
                          invoiceItemHeadings(columns, headingStyle),
                          invoiceItemRows(ctx, columns, cellStyle, totalStyle), style));
@@ -116,34 +137,45 @@ BlockPtr closing(const InvoicePdfContext& ctx)
                                                Qt::black, 8.5));
     }
     std::vector<BlockPtr> children{
-        vspace(8), align(TextAlign::Right,
-                         sized(190, std::nullopt, column(std::move(totals), CrossAxis::Stretch)))};
+        vspace(8),
+        align(TextAlign::Right, atLeastWide(190, column(std::move(totals), CrossAxis::Stretch)))};
+    size_t lastGroup = 1;
     const PdfTextStyle small = PdfKit::text(ctx, 7.5, false, palette::muted);
     if (config.showPaymentInfo && invoice.paymentMethod) {
+        lastGroup = children.size();
         children.push_back(vspace(4));
-        children.push_back(
-            text(QStringLiteral("Paid via ") + invoice_text::paymentMethodLabel(invoice), small));
+        children.push_back(wholeWords(
+            QStringLiteral("Paid via ") + invoice_text::paymentMethodLabel(invoice), small));
     }
     QStringList notes;
     for (const InvoiceNote& n : invoiceShownNotes(ctx))
         notes << n.text;
     if (!notes.isEmpty()) {
+        lastGroup = children.size();
         children.push_back(vspace(8));
-        children.push_back(text(notes.join(QStringLiteral("   •   ")), small));
+        children.push_back(wholeWords(notes.join(QStringLiteral("   •   ")), small));
     }
-    children.push_back(PdfKit::signaturesRow(ctx));
+    std::vector<BlockPtr> tail{PdfKit::signaturesRow(ctx)};
     if (config.showQrCode) {
-        children.push_back(vspace(8));
-        children.push_back(PdfKit::qrBlock(ctx, 42));
+        tail.push_back(vspace(8));
+        tail.push_back(PdfKit::qrBlock(ctx, 42));
     }
     if (config.showFooter && !isBlank(config.footerText)) {
-        children.push_back(vspace(10));
-        children.push_back(text(config.footerText, PdfKit::text(ctx, 7.5, false, palette::light)));
+        tail.push_back(vspace(10));
+        tail.push_back(
+            wholeWords(config.footerText, PdfKit::text(ctx, 7.5, false, palette::light)));
     }
-    return padding(EdgeInsets{20, 0, 20, 18}, column(std::move(children)));
+    keepTailWithLast(children, lastGroup, std::move(tail));
+    const double side = ctx.sidePadding(20);
+    return padding(EdgeInsets{side, 0, side, 18}, column(std::move(children), CrossAxis::Stretch));
 }
 
 } // namespace
+
+pdf::PageFurniture CompactInvoiceTemplate::furniture(const InvoicePdfContext& context)
+{
+    return invoicePageFurniture(context, context.sidePadding(20));
+}
 
 std::vector<BlockPtr> CompactInvoiceTemplate::build(const InvoicePdfContext& context)
 {

@@ -2,6 +2,7 @@
 
 #include "features/invoice/pdf/invoice_pdf_context.h"
 #include "features/invoice/pdf/layout/pdf_block.h"
+#include "features/invoice/pdf/layout/pdf_page_flow.h"
 
 #include <vector>
 
@@ -11,6 +12,8 @@ namespace torv {
 class CompactInvoiceTemplate {
 public:
     static std::vector<pdf::BlockPtr> build(const InvoicePdfContext& context);
+    // The band with the invoice number and page number at the foot of every page.
+    static pdf::PageFurniture furniture(const InvoicePdfContext& context);
 };
 
 } // namespace torv

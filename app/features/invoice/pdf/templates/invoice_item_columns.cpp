@@ -51,12 +51,37 @@ std::vector<double> invoiceItemFlex(const std::vector<InvoiceItemColumn>& column
     return flex;
 }
 
+std::set<int> invoiceItemFitColumns(const std::vector<InvoiceItemColumn>& columns)
+{
+    std::set<int> fit;
+    for (size_t i = 0; i < columns.size(); ++i) {
+        if (columns[i].kind != InvoiceItemColumn::Kind::Description)
+            fit.insert(int(i));
+    }
+    return fit;
+}
+
+void fitInvoiceItemColumns(pdf::TableStyle& style, const std::vector<InvoiceItemColumn>& columns,
+                           const PdfTextStyle& labelStyle, double minDescription)
+{
+    style.fitColumns = invoiceItemFitColumns(columns);
+    style.stackedLabels.clear();
+    for (const InvoiceItemColumn& c : columns)
+        style.stackedLabels.push_back(pdf::fitLine(c.heading, labelStyle));
+    style.minFlexWidth = minDescription;
+    style.repeatHeader = true;
+}
+
 std::vector<BlockPtr> invoiceItemHeadings(const std::vector<InvoiceItemColumn>& columns,
                                           const PdfTextStyle& style)
 {
     std::vector<BlockPtr> headings;
-    for (const InvoiceItemColumn& c : columns)
-        headings.push_back(pdf::text(c.heading, style, c.align));
+    for (const InvoiceItemColumn& c : columns) {
+        if (c.kind == InvoiceItemColumn::Kind::Description)
+            headings.push_back(pdf::text(c.heading, style, c.align));
+        else
+            headings.push_back(pdf::fitLine(c.heading, style, c.align));
+    }
     return headings;
 }
 
@@ -69,8 +94,12 @@ std::vector<BlockPtr> invoiceItemCells(const InvoicePdfContext& context,
     std::vector<BlockPtr> cells;
     for (const InvoiceItemColumn& c : columns) {
         const bool isTotal = c.kind == InvoiceItemColumn::Kind::Total;
-        cells.push_back(pdf::text(invoiceItemCellText(context, item, c.kind),
-                                  isTotal ? totalStyle : cellStyle, c.align));
+        const QString text = invoiceItemCellText(context, item, c.kind);
+        const PdfTextStyle& style = isTotal ? totalStyle : cellStyle;
+        if (c.kind == InvoiceItemColumn::Kind::Description)
+            cells.push_back(pdf::wholeWords(text, style, c.align));
+        else
+            cells.push_back(pdf::fitLine(text, style, c.align));
     }
     return cells;
 }

@@ -2,6 +2,9 @@
 
 #include "features/invoice/pdf/invoice_pdf_context.h"
 #include "features/invoice/pdf/layout/pdf_blocks.h"
+#include "features/invoice/pdf/layout/pdf_table.h"
+
+#include <set>
 
 #include <vector>
 
@@ -23,10 +26,18 @@ QString invoiceItemCellText(const InvoicePdfContext& context, const InvoiceLineI
 // The flex factors: the description column `first`, every other column `others`.
 std::vector<double> invoiceItemFlex(const std::vector<InvoiceItemColumn>& columns, double first,
                                     double others);
+// The columns of amounts and quantities, which the table fits to their widest cell.
+std::set<int> invoiceItemFitColumns(const std::vector<InvoiceItemColumn>& columns);
+// The table style's sizing for the item columns: amounts fitted, the description given at
+// least `minDescription` points before the rows stack, the header repeated on every page.
+// `labelStyle` sets the headings printed beside the values when a row stacks them.
+void fitInvoiceItemColumns(pdf::TableStyle& style, const std::vector<InvoiceItemColumn>& columns,
+                           const pdf::PdfTextStyle& labelStyle, double minDescription = 96);
 // One heading cell per column, in `style`.
 std::vector<pdf::BlockPtr> invoiceItemHeadings(const std::vector<InvoiceItemColumn>& columns,
                                                const pdf::PdfTextStyle& style);
-// One cell per column for `item`: the line total in `totalStyle`, every other cell in `cellStyle`.
+// One cell per column for `item`: the line total in `totalStyle`, every other cell in
+// `cellStyle`. The description wraps; amounts and quantities are single lines that never break.
 std::vector<pdf::BlockPtr> invoiceItemCells(const InvoicePdfContext& context,
                                             const InvoiceLineItem& item,
                                             const std::vector<InvoiceItemColumn>& columns,

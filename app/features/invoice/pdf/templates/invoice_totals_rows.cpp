@@ -44,8 +44,8 @@ pdf::BlockPtr invoiceTotalsBox(const InvoicePdfContext& context, const QString& 
     }
     rows.push_back(vspace(6));
     rows.push_back(align(TextAlign::Right, PdfKit::paymentStatusBadge(context)));
-    return align(TextAlign::Right,
-                 sized(width, std::nullopt, column(std::move(rows), CrossAxis::Stretch)));
+    // Wider than `width` when an amount needs it, so that no amount is ever wrapped.
+    return align(TextAlign::Right, atLeastWide(width, column(std::move(rows), CrossAxis::Stretch)));
 }
 
 } // namespace torv

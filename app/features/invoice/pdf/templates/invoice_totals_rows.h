@@ -18,7 +18,8 @@ struct InvoiceAmountRow {
 std::vector<InvoiceAmountRow>
 invoiceAmountRows(const InvoicePdfContext& context,
                   const QString& additionalLabel = QStringLiteral("Additional charge"));
-// The totals column of the full-page templates, `width` points wide at the right: the amount
+// The totals column of the full-page templates at the right, `width` points wide or as wide as
+// its longest amount needs (within the page), kept on one page: the amount
 // rows, a rule, the total in the accent colour, the amount paid and the balance when payment
 // details show, then the payment status badge.
 pdf::BlockPtr invoiceTotalsBox(const InvoicePdfContext& context, const QString& totalLabel,

@@ -1,9 +1,12 @@
 #include "minimal_invoice_template.h"
 
 #include "features/invoice/pdf/invoice_text_rules.h"
+#include "features/invoice/pdf/layout/pdf_table.h"
 #include "features/invoice/pdf/pdf_kit.h"
 #include "features/invoice/pdf/templates/invoice_item_columns.h"
+#include "features/invoice/pdf/templates/invoice_layout_parts.h"
 #include "features/invoice/pdf/templates/invoice_notes.h"
+#include "features/invoice/pdf/templates/invoice_page_furniture.h"
 #include "features/invoice/pdf/templates/invoice_palette.h"
 #include "features/invoice/pdf/templates/invoice_totals_rows.h"
 
@@ -20,13 +23,13 @@ constexpr const char* kDatePattern = "MMM d, yyyy";
 BlockPtr partyBlock(const InvoicePdfContext& ctx, const QString& label, const QStringList& lines)
 {
     std::vector<BlockPtr> children{
-        text(label.toUpper(), PdfKit::text(ctx, 7.5, true, palette::light)), vspace(3)};
+        wholeWords(label.toUpper(), PdfKit::text(ctx, 7.5, true, palette::light)), vspace(3)};
     const PdfTextStyle lineStyle = PdfKit::text(ctx, 9.5);
     for (const QString& line : lines) {
         if (!isBlank(line))
-            children.push_back(text(line, lineStyle));
+            children.push_back(wholeWords(line, lineStyle));
     }
-    return flexible(column(std::move(children)));
+    return column(std::move(children));
 }
 
 BlockPtr header(const InvoicePdfContext& ctx)
@@ -43,35 +46,39 @@ BlockPtr header(const InvoicePdfContext& ctx)
         left.push_back(vspace(6));
     }
     if (config.showBusinessInfo) {
-        left.push_back(text(shop.businessName, PdfKit::text(ctx, 13, true)));
+        left.push_back(wholeWords(shop.businessName, PdfKit::text(ctx, 13, true)));
         if (!isBlank(shop.address))
-            left.push_back(text(shop.address, grey));
+            left.push_back(wholeWords(shop.address, grey));
         const QString contact =
             invoice_text::joinNonBlank({shop.phone, shop.email}, QStringLiteral("   "));
         if (!contact.isEmpty())
-            left.push_back(text(contact, grey));
+            left.push_back(wholeWords(contact, grey));
+        for (const QString& line : shopIdentityLines(shop))
+            left.push_back(wholeWords(line, grey));
     }
     std::vector<BlockPtr> right{
-        text(config.invoiceTitle, PdfKit::text(ctx, 20, true, ctx.accent()), TextAlign::Right)};
+        fitLine(config.invoiceTitle, PdfKit::text(ctx, 20, true, ctx.accent()), TextAlign::Right)};
     if (config.showInvoiceNumber)
-        right.push_back(text(invoice.invoiceNumber, PdfKit::text(ctx, 9, false, palette::secondary),
-                             TextAlign::Right));
+        right.push_back(fitLine(invoice.invoiceNumber,
+                                PdfKit::text(ctx, 9, false, palette::secondary), TextAlign::Right));
+    if (const QString ref = invoiceReferenceText(invoice, QStringLiteral("Ref ")); !ref.isEmpty())
+        right.push_back(
+            fitLine(ref, PdfKit::text(ctx, 9, false, palette::secondary), TextAlign::Right));
     if (config.showDates) {
         right.push_back(vspace(3));
         right.push_back(
-            text(invoice_text::formatDate(invoice.invoiceDate, QLatin1String(kDatePattern)), muted,
-                 TextAlign::Right));
+            wholeWords(invoice_text::formatDate(invoice.invoiceDate, QLatin1String(kDatePattern)),
+                       muted, TextAlign::Right));
         if (invoice.dueDate)
-            right.push_back(
-                text(QStringLiteral("Due ") +
-                         invoice_text::formatDate(*invoice.dueDate, QLatin1String(kDatePattern)),
-                     muted, TextAlign::Right));
+            right.push_back(wholeWords(
+                QStringLiteral("Due ") +
+                    invoice_text::formatDate(*invoice.dueDate, QLatin1String(kDatePattern)),
+                muted, TextAlign::Right));
     }
 
     std::vector<BlockPtr> children{
-        row({flexible(column(std::move(left))), column(std::move(right), CrossAxis::End)},
-            MainAxis::SpaceBetween),
-        vspace(10), rule(1.4, ctx.accent()), vspace(18)};
+        headerRow(column(std::move(left)), column(std::move(right), CrossAxis::End)), vspace(10),
+        rule(1.4, ctx.accent()), vspace(18)};
 
     std::vector<BlockPtr> parties;
     if (ctx.printsCustomer()) {
@@ -87,34 +94,31 @@ BlockPtr header(const InvoicePdfContext& ctx)
              isBlank(d.imei) ? QString() : QStringLiteral("IMEI/SN ") + d.imei, d.problem}));
     }
     if (!parties.empty()) {
-        children.push_back(row(std::move(parties)));
+        children.push_back(rowOrStack(std::move(parties), 130, 16, 10));
         children.push_back(vspace(18));
     }
-    return padding(EdgeInsets{30, 30, 30, 0}, column(std::move(children), CrossAxis::Stretch));
+    const double side = ctx.sidePadding(30);
+    return padding(EdgeInsets{side, side, side, 0},
+                   column(std::move(children), CrossAxis::Stretch));
 }
 
+// A list rather than a grid: no fills, a rule under the headings, air between the lines.
 BlockPtr itemsList(const InvoicePdfContext& ctx)
 {
     const std::vector<InvoiceItemColumn> columns = invoiceItemColumns(ctx.config());
-    const std::vector<double> flex = invoiceItemFlex(columns, 4, 1);
     const PdfTextStyle headingStyle = PdfKit::text(ctx, 7.5, true, palette::light);
     const PdfTextStyle cellStyle = PdfKit::text(ctx, 9.5);
     const PdfTextStyle totalStyle = PdfKit::text(ctx, 9.5, false, Qt::black, true);
-
-    auto line = [&](const std::vector<BlockPtr>& cells) {
-        std::vector<BlockPtr> kids;
-        for (size_t i = 0; i < cells.size(); ++i)
-            kids.push_back(flexible(cells[i], flex[i]));
-        return row(std::move(kids));
-    };
-    std::vector<BlockPtr> children{line(invoiceItemHeadings(columns, headingStyle)), vspace(4),
-                                   rule(0.75, palette::hairline)};
-    for (const InvoiceLineItem& item : ctx.validItems()) {
-        const std::vector<BlockPtr> cells =
-            invoiceItemCells(ctx, item, columns, cellStyle, totalStyle);
-        children.push_back(padding(EdgeInsets{0, 6, 0, 6}, line(cells)));
-    }
-    return padding(EdgeInsets{30, 0, 30, 0}, column(std::move(children), CrossAxis::Stretch));
+    TableStyle style;
+    // A little room beside each cell, so that amounts in neighbouring columns never touch.
+    style.cellPadding = EdgeInsets{3, 6, 3, 6};
+    style.headerPadding = EdgeInsets{3, 0, 3, 4};
+    style.belowHeader = {0.75, palette::hairline};
+    fitInvoiceItemColumns(style, columns, headingStyle);
+    const double side = ctx.sidePadding(30);
+    return padding(EdgeInsets{side, 0, side, 0},
+                   table(invoiceItemFlex(columns, 4, 1), invoiceItemHeadings(columns, headingStyle),
+                         invoiceItemRows(ctx, columns, cellStyle, totalStyle), style));
 }
 
 BlockPtr closing(const InvoicePdfContext& ctx)
@@ -137,10 +141,12 @@ BlockPtr closing(const InvoicePdfContext& ctx)
                                                ctx.money(ctx.totals().remainingBalance), true,
                                                Qt::black, 9.5));
     }
-    std::vector<BlockPtr> children{
-        vspace(8), PdfKit::divider(), vspace(10),
-        align(TextAlign::Right,
-              sized(210, std::nullopt, column(std::move(totals), CrossAxis::Stretch)))};
+    // The divider and the totals stay together: a total is never parted from its rows.
+    std::vector<BlockPtr> children{keepTogether(column(
+        {vspace(8), PdfKit::divider(), vspace(10),
+         align(TextAlign::Right, atLeastWide(210, column(std::move(totals), CrossAxis::Stretch)))},
+        CrossAxis::Stretch))};
+    size_t lastGroup = 0;
 
     const std::vector<InvoiceNote> notes = invoiceShownNotes(ctx);
     if (!notes.empty()) {
@@ -149,24 +155,34 @@ BlockPtr closing(const InvoicePdfContext& ctx)
         children.push_back(vspace(8));
     }
     for (const InvoiceNote& n : notes) {
-        children.push_back(text(n.text, PdfKit::text(ctx, 8.5, false, palette::muted)));
+        lastGroup = children.size();
+        children.push_back(wholeWords(n.text, PdfKit::text(ctx, 8.5, false, palette::muted)));
         children.push_back(vspace(5));
     }
-    children.push_back(PdfKit::signaturesRow(ctx));
+    std::vector<BlockPtr> tail{PdfKit::signaturesRow(ctx)};
     if (config.showQrCode) {
-        children.push_back(vspace(16));
-        children.push_back(PdfKit::qrBlock(ctx, 50));
+        tail.push_back(vspace(16));
+        tail.push_back(PdfKit::qrBlock(ctx, 50));
     }
     if (config.showFooter && !isBlank(config.footerText)) {
-        children.push_back(vspace(22));
-        children.push_back(align(
-            TextAlign::Center, text(config.footerText, PdfKit::text(ctx, 8, false, palette::light),
-                                    TextAlign::Center)));
+        tail.push_back(vspace(22));
+        tail.push_back(
+            align(TextAlign::Center,
+                  wholeWords(config.footerText, PdfKit::text(ctx, 8, false, palette::light),
+                             TextAlign::Center)));
     }
-    return padding(EdgeInsets{30, 0, 30, 30}, column(std::move(children)));
+    keepTailWithLast(children, lastGroup, std::move(tail));
+    const double side = ctx.sidePadding(30);
+    return padding(EdgeInsets{side, 0, side, side},
+                   column(std::move(children), CrossAxis::Stretch));
 }
 
 } // namespace
+
+pdf::PageFurniture MinimalInvoiceTemplate::furniture(const InvoicePdfContext& context)
+{
+    return invoicePageFurniture(context, context.sidePadding(30));
+}
 
 std::vector<BlockPtr> MinimalInvoiceTemplate::build(const InvoicePdfContext& context)
 {

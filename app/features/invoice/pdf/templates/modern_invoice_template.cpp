@@ -4,7 +4,9 @@
 #include "features/invoice/pdf/layout/pdf_table.h"
 #include "features/invoice/pdf/pdf_kit.h"
 #include "features/invoice/pdf/templates/invoice_item_columns.h"
+#include "features/invoice/pdf/templates/invoice_layout_parts.h"
 #include "features/invoice/pdf/templates/invoice_notes.h"
+#include "features/invoice/pdf/templates/invoice_page_furniture.h"
 #include "features/invoice/pdf/templates/invoice_palette.h"
 #include "features/invoice/pdf/templates/invoice_totals_rows.h"
 
@@ -32,51 +34,57 @@ BlockPtr headerBand(const InvoicePdfContext& ctx)
     }
     if (config.showBusinessInfo) {
         const QString name = shop.businessName.isEmpty() ? QStringLiteral(" ") : shop.businessName;
-        left.push_back(text(name, PdfKit::text(ctx, 16, true, palette::white)));
+        left.push_back(wholeWords(name, PdfKit::text(ctx, 16, true, palette::white)));
         if (!isBlank(shop.address))
-            left.push_back(text(shop.address, small));
+            left.push_back(wholeWords(shop.address, small));
         const QString contact =
             invoice_text::joinNonBlank({shop.phone, shop.email}, QStringLiteral("  •  "));
         if (!contact.isEmpty())
-            left.push_back(text(contact, small));
+            left.push_back(wholeWords(contact, small));
+        for (const QString& line : shopIdentityLines(shop))
+            left.push_back(wholeWords(line, small));
     }
 
-    std::vector<BlockPtr> right{
-        text(config.invoiceTitle, PdfKit::text(ctx, 22, true, palette::white), TextAlign::Right)};
+    std::vector<BlockPtr> right{fitLine(
+        config.invoiceTitle, PdfKit::text(ctx, 22, true, palette::white), TextAlign::Right)};
     if (config.showInvoiceNumber)
-        right.push_back(text(invoice.invoiceNumber, PdfKit::text(ctx, 10, false, palette::white),
-                             TextAlign::Right));
+        right.push_back(fitLine(invoice.invoiceNumber, PdfKit::text(ctx, 10, false, palette::white),
+                                TextAlign::Right));
+    if (const QString ref = invoiceReferenceText(invoice, QStringLiteral("Ref: ")); !ref.isEmpty())
+        right.push_back(fitLine(ref, small, TextAlign::Right));
     if (config.showDates) {
         right.push_back(vspace(4));
-        right.push_back(
-            text(QStringLiteral("Date: ") +
-                     invoice_text::formatDate(invoice.invoiceDate, QLatin1String(kDatePattern)),
-                 small, TextAlign::Right));
+        right.push_back(wholeWords(
+            QStringLiteral("Date: ") +
+                invoice_text::formatDate(invoice.invoiceDate, QLatin1String(kDatePattern)),
+            small, TextAlign::Right));
         if (invoice.dueDate)
-            right.push_back(
-                text(QStringLiteral("Due: ") +
-                         invoice_text::formatDate(*invoice.dueDate, QLatin1String(kDatePattern)),
-                     small, TextAlign::Right));
+            right.push_back(wholeWords(
+                QStringLiteral("Due: ") +
+                    invoice_text::formatDate(*invoice.dueDate, QLatin1String(kDatePattern)),
+                small, TextAlign::Right));
     }
 
+    // On narrow paper the band keeps its colour but gives up most of its padding, and the
+    // title block goes below the shop.
     BoxStyle band;
     band.fill = ctx.accent();
-    band.padding = EdgeInsets{26, 22, 26, 22};
-    return box(band,
-               row({flexible(column(std::move(left))), column(std::move(right), CrossAxis::End)},
-                   MainAxis::SpaceBetween));
+    const double side = ctx.sidePadding(26);
+    const double vertical = ctx.isNarrow() ? 10 : 22;
+    band.padding = EdgeInsets{side, vertical, side, vertical};
+    return box(band, headerRow(column(std::move(left)), column(std::move(right), CrossAxis::End)));
 }
 
 BlockPtr partyBlock(const InvoicePdfContext& ctx, const QString& heading, const QStringList& lines)
 {
-    std::vector<BlockPtr> children{text(heading, PdfKit::text(ctx, 8, true, ctx.accent())),
+    std::vector<BlockPtr> children{wholeWords(heading, PdfKit::text(ctx, 8, true, ctx.accent())),
                                    vspace(3)};
     const PdfTextStyle lineStyle = PdfKit::text(ctx, 9.5, false, palette::body);
     for (const QString& line : lines) {
         if (!isBlank(line))
-            children.push_back(text(line, lineStyle));
+            children.push_back(wholeWords(line, lineStyle));
     }
-    return flexible(padding(EdgeInsets{0, 0, 16, 0}, column(std::move(children))));
+    return column(std::move(children));
 }
 
 BlockPtr partiesRow(const InvoicePdfContext& ctx)
@@ -101,7 +109,9 @@ BlockPtr partiesRow(const InvoicePdfContext& ctx)
     }
     if (blocks.empty())
         return empty();
-    return padding(EdgeInsets{26, 18, 26, 0}, row(std::move(blocks)));
+    // A single block takes the full width; two share it, or stack when the paper is narrow.
+    const double side = ctx.sidePadding(26);
+    return padding(EdgeInsets{side, 18, side, 0}, rowOrStack(std::move(blocks), 130, 16, 10));
 }
 
 BlockPtr itemsTable(const InvoicePdfContext& ctx)
@@ -114,7 +124,9 @@ BlockPtr itemsTable(const InvoicePdfContext& ctx)
     style.cellPadding = EdgeInsets::all(6);
     style.headerFill = ctx.accent();
     style.rowFills = {palette::white, palette::stripe};
-    return padding(EdgeInsets{26, 0, 26, 0},
+    fitInvoiceItemColumns(style, columns, PdfKit::text(ctx, 7.5, true, palette::secondary));
+    const double side = ctx.sidePadding(26);
+    return padding(EdgeInsets{side, 0, side, 0},
                    table(invoiceItemFlex(columns, 4, 1.2),
                          invoiceItemHeadings(columns, headingStyle),
                          invoiceItemRows(ctx, columns, cellStyle, totalStyle), style));
@@ -126,38 +138,48 @@ BlockPtr closing(const InvoicePdfContext& ctx)
     const Invoice& invoice = ctx.invoice();
     std::vector<BlockPtr> children{
         invoiceTotalsBox(ctx, QStringLiteral("TOTAL"), QStringLiteral("Balance due"), 220)};
+    size_t lastGroup = 0; // where the last group before the tail starts
     const QString method = invoice_text::paymentMethodLabel(invoice);
     if (config.showPaymentInfo && invoice.paymentMethod) {
+        lastGroup = children.size();
         children.push_back(vspace(10));
-        children.push_back(text(QStringLiteral("Payment method: ") + method,
-                                PdfKit::text(ctx, 9, false, palette::secondary)));
+        children.push_back(wholeWords(QStringLiteral("Payment method: ") + method,
+                                      PdfKit::text(ctx, 9, false, palette::secondary)));
     }
     const std::vector<InvoiceNote> notes = invoiceShownNotes(ctx);
     if (!notes.empty())
         children.push_back(vspace(14));
     for (const InvoiceNote& n : notes) {
-        children.push_back(text(n.label, PdfKit::text(ctx, 8, true, palette::secondary)));
-        children.push_back(text(n.text, PdfKit::text(ctx, 9, false, palette::note)));
+        lastGroup = children.size();
+        children.push_back(wholeWords(n.label, PdfKit::text(ctx, 8, true, palette::secondary)));
+        children.push_back(wholeWords(n.text, PdfKit::text(ctx, 9, false, palette::note)));
         children.push_back(vspace(6));
     }
-    children.push_back(PdfKit::signaturesRow(ctx));
+    std::vector<BlockPtr> tail{PdfKit::signaturesRow(ctx)};
     if (config.showQrCode) {
-        children.push_back(vspace(14));
-        children.push_back(PdfKit::qrBlock(ctx));
+        tail.push_back(vspace(14));
+        tail.push_back(PdfKit::qrBlock(ctx));
     }
     if (config.showFooter && !isBlank(config.footerText)) {
-        children.push_back(vspace(18));
-        children.push_back(PdfKit::divider());
-        children.push_back(vspace(6));
-        children.push_back(
+        tail.push_back(vspace(18));
+        tail.push_back(PdfKit::divider());
+        tail.push_back(vspace(6));
+        tail.push_back(
             align(TextAlign::Center,
-                  text(config.footerText, PdfKit::text(ctx, 8.5, false, palette::muted),
-                       TextAlign::Center)));
+                  wholeWords(config.footerText, PdfKit::text(ctx, 8.5, false, palette::muted),
+                             TextAlign::Center)));
     }
-    return padding(EdgeInsets{26, 12, 26, 26}, column(std::move(children)));
+    keepTailWithLast(children, lastGroup, std::move(tail));
+    const double side = ctx.sidePadding(26);
+    return padding(EdgeInsets{side, 12, side, 26}, column(std::move(children)));
 }
 
 } // namespace
+
+pdf::PageFurniture ModernInvoiceTemplate::furniture(const InvoicePdfContext& context)
+{
+    return invoicePageFurniture(context, context.sidePadding(26));
+}
 
 std::vector<BlockPtr> ModernInvoiceTemplate::build(const InvoicePdfContext& context)
 {

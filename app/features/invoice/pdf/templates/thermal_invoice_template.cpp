@@ -2,7 +2,9 @@
 
 #include "features/invoice/pdf/invoice_text_rules.h"
 #include "features/invoice/pdf/pdf_kit.h"
+#include "features/invoice/pdf/templates/invoice_layout_parts.h"
 #include "features/invoice/pdf/templates/invoice_notes.h"
+#include "features/invoice/pdf/templates/invoice_page_furniture.h"
 #include "features/invoice/pdf/templates/invoice_palette.h"
 #include "features/invoice/pdf/templates/invoice_totals_rows.h"
 
@@ -45,30 +47,42 @@ double paperWidthMm(const PaperSizeConfig& paper)
 BlockPtr separator(const InvoicePdfContext& ctx)
 {
     const int count = thermalSeparatorLength(ctx.config().paper);
+    // Set smaller rather than run past the edge of paper narrower than its dashes.
     return padding(EdgeInsets{0, 3, 0, 3},
-                   textLine(QString(count, u'-'), receipt(ctx, 7, false, palette::light)));
+                   fitLine(QString(count, u'-'), receipt(ctx, 7, false, palette::light)));
 }
 
-BlockPtr keyValue(const InvoicePdfContext& ctx, const QString& key, const QString& value)
+// A label at the left and an amount at the right; the amount below the label when the two do
+// not fit side by side on the roll.
+BlockPtr amountLine(BlockPtr left, BlockPtr amount)
+{
+    return besideOrBelow(std::move(left), std::move(amount), 6);
+}
+
+// A number (the invoice number, a date) is set on one line that never breaks; other values wrap.
+BlockPtr keyValue(const InvoicePdfContext& ctx, const QString& key, const QString& value,
+                  bool number = false)
 {
     if (isBlank(value))
         return empty();
+    const PdfTextStyle valueStyle = receipt(ctx, 7.5, true);
+    BlockPtr shown = number ? fitLine(value, valueStyle, TextAlign::Right)
+                            : wholeWords(value, valueStyle, TextAlign::Right);
     return padding(EdgeInsets{0, 1, 0, 1},
-                   row({text(key, receipt(ctx, 7.5)), hspace(6),
-                        flexible(text(value, receipt(ctx, 7.5, true), TextAlign::Right))}));
+                   amountLine(textLine(key, receipt(ctx, 7.5)), std::move(shown)));
 }
 
 BlockPtr centred(const QString& line, const PdfTextStyle& style)
 {
-    return text(line, style, TextAlign::Center);
+    return wholeWords(line, style, TextAlign::Center);
 }
 
 BlockPtr totalsRow(const InvoicePdfContext& ctx, const QString& label, const QString& amount,
                    double size = 7.5, bool bold = false)
 {
     const PdfTextStyle style = receipt(ctx, size, bold);
-    return padding(EdgeInsets{0, 1, 0, 1}, row({text(label, style), hspace(6),
-                                                flexible(text(amount, style, TextAlign::Right))}));
+    return padding(EdgeInsets{0, 1, 0, 1},
+                   amountLine(wholeWords(label, style), fitLine(amount, style, TextAlign::Right)));
 }
 
 BlockPtr head(const InvoicePdfContext& ctx)
@@ -88,17 +102,22 @@ BlockPtr head(const InvoicePdfContext& ctx)
             children.push_back(centred(shop.address, receipt(ctx, 7.5)));
         if (!isBlank(shop.phone))
             children.push_back(centred(shop.phone, receipt(ctx, 7.5)));
+        for (const QString& line : shopIdentityLines(shop))
+            children.push_back(centred(line, receipt(ctx, 7.5)));
     }
     children.push_back(vspace(6));
-    children.push_back(centred(config.invoiceTitle, receipt(ctx, 11, true)));
+    children.push_back(align(TextAlign::Center, fitLine(config.invoiceTitle, receipt(ctx, 11, true),
+                                                        TextAlign::Center)));
     children.push_back(vspace(4));
     children.push_back(separator(ctx));
     if (config.showInvoiceNumber)
-        children.push_back(keyValue(ctx, QStringLiteral("No."), invoice.invoiceNumber));
+        children.push_back(keyValue(ctx, QStringLiteral("No."), invoice.invoiceNumber, true));
+    children.push_back(
+        keyValue(ctx, QStringLiteral("Ref."), invoice.referenceNumber.trimmed(), true));
     if (config.showDates)
         children.push_back(keyValue(
             ctx, QStringLiteral("Date"),
-            invoice_text::formatDate(invoice.invoiceDate, QLatin1String(kDateTimePattern))));
+            invoice_text::formatDate(invoice.invoiceDate, QLatin1String(kDateTimePattern)), true));
     if (config.showCustomerFields) {
         children.push_back(keyValue(ctx, QStringLiteral("Customer"), invoice.customer.name));
         children.push_back(keyValue(ctx, QStringLiteral("Phone"), invoice.customer.phone));
@@ -122,21 +141,23 @@ BlockPtr items(const InvoicePdfContext& ctx)
     std::vector<BlockPtr> children;
     for (const InvoiceLineItem& item : ctx.validItems()) {
         children.push_back(vspace(3));
-        children.push_back(text(item.description, receipt(ctx, 8, true)));
-        children.push_back(row(
-            {text(invoice_text::quantityText(item.quantity) + QStringLiteral(" x ") +
-                      ctx.money(item.unitPrice),
-                  receipt(ctx, 7.5)),
-             hspace(6),
-             flexible(text(ctx.money(item.lineTotal()), receipt(ctx, 8, true), TextAlign::Right))},
-            MainAxis::Start, CrossAxis::End));
+        // One item is one piece: its amounts never start a page without its description.
+        const BlockPtr description = wholeWords(item.description, receipt(ctx, 8, true));
+        std::vector<BlockPtr> lines{amountLine(
+            fitLine(invoice_text::quantityText(item.quantity) + QStringLiteral(" x ") +
+                        ctx.money(item.unitPrice),
+                    receipt(ctx, 7.5)),
+            fitLine(ctx.money(item.lineTotal()), receipt(ctx, 8, true), TextAlign::Right))};
         if (config.showLineDiscountColumn && item.discountKind != DiscountKind::None)
-            children.push_back(
-                text(QStringLiteral("  Disc: -") + ctx.money(item.lineDiscountAmount()),
-                     receipt(ctx, 7)));
+            lines.push_back(
+                fitLine(QStringLiteral("  Disc: -") + ctx.money(item.lineDiscountAmount()),
+                        receipt(ctx, 7)));
         if (config.showLineTaxColumn && item.taxPercent > 0)
-            children.push_back(
-                text(QStringLiteral("  Tax: ") + ctx.money(item.lineTaxAmount()), receipt(ctx, 7)));
+            lines.push_back(fitLine(QStringLiteral("  Tax: ") + ctx.money(item.lineTaxAmount()),
+                                    receipt(ctx, 7)));
+        children.push_back(withTail(
+            description,
+            lines.size() == 1 ? lines.front() : column(std::move(lines), CrossAxis::Stretch)));
     }
     return padding(EdgeInsets{8, 0, 8, 0}, column(std::move(children), CrossAxis::Stretch));
 }
@@ -148,57 +169,62 @@ BlockPtr signatureSpace(const InvoicePdfContext& ctx, const QString& caption)
     line.borderColor = Qt::black;
     line.borderWidth = 0.75;
     line.bottomBorderOnly = true;
-    return column({box(line), text(caption, receipt(ctx, 7))}, CrossAxis::Stretch);
+    return column({box(line), wholeWords(caption, receipt(ctx, 7))}, CrossAxis::Stretch);
 }
 
 BlockPtr closing(const InvoicePdfContext& ctx)
 {
     const InvoiceTemplateConfig& config = ctx.config();
     const Invoice& invoice = ctx.invoice();
-    std::vector<BlockPtr> children{separator(ctx)};
+    // The totals are one piece from the separator to the payment status.
+    std::vector<BlockPtr> totals{separator(ctx)};
     for (const InvoiceAmountRow& r : invoiceAmountRows(ctx, QStringLiteral("Additional")))
-        children.push_back(totalsRow(ctx, r.label, r.value));
-    children.push_back(
+        totals.push_back(totalsRow(ctx, r.label, r.value));
+    totals.push_back(
         totalsRow(ctx, QStringLiteral("TOTAL"), ctx.money(ctx.totals().total), 10, true));
     if (config.showPaymentInfo) {
-        children.push_back(totalsRow(ctx, QStringLiteral("Paid"), ctx.money(invoice.amountPaid)));
+        totals.push_back(totalsRow(ctx, QStringLiteral("Paid"), ctx.money(invoice.amountPaid)));
         if (config.showBalance)
-            children.push_back(totalsRow(ctx, QStringLiteral("Balance"),
-                                         ctx.money(ctx.totals().remainingBalance), 7.5, true));
+            totals.push_back(totalsRow(ctx, QStringLiteral("Balance"),
+                                       ctx.money(ctx.totals().remainingBalance), 7.5, true));
         if (invoice.paymentMethod)
-            children.push_back(keyValue(ctx, QStringLiteral("Paid via"),
-                                        invoice_text::paymentMethodLabel(invoice)));
+            totals.push_back(keyValue(ctx, QStringLiteral("Paid via"),
+                                      invoice_text::paymentMethodLabel(invoice)));
     }
-    children.push_back(vspace(4));
-    children.push_back(
-        centred(invoice_text::paymentStatusLabel(ctx.totals().paymentStatus).toUpper(),
-                receipt(ctx, 8.5, true)));
+    totals.push_back(vspace(4));
+    totals.push_back(centred(invoice_text::paymentStatusLabel(ctx.totals().paymentStatus).toUpper(),
+                             receipt(ctx, 8.5, true)));
+    std::vector<BlockPtr> children{keepTogether(column(std::move(totals), CrossAxis::Stretch))};
+    size_t lastGroup = 0;
 
     const std::vector<InvoiceNote> notes = invoiceShownNotes(ctx);
     if (!notes.empty())
         children.push_back(vspace(6));
     for (const InvoiceNote& n : notes) {
+        lastGroup = children.size();
         children.push_back(centred(n.text, receipt(ctx, 7)));
         children.push_back(vspace(3));
     }
+    std::vector<BlockPtr> tail;
     if (config.showSignatures &&
         (invoice.showCustomerSignature || invoice.showTechnicianSignature)) {
-        children.push_back(vspace(14));
+        tail.push_back(vspace(14));
         if (invoice.showCustomerSignature) {
-            children.push_back(signatureSpace(ctx, QStringLiteral("Customer Signature")));
-            children.push_back(vspace(8));
+            tail.push_back(signatureSpace(ctx, QStringLiteral("Customer Signature")));
+            tail.push_back(vspace(8));
         }
         if (invoice.showTechnicianSignature)
-            children.push_back(signatureSpace(ctx, QStringLiteral("Technician Signature")));
+            tail.push_back(signatureSpace(ctx, QStringLiteral("Technician Signature")));
     }
     if (config.showQrCode) {
-        children.push_back(vspace(10));
-        children.push_back(align(TextAlign::Center, PdfKit::qrBlock(ctx, 46)));
+        tail.push_back(vspace(10));
+        tail.push_back(align(TextAlign::Center, PdfKit::qrBlock(ctx, 46)));
     }
     if (config.showFooter && !isBlank(config.footerText)) {
-        children.push_back(vspace(8));
-        children.push_back(centred(config.footerText, receipt(ctx, 7.5)));
+        tail.push_back(vspace(8));
+        tail.push_back(centred(config.footerText, receipt(ctx, 7.5)));
     }
+    keepTailWithLast(children, lastGroup, std::move(tail));
     return padding(EdgeInsets{8, 0, 8, 10}, column(std::move(children), CrossAxis::Stretch));
 }
 
@@ -207,6 +233,12 @@ BlockPtr closing(const InvoicePdfContext& ctx)
 int thermalSeparatorLength(const PaperSizeConfig& paper)
 {
     return int(std::lround(std::clamp(paperWidthMm(paper) / 1.8, 24.0, 60.0)));
+}
+
+// A receipt the roll cannot hold in one piece is numbered like an invoice.
+pdf::PageFurniture ThermalInvoiceTemplate::furniture(const InvoicePdfContext& context)
+{
+    return invoicePageFurniture(context, 8);
 }
 
 std::vector<BlockPtr> ThermalInvoiceTemplate::build(const InvoicePdfContext& context)

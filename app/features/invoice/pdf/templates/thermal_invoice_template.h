@@ -2,6 +2,7 @@
 
 #include "features/invoice/pdf/invoice_pdf_context.h"
 #include "features/invoice/pdf/layout/pdf_block.h"
+#include "features/invoice/pdf/layout/pdf_page_flow.h"
 
 #include <vector>
 
@@ -15,6 +16,7 @@ int thermalSeparatorLength(const PaperSizeConfig& paper);
 class ThermalInvoiceTemplate {
 public:
     static std::vector<pdf::BlockPtr> build(const InvoicePdfContext& context);
+    static pdf::PageFurniture furniture(const InvoicePdfContext& context);
 };
 
 } // namespace torv
