@@ -47,9 +47,11 @@ TorvaneApp::TorvaneApp(AppState& state, QWidget* parent)
     ThemeModeNotifier& themeMode = state.themeMode();
     ThemeRuntime::instance().apply(TorvTheme::forMode(themeMode.mode()));
     // Made now, not on first use: the reachability follows every request from the start, and
-    // steps an earlier run could not deliver go out as soon as the user is signed in.
+    // steps and coach messages an earlier run could not deliver go out as soon as the user
+    // is signed in.
     state.reachability();
     state.stepOutbox();
+    state.chatOutbox();
     connect(&themeMode, &ThemeModeNotifier::changed, this,
             [this](ThemeMode mode) { m_themeFade.apply(window(), TorvTheme::forMode(mode)); });
 
