@@ -9,6 +9,7 @@
 #include "features/teardown/keep_offline_button.h"
 #include "features/teardown/photo_viewer.h"
 #include "features/teardown/progress_track.h"
+#include "features/teardown/step_list.h"
 #include "features/teardown/step_outbox.h"
 #include "features/teardown/step_view.h"
 #include "features/teardown/surface_panel.h"
@@ -157,6 +158,12 @@ QWidget* TeardownScreen::buildHeader()
     second->setSpacing(14);
     m_counter = new StepCounter(0, m_controller->totalSteps());
     m_counter->setObjectName(QStringLiteral("stepCounter"));
+    auto* stepList =
+        new RoundIconButton(QStringLiteral("format_list_numbered"), teardowntext::kStepListButton);
+    stepList->setObjectName(QStringLiteral("openStepList"));
+    connect(stepList, &QAbstractButton::clicked, this,
+            [this] { StepList::open(this, *m_controller); });
+    second->addWidget(stepList);
     second->addWidget(m_counter);
     m_progress = new ProgressTrack;
     m_progress->setObjectName(QStringLiteral("progress"));

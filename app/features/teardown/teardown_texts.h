@@ -49,6 +49,25 @@ inline QString keptOfflineTip(int photos)
         .arg(photos);
 }
 
+inline const QString kStepListButton = QStringLiteral("All steps");
+inline const QString kStepListTitle = QStringLiteral("Steps");
+
+inline QString stepsDoneSummary(int done, int total)
+{
+    return QStringLiteral("%1 of %2 done").arg(done).arg(total);
+}
+
+// What a screen reader says for one row of the step list.
+inline QString stepListEntry(int number, bool done, bool current, const QString& text)
+{
+    QString name = QStringLiteral("Step %1").arg(number);
+    if (done)
+        name += QStringLiteral(", done");
+    if (current)
+        name += QStringLiteral(", shown now");
+    return name + QStringLiteral(": ") + text;
+}
+
 inline QString startLabel(int totalSteps)
 {
     return QStringLiteral("Start teardown — %1 steps").arg(totalSteps);
