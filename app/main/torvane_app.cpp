@@ -13,6 +13,7 @@
 #include "main/app_version.h"
 #include "main/navigator.h"
 #include "state/app_state.h"
+#include "ui/common/image_cache.h"
 
 #include <QPainter>
 #include <QPointer>
@@ -72,7 +73,9 @@ TorvaneApp::TorvaneApp(AppState& state, QWidget* parent)
                                             .navigator = *navigator,
                                             .webSite = QUrl(QString::fromUtf8(build::webHost)),
                                             .version = appVersion(),
-                                            .coach = &state.api()}));
+                                            .coach = &state.api(),
+                                            .keptGuides = &state.offlineGuides(),
+                                            .photos = &ImageCache::shared()}));
     };
     m_titleBar = new TitleBar(state.gate(), *this, std::move(actions), this);
     layout->addWidget(m_titleBar);
