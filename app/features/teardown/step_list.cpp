@@ -2,6 +2,7 @@
 
 #include "core/theme/material_icons.h"
 #include "core/theme/text_styles.h"
+#include "core/theme/theme_pin.h"
 #include "core/theme/theme_runtime.h"
 #include "features/teardown/teardown_controller.h"
 #include "features/teardown/teardown_texts.h"
@@ -53,6 +54,8 @@ QSize StepListRow::sizeHint() const { return {StepList::kWidth, kHeight}; }
 
 void StepListRow::paintEvent(QPaintEvent*)
 {
+    // Inside the dialog's panel, which keeps the dark theme: its colours and icons.
+    const PaintingTheme pinned(this);
     QPainter p(this);
     p.setRenderHint(QPainter::Antialiasing);
     const TorvTheme& theme = currentTheme();
@@ -152,6 +155,7 @@ StepList::StepList(const TeardownController& controller, QWidget* parent)
     }
     rows->addStretch(1);
     scroll->setWidget(body);
+    body->setAutoFillBackground(false); // setWidget turned it on: the panel's colour shows
     const int listHeight = int(steps.size()) * (StepListRow::kHeight + 2);
     scroll->setFixedHeight(std::min(listHeight, kMaxHeight));
     column->addWidget(scroll);
