@@ -12,6 +12,7 @@
 #include "features/teardown/coach_chat_panel.h"
 #include "features/teardown/coach_texts.h"
 #include "features/teardown/guide_photo_fetch.h"
+#include "features/teardown/keep_offline_button.h"
 #include "features/teardown/photo_frame.h"
 #include "features/teardown/step_outbox.h"
 #include "features/teardown/teardown_controller.h"
@@ -20,7 +21,10 @@
 #include "main/navigator.h"
 #include "ui/common/branded_photo.h"
 #include "ui/common/floating_notice.h"
+#include "ui/common/image_cache.h"
 
+#include <QNetworkAccessManager>
+#include <QTemporaryDir>
 #include <QtTest>
 
 using namespace torv;
@@ -136,6 +140,59 @@ private Q_SLOTS:
         QTRY_COMPARE_WITH_TIMEOUT(m_world.messages(sessionId).size(), 3, 20000);
         QCOMPARE(m_world.messages(sessionId).at(1).content, QStringLiteral("Where are the clips?"));
         QCOMPARE(m_world.messages(sessionId).at(2).role, QStringLiteral("assistant"));
+    }
+
+    // "Keep offline" says how far the fetch got and what is missing, and fetches the missing
+    // photos again when clicked; photos already on disk are not loaded again.
+    void keepOfflineShowsTheFetchAndRetriesWhatFailed()
+    {
+        QTemporaryDir dir;
+        QNetworkAccessManager network;
+        ImageCache cache(&network, dir.path());
+        Guide guide = m_guide;
+        guide.content.steps.resize(3);
+        // A photo that cannot be fetched, twice in the guide: counted once.
+        const QString broken = QStringLiteral("http://127.0.0.1:9/missing.png");
+        guide.content.steps[1].images.append(broken);
+        guide.content.steps[2].images.append(broken);
+        GuidePhotoFetch fetch(cache, guide);
+        const int total = int(GuidePhotoFetch::photosOf(guide).size());
+        QCOMPARE(total, int(guide.content.steps.at(0).images.size() +
+                            guide.content.steps.at(1).images.size() +
+                            guide.content.steps.at(2).images.size()) -
+                            1);
+        KeepOfflineButton button(fetch);
+        QCOMPARE(button.text(), teardowntext::kKeepOffline);
+        int requests = 0;
+        QObject scope;
+        connect(&network, &QNetworkAccessManager::finished, &scope, [&] { ++requests; });
+        button.click();
+        QVERIFY(fetch.isRunning());
+        QVERIFY(button.text().startsWith(QStringLiteral("Saving for offline… ")));
+        QVERIFY(button.text().endsWith(QStringLiteral(" of %1").arg(total)));
+        QTRY_VERIFY_WITH_TIMEOUT(!fetch.isRunning(), 15000);
+        QCOMPARE(fetch.failed(), 1);
+        QCOMPARE(fetch.fetched(), total - 1);
+        QCOMPARE(button.text(), teardowntext::photosMissing(1));
+        QCOMPARE(button.accessibleName(), button.text());
+        // Clicked again: only the missing photo is asked for, and it is still missing.
+        requests = 0;
+        button.click();
+        QTRY_VERIFY_WITH_TIMEOUT(!fetch.isRunning(), 15000);
+        QCOMPARE(requests, 1);
+        QCOMPARE(button.text(), teardowntext::photosMissing(1));
+        // Without the broken photo everything is on disk: nothing is fetched at all.
+        guide.content.steps[1].images.removeAll(broken);
+        guide.content.steps[2].images.removeAll(broken);
+        GuidePhotoFetch whole(cache, guide);
+        KeepOfflineButton kept(whole);
+        requests = 0;
+        kept.click();
+        QTRY_VERIFY(!whole.isRunning());
+        QCOMPARE(requests, 0);
+        QVERIFY(whole.isComplete());
+        QCOMPARE(kept.text(), teardowntext::kKeptOffline);
+        QCOMPARE(kept.toolTip(), teardowntext::keptOfflineTip(total - 1));
     }
 
     void offlineOpeningNeedsAKeptCopy_data()
