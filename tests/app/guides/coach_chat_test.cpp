@@ -520,6 +520,36 @@ private Q_SLOTS:
         }));
     }
 
+    // A message the run could not store is kept under its user and sent by the next run's
+    // outbox once that user is signed in and the server is back; another user's run sends none.
+    void unsentMessagesWaitForTheNextRun()
+    {
+        const ChatSessionModel session = m_world.open(m_guide);
+        {
+            auto page = m_world.screen(m_guide, session);
+            QVERIFY(loaded(*page, 1));
+            QVERIFY(settle([&] { return m_world.messages(session.id).size() == 1; }));
+            m_world.stopServer();
+            sendWithEnter(*page, QStringLiteral("Left behind?"));
+            QVERIFY(settle([&] { return page->chat().waitingQuestions() == 1; }));
+        }
+        QVERIFY(m_world.state().preferences().value(ChatOutbox::kPreferencesKey));
+        m_world.rebuildState(); // the app closed with the server away, and starts again
+        QVERIFY(m_world.resumeServer());
+        m_world.state().chatOutbox(); // made at start, as the app does
+        QVERIFY(settle([&] { return m_world.messages(session.id).size() == 2; }, 20000));
+        const QList<ChatMessageModel> stored = m_world.messages(session.id);
+        QCOMPARE(stored.last().content, QStringLiteral("Left behind?"));
+        QVERIFY(settle([&] {
+            return !m_world.state().preferences().value(ChatOutbox::kPreferencesKey).has_value();
+        }));
+        // Once, not again on a later start.
+        m_world.rebuildState();
+        m_world.state().chatOutbox();
+        QTest::qWait(300);
+        QCOMPARE(m_world.messages(session.id).size(), 2);
+    }
+
     // Reopened while the server is away, the page shows the conversation as last read here.
     void theKeptConversationShowsOffline()
     {
