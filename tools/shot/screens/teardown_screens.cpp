@@ -10,10 +10,12 @@
 #include "features/teardown/chat_input.h"
 #include "features/teardown/coach_chat_controller.h"
 #include "features/teardown/coach_chat_panel.h"
+#include "features/teardown/guide_photo_fetch.h"
 #include "features/teardown/photo_frame.h"
 #include "features/teardown/photo_viewer.h"
 #include "features/teardown/step_list.h"
 #include "features/teardown/teardown_controller.h"
+#include "features/teardown/teardown_offline.h"
 #include "features/teardown/teardown_screen.h"
 #include "services/backend/auth_client.h"
 #include "services/backend/backend_client.h"
@@ -356,9 +358,18 @@ const ShotRegistration done(ShotKind::Screen, "teardown-done", "the completion v
                                 return screen;
                             });
 
+// Whether every photo of the page's guide is on disk.
+bool keptOffline(TeardownScreen* screen)
+{
+    const GuidePhotoFetch& photos = screen->offlineKeeper()->photos();
+    return !photos.isRunning() && photos.isComplete();
+}
+
+// The server away is the offline picture's (teardown-offline): a failed request makes the
+// coach offline, and no question would then be in flight here.
 const ShotRegistration
     chat(ShotKind::Screen, "teardown-chat",
-         "coach chat: welcome, an answered question, an error reply and a question in flight",
+         "coach chat: welcome, an answered question and a question in flight",
          [](ShotContext& c) -> QWidget* {
              LiveServer* server = startServer(c);
              if (!server)
@@ -370,9 +381,10 @@ const ShotRegistration
              CoachChatController& coach = screen->chat();
              coach.send(QStringLiteral("Which tool do I need here?"));
              waitUntil([&coach] { return !coach.isSending(); }, 8000);
-             server->stop();
-             coach.send(QStringLiteral("And the screws?"));
-             waitUntil([&coach] { return !coach.isSending(); }, 8000);
+             // Nothing of the page's may be under way when the server goes: the photos
+             // fetched and the answer stored, so no request fails and the coach stays online.
+             waitUntil([screen] { return keptOffline(screen); }, 15000);
+             waitUntil([] { return false; }, 500);
              if (!server->restartFrozen())
                  return screen;
              coach.send(QStringLiteral("Is it safe to keep going?"));
