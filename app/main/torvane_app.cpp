@@ -13,6 +13,7 @@
 #include "main/app_version.h"
 #include "main/navigator.h"
 #include "state/app_state.h"
+#include "ui/common/image_cache.h"
 
 #include <QPainter>
 #include <QPointer>
@@ -48,9 +49,11 @@ TorvaneApp::TorvaneApp(AppState& state, QWidget* parent)
     ThemeModeNotifier& themeMode = state.themeMode();
     ThemeRuntime::instance().apply(TorvTheme::forMode(themeMode.mode()));
     // Made now, not on first use: the reachability follows every request from the start, and
-    // steps an earlier run could not deliver go out as soon as the user is signed in.
+    // steps and coach messages an earlier run could not deliver go out as soon as the user
+    // is signed in.
     state.reachability();
     state.stepOutbox();
+    state.chatOutbox();
     connect(&themeMode, &ThemeModeNotifier::changed, this,
             [this](ThemeMode mode) { m_themeFade.apply(window(), TorvTheme::forMode(mode)); });
 
@@ -71,7 +74,9 @@ TorvaneApp::TorvaneApp(AppState& state, QWidget* parent)
                                             .navigator = *navigator,
                                             .webSite = QUrl(QString::fromUtf8(build::webHost)),
                                             .version = appVersion(),
-                                            .coach = &state.api()}));
+                                            .coach = &state.api(),
+                                            .keptGuides = &state.offlineGuides(),
+                                            .photos = &ImageCache::shared()}));
     };
     m_titleBar = new TitleBar(state.gate(), *this, std::move(actions), this);
     layout->addWidget(m_titleBar);

@@ -20,6 +20,8 @@ const QHash<QString, char32_t>& table()
 {
     static const QHash<QString, char32_t> glyphs = {
         {QStringLiteral("add"), 0xe145},
+        {QStringLiteral("zoom_in"), 0xe8ff},
+        {QStringLiteral("zoom_out"), 0xe900},
         {QStringLiteral("add_photo_alternate"), 0xe43e},
         {QStringLiteral("android"), 0xe859},
         {QStringLiteral("arrow_back"), 0xe5c4},
@@ -42,6 +44,8 @@ const QHash<QString, char32_t>& table()
         {QStringLiteral("chevron_right"), 0xe5cc},
         {QStringLiteral("cleaning_services"), 0xf0ff},
         {QStringLiteral("close"), 0xe5cd},
+        {QStringLiteral("cloud_done"), 0xe2bf},
+        {QStringLiteral("cloud_download"), 0xe2c0},
         {QStringLiteral("cloud_off"), 0xe2c1},
         {QStringLiteral("content_copy"), 0xe14d},
         {QStringLiteral("crop_square"), 0xe3c6},
@@ -59,6 +63,7 @@ const QHash<QString, char32_t>& table()
         {QStringLiteral("error_outline"), 0xe001},
         {QStringLiteral("expand_more"), 0xe5cf},
         {QStringLiteral("format_list_bulleted"), 0xe241},
+        {QStringLiteral("format_list_numbered"), 0xe242},
         {QStringLiteral("filter_none"), 0xe3e0},
         {QStringLiteral("flag"), 0xe153},
         {QStringLiteral("flight"), 0xe539},
@@ -102,6 +107,7 @@ const QHash<QString, char32_t>& table()
         {QStringLiteral("receipt"), 0xe8b0},
         {QStringLiteral("receipt_long"), 0xef6e},
         {QStringLiteral("refresh"), 0xe5d5},
+        {QStringLiteral("radio_button_unchecked"), 0xe836},
         {QStringLiteral("remove"), 0xe15b},
         {QStringLiteral("router"), 0xe328},
         {QStringLiteral("save"), 0xe161},
