@@ -7,6 +7,7 @@
 #include "features/invoice/panels/live_preview_panel.h"
 #include "features/invoice/pdf/invoice_fonts.h"
 #include "features/invoice/records/records_controller.h"
+#include "features/invoice/screens/invoices_screen.h"
 #include "features/invoice/screens/print_preview_dialog.h"
 #include "features/invoice/screens/studio_body.h"
 #include "features/invoice/screens/studio_toolbar.h"
@@ -68,6 +69,7 @@ InvoiceStudioScreen::InvoiceStudioScreen(StudioEnvironment environment, QWidget*
     InvoiceFonts::ensureLoaded(); // once, here, before any render thread needs them
     StudioToolbarActions actions;
     actions.back = m_env.back;
+    actions.invoices = [this] { openInvoices(); };
     actions.newInvoice = [this] { newInvoice(); };
     actions.duplicate = [this] { duplicateInvoice(); };
     actions.shopProfile = [this] {
@@ -127,6 +129,14 @@ void InvoiceStudioScreen::newInvoice()
 }
 
 void InvoiceStudioScreen::duplicateInvoice() { m_env.controllers.draft.duplicateCurrentInvoice(); }
+
+void InvoiceStudioScreen::openInvoices()
+{
+    if (!m_env.records || !m_env.push)
+        return;
+    m_env.push(new InvoicesScreen(InvoicesEnvironment{*m_env.records, m_env.controllers.draft,
+                                                      m_env.choosers, m_env.back, m_env.push}));
+}
 
 void InvoiceStudioScreen::openPrintPreview(bool thenSave)
 {

@@ -49,6 +49,8 @@ StudioToolbar::StudioToolbar(StudioToolbarActions actions, QWidget* parent)
     auto* group = new QWidget;
     group->setObjectName(QStringLiteral("toolbarCommands"));
     auto* flow = new FlowLayout(group, 6, 6, Qt::AlignRight);
+    flow->addWidget(command(QStringLiteral("receipt_long"), QStringLiteral("Invoices"), "invoices",
+                            actions.invoices));
     flow->addWidget(command(QStringLiteral("note_add"), QStringLiteral("New invoice"), "newInvoice",
                             actions.newInvoice));
     flow->addWidget(command(QStringLiteral("content_copy"), QStringLiteral("Duplicate invoice"),

@@ -13,6 +13,7 @@ class IconButton;
 // The commands along the top of the studio page.
 struct StudioToolbarActions {
     std::function<void()> back;
+    std::function<void()> invoices;
     std::function<void()> newInvoice;
     std::function<void()> duplicate;
     std::function<void()> shopProfile;
