@@ -51,7 +51,7 @@ protected:
 QWidget* flowBox(FlowLayout** flow, Qt::Alignment align = Qt::AlignLeft)
 {
     auto* box = new QWidget;
-    *flow = new FlowLayout(box, 0, 8, align);
+    *flow = new FlowLayout(box, 8, 8, align);
     QSizePolicy policy(QSizePolicy::Expanding, QSizePolicy::Preferred);
     policy.setHeightForWidth(true);
     box->setSizePolicy(policy);
@@ -281,9 +281,11 @@ void InvoicesScreen::refresh()
     m_empty->setVisible(!any);
     const bool filtered =
         !state.text.trimmed().isEmpty() || !state.statuses.isEmpty() || state.from || state.to;
-    m_empty->setPlainText(filtered ? QStringLiteral("Nothing matches this search.")
-                                   : QStringLiteral("No invoices yet. Printing or saving an "
-                                                    "invoice as PDF keeps it here."));
+    m_empty->setPlainText(state.records.access == RecordsAccess::Unavailable
+                              ? QStringLiteral("The records cannot be read, so nothing is listed.")
+                          : filtered ? QStringLiteral("Nothing matches this search.")
+                                     : QStringLiteral("No invoices yet. Printing or saving an "
+                                                      "invoice as PDF keeps it here."));
     m_count->setPlainText(state.rowCount == 1
                               ? QStringLiteral("1 document")
                               : QString::number(state.rowCount) + QStringLiteral(" documents"));
@@ -300,6 +302,7 @@ void InvoicesScreen::refresh()
     m_actions[QStringLiteral("reprintDocument")]->setEnabled(document);
     m_actions[QStringLiteral("saveDocumentPdf")]->setEnabled(document);
     m_actions[QStringLiteral("emailDocument")]->setEnabled(document);
+    m_actions[QStringLiteral("recordPayment")]->setVisible(!document || invoice);
     m_actions[QStringLiteral("recordPayment")]->setEnabled(writable && invoice && live &&
                                                            s->balance().minor > 0);
     m_actions[QStringLiteral("convertEstimate")]->setVisible(document &&

@@ -9,11 +9,20 @@
 #include <QPushButton>
 #include <QVBoxLayout>
 
+#include <memory>
+
 namespace torv {
 
 bool confirmRestore(QWidget* parent, const QString& path, const BackupInfo& info)
 {
-    QDialog dialog(parent);
+    std::unique_ptr<QDialog> dialog(makeRestoreConfirmation(parent, path, info));
+    return dialog->exec() == QDialog::Accepted;
+}
+
+QDialog* makeRestoreConfirmation(QWidget* parent, const QString& path, const BackupInfo& info)
+{
+    auto* confirmation = new QDialog(parent);
+    QDialog& dialog = *confirmation;
     dialog.setObjectName(QStringLiteral("confirmRestore"));
     dialog.setModal(true);
     auto* column = new QVBoxLayout(&dialog);
@@ -41,7 +50,7 @@ bool confirmRestore(QWidget* parent, const QString& path, const BackupInfo& info
     QObject::connect(actions.save, &QPushButton::clicked, &dialog, &QDialog::accept);
     column->addLayout(actions.row);
     actions.cancel->setFocus();
-    return dialog.exec() == QDialog::Accepted;
+    return confirmation;
 }
 
 } // namespace torv
