@@ -115,9 +115,18 @@ void RecordPaymentDialog::submit()
         m_amount->input()->setFocus();
         return;
     }
+    const Money paid = Money::fromMajor(*amount);
+    const Money balance = m_document.balance();
+    if (paid.minor > balance.minor) {
+        fail(QStringLiteral("The balance is ") +
+             MoneyFormatter::format(balance, m_document.currencyCode) +
+             QStringLiteral("; a payment cannot be more than that."));
+        m_amount->input()->setFocus();
+        return;
+    }
     const auto method = PaymentMethodKind(m_method->currentData().toInt());
-    RecordsResult<PaymentRecord> result = m_records.recordPayment(
-        m_document.id, m_date, Money::fromMajor(*amount), method, m_note->text().trimmed());
+    RecordsResult<PaymentRecord> result =
+        m_records.recordPayment(m_document.id, m_date, paid, method, m_note->text().trimmed());
     if (!result) {
         fail(result.error);
         return;

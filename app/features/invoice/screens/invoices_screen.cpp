@@ -109,7 +109,7 @@ InvoicesScreen::InvoicesScreen(InvoicesEnvironment environment, QWidget* parent)
     m_search->setObjectName(QStringLiteral("invoiceSearch"));
     m_search->setAccessibleName(QStringLiteral("Search invoices"));
     m_search->setPlaceholderText(QStringLiteral("Search number, customer, phone, device or IMEI"));
-    m_search->setClearButtonEnabled(true);
+    m_search->setToolTip(QStringLiteral("Type to search; Escape clears"));
     m_search->setMinimumHeight(38);
     m_search->installEventFilter(this);
     connect(m_search, &QLineEdit::textChanged, m_controller, &InvoicesPageController::setText);
@@ -322,6 +322,12 @@ void InvoicesScreen::notice(const QString& text, bool error)
 
 bool InvoicesScreen::eventFilter(QObject* watched, QEvent* event)
 {
+    // Escape clears a search before anything else may take it.
+    if (event->type() == QEvent::ShortcutOverride && watched == m_search &&
+        static_cast<QKeyEvent*>(event)->key() == Qt::Key_Escape && !m_search->text().isEmpty()) {
+        event->accept();
+        return true;
+    }
     if (event->type() == QEvent::KeyPress && watched == m_search) {
         auto* key = static_cast<QKeyEvent*>(event);
         switch (key->key()) {
@@ -329,6 +335,11 @@ bool InvoicesScreen::eventFilter(QObject* watched, QEvent* event)
         case Qt::Key_Down: m_controller->moveSelection(1); return true;
         case Qt::Key_Return:
         case Qt::Key_Enter: openSelected(); return true;
+        case Qt::Key_Escape:
+            if (m_search->text().isEmpty())
+                break;
+            m_search->clear();
+            return true;
         default: break;
         }
     }
