@@ -18,7 +18,9 @@
 #include "ui/common/floating_notice.h"
 
 #include <QAbstractButton>
+#include <QAbstractItemView>
 #include <QComboBox>
+#include <QCompleter>
 #include <QFile>
 #include <QLineEdit>
 #include <QPushButton>
@@ -656,6 +658,50 @@ private Q_SLOTS:
                                 button->parentWidget()->metaObject()->className()));
         QVERIFY(!shop.page->searchField()->accessibleName().isEmpty());
         QVERIFY(!shop.page->list()->accessibleName().isEmpty());
+    }
+
+    // The editor's customer fields offer the customers of the records; taking one fills
+    // name, phone, e-mail and address in the fields and the draft.
+    void customerFieldsAutocomplete_data()
+    {
+        QTest::addColumn<QString>("field");
+        QTest::addColumn<QString>("typed");
+        QTest::newRow("name") << "customerName"
+                              << "okaf";
+        QTest::newRow("phone digits") << "customerPhone"
+                                      << "5550142";
+    }
+    void customerFieldsAutocomplete()
+    {
+        QFETCH(QString, field);
+        QFETCH(QString, typed);
+        ShopPage shop;
+        shop.fx.draft.newInvoice();
+        StudioEnvironment env{shop.fx.controllers(), shop.fx.choosers, [] {}};
+        env.records = shop.records.get();
+        InvoiceStudioScreen studio(env);
+        studio.resize(1200, 800);
+        studio.show();
+        studio.activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(&studio));
+        QLineEdit* input = studio.findChild<InvoiceTextField*>(field)->lineEdit();
+        input->setFocus();
+        QTest::keyClicks(input, typed);
+        QCompleter* completer = input->completer();
+        QVERIFY(completer);
+        QTRY_VERIFY(completer->popup()->isVisible());
+        QCOMPARE(completer->completionModel()->rowCount(), 1);
+        QVERIFY(completer->completionModel()->index(0, 0).data().toString().contains(
+            QStringLiteral("Maren Okafor")));
+        QTest::keyClick(completer->popup(), Qt::Key_Down);
+        QTest::keyClick(completer->popup(), Qt::Key_Return);
+        const ContactInfo& customer = shop.fx.draft.invoice().customer;
+        QCOMPARE(customer.name, QStringLiteral("Maren Okafor"));
+        QCOMPARE(customer.phone, QStringLiteral("+1 555 0142"));
+        QCOMPARE(studio.findChild<InvoiceTextField*>(QStringLiteral("customerName"))->text(),
+                 QStringLiteral("Maren Okafor"));
+        QCOMPARE(studio.findChild<InvoiceTextField*>(QStringLiteral("customerPhone"))->text(),
+                 QStringLiteral("+1 555 0142"));
     }
 
     void studioToolbarOpensThePage()

@@ -7,6 +7,7 @@
 #include "features/invoice/panels/live_preview_panel.h"
 #include "features/invoice/pdf/invoice_fonts.h"
 #include "features/invoice/records/records_controller.h"
+#include "features/invoice/screens/customer_autocomplete.h"
 #include "features/invoice/screens/invoices_screen.h"
 #include "features/invoice/screens/print_preview_dialog.h"
 #include "features/invoice/screens/studio_body.h"
@@ -85,6 +86,8 @@ InvoiceStudioScreen::InvoiceStudioScreen(StudioEnvironment environment, QWidget*
     m_toolbar = new StudioToolbar(std::move(actions));
     m_body = new StudioBody(new InvoiceEditorPanel(m_env.controllers),
                             new InvoiceLivePreviewPanel(m_env.controllers), wideMinWidth);
+    if (m_env.records)
+        CustomerAutocomplete::attach(m_body->editor(), *m_env.records, m_env.controllers.draft);
     auto* column = new QVBoxLayout(this);
     column->setContentsMargins(0, 0, 0, 0);
     column->setSpacing(0);
