@@ -15,6 +15,7 @@
 #include "features/invoice/screens/invoices_page_controller.h"
 #include "features/invoice/screens/invoices_screen.h"
 #include "features/invoice/screens/issued_output.h"
+#include "features/invoice/screens/print_preview_dialog.h"
 #include "ui/common/floating_notice.h"
 
 #include <QAbstractButton>
@@ -608,6 +609,46 @@ private Q_SLOTS:
         const DocumentSummary estimate =
             *shop.records->list({}).begin(); // newest first: the invoice just made
         QCOMPARE(estimate.id, made.id);
+    }
+
+    // "New estimate" starts a fresh draft that Save PDF issues under the estimates' own
+    // sequence; the studio names it; "New invoice" goes back to invoices.
+    void newEstimateIsIssuedAsAnEstimate()
+    {
+        ShopPage shop;
+        shop.fx.draft.newInvoice();
+        QTest::mouseClick(shop.action("newEstimate"), Qt::LeftButton);
+        QCOMPARE(shop.backs, 1);
+        QCOMPARE(shop.records->draftKind(), DocumentKind::Estimate);
+        StudioEnvironment env{shop.fx.controllers(), shop.fx.choosers, [] {}};
+        env.records = shop.records.get();
+        InvoiceStudioScreen studio(env);
+        auto* mark = studio.findChild<QWidget*>(QStringLiteral("kindMark"));
+        QVERIFY(mark->isVisibleTo(&studio));
+        QCOMPARE(mark->accessibleName(), QStringLiteral("Estimate"));
+        shop.fx.draft.setCustomerName(QStringLiteral("Tomás Ortega"));
+        const QString line = shop.fx.draft.addBlankLineItem();
+        shop.fx.draft.updateLineItem(line, [](const InvoiceLineItem& l) {
+            InvoiceLineItem c = l;
+            c.description = QStringLiteral("Battery");
+            c.unitPrice = Money::ofMinor(5900);
+            return c;
+        });
+        shop.fx.choosers.nextSave = shop.fx.dir.filePath(QStringLiteral("estimate.pdf"));
+        {
+            PrintPreviewDialog preview(shop.fx.controllers(), shop.fx.choosers, &studio, &studio,
+                                       shop.records.get());
+            preview.savePdf();
+        }
+        DocumentQuery estimates;
+        estimates.kind = DocumentKind::Estimate;
+        estimates.text = QStringLiteral("Ortega");
+        const QList<DocumentSummary> found = shop.records->list(estimates);
+        QCOMPARE(found.size(), 1);
+        QVERIFY(found.first().number.startsWith(QStringLiteral("EST")));
+        studio.newInvoice();
+        QCOMPARE(shop.records->draftKind(), DocumentKind::Invoice);
+        QVERIFY(!mark->isVisibleTo(&studio));
     }
 
     void readOnlyRecordsShowTheBanner()

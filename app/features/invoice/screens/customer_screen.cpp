@@ -122,6 +122,7 @@ CustomerScreen::CustomerScreen(InvoicesEnvironment env, qint64 customerId, QWidg
                 return;
         }
         if (env.records.openInStudio(row->summary.id) && env.back) {
+            env.records.setDraftKind(row->summary.kind);
             const std::function<void()> pop = env.back;
             pop(); // this page (deleted later, once this handler has returned)
             pop(); // the invoices page

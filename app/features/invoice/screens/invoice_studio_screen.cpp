@@ -94,6 +94,17 @@ InvoiceStudioScreen::InvoiceStudioScreen(StudioEnvironment environment, QWidget*
     column->addWidget(m_toolbar);
     column->addWidget(m_body, 1);
 
+    if (m_env.records) {
+        // The toolbar names an estimate being edited, as the records remember it.
+        auto showKind = [this] {
+            m_toolbar->setKindMark(m_env.records->draftKind() == DocumentKind::Estimate
+                                       ? QStringLiteral("Estimate")
+                                       : QString());
+        };
+        connect(m_env.records, &RecordsController::changed, this, showKind);
+        showKind();
+    }
+
     const std::pair<QKeySequence, std::function<void()>> keys[] = {
         {QKeySequence::New, [this] { newInvoice(); }},
         {QKeySequence(Qt::CTRL | Qt::Key_D), [this] { duplicateInvoice(); }},
@@ -129,9 +140,16 @@ void InvoiceStudioScreen::newInvoice()
             return;
     }
     draft.newInvoice();
+    if (m_env.records)
+        m_env.records->setDraftKind(DocumentKind::Invoice);
 }
 
-void InvoiceStudioScreen::duplicateInvoice() { m_env.controllers.draft.duplicateCurrentInvoice(); }
+void InvoiceStudioScreen::duplicateInvoice()
+{
+    m_env.controllers.draft.duplicateCurrentInvoice();
+    if (m_env.records)
+        m_env.records->setDraftKind(DocumentKind::Invoice);
+}
 
 void InvoiceStudioScreen::openInvoices()
 {

@@ -96,6 +96,8 @@ InvoicesScreen::InvoicesScreen(InvoicesEnvironment environment, QWidget* parent)
         connect(button, &QPushButton::clicked, this, run);
         commands->addWidget(button);
     };
+    pageCommand(QStringLiteral("note_add"), QStringLiteral("New estimate"), "newEstimate",
+                &InvoicesScreen::newEstimate);
     pageCommand(QStringLiteral("download"), QStringLiteral("Export…"), "exportRecords",
                 &InvoicesScreen::exportForAccountant);
     pageCommand(QStringLiteral("storage"), QStringLiteral("Back up…"), "backUpRecords",
@@ -346,6 +348,24 @@ bool InvoicesScreen::eventFilter(QObject* watched, QEvent* event)
     return QWidget::eventFilter(watched, event);
 }
 
+void InvoicesScreen::newEstimate()
+{
+    if (m_env.draft.hasUnsavedContent() && m_env.records.draftState() != DraftIssueState::Issued) {
+        QPointer<InvoicesScreen> self(this);
+        const bool confirmed = confirmStartNewInvoice(this);
+        if (!self || !confirmed)
+            return;
+    }
+    if (!m_env.records.setDraftKind(DocumentKind::Estimate)) {
+        notice(QStringLiteral("No estimate can be started while the records cannot be changed."),
+               true);
+        return;
+    }
+    m_env.draft.newInvoice();
+    if (m_env.back)
+        m_env.back();
+}
+
 void InvoicesScreen::openSelected()
 {
     const std::optional<ListedDocument> row = m_controller->selected();
@@ -365,6 +385,7 @@ void InvoicesScreen::openSelected()
             notice(QStringLiteral("This document could not be read from the records."), true);
             return;
         }
+        m_env.records.setDraftKind(row->summary.kind);
     }
     if (m_env.back)
         m_env.back();
@@ -385,6 +406,8 @@ void InvoicesScreen::duplicateSelected()
         notice(QStringLiteral("This document could not be read from the records."), true);
         return;
     }
+    // A copy of an estimate is an estimate again.
+    m_env.records.setDraftKind(row->summary.kind);
     if (m_env.back)
         m_env.back();
 }

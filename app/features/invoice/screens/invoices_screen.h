@@ -44,6 +44,8 @@ public:
     InvoicesListView* list() const { return m_list; }
 
     // The actions on the selected row.
+    // A fresh draft in the studio that is issued as an estimate.
+    void newEstimate();
     void openSelected();
     void duplicateSelected();
     void reprintSelected();

@@ -9,6 +9,7 @@ class QPushButton;
 namespace torv {
 
 class IconButton;
+class ThemedLabel;
 
 // The commands along the top of the studio page.
 struct StudioToolbarActions {
@@ -30,9 +31,14 @@ public:
     explicit StudioToolbar(StudioToolbarActions actions, QWidget* parent = nullptr);
     bool hasHeightForWidth() const override { return true; }
     int heightForWidth(int width) const override;
+    // A mark beside the title naming what the draft becomes ("Estimate"); none when empty.
+    void setKindMark(const QString& text);
 
 protected:
     void paintEvent(QPaintEvent* event) override;
+
+private:
+    ThemedLabel* m_kindMark;
 };
 
 } // namespace torv
