@@ -25,6 +25,7 @@
 #include <QFile>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QSet>
 #include <QSignalSpy>
 #include <QTest>
 
@@ -743,6 +744,32 @@ private Q_SLOTS:
                  QStringLiteral("Maren Okafor"));
         QCOMPARE(studio.findChild<InvoiceTextField*>(QStringLiteral("customerPhone"))->text(),
                  QStringLiteral("+1 555 0142"));
+    }
+
+    // Tab reaches every control of the page, the list included, and comes round again.
+    void tabReachesEveryControl()
+    {
+        ShopPage shop;
+        shop.selectCustomer(QStringLiteral("Jonas Brandt")); // every action applies
+        shop.page->searchField()->setFocus();
+        QSet<QString> reached;
+        for (int i = 0; i < 80; ++i) {
+            QWidget* focus = QApplication::focusWidget();
+            QVERIFY(focus);
+            for (QWidget* w = focus; w && w != shop.page.get(); w = w->parentWidget())
+                if (!w->objectName().isEmpty())
+                    reached.insert(w->objectName());
+            QTest::keyClick(focus, Qt::Key_Tab);
+        }
+        for (const char* name :
+             {"back",           "newEstimate",       "exportRecords",   "backUpRecords",
+              "restoreRecords", "invoiceSearch",     "invoiceSort",     "status_Draft",
+              "status_Void",    "rangeFrom",         "rangeTo",         "invoicesList",
+              "openDocument",   "duplicateDocument", "reprintDocument", "saveDocumentPdf",
+              "emailDocument",  "recordPayment",     "openCustomer",    "voidDocument"})
+            QVERIFY2(reached.contains(QLatin1String(name)),
+                     qPrintable(QLatin1String(name) + QStringLiteral(" not among ") +
+                                QStringList(reached.cbegin(), reached.cend()).join(' ')));
     }
 
     void studioToolbarOpensThePage()
