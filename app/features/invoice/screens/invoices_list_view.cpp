@@ -91,7 +91,8 @@ public:
         p->setRenderHint(QPainter::Antialiasing);
         const bool selected = index.row() == m_controller.state().selectedRow;
         if (selected)
-            p->fillRect(r, withOpacity(theme.color(ColorRole::Primary), 0.16));
+            p->fillRect(
+                r, withOpacity(theme.color(ColorRole::Primary), InvoicesListView::selectedTint));
         else if (option.state & QStyle::State_MouseOver)
             p->fillRect(r, withOpacity(theme.color(ColorRole::Text), 0.05));
         p->fillRect(QRect(r.left() + 16, r.bottom(), r.width() - 32, 1),

@@ -27,6 +27,8 @@ class InvoicesListView final : public QListView {
     Q_OBJECT
 public:
     static constexpr int rowHeight = 58;
+    // The amber wash behind the selected row, over the surface.
+    static constexpr qreal selectedTint = 0.11;
 
     explicit InvoicesListView(InvoicesPageController& controller, QWidget* parent = nullptr);
 
