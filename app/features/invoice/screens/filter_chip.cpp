@@ -45,7 +45,8 @@ void FilterChip::paintEvent(QPaintEvent*)
                                 : QColor(Qt::transparent));
     }
     p.drawRoundedRect(box, box.height() / 2, box.height() / 2);
-    if (keyboardFocus || hasFocus()) {
+    // The ring for keyboard focus only, as the studio's tabs: a click shows the fill.
+    if (keyboardFocus) {
         p.setPen(QPen(theme.color(ColorRole::PrimaryInk), 2));
         p.setBrush(Qt::NoBrush);
         p.drawRoundedRect(box.adjusted(0.5, 0.5, -0.5, -0.5), box.height() / 2, box.height() / 2);
