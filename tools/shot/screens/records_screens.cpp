@@ -13,9 +13,11 @@
 #include "features/invoice/screens/invoices_screen.h"
 #include "features/invoice/screens/records_confirm.h"
 #include "features/invoice/screens/studio_platform.h"
+
 #include "features/invoice/services/invoice_storage.h"
 #include "features/invoice/state/invoice_draft_controller.h"
 #include "features/invoice/state/invoice_settings_controller.h"
+#include <QLineEdit>
 
 #include <QDir>
 #include <QFile>
@@ -148,6 +150,18 @@ const ShotRegistration
     invoicesEstimate(ShotKind::Screen, "invoices-estimate",
                      "invoices page with an estimate selected (Convert to invoice)",
                      [](ShotContext& c) { return invoicesPage(c, true, false, 2); });
+
+const ShotRegistration invoicesFiltered(
+    ShotKind::Screen, "invoices-filtered",
+    "invoices page searching \"55501\" among paid and overdue invoices",
+    [](ShotContext& c) -> QWidget* {
+        QWidget* page = invoicesPage(c, true, false, 0);
+        auto* screen = static_cast<InvoicesScreen*>(page);
+        screen->controller().setStatuses({ListedStatus::Paid, ListedStatus::Overdue});
+        screen->searchField()->setText(QStringLiteral("55501"));
+        waitUntil([] { return false; }, 50);
+        return page;
+    });
 
 const ShotRegistration invoicesEmpty(ShotKind::Screen, "invoices-empty",
                                      "invoices page of a shop that has issued nothing yet",
