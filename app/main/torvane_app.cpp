@@ -36,6 +36,12 @@ std::function<void()> pushInvoiceStudio(Navigator& navigator, AppState& state)
                     target->pop();
             }};
         environment.records = &state.invoiceRecords();
+        environment.push = [target](QWidget* page) {
+            if (target)
+                target->push(page);
+            else
+                delete page;
+        };
         target->push(new InvoiceStudioScreen(std::move(environment)));
     };
 }
