@@ -126,6 +126,7 @@ const QHash<QString, char32_t>& table()
         {QStringLiteral("system_update"), 0xe62a},
         {QStringLiteral("tablet"), 0xe32f},
         {QStringLiteral("tablet_mac"), 0xe331},
+        {QStringLiteral("tune"), 0xe429},
         {QStringLiteral("tv"), 0xe333},
         {QStringLiteral("update"), 0xe923},
         {QStringLiteral("verified"), 0xef76},

@@ -1,6 +1,7 @@
 #include "features/invoice/screens/invoice_studio_screen.h"
 
 #include "core/theme/theme_runtime.h"
+#include "features/invoice/dialogs/document_defaults_dialog.h"
 #include "features/invoice/dialogs/favorites_manager_dialog.h"
 #include "features/invoice/dialogs/shop_profile_dialog.h"
 #include "features/invoice/panels/invoice_editor_panel.h"
@@ -75,6 +76,10 @@ InvoiceStudioScreen::InvoiceStudioScreen(StudioEnvironment environment, QWidget*
     actions.duplicate = [this] { duplicateInvoice(); };
     actions.shopProfile = [this] {
         ShopProfileDialog dialog(m_env.controllers.settings, this);
+        dialog.exec();
+    };
+    actions.documentDefaults = [this] {
+        DocumentDefaultsDialog dialog(m_env.controllers.settings, this);
         dialog.exec();
     };
     actions.templateBranding = [this] { openTemplateCustomizer(m_env.controllers, this); };

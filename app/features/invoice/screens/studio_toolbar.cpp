@@ -57,6 +57,8 @@ StudioToolbar::StudioToolbar(StudioToolbarActions actions, QWidget* parent)
                             "duplicateInvoice", actions.duplicate));
     flow->addWidget(command(QStringLiteral("storefront"), QStringLiteral("Shop profile"),
                             "shopProfile", actions.shopProfile));
+    flow->addWidget(command(QStringLiteral("tune"), QStringLiteral("Defaults for new documents"),
+                            "documentDefaults", actions.documentDefaults));
     flow->addWidget(command(QStringLiteral("palette"), QStringLiteral("Template & branding"),
                             "templateBranding", actions.templateBranding));
     flow->addWidget(command(QStringLiteral("star_border"), QStringLiteral("Favorite services"),

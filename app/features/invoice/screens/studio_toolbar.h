@@ -18,6 +18,7 @@ struct StudioToolbarActions {
     std::function<void()> newInvoice;
     std::function<void()> duplicate;
     std::function<void()> shopProfile;
+    std::function<void()> documentDefaults;
     std::function<void()> templateBranding;
     std::function<void()> favorites;
     std::function<void()> printPreview;
