@@ -70,7 +70,8 @@ TorvaneApp::TorvaneApp(AppState& state, QWidget* parent)
                                             .navigator = *navigator,
                                             .webSite = QUrl(QString::fromUtf8(build::webHost)),
                                             .version = appVersion(),
-                                            .coach = &state.api()}));
+                                            .coach = &state.api(),
+                                            .preferences = &state.preferences()}));
     };
     m_titleBar = new TitleBar(state.gate(), *this, std::move(actions), this);
     layout->addWidget(m_titleBar);

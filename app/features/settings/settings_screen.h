@@ -16,6 +16,7 @@ class ToggleSwitch;
 class GlyphIcon;
 class ThemedLabel;
 class TorvApi;
+class PreferencesStore;
 class CoachAboutController;
 
 // The settings page, pushed above the shell: the account's e-mail, the theme switch, the
@@ -41,6 +42,8 @@ public:
         QUrl webSite; // https; its host name is the link's text
         QString version;
         TorvApi* coach = nullptr; // asked what the coach runs on; none: the line is left out
+        // Holds the hands-free choices; none: the hands-free section is left out.
+        PreferencesStore* preferences = nullptr;
     };
 
     explicit SettingsScreen(Deps deps, QWidget* parent = nullptr);
@@ -59,6 +62,7 @@ private:
     QWidget* buildAccount();
     QWidget* buildAppearance();
     QWidget* buildAbout();
+    QWidget* buildHandsFree(PreferencesStore& preferences);
     QWidget* buildActions();
     void closePage();
     void checkForUpdates();
@@ -73,6 +77,7 @@ private:
     QUrl m_webSite;
     QString m_version;
     AccountValue* m_email = nullptr;
+    ToggleSwitch* m_readAloud = nullptr;
     GlyphIcon* m_themeIcon = nullptr;
     ToggleSwitch* m_themeSwitch = nullptr;
     CoachAboutController* m_coachAbout = nullptr;

@@ -58,6 +58,23 @@ void TeardownController::next()
     }
 }
 
+void TeardownController::goToStep(int index)
+{
+    if (m_state.stage == TeardownStage::Intro || index < 0 || index >= totalSteps())
+        return;
+    if (m_state.stage == TeardownStage::Steps && index == m_state.stepIndex)
+        return;
+    // From the finished view it is a look back, as "Back" there is: the session stays done.
+    const bool finished = m_state.stage == TeardownStage::Done;
+    TeardownState next = m_state;
+    next.stage = TeardownStage::Steps;
+    next.stepIndex = index;
+    next.selectedPhoto = 0;
+    publish(next);
+    if (!finished)
+        persistStep(false);
+}
+
 void TeardownController::back()
 {
     TeardownState next = m_state;

@@ -32,6 +32,9 @@ public:
     void start();
     void next();
     void back();
+    // Shows the step at `index` (from 0), from the steps or the finished view; out of range
+    // or on the introduction (the safety check comes first) it changes nothing.
+    void goToStep(int index);
     void review();
     void selectPhoto(int index);
 

@@ -1,0 +1,45 @@
+#pragma once
+
+#include "core/app_export.h"
+
+#include <QByteArray>
+#include <QObject>
+
+namespace torv {
+
+// Cuts a continuous stream of mono 16 kHz samples into utterances for the always-listening
+// mode: speech starts when the level stays well above the running noise floor and ends
+// after `kHangoverMs` of quiet. The floor follows the workshop's steady noise (a fan, a
+// compressor) so it is not taken for speech.
+class TORV_APP_EXPORT UtteranceDetector : public QObject {
+    Q_OBJECT
+public:
+    static constexpr int kFrameMs = 30;
+    static constexpr int kHangoverMs = 600;
+    static constexpr int kMaxMs = 8000;
+    using QObject::QObject;
+
+    void feed(const QByteArray& pcm);
+    // Ends an utterance in progress (the stream ended).
+    void flush();
+    void reset();
+    bool inSpeech() const { return m_inSpeech; }
+
+Q_SIGNALS:
+    void speechStarted();
+    void utterance(const QByteArray& pcm);
+
+private:
+    void frame(const qint16* samples, int count);
+    void finish();
+
+    QByteArray m_pending;
+    QByteArray m_preRoll;
+    QByteArray m_speech;
+    double m_floor = 300.0;
+    int m_loudFrames = 0;
+    int m_quietFrames = 0;
+    bool m_inSpeech = false;
+};
+
+} // namespace torv
