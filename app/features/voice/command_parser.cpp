@@ -76,7 +76,9 @@ VoiceCommand command(VoiceCommand::Kind kind) { return VoiceCommand{kind, 0, {}}
 
 } // namespace
 
-VoiceCommand parseVoiceCommand(const QString& transcript)
+namespace {
+
+VoiceCommand parseOne(const QString& transcript)
 {
     using Kind = VoiceCommand::Kind;
     const QString heard = normalised(transcript);
@@ -103,10 +105,10 @@ VoiceCommand parseVoiceCommand(const QString& transcript)
         QStringLiteral("^(?:go to |go |jump to |skip to |open )?step (?:number )?(\\w+)$"));
     const QRegularExpressionMatch step = goTo.match(words);
     if (step.hasMatch()) {
+        // "step done" is no number: it falls through to the phrases.
         const int number = numberOf(step.captured(1));
         if (number > 0)
             return VoiceCommand{Kind::GoToStep, number, {}};
-        return {};
     }
 
     static const QHash<QString, Kind> phrases{
@@ -140,6 +142,27 @@ VoiceCommand parseVoiceCommand(const QString& transcript)
     };
     const auto found = phrases.constFind(words);
     return found == phrases.cend() ? VoiceCommand{} : command(*found);
+}
+
+} // namespace
+
+VoiceCommand parseVoiceCommand(const QString& transcript)
+{
+    const VoiceCommand whole = parseOne(transcript);
+    if (whole.kind != VoiceCommand::Kind::None)
+        return whole;
+    // Whisper sometimes puts a stray fragment before the command ("do. Next."): the last
+    // sentence that is a command is the one meant. A question is only ever taken whole.
+    static const QRegularExpression sentenceEnd(QStringLiteral("[.!?]+"));
+    const QStringList sentences = transcript.split(sentenceEnd, Qt::SkipEmptyParts);
+    if (sentences.size() < 2)
+        return whole;
+    for (qsizetype i = sentences.size() - 1; i >= 0; --i) {
+        const VoiceCommand one = parseOne(sentences[i]);
+        if (one.kind != VoiceCommand::Kind::None && one.kind != VoiceCommand::Kind::Ask)
+            return one;
+    }
+    return whole;
 }
 
 } // namespace torv
