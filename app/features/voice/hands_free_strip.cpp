@@ -141,6 +141,9 @@ void HandsFreeStrip::sync()
         const QSignalBlocker quiet(m_always);
         m_always->setChecked(m_controller.alwaysListening());
     }
+    // An outlined button looks the same checked or not: the label says which it is.
+    m_always->setText(m_controller.alwaysListening() ? voicetext::kAlwaysListenOn
+                                                     : voicetext::kAlwaysListenOff);
     const auto hearing = m_controller.hearing();
     m_badge->show(hearing, hearing == HandsFreeController::Hearing::Listening
                                ? voicetext::kListening

@@ -22,12 +22,16 @@ QString cacheFolder()
 
 QString existing(const QString& path) { return QFileInfo(path).isFile() ? path : QString(); }
 
-// Steers Whisper towards the command words; it is a hint, not a grammar, so "ask …" can
-// still carry any question.
-const QString kPrompt =
-    QStringLiteral("Next. Back. Repeat. Go to step 3. What tools. Stop reading. Ask how do I");
-
 } // namespace
+
+QString WhisperRecognizer::defaultPrompt()
+{
+    // Steers Whisper towards the command words; it is a hint, not a grammar, so "ask …" can
+    // still carry any question. It must end on a whole command: Whisper reads the prompt as
+    // what was said just before, and a prompt ending "Ask how do I" made it drop those words
+    // from the question that followed.
+    return QStringLiteral("Next. Back. Repeat. Go to step 3. What tools. Stop reading. Ask.");
+}
 
 WhisperRecognizer::WhisperRecognizer(QString program, QString model, QObject* parent)
     : SpeechRecognizer(parent)
@@ -84,7 +88,7 @@ void WhisperRecognizer::run(const QByteArray& pcm)
                       QStringLiteral("-l"), QStringLiteral("en"), QStringLiteral("-t"),
                       QString::number(m_threads), QStringLiteral("-nt"), QStringLiteral("-np"),
                       // With the audio on standard input, the text comes out only as "txt".
-                      QStringLiteral("-otxt"), QStringLiteral("--prompt"), kPrompt});
+                      QStringLiteral("-otxt"), QStringLiteral("--prompt"), m_prompt});
     WavAudio audio;
     audio.pcm = pcm;
     m_process->write(toWav(audio));

@@ -43,6 +43,9 @@ public:
     static QString installedProgram();
     static QString installedModel();
     void setThreads(int threads) { m_threads = threads; }
+    // The hint given to Whisper before the utterance (the benchmark tries others).
+    void setPrompt(const QString& prompt) { m_prompt = prompt; }
+    static QString defaultPrompt();
 
 private:
     void run(const QByteArray& pcm);
@@ -51,6 +54,7 @@ private:
     QString m_program;
     QString m_model;
     int m_threads = 4;
+    QString m_prompt = defaultPrompt();
     QPointer<QProcess> m_process;
     QByteArray m_waiting;
 };
