@@ -84,14 +84,17 @@ VoiceCommand parseOne(const QString& transcript)
     const QString heard = normalised(transcript);
 
     // "ask …" first: the question itself may contain any other command's words.
+    // Whisper writes a short "ask" as "asked" as often as not.
     static const QRegularExpression ask(QStringLiteral("^(?:(?:okay|ok|hey|so) )*(?:ask|asks|"
-                                                       "ask velka|ask the coach) (.+)$"));
+                                                       "asked|ask velka|ask the coach) (.+)$"));
     const QRegularExpressionMatch asked = ask.match(heard);
     if (asked.hasMatch()) {
         // The question keeps the words as said, without the leading "ask".
         const QString raw = transcript.simplified();
-        const int at = raw.indexOf(QStringLiteral("ask"), 0, Qt::CaseInsensitive);
-        QString question = raw.mid(at + 3).trimmed();
+        static const QRegularExpression askWord(QStringLiteral("\\bask(?:s|ed)?\\b"),
+                                                QRegularExpression::CaseInsensitiveOption);
+        const QRegularExpressionMatch word = askWord.match(raw);
+        QString question = raw.mid(word.capturedEnd()).trimmed();
         while (!question.isEmpty() && !question.front().isLetterOrNumber())
             question.remove(0, 1);
         if (question.startsWith(QStringLiteral("Velka"), Qt::CaseInsensitive))
@@ -101,8 +104,9 @@ VoiceCommand parseOne(const QString& transcript)
     }
 
     const QString words = withoutFillers(heard);
-    static const QRegularExpression goTo(
-        QStringLiteral("^(?:go to |go |jump to |skip to |open )?step (?:number )?(\\w+)$"));
+    // "… to step N" with any one word before "to": "go" is often heard as "code" or "so".
+    static const QRegularExpression goTo(QStringLiteral(
+        "^(?:go to |go |jump to |skip to |open |\\w+ to )?step (?:number )?(\\w+)$"));
     const QRegularExpressionMatch step = goTo.match(words);
     if (step.hasMatch()) {
         // "step done" is no number: it falls through to the phrases.

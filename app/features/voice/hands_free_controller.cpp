@@ -86,8 +86,13 @@ HandsFreeController* HandsFreeController::createDefault(TeardownController& tear
     const QString program = WhisperRecognizer::installedProgram();
     const QString model = WhisperRecognizer::installedModel();
     const bool recognition = !program.isEmpty() && !model.isEmpty();
-    return new HandsFreeController(teardown, chat, preferences, new EspeakSpeechOutput,
-                                   recognition ? new MicrophoneInput : nullptr,
+    // The journey test speaks to the real program through a file, as no microphone is there.
+    const QString file = qEnvironmentVariable("TORV_VOICE_INPUT_FILE");
+    AudioInput* input = nullptr;
+    if (recognition)
+        input =
+            file.isEmpty() ? static_cast<AudioInput*>(new MicrophoneInput) : new WavFileInput(file);
+    return new HandsFreeController(teardown, chat, preferences, new EspeakSpeechOutput, input,
                                    recognition ? new WhisperRecognizer(program, model) : nullptr,
                                    parent);
 }

@@ -194,6 +194,11 @@ private Q_SLOTS:
                                         << "is it safe to heat the glass?";
         QTest::newRow("ask the coach a command's words")
             << "Ask Velka what tools come next" << Kind::Ask << 0 << "what tools come next";
+        QTest::newRow("ask heard as asked") << "Asked. How do I remove the battery?" << Kind::Ask
+                                            << 0 << "How do I remove the battery?";
+        QTest::newRow("go heard as code") << "Code to step 7." << Kind::GoToStep << 7 << "";
+        QTest::newRow("a question with ask inside")
+            << "Ask whether I should ask twice" << Kind::Ask << 0 << "whether I should ask twice";
         QTest::newRow("ask with nothing after") << "Ask." << Kind::None << 0 << "";
         QTest::newRow("empty") << "" << Kind::None << 0 << "";
         QTest::newRow("a word that starts like one") << "Nextdoor" << Kind::None << 0 << "";
