@@ -277,7 +277,9 @@ void HandsFreeController::act(const VoiceCommand& command)
     case Kind::Next:
         // Hands-free has no other way past the safety check: "next" on the introduction is
         // the start, but only once the device was confirmed off and unplugged.
-        if (state.stage == TeardownStage::Intro)
+        if (state.stage == TeardownStage::Intro && !state.safetyConfirmed)
+            say(voicetext::kConfirmSafetyFirst); // the check is ticked by hand, on purpose
+        else if (state.stage == TeardownStage::Intro)
             m_teardown.start();
         else
             m_teardown.next();

@@ -23,6 +23,8 @@ inline const QString kNoRecognizer =
 inline const QString kPrivacy =
     QStringLiteral("Speech is recognised and spoken on this computer. Audio never leaves it "
                    "and is never stored.");
+inline const QString kConfirmSafetyFirst =
+    QStringLiteral("Before the first step, tick the box: the device is powered off and unplugged.");
 inline const QString kWhatToolsNone = QStringLiteral("This step needs no special tools.");
 
 inline QString heard(const QString& text) { return QStringLiteral("Heard: “%1”").arg(text); }

@@ -380,6 +380,24 @@ private Q_SLOTS:
         QCOMPARE(handsFree.hearing(), HandsFreeController::Hearing::Off);
     }
 
+    // On the introduction "next" is the start, but never past the unticked safety check.
+    void nextOnTheIntroductionWaitsForTheSafetyCheck()
+    {
+        const ChatSessionModel session = m_world.open(m_tenSteps);
+        auto screen = page(session, false);
+        HandsFreeController& handsFree = screen->handsFree();
+        QCOMPARE(screen->controller().state().stage, TeardownStage::Intro);
+        handsFree.act(parseVoiceCommand(QStringLiteral("next")));
+        QCOMPARE(screen->controller().state().stage, TeardownStage::Intro);
+        QCOMPARE(m_spoken->texts.last(),
+                 QStringLiteral("Before the first step, tick the box: the device is powered off "
+                                "and unplugged."));
+        screen->controller().setSafetyConfirmed(true);
+        handsFree.act(parseVoiceCommand(QStringLiteral("next")));
+        QCOMPARE(screen->controller().state().stage, TeardownStage::Steps);
+        QCOMPARE(screen->controller().state().stepIndex, 0);
+    }
+
     // "what tools" reads the step's tools, "ask …" goes to the coach and its answer is read.
     void toolsAndQuestionsAreSpoken()
     {
