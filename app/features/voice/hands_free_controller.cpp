@@ -209,7 +209,7 @@ void HandsFreeController::setAlwaysListening(bool on)
 void HandsFreeController::beginTalk()
 {
     if (!canListen()) {
-        setNotice(voicetext::kNoRecognizer);
+        setNotice(voicetext::kNoRecognizerHelp);
         return;
     }
     if (m_talking)

@@ -150,6 +150,7 @@ void HandsFreeStrip::sync()
                            : hearing == HandsFreeController::Hearing::Recognizing
                                ? voicetext::kRecognizing
                                : (listen ? voicetext::kVoiceOff : voicetext::kNoRecognizer));
+    m_badge->setToolTip(listen ? QString() : voicetext::kNoRecognizerHelp);
     m_status->setPlainText(m_controller.notice());
 }
 

@@ -18,8 +18,9 @@ inline const QString kListening = QStringLiteral("Listening — say a command");
 inline const QString kRecognizing = QStringLiteral("Working out what you said…");
 inline const QString kVoiceOff = QStringLiteral("Voice commands: hold the mic or Ctrl+Space");
 inline const QString kNotUnderstood = QStringLiteral("Not a command: ");
-inline const QString kNoRecognizer =
-    QStringLiteral("Voice commands need the speech model: run scripts/fetch-voice-model");
+inline const QString kNoRecognizer = QStringLiteral("Voice commands not installed");
+inline const QString kNoRecognizerHelp = QStringLiteral(
+    "Voice commands need the offline speech model, which scripts/fetch-voice-model installs.");
 inline const QString kPrivacy =
     QStringLiteral("Speech is recognised and spoken on this computer. Audio never leaves it "
                    "and is never stored.");
