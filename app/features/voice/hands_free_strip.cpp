@@ -86,7 +86,6 @@ HandsFreeStrip::HandsFreeStrip(HandsFreeController& controller, QWidget* parent)
     m_stop->setToolTip(voicetext::kStopReading);
     m_mic->setObjectName(QStringLiteral("holdToTalk"));
     m_mic->setAccessibleName(voicetext::kHoldToTalk);
-    m_mic->setMinimumHeight(48);
     m_always->setObjectName(QStringLiteral("alwaysListen"));
     m_always->setCheckable(true);
     m_always->setAccessibleName(voicetext::kAlwaysListen);
@@ -96,7 +95,8 @@ HandsFreeStrip::HandsFreeStrip(HandsFreeController& controller, QWidget* parent)
         button->setFocusPolicy(Qt::StrongFocus);
 
     auto* row = new QHBoxLayout(this);
-    row->setContentsMargins(24, 10, 24, 10);
+    // Thin, as it takes its height from the step above it: the step must stay in view.
+    row->setContentsMargins(24, 4, 24, 4);
     row->setSpacing(10);
     row->addWidget(m_speaker);
     row->addWidget(m_stop);
