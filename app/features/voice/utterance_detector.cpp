@@ -1,5 +1,6 @@
 #include "features/voice/utterance_detector.h"
 
+#include <algorithm>
 #include <cmath>
 
 namespace torv {
@@ -8,7 +9,9 @@ namespace {
 constexpr int kFrameSamples = 16 * UtteranceDetector::kFrameMs;
 constexpr int kFrameBytes = kFrameSamples * 2;
 constexpr int kPreRollFrames = 10; // 300 ms kept before the start, where the first sound is
-constexpr int kStartFrames = 3;
+constexpr int kStartFrames = 5;    // 150 ms: a click or a dropped tool is shorter
+constexpr int kFloorFrames = 50;   // the quietest of the last 1.5 s is the noise floor
+constexpr int kWarmUpFrames = 10;  // no speech before the floor is known
 constexpr double kRatio = 3.0;
 constexpr double kMinLevel = 400.0;
 } // namespace
@@ -29,12 +32,19 @@ void UtteranceDetector::frame(const qint16* samples, int count)
         sum += double(samples[i]) * samples[i];
     const double level = std::sqrt(sum / count);
     const QByteArray bytes(reinterpret_cast<const char*>(samples), count * 2);
-    const bool loud = level > std::max(kMinLevel, m_floor * kRatio);
 
     if (!m_inSpeech) {
-        // The floor moves slowly towards quiet frames only, so speech does not raise it.
-        if (!loud)
-            m_floor = 0.95 * m_floor + 0.05 * level;
+        // The floor is the quietest frame of the last moments: a steady compressor or fan sets
+        // it however loud it is, and a word (shorter than the window) does not raise it.
+        m_levels.push_back(level);
+        if (m_levels.size() > kFloorFrames)
+            m_levels.pop_front();
+        m_floor = *std::min_element(m_levels.begin(), m_levels.end());
+    }
+    const bool loud =
+        m_levels.size() >= kWarmUpFrames && level > std::max(kMinLevel, m_floor * kRatio);
+
+    if (!m_inSpeech) {
         m_preRoll += bytes;
         if (m_preRoll.size() > kPreRollFrames * kFrameBytes)
             m_preRoll.remove(0, m_preRoll.size() - kPreRollFrames * kFrameBytes);
@@ -70,6 +80,7 @@ void UtteranceDetector::flush()
 
 void UtteranceDetector::reset()
 {
+    m_levels.clear();
     m_pending.clear();
     m_preRoll.clear();
     m_speech.clear();

@@ -5,12 +5,14 @@
 #include <QByteArray>
 #include <QObject>
 
+#include <deque>
+
 namespace torv {
 
 // Cuts a continuous stream of mono 16 kHz samples into utterances for the always-listening
-// mode: speech starts when the level stays well above the running noise floor and ends
-// after `kHangoverMs` of quiet. The floor follows the workshop's steady noise (a fan, a
-// compressor) so it is not taken for speech.
+// mode: speech starts when the level stays well above the noise floor for 150 ms and ends
+// after `kHangoverMs` of quiet. The floor is the quietest moment of the last 1.5 s, so the
+// workshop's steady noise (a fan, a compressor) is not taken for speech however loud.
 class TORV_APP_EXPORT UtteranceDetector : public QObject {
     Q_OBJECT
 public:
@@ -36,7 +38,8 @@ private:
     QByteArray m_pending;
     QByteArray m_preRoll;
     QByteArray m_speech;
-    double m_floor = 300.0;
+    std::deque<double> m_levels; // recent frames' levels, outside speech
+    double m_floor = 0.0;
     int m_loudFrames = 0;
     int m_quietFrames = 0;
     bool m_inSpeech = false;

@@ -11,6 +11,7 @@
 #include "features/voice/hands_free_controller.h"
 #include "features/voice/hands_free_strip.h"
 #include "features/voice/speech_recognizer.h"
+#include "features/voice/utterance_detector.h"
 #include "features/voice/voice_command.h"
 #include "features/voice/wav_format.h"
 
@@ -78,6 +79,19 @@ bool sayToFile(const QString& text, const QString& path, int wpm = 160, int quie
     mono.pcm = quiet + mono.pcm + quiet;
     QFile file(path);
     return file.open(QIODevice::WriteOnly) && file.write(toWav(mono)) > 0;
+}
+
+// Mono 16 kHz samples: `ms` of random noise at `level` (RMS about level / 1.7).
+QByteArray noise(int ms, int level, quint32 seed)
+{
+    QByteArray pcm(16 * ms * 2, '\0');
+    auto* out = reinterpret_cast<qint16*>(pcm.data());
+    quint32 state = seed;
+    for (int i = 0; i < 16 * ms; ++i) {
+        state = state * 1664525u + 1013904223u;
+        out[i] = qint16(int(state >> 16) % (2 * level + 1) - level);
+    }
+    return pcm;
 }
 
 bool recognizerInstalled()
@@ -396,6 +410,46 @@ private Q_SLOTS:
         handsFree.act(parseVoiceCommand(QStringLiteral("next")));
         QCOMPARE(screen->controller().state().stage, TeardownStage::Steps);
         QCOMPARE(screen->controller().state().stepIndex, 0);
+    }
+
+    // The always-listening mode's cutting: a steady workshop noise is no speech however loud,
+    // a word over it is one utterance, and a long one is cut at the limit.
+    void utterancesAreCutFromTheStream_data()
+    {
+        QTest::addColumn<int>("floor");    // the steady noise's peak level
+        QTest::addColumn<int>("speech");   // the word's peak level; 0: none
+        QTest::addColumn<int>("speechMs"); // its length
+        QTest::addColumn<int>("utterances");
+        QTest::newRow("quiet room, a word") << 200 << 8000 << 600 << 1;
+        QTest::newRow("loud compressor, a word") << 3000 << 20000 << 600 << 1;
+        QTest::newRow("loud compressor alone") << 3000 << 0 << 0 << 0;
+        QTest::newRow("a click is no word") << 200 << 8000 << 60 << 0;
+        QTest::newRow("a word over the limit") << 200 << 8000 << 9000 << 2;
+    }
+    void utterancesAreCutFromTheStream()
+    {
+        QFETCH(int, floor);
+        QFETCH(int, speech);
+        QFETCH(int, speechMs);
+        QFETCH(int, utterances);
+        UtteranceDetector detector;
+        QList<QByteArray> cut;
+        connect(&detector, &UtteranceDetector::utterance, &detector,
+                [&cut](const QByteArray& pcm) { cut << pcm; });
+        QByteArray stream = noise(2000, floor, 1);
+        if (speech > 0)
+            stream += noise(speechMs, speech, 2);
+        stream += noise(2000, floor, 3);
+        for (qsizetype at = 0; at < stream.size(); at += 3200) // as the microphone hands it over
+            detector.feed(stream.mid(at, 3200));
+        detector.flush();
+        QCOMPARE(cut.size(), utterances);
+        if (utterances == 1) {
+            // The word, the 300 ms before it and the 600 ms of quiet that ended it.
+            const double ms = double(cut.first().size()) / 32.0;
+            QVERIFY2(ms >= speechMs + 600 && ms <= speechMs + 300 + 600 + 60,
+                     qPrintable(QString::number(ms)));
+        }
     }
 
     // "what tools" reads the step's tools, "ask …" goes to the coach and its answer is read.
