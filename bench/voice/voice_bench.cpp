@@ -5,6 +5,7 @@
 //   [--failures]
 // DIR is written by bench/voice/make-command-set.
 #include "features/voice/speech_recognizer.h"
+#include "features/voice/utterance_detector.h"
 #include "features/voice/voice_command.h"
 #include "features/voice/wav_format.h"
 
@@ -61,6 +62,7 @@ int main(int argc, char** argv)
     QString cli = WhisperRecognizer::installedProgram();
     int threads = 4;
     bool failures = false;
+    bool always = false;
     QString prompt = WhisperRecognizer::defaultPrompt();
     const QStringList args = app.arguments();
     for (int i = 1; i < args.size(); ++i) {
@@ -81,6 +83,8 @@ int main(int argc, char** argv)
         } else if (a == QLatin1String("--prompt")) {
             prompt = value;
             ++i;
+        } else if (a == QLatin1String("--always")) {
+            always = true;
         } else if (a == QLatin1String("--failures")) {
             failures = true;
         } else {
@@ -110,7 +114,27 @@ int main(int argc, char** argv)
         const std::optional<WavAudio> audio = parseWav(wav.readAll());
         if (!audio)
             continue;
-        const QByteArray pcm = toMono16k(*audio).pcm;
+        QByteArray pcm = toMono16k(*audio).pcm;
+        if (always) {
+            const QByteArray pad = pcm.left(16 * 300 * 2);
+            QByteArray stream;
+            for (int i = 0; i < 5; ++i)
+                stream += pad;
+            stream += pcm;
+            for (int i = 0; i < 4; ++i)
+                stream += pad;
+            UtteranceDetector detector;
+            QByteArray first;
+            QObject::connect(&detector, &UtteranceDetector::utterance, &detector,
+                             [&first](const QByteArray& cut) {
+                                 if (first.isEmpty())
+                                     first = cut;
+                             });
+            for (qsizetype at = 0; at < stream.size(); at += 3200)
+                detector.feed(stream.mid(at, 3200));
+            detector.flush();
+            pcm = first;
+        }
         QString heard;
         QEventLoop loop;
         const auto got = QObject::connect(&recognizer, &SpeechRecognizer::recognized, &loop,
@@ -122,12 +146,14 @@ int main(int argc, char** argv)
             QObject::connect(&recognizer, &SpeechRecognizer::failed, &loop, &QEventLoop::quit);
         QElapsedTimer clock;
         clock.start();
-        recognizer.recognize(pcm);
-        loop.exec();
+        if (!pcm.isEmpty()) {
+            recognizer.recognize(pcm);
+            loop.exec();
+        }
         QObject::disconnect(got);
         QObject::disconnect(lost);
         const VoiceCommand command = parseVoiceCommand(heard);
-        const qint64 ms = clock.elapsed();
+        const qint64 ms = clock.elapsed() + (always ? UtteranceDetector::kHangoverMs : 0);
         const bool right =
             kindName(command.kind) == row[1] &&
             (command.kind != VoiceCommand::Kind::GoToStep || command.step == row[2].toInt());

@@ -12,7 +12,7 @@ constexpr int kPreRollFrames = 10; // 300 ms kept before the start, where the fi
 constexpr int kStartFrames = 5;    // 150 ms: a click or a dropped tool is shorter
 constexpr int kFloorFrames = 50;   // the quietest of the last 1.5 s is the noise floor
 constexpr int kWarmUpFrames = 10;  // no speech before the floor is known
-constexpr double kRatio = 3.0;
+constexpr double kRatio = 2.0;     // 6 dB; 3.0 missed most words at 0 dB (bench/voice)
 constexpr double kMinLevel = 400.0;
 } // namespace
 
