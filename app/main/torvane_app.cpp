@@ -82,7 +82,8 @@ TorvaneApp::TorvaneApp(AppState& state, QWidget* parent)
                                             .version = appVersion(),
                                             .coach = &state.api(),
                                             .keptGuides = &state.offlineGuides(),
-                                            .photos = &ImageCache::shared()}));
+                                            .photos = &ImageCache::shared(),
+                                            .preferences = &state.preferences()}));
     };
     m_titleBar = new TitleBar(state.gate(), *this, std::move(actions), this);
     layout->addWidget(m_titleBar);

@@ -175,6 +175,7 @@ class Desktop:
             # A development build (no key built in) reads the server's address from here.
             "TORV_LOCAL_SERVER_DIR": self.server_dir,
         })
+        env.update(self.voice_env)
         self.app_stderr = open(self.app_stderr_path, "ab")
         # It runs in a folder of its own where a crash leaves its core (when the system writes
         # cores to the working folder), for the report's backtrace.
@@ -184,6 +185,25 @@ class Desktop:
                                     stdin=subprocess.DEVNULL, stdout=self.app_stderr,
                                     stderr=self.app_stderr, preexec_fn=_allow_core)
         return self.app
+
+    @property
+    def voice_env(self):
+        """The speech recognizer from the user's cache (scripts/fetch-voice-model; the private
+        home has none) and a spoken "next" made with espeak-ng, which the program hears instead
+        of a microphone. Empty when either is missing: the voice step then says so."""
+        if hasattr(self, "_voice_env"):
+            return self._voice_env
+        self._voice_env = {}
+        cache = os.path.join(os.environ.get("XDG_CACHE_HOME") or os.path.expanduser("~/.cache"),
+                             "torvane", "voice")
+        cli = os.path.join(cache, "bin", "whisper-cli")
+        model = os.path.join(cache, "models", "ggml-tiny.bin")
+        wav = os.path.join(self.out_dir, "voice-next.wav")
+        if os.path.exists(cli) and os.path.exists(model) and shutil.which("espeak-ng"):
+            subprocess.run(["espeak-ng", "-w", wav, "next"], check=True, timeout=30)
+            self._voice_env = {"TORV_WHISPER_CLI": cli, "TORV_WHISPER_MODEL": model,
+                               "TORV_VOICE_INPUT_FILE": wav}
+        return self._voice_env
 
     def app_binary(self):
         return os.path.join(self.build_dir, "bin", "torvane-ai")

@@ -10,7 +10,7 @@ import uuid
 
 import pyatspi
 
-from atspi_ui import StepFailed, extents, key, text_of, type_keys
+from atspi_ui import StepFailed, extents, key, text_of, type_keys, xdotool
 
 IDLE_ON_GUIDE_S = 15
 IDLE_AFTER_COACH_S = 15
@@ -234,6 +234,25 @@ def walk_step(j, number, how):
         press_enter_on(j, nxt, lambda: j.wait_counter(
             number + 1, f'Enter on the focused "Step done — next" on step {number}'),
             "the next button")
+
+
+def walk_step_by_voice(j, number):
+    """Reads step `number` and says "next" with Ctrl+Space held, as push-to-talk: the
+    program hears a recorded "next" through its recognizer and moves on."""
+    if not j.desktop.voice_env:
+        j.log("voice: no speech recognizer in the cache (scripts/fetch-voice-model); → instead")
+        walk_step(j, number, "arrow")
+        return
+    step_instruction_on_screen(j, number)
+    j.see("the hold-to-talk button", role="push button", name="Hold to talk (Ctrl+Space)")
+    xdotool("keydown", "ctrl+space")
+    time.sleep(0.3)
+    xdotool("keyup", "space", "ctrl")
+    try:
+        j.ui.wait_until(f"the step counter shows {number + 1:02d}",
+                        lambda: (j.counter() or (None,))[0] == number + 1, 30)
+    except StepFailed:
+        raise StepFailed(f'a spoken "next" on step {number} did not move on within 30 s') from None
 
 
 def step_back_with_arrow(j):
@@ -542,6 +561,9 @@ def teardown_steps(total):
                     lambda j, n=number, h=how: walk_step(j, n, h)))
         if number == 2:
             out.append(("step-back", "← and → again", step_back_with_arrow))
+        if number == 3:
+            out[-1] = (f"step-{number}", f'read step {number} of {total}, then say "next" '
+                       "with Ctrl+Space held", lambda j, n=number: walk_step_by_voice(j, n))
     out.append((f"step-{total}", f"read step {total} of {total}",
                 lambda j: step_instruction_on_screen(j, total)))
     return out

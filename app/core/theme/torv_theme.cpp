@@ -12,6 +12,9 @@ const QColor kOnAmber = rgba(0xFF1A1205);
 const QColor kTeal = rgba(0xFF3BA99C);
 const QColor kRed = rgba(0xFFF87171);
 const QColor kWhite = rgba(0xFFFFFFFF);
+// Text on the red fill (a destructive button, the listening badge): white on this red reads at
+// 2.8:1 only, this dark red-black at 7:1.
+const QColor kOnRed = rgba(0xFF2A0909);
 // Dark surfaces that stay dark in the light theme too (tooltips, notices, the brand panel).
 const QColor kInk = rgba(0xFF0B0E13);
 const QColor kInkRaised = rgba(0xFF11161D);
@@ -53,7 +56,7 @@ BrightnessExtras extrasFor(Brightness brightness)
 ColorScheme schemeFor(Brightness brightness, QRgb surfaceVariant)
 {
     return ColorScheme{
-        brightness, kAmber, kOnAmber, kTeal, kWhite, kRed, kWhite, rgba(surfaceVariant),
+        brightness, kAmber, kOnAmber, kTeal, kWhite, kRed, kOnRed, rgba(surfaceVariant),
     };
 }
 

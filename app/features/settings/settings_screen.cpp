@@ -1,5 +1,8 @@
 #include "features/settings/settings_screen.h"
 
+#include "features/voice/hands_free_controller.h"
+#include "features/voice/voice_texts.h"
+
 #include "branding/torvane_mark.h"
 #include "core/theme/material_icons.h"
 #include "core/theme/text_styles.h"
@@ -160,6 +163,9 @@ SettingsScreen::SettingsScreen(Deps deps, QWidget* parent)
     content->addWidget(buildHeader());
     content->addWidget(section(QStringLiteral("Account"), buildAccount()));
     content->addWidget(section(QStringLiteral("Appearance"), buildAppearance()));
+    if (deps.preferences)
+        content->addWidget(
+            section(QStringLiteral("Hands-free"), buildHandsFree(*deps.preferences)));
     if (deps.keptGuides && deps.photos)
         content->addWidget(section(QStringLiteral("Storage"),
                                    new OfflineStorageRow(*deps.keptGuides, *deps.photos)));
@@ -246,6 +252,38 @@ QWidget* SettingsScreen::buildAppearance()
     });
     layout->addWidget(m_themeSwitch, 0, Qt::AlignVCenter);
     return row;
+}
+
+QWidget* SettingsScreen::buildHandsFree(PreferencesStore& preferences)
+{
+    auto* box = new QWidget;
+    auto* column = new QVBoxLayout(box);
+    column->setContentsMargins(0, 0, 0, 0);
+    column->setSpacing(kStyle.rowGap);
+    auto* row = new QWidget;
+    QHBoxLayout* layout = rowStart(
+        row, new GlyphIcon(QStringLiteral("record_voice_over"), kStyle.rowIcon, ColorRole::Muted),
+        voicetext::kReadStepsAloud);
+    m_readAloud = new ToggleSwitch;
+    m_readAloud->setObjectName(QStringLiteral("readStepsAloud"));
+    m_readAloud->setFocusPolicy(Qt::StrongFocus);
+    m_readAloud->setAccessibleName(voicetext::kReadStepsAloud);
+    m_readAloud->setChecked(HandsFreeController::readAloudSetting(preferences));
+    connect(m_readAloud, &QAbstractButton::toggled, this, [this, &preferences](bool on) {
+        // A store that cannot be written shows the switch as it still is.
+        if (!HandsFreeController::setReadAloudSetting(preferences, on)) {
+            const QSignalBlocker quiet(m_readAloud);
+            m_readAloud->setChecked(!on);
+        }
+    });
+    layout->addWidget(m_readAloud, 0, Qt::AlignVCenter);
+    column->addWidget(row);
+    auto* privacy = new ThemedLabel(voicetext::kPrivacy, TextStyle::BodySmall);
+    privacy->setObjectName(QStringLiteral("voicePrivacy"));
+    privacy->setColorRole(ColorRole::Muted);
+    privacy->setWordWrap(true);
+    column->addWidget(privacy);
+    return box;
 }
 
 QWidget* SettingsScreen::buildAbout()

@@ -16,6 +16,7 @@ class ToggleSwitch;
 class GlyphIcon;
 class ThemedLabel;
 class TorvApi;
+class PreferencesStore;
 class CoachAboutController;
 class ImageCache;
 class OfflineGuideStore;
@@ -46,6 +47,8 @@ public:
         // What opened guides keep on this computer; without both, the section is left out.
         OfflineGuideStore* keptGuides = nullptr;
         ImageCache* photos = nullptr;
+        // Holds the hands-free choices; none: the hands-free section is left out.
+        PreferencesStore* preferences = nullptr;
     };
 
     explicit SettingsScreen(Deps deps, QWidget* parent = nullptr);
@@ -64,6 +67,7 @@ private:
     QWidget* buildAccount();
     QWidget* buildAppearance();
     QWidget* buildAbout();
+    QWidget* buildHandsFree(PreferencesStore& preferences);
     QWidget* buildActions();
     void closePage();
     void checkForUpdates();
@@ -78,6 +82,7 @@ private:
     QUrl m_webSite;
     QString m_version;
     AccountValue* m_email = nullptr;
+    ToggleSwitch* m_readAloud = nullptr;
     GlyphIcon* m_themeIcon = nullptr;
     ToggleSwitch* m_themeSwitch = nullptr;
     CoachAboutController* m_coachAbout = nullptr;

@@ -102,12 +102,15 @@ void TeardownController::goToStep(int index)
         return;
     if (m_state.stage == TeardownStage::Steps && m_state.stepIndex == index)
         return;
+    // From the finished view it is a look back, as "Back" there is: the session stays done.
+    const bool finished = m_state.stage == TeardownStage::Done;
     TeardownState next = m_state;
     next.stage = TeardownStage::Steps;
     next.stepIndex = index;
     next.selectedPhoto = 0;
     publish(next);
-    persistStep(false);
+    if (!finished)
+        persistStep(false);
 }
 
 void TeardownController::selectPhoto(int index)

@@ -33,8 +33,9 @@ public:
     void next();
     void back();
     void review();
-    // Shows the step at `index` (from 0) from any stage, as the step list does; from the
-    // introduction only once the safety box is ticked. Stored like a step change.
+    // Shows the step at `index` (from 0) from any stage, as the step list and "go to step N"
+    // do; from the introduction only once the safety box is ticked; out of range, nothing.
+    // Stored like a step change, except from the finished view, which stays finished.
     void goToStep(int index);
     void selectPhoto(int index);
 

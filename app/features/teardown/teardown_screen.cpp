@@ -16,6 +16,8 @@
 #include "features/teardown/teardown_controller.h"
 #include "features/teardown/teardown_offline.h"
 #include "features/teardown/teardown_texts.h"
+#include "features/voice/hands_free_controller.h"
+#include "features/voice/hands_free_strip.h"
 #include "state/app_state.h"
 #include "ui/common/buttons.h"
 #include "ui/common/difficulty_badge.h"
@@ -115,6 +117,12 @@ TeardownScreen::TeardownScreen(AppState& state, Guide guide, ChatSessionModel se
     m_stages->addWidget(m_steps);
     m_stages->addWidget(m_done);
     left->addWidget(m_stages, 1);
+    m_handsFree = options.handsFree ? options.handsFree(*m_controller, *m_chat)
+                                    : HandsFreeController::createDefault(*m_controller, *m_chat,
+                                                                         state.preferences());
+    m_handsFree->setParent(this);
+    m_handsFreeStrip = new HandsFreeStrip(*m_handsFree);
+    left->addWidget(m_handsFreeStrip);
     left->addWidget(buildNavBar());
     page->addLayout(left, 1);
     page->addWidget(new Divider(Qt::Vertical));
@@ -242,10 +250,15 @@ bool TeardownScreen::eventFilter(QObject* watched, QEvent* event)
     // Seen before the focused control: buttons would otherwise take the arrow keys for
     // focus moves. A text field (the chat's question) keeps every key, and so does the open
     // photo.
-    if (event->type() != QEvent::KeyPress || !watched->isWidgetType())
+    const bool press = event->type() == QEvent::KeyPress;
+    if ((!press && event->type() != QEvent::KeyRelease) || !watched->isWidgetType())
         return false;
     auto* target = static_cast<QWidget*>(watched);
     if (target != this && !isAncestorOf(target))
+        return false;
+    if (talkKey(static_cast<QKeyEvent*>(event)))
+        return true;
+    if (!press)
         return false;
     if (takesTyping(QApplication::focusWidget()) || (m_viewer && m_viewer->isVisible()))
         return false;
@@ -257,6 +270,25 @@ bool TeardownScreen::eventFilter(QObject* watched, QEvent* event)
         return true;
     }
     return stepKey(key->key());
+}
+
+bool TeardownScreen::talkKey(const QKeyEvent* key)
+{
+    // Ctrl+Space is taken before any control sees it, so holding it presses no button; the
+    // key's repeats while held change nothing.
+    // Letting go of either key ends it, whichever goes first.
+    if (key->type() == QEvent::KeyRelease && m_handsFree->isTalking() && !key->isAutoRepeat() &&
+        (key->key() == Qt::Key_Space || key->key() == Qt::Key_Control)) {
+        m_handsFree->endTalk();
+        return true;
+    }
+    if (key->key() != Qt::Key_Space || !(key->modifiers() & Qt::ControlModifier))
+        return false;
+    if (key->isAutoRepeat())
+        return true;
+    if (key->type() == QEvent::KeyPress)
+        m_handsFree->beginTalk();
+    return true;
 }
 
 bool TeardownScreen::stepKey(int key)

@@ -10,6 +10,9 @@
 #include <QPointer>
 #include <QWidget>
 
+#include <functional>
+
+class QKeyEvent;
 class QLabel;
 class QPushButton;
 class QStackedWidget;
@@ -20,6 +23,8 @@ class AppState;
 class CoachChatController;
 class CoachChatPanel;
 class DoneView;
+class HandsFreeController;
+class HandsFreeStrip;
 class ImageCache;
 class IntroView;
 class ProgressTrack;
@@ -33,6 +38,8 @@ struct TeardownState;
 struct TeardownScreenOptions {
     ImageCache* images = nullptr; // the shared cache when null
     int thinkingStepMs = ThinkingBubble::kStepMs;
+    // Builds the hands-free part (speech, microphone, recognizer); the app's engines when unset.
+    std::function<HandsFreeController*(TeardownController&, CoachChatController&)> handsFree = {};
 };
 
 // The page on which the user works through one guide, with the coach beside the steps.
@@ -40,7 +47,7 @@ struct TeardownScreenOptions {
 // (which delivers it however long the server is away) without waiting,
 // and emits `closed` when the user leaves it (the opener then refreshes the recent list).
 // Unless a text field has the keyboard: Left and Right (and Page Up and Down) move between
-// the steps, Esc leaves the page.
+// the steps, Esc leaves the page. Ctrl+Space held anywhere on the page is push-to-talk.
 class TORV_APP_EXPORT TeardownScreen : public QWidget {
     Q_OBJECT
 public:
@@ -55,6 +62,8 @@ public:
     ProgressTrack* progressTrack() const { return m_progress; }
     PhotoViewer* photoViewer() const { return m_viewer; }
     TeardownOfflineKeeper* offlineKeeper() const { return m_offline; }
+    HandsFreeController& handsFree() const { return *m_handsFree; }
+    HandsFreeStrip* handsFreeStrip() const { return m_handsFreeStrip; }
 
     // Closes the page: the back arrow, "Back to home" and Esc.
     void close();
@@ -71,6 +80,7 @@ private:
     void sync(const TeardownState& state);
     void openPhoto(const QUrl& url);
     bool stepKey(int key);
+    bool talkKey(const QKeyEvent* key);
 
     AppState& m_state;
     ImageCache& m_images;
@@ -78,6 +88,8 @@ private:
     TeardownController* m_controller;
     CoachChatController* m_chat;
     TeardownOfflineKeeper* m_offline = nullptr;
+    HandsFreeController* m_handsFree = nullptr;
+    HandsFreeStrip* m_handsFreeStrip = nullptr;
     StepCounter* m_counter = nullptr;
     ProgressTrack* m_progress = nullptr;
     QStackedWidget* m_stages = nullptr;

@@ -123,12 +123,14 @@ private Q_SLOTS:
         QCOMPARE(viewer->zoom().scale(), PhotoZoom::kStep * PhotoZoom::kStep);
         QVERIFY(near(photoPointUnder(viewer->photoRect(), at), under));
 
-        // Dragging pans; a drag is no click, so the viewer stays.
+        // Dragging pans; a drag is no click, so the viewer stays. The drag stays within what
+        // the photo has beyond the viewer's edges at this zoom (the edges stop it).
         const QRectF zoomed = viewer->photoRect();
+        const QPointF drag(-16, -12);
         QTest::mousePress(viewer, Qt::LeftButton, {}, at.toPoint());
-        QTest::mouseMove(viewer, (at + QPointF(-40, -30)).toPoint());
-        QTest::mouseRelease(viewer, Qt::LeftButton, {}, (at + QPointF(-40, -30)).toPoint());
-        QCOMPARE(viewer->photoRect().topLeft(), zoomed.topLeft() + QPointF(-40, -30));
+        QTest::mouseMove(viewer, (at + drag).toPoint());
+        QTest::mouseRelease(viewer, Qt::LeftButton, {}, (at + drag).toPoint());
+        QCOMPARE(viewer->photoRect().topLeft(), zoomed.topLeft() + drag);
         QVERIFY(viewer->isVisible());
 
         // Keys: + and − step, 0 fits; the steps behind stay put.

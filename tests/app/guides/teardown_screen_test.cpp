@@ -308,9 +308,11 @@ private Q_SLOTS:
         QVERIFY(qAbs(photo->width() * 3 - photo->height() * 4) <= 4);
         QVERIFY2(photo->height() >= StepView::kMinPhotoHeight,
                  qPrintable(QString::number(photo->height())));
-        // With room to spare it is as wide as the column.
+        // With room to spare it is as wide as the column, less what the hands-free strip
+        // above the step buttons takes from the height (about 3 %).
         if (window.height() >= 1080)
-            QCOMPARE(photo->width(), StepView::kMaxWidth);
+            QVERIFY2(photo->width() >= StepView::kMaxWidth * 97 / 100,
+                     qPrintable(QString::number(photo->width())));
     }
 
     void thumbnails_data()

@@ -16,6 +16,7 @@
 #include "features/shell/title_bar.h"
 #include "features/update/update_checks.h"
 #include "features/update/update_controller.h"
+#include "features/voice/hands_free_controller.h"
 #include "main/navigator.h"
 #include "main/torvane_app.h"
 #include "services/backend/backend_client.h"
@@ -111,7 +112,8 @@ struct Page {
                                      .navigator = navigator,
                                      .webSite = kWebSite,
                                      .version = QStringLiteral("1.1.0"),
-                                     .coach = &state.api()});
+                                     .coach = &state.api(),
+                                     .preferences = &state.preferences()});
         navigator.push(screen);
         navigator.resize(900, 720);
     }
@@ -562,6 +564,32 @@ private Q_SLOTS:
         QCOMPARE(updates.checks, checks);
     }
 
+    // "Read steps aloud" is stored for the teardown page; a store that cannot be written
+    // leaves the switch as the setting still is. The page says where audio goes.
+    void readStepsAloudIsStored()
+    {
+        MemoryPreferencesStore preferences;
+        auto app = offlineApp(preferences);
+        ScriptedUpdates updates;
+        Page page(*app->state, updates);
+        auto* toggle = page.child<ToggleSwitch>("readStepsAloud");
+        QVERIFY(toggle);
+        QCOMPARE(toggle->accessibleName(), QStringLiteral("Read steps aloud"));
+        QVERIFY(!toggle->isChecked());
+        toggle->click();
+        QVERIFY(toggle->isChecked());
+        QCOMPARE(preferences.value(HandsFreeController::kReadAloudKey), QStringLiteral("on"));
+        QVERIFY(HandsFreeController::readAloudSetting(preferences));
+
+        preferences.failWrites = true;
+        toggle->click();
+        QVERIFY(toggle->isChecked());
+        QVERIFY(HandsFreeController::readAloudSetting(preferences));
+        QCOMPARE(page.child<QLabel>("voicePrivacy")->text(),
+                 QStringLiteral("Speech is recognised and spoken on this computer. Audio never "
+                                "leaves it and is never stored."));
+    }
+
     void tabFollowsTheReadingOrder()
     {
         auto app = offlineApp(m_preferences);
@@ -570,8 +598,11 @@ private Q_SLOTS:
         page.navigator.show();
         QVERIFY(QTest::qWaitForWindowActive(&page.navigator));
         QTRY_VERIFY(page.screen->hasFocus());
-        const QStringList order = {QStringLiteral("back"), QStringLiteral("darkMode"),
-                                   QStringLiteral("webSite"), QStringLiteral("checkForUpdates"),
+        const QStringList order = {QStringLiteral("back"),
+                                   QStringLiteral("darkMode"),
+                                   QStringLiteral("readStepsAloud"),
+                                   QStringLiteral("webSite"),
+                                   QStringLiteral("checkForUpdates"),
                                    QStringLiteral("signOut")};
         for (const QString& name : order) {
             QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);

@@ -17,6 +17,10 @@
 #include "features/teardown/teardown_controller.h"
 #include "features/teardown/teardown_offline.h"
 #include "features/teardown/teardown_screen.h"
+#include "features/voice/audio_input.h"
+#include "features/voice/hands_free_controller.h"
+#include "features/voice/speech_recognizer.h"
+#include "features/voice/voice_command.h"
 #include "services/backend/auth_client.h"
 #include "services/backend/backend_client.h"
 #include "services/backend/blocking_wait.h"
@@ -197,10 +201,10 @@ LiveServer* startServer(ShotContext& context)
 
 // Builds the page, sizes and shows it, and waits for its photos and its chat history.
 TeardownScreen* showPage(ShotContext& context, LiveServer* server, const Guide& guide,
-                         const ChatSessionModel& session)
+                         const ChatSessionModel& session, TeardownScreenOptions options = {})
 {
-    auto* screen =
-        new TeardownScreen(server->state(), guide, session, {.images = &server->images()});
+    options.images = &server->images();
+    auto* screen = new TeardownScreen(server->state(), guide, session, std::move(options));
     server->setParent(screen);
     screen->resize(context.size);
     screen->show();
@@ -215,7 +219,8 @@ TeardownScreen* showPage(ShotContext& context, LiveServer* server, const Guide& 
     return screen;
 }
 
-QWidget* page(ShotContext& context, qint64 verifiedId, qint64 step, bool completed = false)
+QWidget* page(ShotContext& context, qint64 verifiedId, qint64 step, bool completed = false,
+              TeardownScreenOptions options = {})
 {
     LiveServer* server = startServer(context);
     if (!server)
@@ -223,7 +228,55 @@ QWidget* page(ShotContext& context, qint64 verifiedId, qint64 step, bool complet
     const auto opened = server->open(std::nullopt, verifiedId, step, completed);
     if (!opened)
         return nullptr;
-    return showPage(context, server, opened->first, opened->second);
+    return showPage(context, server, opened->first, opened->second, std::move(options));
+}
+
+// The hands-free strip in a given state. The picture's machine has no loudspeaker and no
+// microphone: a voice that stays where it is put and a microphone that hears silence.
+class StillVoice final : public SpeechOutput {
+public:
+    void speak(const QString&) override { set(State::Speaking); }
+    void pause() override { set(State::Paused); }
+    void resume() override { set(State::Speaking); }
+    void stop() override { set(State::Idle); }
+    State state() const override { return m_state; }
+
+private:
+    void set(State state)
+    {
+        m_state = state;
+        Q_EMIT stateChanged(state);
+    }
+    State m_state = State::Idle;
+};
+
+class QuietMicrophone final : public AudioInput {
+public:
+    void start() override { m_running = true; }
+    void stop() override { m_running = false; }
+    bool isRunning() const override { return m_running; }
+
+private:
+    bool m_running = false;
+};
+
+QWidget* handsFreePage(ShotContext& context, bool microphone,
+                       const std::function<void(HandsFreeController&)>& arrange)
+{
+    TeardownScreenOptions options;
+    options.handsFree = [&context, microphone](TeardownController& teardown,
+                                               CoachChatController& chat) {
+        return new HandsFreeController(teardown, chat, context.preferences, new StillVoice,
+                                       microphone ? new QuietMicrophone : nullptr,
+                                       microphone
+                                           ? new WhisperRecognizer(QStringLiteral("whisper-cli"),
+                                                                   QStringLiteral("ggml-tiny.bin"))
+                                           : nullptr);
+    };
+    auto* screen = static_cast<TeardownScreen*>(page(context, 1, 4, false, std::move(options)));
+    if (screen)
+        arrange(screen->handsFree());
+    return screen;
 }
 
 QWidget* aiIntro(ShotContext& context, const QString& tier)
@@ -349,6 +402,31 @@ const ShotRegistration stepLong(
 const ShotRegistration stepLast(ShotKind::Screen, "teardown-step-last",
                                 "the last step: the button reads Finish teardown",
                                 [](ShotContext& c) { return page(c, 1, 9); });
+
+const ShotRegistration handsFreeListening(
+    ShotKind::Screen, "teardown-hands-free-listening",
+    "step 4 while the mic is held (push-to-talk): the red listening badge, the step being read "
+    "paused",
+    [](ShotContext& c) {
+        return handsFreePage(c, true, [](HandsFreeController& handsFree) {
+            handsFree.repeat();
+            handsFree.beginTalk();
+        });
+    });
+
+const ShotRegistration
+    handsFreeReading(ShotKind::Screen, "teardown-hands-free-reading",
+                     "step 4 being read aloud with \"Always listen\" on", [](ShotContext& c) {
+                         return handsFreePage(c, true, [](HandsFreeController& handsFree) {
+                             handsFree.setAlwaysListening(true);
+                             handsFree.act(parseVoiceCommand(QStringLiteral("repeat")));
+                         });
+                     });
+
+const ShotRegistration handsFreeNoRecognizer(
+    ShotKind::Screen, "teardown-hands-free-no-model",
+    "step 4 on a machine without the speech model: read-aloud only, the mic disabled",
+    [](ShotContext& c) { return handsFreePage(c, false, [](HandsFreeController&) {}); });
 
 const ShotRegistration done(ShotKind::Screen, "teardown-done", "the completion view",
                             [](ShotContext& c) -> QWidget* {
