@@ -11,6 +11,8 @@
 #include <QPainter>
 #include <QPushButton>
 
+#include <algorithm>
+
 namespace torv {
 
 // A red pill with a dot while the microphone is open, so no one can miss that the page is
@@ -86,6 +88,7 @@ HandsFreeStrip::HandsFreeStrip(HandsFreeController& controller, QWidget* parent)
     m_stop->setToolTip(voicetext::kStopReading);
     m_mic->setObjectName(QStringLiteral("holdToTalk"));
     m_mic->setAccessibleName(voicetext::kHoldToTalk);
+    m_mic->setToolTip(voicetext::kHoldToTalk);
     m_always->setObjectName(QStringLiteral("alwaysListen"));
     m_always->setCheckable(true);
     m_always->setAccessibleName(voicetext::kAlwaysListen);
@@ -115,9 +118,49 @@ HandsFreeStrip::HandsFreeStrip(HandsFreeController& controller, QWidget* parent)
             &HandsFreeController::setAlwaysListening);
     connect(&m_controller, &HandsFreeController::changed, this, &HandsFreeStrip::sync);
     sync();
+    m_status->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
 }
 
 QString HandsFreeStrip::statusText() const { return m_status->text(); }
+
+void HandsFreeStrip::resizeEvent(QResizeEvent* event)
+{
+    QWidget::resizeEvent(event);
+    fitToWidth();
+}
+
+void HandsFreeStrip::fitToWidth()
+{
+    auto* row = static_cast<QHBoxLayout*>(layout());
+    const QMargins m = row->contentsMargins();
+    // What the buttons take, with the mic's full label.
+    int buttons = m.left() + m.right() + 8;
+    int shown = 0;
+    for (QWidget* w : {static_cast<QWidget*>(m_speaker), static_cast<QWidget*>(m_stop),
+                       static_cast<QWidget*>(m_always)}) {
+        buttons += w->sizeHint().width();
+        ++shown;
+    }
+    const QFontMetrics metrics(m_mic->font());
+    const int fullMic = m_mic->sizeHint().width() - metrics.horizontalAdvance(m_mic->text()) +
+                        metrics.horizontalAdvance(voicetext::kHoldToTalk);
+    buttons += row->spacing() * (shown + 1);
+    const int room = width() - buttons;
+    m_mic->setText(room >= fullMic ? voicetext::kHoldToTalk : voicetext::kHoldToTalkShort);
+    const int mic = room >= fullMic ? fullMic
+                                    : fullMic - metrics.horizontalAdvance(voicetext::kHoldToTalk) +
+                                          metrics.horizontalAdvance(voicetext::kHoldToTalkShort);
+    // The badge while idle only says how to talk: it gives way too. Listening always shows.
+    const auto hearing = m_controller.hearing();
+    const bool idle = hearing != HandsFreeController::Hearing::Listening &&
+                      hearing != HandsFreeController::Hearing::Recognizing;
+    const int badge =
+        std::max(m_badge->sizeHint().width(), m_badge->minimumWidth()) + row->spacing();
+    const bool badgeFits = room - mic >= badge;
+    m_badge->setVisible(!idle || badgeFits);
+    const int left = room - mic - (m_badge->isHidden() ? 0 : badge);
+    m_status->setVisible(left - row->spacing() >= m_status->sizeHint().width());
+}
 
 void HandsFreeStrip::sync()
 {
@@ -152,6 +195,7 @@ void HandsFreeStrip::sync()
                                : (listen ? voicetext::kVoiceOff : voicetext::kNoRecognizer));
     m_badge->setToolTip(listen ? QString() : voicetext::kNoRecognizerHelp);
     m_status->setPlainText(m_controller.notice());
+    fitToWidth();
 }
 
 } // namespace torv

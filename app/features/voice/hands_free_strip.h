@@ -27,8 +27,14 @@ public:
     QPushButton* alwaysListen() const { return m_always; }
     QString statusText() const;
 
+protected:
+    void resizeEvent(QResizeEvent* event) override;
+
 private:
     void sync();
+    // On a narrow page the status line goes first, then the mic's key hint, so that no button
+    // is ever cut or overlaps another.
+    void fitToWidth();
 
     HandsFreeController& m_controller;
     QPushButton* m_speaker;

@@ -11,6 +11,8 @@ inline const QString kPauseReading = QStringLiteral("Pause reading");
 inline const QString kResumeReading = QStringLiteral("Resume reading");
 inline const QString kStopReading = QStringLiteral("Stop reading");
 inline const QString kHoldToTalk = QStringLiteral("Hold to talk (Ctrl+Space)");
+// The mic button's label where the strip is narrow; the tooltip keeps the key.
+inline const QString kHoldToTalkShort = QStringLiteral("Hold to talk");
 inline const QString kAlwaysListen = QStringLiteral("Always listen");
 inline const QString kAlwaysListenOn = QStringLiteral("Always listen: on");
 inline const QString kAlwaysListenOff = QStringLiteral("Always listen: off");
