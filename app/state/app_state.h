@@ -24,6 +24,7 @@ class InvoiceStorage;
 class InvoiceSettingsController;
 class InvoiceDraftController;
 class RecordsController;
+class JobsController;
 class UpdateChecks;
 class UpdateController;
 class MethodChannel;
@@ -76,6 +77,9 @@ public:
     // The shop's records (issued invoices, estimates, customers, payments) in the app's data
     // folder; the studio issues into it when it prints or saves a PDF.
     RecordsController& invoiceRecords();
+    // The repair jobs, kept in the same records file; "Bill this repair" fills the studio's
+    // draft.
+    JobsController& repairJobs();
 
     // Checks for updates from its first use on and owns what the update gate shows.
     UpdateController& updateController();
@@ -105,6 +109,7 @@ private:
     std::shared_ptr<InvoiceSettingsController> m_invoiceSettings;
     std::shared_ptr<InvoiceDraftController> m_invoiceDraft;
     std::shared_ptr<RecordsController> m_invoiceRecords;
+    std::shared_ptr<JobsController> m_repairJobs;
     std::shared_ptr<UpdateController> m_updates;
 };
 
