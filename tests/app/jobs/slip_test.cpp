@@ -112,6 +112,31 @@ private Q_SLOTS:
         QVERIFY(text.contains(QStringLiteral("Bring this receipt to collect the device.")));
     }
 
+    void optionsFollowTheInvoiceSettings_data()
+    {
+        QTest::addColumn<int>("invoicePaper");
+        QTest::addColumn<SlipPaper>("slipPaper");
+        QTest::newRow("80 mm roll") << int(PaperPresetKind::Thermal80) << SlipPaper::Thermal80;
+        QTest::newRow("58 mm roll") << int(PaperPresetKind::Thermal58) << SlipPaper::Thermal58;
+        QTest::newRow("A4") << int(PaperPresetKind::A4) << SlipPaper::A4;
+        QTest::newRow("Letter prints the A4 slip") << int(PaperPresetKind::Letter) << SlipPaper::A4;
+    }
+    void optionsFollowTheInvoiceSettings()
+    {
+        QFETCH(int, invoicePaper);
+        QFETCH(SlipPaper, slipPaper);
+        InvoiceSettings settings = InvoiceSettings::defaults();
+        settings.templateConfig.paper.kind = static_cast<PaperPresetKind>(invoicePaper);
+        settings.shop.businessName = QStringLiteral("Fix-It Corner");
+        settings.defaultTermsText = QStringLiteral("Collect within 30 days.");
+        const JobSlipOptions options = JobSlipOptions::fromSettings(settings);
+        QCOMPARE(options.paper, slipPaper);
+        const QString text =
+            squeezed(pdfText(JobSlipPdf::checkInSlip(sampleJob(), options), false));
+        QVERIFY(text.contains(QStringLiteral("Fix-It Corner")));
+        QVERIFY(text.contains(QStringLiteral("Collect within 30 days.")));
+    }
+
     void aThermalSlipIsAsLongAsItsContent()
     {
         const RepairJob job = sampleJob();

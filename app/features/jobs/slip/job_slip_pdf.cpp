@@ -228,6 +228,19 @@ PdfLayout layoutFor(SlipPaper paper, const std::vector<BlockPtr>& blocks)
 
 } // namespace
 
+JobSlipOptions JobSlipOptions::fromSettings(const InvoiceSettings& settings)
+{
+    JobSlipOptions options;
+    switch (settings.templateConfig.paper.kind) {
+    case PaperPresetKind::Thermal80: options.paper = SlipPaper::Thermal80; break;
+    case PaperPresetKind::Thermal58: options.paper = SlipPaper::Thermal58; break;
+    default: options.paper = SlipPaper::A4; break;
+    }
+    options.shop = settings.shop;
+    options.terms = settings.defaultTermsText;
+    return options;
+}
+
 QString JobSlipPdf::defaultTerms()
 {
     return QStringLiteral(

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "features/invoice/models/invoice_settings.h"
 #include "features/invoice/models/shop_profile.h"
 #include "features/invoice/pdf/layout/pdf_page_flow.h"
 #include "features/jobs/job_types.h"
@@ -16,6 +17,10 @@ struct JobSlipOptions {
     ShopProfile shop;
     // The shop's terms for devices left for repair; defaultTerms() when blank.
     QString terms;
+
+    // The shop's profile and terms from the invoice settings, on the paper the invoices print
+    // on (a thermal roll, else A4).
+    static JobSlipOptions fromSettings(const InvoiceSettings& settings);
 };
 
 // The papers printed at check-in, through the invoices' PDF engine and fonts: the customer's
