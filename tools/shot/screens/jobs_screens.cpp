@@ -1,6 +1,7 @@
 // Repair jobs: the jobs list over a morning's jobs, and the check-in papers (the 80 mm slip and
 // the bag label) as the printer receives them. Real controllers over a records file in a
 // temporary folder.
+#include "shot_backend.h"
 #include "shot_registry.h"
 
 #include "core/prefs/preferences_store.h"
@@ -14,7 +15,13 @@
 #include "features/jobs/jobs_store.h"
 #include "features/jobs/page/jobs_screen.h"
 #include "features/jobs/slip/job_slip_pdf.h"
+#include "features/shell/title_bar.h"
+#include "main/navigator.h"
+#include "main/torvane_app.h"
+#include "state/app_state.h"
+#include "state/gate_controller.h"
 
+#include <QAbstractButton>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QTemporaryDir>
@@ -184,6 +191,23 @@ QWidget* checkInPapers(ShotContext&)
     return sheet;
 }
 
+// The whole window, signed in, after the title bar's repair jobs button: the app's own
+// records file, with no job yet.
+QWidget* fromTitleBar(ShotContext& context)
+{
+    ShotBackend backend(context.preferences, ShotBackend::Session::SignedIn,
+                        ShotBackend::Server::ProfileRow);
+    auto* root = new TorvaneApp(backend.state());
+    root->resize(context.size);
+    const GateController& gate = backend.state().gate();
+    waitUntil([&gate] { return gate.state().gate == Gate::Ready; });
+    if (auto* open = root->titleBar().findChild<QAbstractButton*>(QStringLiteral("repairJobs")))
+        open->click();
+    return backend.adopt(root);
+}
+
+const ShotRegistration window(ShotKind::Screen, "jobs-from-title-bar",
+                              "Repair jobs opened from the title bar, no job yet", fromTitleBar);
 const ShotRegistration list(ShotKind::Screen, "jobs-list",
                             "Repair jobs: counts per status, overdue, waiting longest, the list",
                             jobsList);
