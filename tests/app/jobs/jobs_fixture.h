@@ -32,6 +32,10 @@ RepairJob walk(JobsShop& shop, qint64 id, const QList<JobStatus>& path);
 // The way from check-in to `status`, through the statuses a job passes on its way.
 QList<JobStatus> pathTo(JobStatus status);
 
+// Five jobs of a fortnight, numbered JOB-0001 to JOB-0005 (see the definition), with today
+// as the controller's day.
+void fillFortnight(JobsShop& shop);
+
 } // namespace torv::test
 
 Q_DECLARE_METATYPE(torv::JobStatus)

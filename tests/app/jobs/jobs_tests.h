@@ -10,3 +10,4 @@ std::unique_ptr<QObject> makeJobsListTest();
 std::unique_ptr<QObject> makeRepairMatchingTest();
 std::unique_ptr<QObject> makeJobScenarioTest();
 std::unique_ptr<QObject> makeSlipTest();
+std::unique_ptr<QObject> makeJobsScreenTest();

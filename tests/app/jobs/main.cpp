@@ -1,6 +1,6 @@
 #include "jobs_tests.h"
 
-#include <QGuiApplication>
+#include <QApplication>
 #include <QMetaMethod>
 #include <QTest>
 
@@ -31,11 +31,11 @@ bool wanted(const QObject& suite, int argc, char** argv)
 
 int main(int argc, char** argv)
 {
-    // The slip is laid out with the invoices' fonts, which need a GUI application.
-    QGuiApplication app(argc, argv);
+    // The slip is laid out with the invoices' fonts, and the jobs page is a widget.
+    QApplication app(argc, argv);
     const std::vector<std::function<std::unique_ptr<QObject>()>> suites{
         makeLifecycleTest,   makeJobsListTest, makeRepairMatchingTest,
-        makeJobScenarioTest, makeSlipTest,
+        makeJobScenarioTest, makeSlipTest,     makeJobsScreenTest,
     };
     int failures = 0;
     for (const auto& make : suites) {

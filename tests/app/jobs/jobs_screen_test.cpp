@@ -1,0 +1,87 @@
+#include "core/theme/theme_runtime.h"
+#include "features/jobs/page/jobs_screen.h"
+#include "jobs_fixture.h"
+#include "jobs_tests.h"
+#include "ui/common/themed_label.h"
+
+#include <QAbstractButton>
+#include <QComboBox>
+#include <QLineEdit>
+#include <QTableWidget>
+#include <QTest>
+
+using namespace torv;
+using namespace torv::test;
+
+namespace {
+
+QStringList column(const QTableWidget& table, int c)
+{
+    QStringList out;
+    for (int r = 0; r < table.rowCount(); ++r)
+        out << table.item(r, c)->text();
+    return out;
+}
+
+QStringList labelTexts(const QWidget& screen)
+{
+    QStringList out;
+    for (const ThemedLabel* label : screen.findChildren<ThemedLabel*>())
+        if (label->isVisibleTo(&screen))
+            out << label->plainText();
+    return out;
+}
+
+} // namespace
+
+// The jobs list page over the fortnight's jobs: what it shows follows the controller, the
+// search and the filter.
+class JobsScreenTest : public QObject {
+    Q_OBJECT
+private Q_SLOTS:
+    void showsTheDayAndFilters()
+    {
+        JobsShop s;
+        fillFortnight(s);
+        int backs = 0;
+        JobsScreen screen(*s.jobs, [&backs] { ++backs; });
+        screen.resize(1000, 700);
+        auto* table = screen.findChild<QTableWidget*>(QStringLiteral("jobsTable"));
+        auto* search = screen.findChild<QLineEdit*>(QStringLiteral("jobsSearch"));
+        auto* filter = screen.findChild<QComboBox*>(QStringLiteral("jobsFilter"));
+        QVERIFY(table && search && filter);
+
+        const QStringList labels = labelTexts(screen);
+        QVERIFY2(labels.join('|').contains(QStringLiteral("Repairing 1")),
+                 qPrintable(labels.join('|')));
+        QVERIFY(labels.contains(QStringLiteral("1 overdue")));
+        QVERIFY(labels.contains(QStringLiteral("5 jobs")));
+        QCOMPARE(table->rowCount(), 5);
+
+        QTest::keyClicks(search, QStringLiteral("pixel"));
+        QCOMPARE(column(*table, 0), (QStringList{"JOB-0004", "JOB-0001"}));
+        QTest::keyClicks(search, QStringLiteral("zzz"));
+        QCOMPARE(table->rowCount(), 0);
+        QVERIFY(labelTexts(screen).contains(QStringLiteral("No jobs match.")));
+        search->clear();
+
+        filter->setCurrentIndex(filter->findText(QStringLiteral("Overdue")));
+        QCOMPARE(column(*table, 0), QStringList{"JOB-0001"});
+        QVERIFY(table->item(0, 5)->text().endsWith(QStringLiteral("overdue")));
+        QCOMPARE(table->item(0, 5)->foreground().color(), currentTheme().color(ColorRole::Error));
+        filter->setCurrentIndex(filter->findText(QStringLiteral("Open jobs")));
+        QCOMPARE(table->rowCount(), 4);
+
+        // A change made elsewhere shows at once: Ana's repair is done, nothing is overdue.
+        QVERIFY(s.jobs->changeStatus(s.jobs->page({}).rows.at(3).id, JobStatus::Ready));
+        QCOMPARE(column(*table, 4).count(QStringLiteral("Ready")), 2);
+        QVERIFY(!labelTexts(screen).contains(QStringLiteral("1 overdue")));
+
+        screen.findChild<QAbstractButton*>(QStringLiteral("back"))->click();
+        QCOMPARE(backs, 1);
+    }
+};
+
+std::unique_ptr<QObject> makeJobsScreenTest() { return std::make_unique<JobsScreenTest>(); }
+
+#include "jobs_screen_test.moc"
