@@ -47,10 +47,14 @@ std::function<void()> pushRepairJobs(Navigator& navigator, AppState& state)
     return [target, &state] {
         if (!target || qobject_cast<JobsScreen*>(target->currentPage()))
             return;
-        target->push(new JobsScreen(state.repairJobs(), [target] {
-            if (target)
-                target->pop();
-        }));
+        // "Bill this repair" fills the studio's draft, then shows the studio over the list.
+        target->push(new JobsScreen(
+            state.repairJobs(),
+            [target] {
+                if (target)
+                    target->pop();
+            },
+            pushInvoiceStudio(*target, state)));
     };
 }
 

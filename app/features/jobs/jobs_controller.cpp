@@ -139,8 +139,7 @@ JobsController::billIntoDraft(qint64 id, const QList<FavoriteService>& services,
         billed && billed->status != DocumentStatus::Void)
         return Result::failure(
             QStringLiteral("%1 is billed on %2 already.").arg(found->number, billed->number));
-    if (!discardDraft && m_records.draftState() == DraftIssueState::NotIssued &&
-        m_draft.hasUnsavedContent())
+    if (!discardDraft && billingLosesDraft())
         return Result::failure(QStringLiteral(
             "The studio holds an invoice that was never issued. Issue it first, or start the "
             "bill anyway and lose it."));
@@ -163,6 +162,11 @@ JobsController::billIntoDraft(qint64 id, const QList<FavoriteService>& services,
     for (const FavoriteService& service : services)
         m_draft.addFavoriteAsLineItem(service);
     return Result{found, {}};
+}
+
+bool JobsController::billingLosesDraft() const
+{
+    return m_records.draftState() == DraftIssueState::NotIssued && m_draft.hasUnsavedContent();
 }
 
 void JobsController::linkIssuedDraft()

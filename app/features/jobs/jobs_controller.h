@@ -72,6 +72,8 @@ public:
 
     // `texts`: what else names the repair, such as the title of the guide it was done with.
     QList<FavoriteService> proposedServices(qint64 id, const QStringList& texts = {}) const;
+    // Whether billing now would replace an invoice in the studio that was never issued.
+    bool billingLosesDraft() const;
     // Refused while the studio holds an invoice that was never issued, unless `discardDraft`
     // (the user agreed to lose it).
     RecordsResult<RepairJob> billIntoDraft(qint64 id, const QList<FavoriteService>& services,

@@ -1,4 +1,6 @@
 #include "core/theme/theme_runtime.h"
+#include "features/invoice/state/invoice_draft_controller.h"
+#include "features/jobs/page/check_in_dialog.h"
 #include "features/jobs/page/jobs_screen.h"
 #include "jobs_fixture.h"
 #include "jobs_tests.h"
@@ -7,6 +9,8 @@
 #include <QAbstractButton>
 #include <QComboBox>
 #include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QPushButton>
 #include <QTableWidget>
 #include <QTest>
 
@@ -79,6 +83,67 @@ private Q_SLOTS:
 
         screen.findChild<QAbstractButton*>(QStringLiteral("back"))->click();
         QCOMPARE(backs, 1);
+    }
+
+    void billsTheSelectedJob()
+    {
+        JobsShop s;
+        fillFortnight(s);
+        int studioOpened = 0;
+        JobsScreen screen(*s.jobs, {}, [&studioOpened] { ++studioOpened; });
+        auto* table = screen.findChild<QTableWidget*>(QStringLiteral("jobsTable"));
+        auto* bill = screen.findChild<QPushButton*>(QStringLiteral("billJob"));
+        auto* move = screen.findChild<QPushButton*>(QStringLiteral("moveJob"));
+        QVERIFY(!bill->isEnabled() && !move->isEnabled()); // nothing selected
+        const int cem = int(column(*table, 0).indexOf(QStringLiteral("JOB-0003")));
+        table->selectRow(cem);
+        QVERIFY(bill->isEnabled() && move->isEnabled());
+        // The selection survives a re-read of the list.
+        s.jobs->setToday(QDate::currentDate());
+        QCOMPARE(table->selectedItems().first()->text(), QStringLiteral("JOB-0003"));
+        bill->click();
+        QCOMPARE(studioOpened, 1);
+        const Invoice& draft = s.shop.draft->invoice();
+        QCOMPARE(draft.referenceNumber, QStringLiteral("JOB-0003"));
+        QCOMPARE(draft.device.model, QStringLiteral("Galaxy S21"));
+        QCOMPARE(draft.validItems().first().description, QStringLiteral("Charging Port Repair"));
+        // A returned device has nowhere to go.
+        table->selectRow(int(column(*table, 0).indexOf(QStringLiteral("JOB-0005"))));
+        QVERIFY(!move->isEnabled());
+    }
+
+    void checkInDialogKeepsWhatWasTyped()
+    {
+        JobsShop s;
+        CheckInDialog dialog(*s.jobs);
+        const auto type = [&dialog](const char* name, const QString& text) {
+            if (auto* line = dialog.findChild<QLineEdit*>(QString::fromLatin1(name)))
+                line->setText(text);
+            else if (auto* box = dialog.findChild<QPlainTextEdit*>(QString::fromLatin1(name)))
+                box->setPlainText(text);
+            else
+                QFAIL(name);
+        };
+        type("customerName", QStringLiteral("Ana Ruiz"));
+        type("customerPhone", QStringLiteral("+34 600 111 222"));
+        type("deviceBrand", QStringLiteral("Google"));
+        type("deviceModel", QStringLiteral("Pixel 8"));
+        type("deviceSerial", QStringLiteral("356789104512345"));
+        auto* checkIn = dialog.findChild<QPushButton*>(QStringLiteral("checkIn"));
+        checkIn->click();
+        // No problem given: refused, shown, nothing lost, nothing numbered.
+        auto* error = dialog.findChild<ThemedLabel*>(QStringLiteral("checkInError"));
+        QVERIFY(error->isVisibleTo(&dialog));
+        QVERIFY(error->plainText().contains(QStringLiteral("problem")));
+        QCOMPARE(dialog.input().device.serial, QStringLiteral("356789104512345"));
+        QVERIFY(!dialog.checkedIn());
+        type("problem", QStringLiteral("Battery drains by noon"));
+        checkIn->click();
+        QCOMPARE(dialog.result(), int(QDialog::Accepted));
+        QCOMPARE(dialog.checkedIn()->number, QStringLiteral("JOB-0001"));
+        QCOMPARE(s.jobs->job(dialog.checkedIn()->id)->device.serial,
+                 QStringLiteral("356789104512345"));
+        QVERIFY(s.jobs->job(dialog.checkedIn()->id)->promisedOn);
     }
 };
 

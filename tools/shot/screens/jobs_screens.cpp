@@ -13,6 +13,7 @@
 #include "features/invoice/state/invoice_settings_controller.h"
 #include "features/jobs/jobs_controller.h"
 #include "features/jobs/jobs_store.h"
+#include "features/jobs/page/check_in_dialog.h"
 #include "features/jobs/page/jobs_screen.h"
 #include "features/jobs/slip/job_slip_pdf.h"
 #include "features/shell/title_bar.h"
@@ -24,6 +25,8 @@
 #include <QAbstractButton>
 #include <QHBoxLayout>
 #include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
 #include <QTemporaryDir>
 
 #include <memory>
@@ -149,6 +152,31 @@ QWidget* jobsList(ShotContext& context)
     return screen;
 }
 
+QWidget* checkInForm(ShotContext& context)
+{
+    auto* state = new JobsShotState(context.preferences);
+    auto* dialog = new CheckInDialog(state->jobs);
+    state->setParent(dialog);
+    const QList<std::pair<const char*, const char*>> typed{
+        {"customerName", "Maren Okafor"},
+        {"customerPhone", "+1 555 0142"},
+        {"deviceBrand", "Google"},
+        {"deviceModel", "Pixel 8"},
+        {"deviceSerial", "356789104512345"},
+        {"deviceAccessories", "Case, SIM tray"},
+        {"deviceCondition", "Scratched back, switches on"},
+        {"technician", "Jonas"}};
+    for (const auto& [name, text] : typed) {
+        if (auto* line = dialog->findChild<QLineEdit*>(QString::fromLatin1(name)))
+            line->setText(QString::fromUtf8(text));
+    }
+    // "Check in" without the problem: the refusal as the dialog shows it.
+    if (auto* button = dialog->findChild<QPushButton*>(QStringLiteral("checkIn")))
+        button->click();
+    dialog->show();
+    return dialog;
+}
+
 QLabel* paper(const QByteArray& pdf, int widthPx)
 {
     auto* label = new QLabel;
@@ -206,6 +234,9 @@ QWidget* fromTitleBar(ShotContext& context)
     return backend.adopt(root);
 }
 
+const ShotRegistration form(ShotKind::Sheet, "job-check-in-dialog",
+                            "Repair jobs: the check-in dialog refusing a job without its problem",
+                            checkInForm);
 const ShotRegistration window(ShotKind::Screen, "jobs-from-title-bar",
                               "Repair jobs opened from the title bar, no job yet", fromTitleBar);
 const ShotRegistration list(ShotKind::Screen, "jobs-list",

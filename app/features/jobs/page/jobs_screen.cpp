@@ -2,6 +2,9 @@
 
 #include "core/theme/theme_runtime.h"
 #include "features/jobs/jobs_controller.h"
+#include "features/jobs/page/check_in_dialog.h"
+#include "ui/common/buttons.h"
+#include "ui/common/floating_notice.h"
 #include "ui/common/round_icon_button.h"
 #include "ui/common/themed_label.h"
 
@@ -9,6 +12,9 @@
 #include <QHBoxLayout>
 #include <QHeaderView>
 #include <QLineEdit>
+#include <QMenu>
+#include <QMessageBox>
+#include <QPushButton>
 #include <QTableWidget>
 #include <QVBoxLayout>
 
@@ -38,10 +44,16 @@ QString waitedText(const RepairJob& job, const QDate& today)
 
 } // namespace
 
-JobsScreen::JobsScreen(JobsController& jobs, std::function<void()> back, QWidget* parent)
+JobsScreen::JobsScreen(JobsController& jobs, std::function<void()> back,
+                       std::function<void()> openStudio, QWidget* parent)
     : QWidget(parent)
     , m_jobs(jobs)
     , m_back(std::move(back))
+    , m_openStudio(std::move(openStudio))
+    , m_move(makeButton(QStringLiteral("Move to…"), ButtonVariant::Outlined,
+                        QStringLiteral("arrow_forward")))
+    , m_bill(makeButton(QStringLiteral("Bill this repair"), ButtonVariant::Outlined,
+                        QStringLiteral("receipt_long")))
     , m_counts(new ThemedLabel(QString(), TextStyle::LabelLarge))
     , m_overdue(new ThemedLabel(QString(), TextStyle::LabelLarge))
     , m_waiting(new ThemedLabel(QString(), TextStyle::BodySmall))
@@ -88,6 +100,7 @@ JobsScreen::JobsScreen(JobsController& jobs, std::function<void()> back, QWidget
     layout->addWidget(m_waiting);
     layout->addWidget(m_problem);
     layout->addWidget(buildFilters());
+    layout->addWidget(buildActions());
     layout->addWidget(m_table, 1);
     layout->addWidget(m_footer);
 
@@ -99,6 +112,7 @@ JobsScreen::JobsScreen(JobsController& jobs, std::function<void()> back, QWidget
     connect(m_filter, &QComboBox::currentIndexChanged, this, &JobsScreen::showList);
     // Overdue rows are painted in the theme's error colour: follow a theme switch.
     connect(&ThemeRuntime::instance(), &ThemeRuntime::changed, this, &JobsScreen::showList);
+    connect(m_table, &QTableWidget::itemSelectionChanged, this, &JobsScreen::showActions);
     showState();
     showList();
 }
@@ -142,6 +156,94 @@ QWidget* JobsScreen::buildFilters()
     row->addWidget(m_search, 1);
     row->addWidget(m_filter, 0);
     return filters;
+}
+
+QWidget* JobsScreen::buildActions()
+{
+    auto* actions = new QWidget;
+    auto* row = new QHBoxLayout(actions);
+    row->setContentsMargins(0, 0, 0, 0);
+    row->setSpacing(8);
+    QPushButton* checkIn = makeButton(QStringLiteral("Check in a device"), ButtonVariant::Filled,
+                                      QStringLiteral("add"));
+    checkIn->setObjectName(QStringLiteral("checkInDevice"));
+    m_move->setObjectName(QStringLiteral("moveJob"));
+    m_bill->setObjectName(QStringLiteral("billJob"));
+    connect(checkIn, &QPushButton::clicked, this, &JobsScreen::checkIn);
+    connect(m_move, &QPushButton::clicked, this, &JobsScreen::moveSelected);
+    connect(m_bill, &QPushButton::clicked, this, &JobsScreen::billSelected);
+    row->addWidget(checkIn);
+    row->addWidget(m_move);
+    row->addWidget(m_bill);
+    row->addStretch(1);
+    return actions;
+}
+
+std::optional<RepairJob> JobsScreen::selectedJob() const
+{
+    const QList<QTableWidgetItem*> selected = m_table->selectedItems();
+    if (selected.isEmpty())
+        return std::nullopt;
+    const int row = selected.first()->row();
+    if (row < 0 || row >= m_rows.size())
+        return std::nullopt;
+    return m_rows[row];
+}
+
+void JobsScreen::showActions()
+{
+    const std::optional<RepairJob> job = selectedJob();
+    m_move->setEnabled(job && !nextJobStatuses(job->status).isEmpty());
+    m_bill->setEnabled(job && !job->invoiceId);
+}
+
+void JobsScreen::checkIn()
+{
+    CheckInDialog dialog(m_jobs, this);
+    if (dialog.exec() == QDialog::Accepted && dialog.checkedIn())
+        FloatingNotice::show(this,
+                             QStringLiteral("%1 checked in.").arg(dialog.checkedIn()->number));
+}
+
+void JobsScreen::moveSelected()
+{
+    const std::optional<RepairJob> job = selectedJob();
+    if (!job)
+        return;
+    QMenu menu(this);
+    for (JobStatus next : nextJobStatuses(job->status)) {
+        menu.addAction(jobStatusLabel(next), this, [this, id = job->id, next] {
+            const RecordsResult<RepairJob> moved = m_jobs.changeStatus(id, next);
+            if (!moved)
+                FloatingNotice::show(this, moved.error, FloatingNotice::Kind::Error);
+        });
+    }
+    menu.exec(m_move->mapToGlobal(QPoint(0, m_move->height())));
+}
+
+void JobsScreen::billSelected()
+{
+    const std::optional<RepairJob> job = selectedJob();
+    if (!job)
+        return;
+    bool discard = false;
+    if (m_jobs.billingLosesDraft()) {
+        discard = QMessageBox::question(
+                      this, QStringLiteral("Bill this repair"),
+                      QStringLiteral("Invoice Studio holds an invoice that was never issued. "
+                                     "Start the bill for %1 and lose that invoice?")
+                          .arg(job->number)) == QMessageBox::Yes;
+        if (!discard)
+            return;
+    }
+    const QList<FavoriteService> services = m_jobs.proposedServices(job->id);
+    const RecordsResult<RepairJob> billed = m_jobs.billIntoDraft(job->id, services, discard);
+    if (!billed) {
+        FloatingNotice::show(this, billed.error, FloatingNotice::Kind::Error);
+        return;
+    }
+    if (m_openStudio)
+        m_openStudio();
 }
 
 JobQuery JobsScreen::query() const
@@ -190,6 +292,8 @@ void JobsScreen::showState()
 void JobsScreen::showList()
 {
     const JobPage page = m_jobs.page(query());
+    const std::optional<RepairJob> wasSelected = selectedJob();
+    m_rows = page.rows;
     const QDate today = m_jobs.state().today;
     const QColor overdue = currentTheme().color(ColorRole::Error);
     m_table->setRowCount(int(page.rows.size()));
@@ -208,7 +312,10 @@ void JobsScreen::showList()
                 item->setForeground(overdue);
             m_table->setItem(r, c, item);
         }
+        if (wasSelected && job.id == wasSelected->id)
+            m_table->selectRow(r);
     }
+    showActions();
     if (page.total == 0)
         m_footer->setPlainText(m_search->text().trimmed().isEmpty() && m_filter->currentIndex() == 0
                                    ? QStringLiteral("No jobs yet.")

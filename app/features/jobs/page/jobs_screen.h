@@ -1,12 +1,15 @@
 #pragma once
 
 #include "core/app_export.h"
+#include "features/jobs/job_types.h"
 
 #include <QWidget>
 
 #include <functional>
+#include <optional>
 
 class QComboBox;
+class QPushButton;
 class QLineEdit;
 class QTableWidget;
 
@@ -24,17 +27,30 @@ class TORV_APP_EXPORT JobsScreen : public QWidget {
 public:
     static constexpr int kRowsShown = 200;
 
-    JobsScreen(JobsController& jobs, std::function<void()> back, QWidget* parent = nullptr);
+    // `openStudio`: shows Invoice Studio once "Bill this repair" filled its draft.
+    JobsScreen(JobsController& jobs, std::function<void()> back,
+               std::function<void()> openStudio = {}, QWidget* parent = nullptr);
 
 private:
     QWidget* buildHeader();
     QWidget* buildFilters();
+    QWidget* buildActions();
+    // The job of the selected row, as listed.
+    std::optional<RepairJob> selectedJob() const;
+    void showActions();
+    void checkIn();
+    void moveSelected();
+    void billSelected();
     JobQuery query() const;
     void showState();
     void showList();
 
     JobsController& m_jobs;
     std::function<void()> m_back;
+    std::function<void()> m_openStudio;
+    QList<RepairJob> m_rows;
+    QPushButton* m_move;
+    QPushButton* m_bill;
     ThemedLabel* m_counts;
     ThemedLabel* m_overdue;
     ThemedLabel* m_waiting;
