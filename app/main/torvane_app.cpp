@@ -48,13 +48,16 @@ std::function<void()> pushRepairJobs(Navigator& navigator, AppState& state)
         if (!target || qobject_cast<JobsScreen*>(target->currentPage()))
             return;
         // "Bill this repair" fills the studio's draft, then shows the studio over the list.
-        target->push(new JobsScreen(
+        auto* page = new JobsScreen(
             state.repairJobs(),
             [target] {
                 if (target)
                     target->pop();
             },
-            pushInvoiceStudio(*target, state)));
+            pushInvoiceStudio(*target, state));
+        static SystemStudioChoosers choosers; // stateless: the platform's own print dialog
+        page->enablePrinting(choosers, state.invoiceSettings());
+        target->push(page);
     };
 }
 

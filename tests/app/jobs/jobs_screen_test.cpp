@@ -1,9 +1,11 @@
 #include "core/theme/theme_runtime.h"
+#include "features/invoice/screens/studio_platform.h"
 #include "features/invoice/state/invoice_draft_controller.h"
 #include "features/jobs/page/check_in_dialog.h"
 #include "features/jobs/page/jobs_screen.h"
 #include "jobs_fixture.h"
 #include "jobs_tests.h"
+#include "pdf_probe.h"
 #include "ui/common/themed_label.h"
 
 #include <QAbstractButton>
@@ -12,6 +14,7 @@
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QTableWidget>
+#include <QTemporaryDir>
 #include <QTest>
 
 using namespace torv;
@@ -35,6 +38,31 @@ QStringList labelTexts(const QWidget& screen)
             out << label->plainText();
     return out;
 }
+
+// The print dialog answered with "print to file": everything after the choice runs for real.
+class FileChooser final : public StudioChoosers {
+public:
+    explicit FileChooser(QString path)
+        : m_path(std::move(path))
+    {
+    }
+    std::optional<PrintRequest> choosePrinter(QWidget*, const PdfPageFormat& format,
+                                              const QString& name) override
+    {
+        lastFormat = format;
+        lastName = name;
+        PrintRequest request;
+        request.outputFile = m_path;
+        return request;
+    }
+    std::optional<QString> chooseSavePath(QWidget*, const QString&) override { return {}; }
+
+    PdfPageFormat lastFormat;
+    QString lastName;
+
+private:
+    QString m_path;
+};
 
 } // namespace
 
@@ -110,6 +138,47 @@ private Q_SLOTS:
         // A returned device has nowhere to go.
         table->selectRow(int(column(*table, 0).indexOf(QStringLiteral("JOB-0005"))));
         QVERIFY(!move->isEnabled());
+    }
+
+    void printsTheSlipAndTheLabel_data()
+    {
+        QTest::addColumn<QString>("button");
+        QTest::addColumn<QString>("name");
+        QTest::addColumn<QString>("text");
+        QTest::newRow("slip") << "printSlip"
+                              << "Job_JOB-0001"
+                              << "REPAIR CHECK-IN";
+        QTest::newRow("bag label") << "printLabel"
+                                   << "Job_JOB-0001_label"
+                                   << "Due ";
+    }
+    void printsTheSlipAndTheLabel()
+    {
+        QFETCH(QString, button);
+        QFETCH(QString, name);
+        QFETCH(QString, text);
+        JobsShop s;
+        fillFortnight(s);
+        QTemporaryDir dir;
+        const QString path = dir.filePath(QStringLiteral("slip.pdf"));
+        FileChooser chooser(path);
+        JobsScreen screen(*s.jobs, {});
+        auto* print = screen.findChild<QPushButton*>(button);
+        QVERIFY(print->isHidden()); // no printing without the print dialog
+        screen.enablePrinting(chooser, *s.shop.settings);
+        auto* table = screen.findChild<QTableWidget*>(QStringLiteral("jobsTable"));
+        table->selectRow(int(column(*table, 0).indexOf(QStringLiteral("JOB-0001"))));
+        print->click();
+        QCOMPARE(chooser.lastName, name);
+        // The invoices print on A4 by default: so does the slip; the label stays on the roll.
+        QCOMPARE(qRound(chooser.lastFormat.width / 72.0 * 25.4), button == "printSlip" ? 210 : 80);
+        QTRY_VERIFY(QFile::exists(path));
+        QFile file(path);
+        QVERIFY(file.open(QIODevice::ReadOnly));
+        const QString printed = squeezed(pdfText(file.readAll(), false));
+        QVERIFY2(printed.contains(QStringLiteral("JOB-0001")), qPrintable(printed));
+        QVERIFY(printed.contains(text));
+        QVERIFY(printed.contains(QStringLiteral("Pixel 8")));
     }
 
     void checkInDialogKeepsWhatWasTyped()

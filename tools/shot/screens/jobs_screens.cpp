@@ -8,6 +8,7 @@
 #include "features/invoice/pdf/layout/pdf_rasterizer.h"
 #include "features/invoice/records/records_controller.h"
 #include "features/invoice/records/records_database.h"
+#include "features/invoice/screens/studio_platform.h"
 #include "features/invoice/services/invoice_storage.h"
 #include "features/invoice/state/invoice_draft_controller.h"
 #include "features/invoice/state/invoice_settings_controller.h"
@@ -27,6 +28,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QTableWidget>
 #include <QTemporaryDir>
 
 #include <memory>
@@ -146,7 +148,11 @@ QWidget* jobsList(ShotContext& context)
 {
     auto* state = new JobsShotState(context.preferences);
     auto* screen = new JobsScreen(state->jobs, {});
+    static SystemStudioChoosers choosers; // never opened: the picture presses nothing
+    screen->enablePrinting(choosers, state->settings);
     state->setParent(screen);
+    if (auto* table = screen->findChild<QTableWidget*>(QStringLiteral("jobsTable")))
+        table->selectRow(2); // the ready Galaxy: its actions enabled
     screen->setFixedSize(context.size);
     screen->show();
     return screen;

@@ -1,8 +1,13 @@
 #include "features/jobs/page/jobs_screen.h"
 
 #include "core/theme/theme_runtime.h"
+#include "features/invoice/pdf/layout/pdf_document.h"
+#include "features/invoice/screens/pdf_print_job.h"
+#include "features/invoice/screens/studio_platform.h"
+#include "features/invoice/state/invoice_settings_controller.h"
 #include "features/jobs/jobs_controller.h"
 #include "features/jobs/page/check_in_dialog.h"
+#include "features/jobs/slip/job_slip_pdf.h"
 #include "ui/common/buttons.h"
 #include "ui/common/floating_notice.h"
 #include "ui/common/round_icon_button.h"
@@ -14,6 +19,7 @@
 #include <QLineEdit>
 #include <QMenu>
 #include <QMessageBox>
+#include <QPointer>
 #include <QPushButton>
 #include <QTableWidget>
 #include <QVBoxLayout>
@@ -54,6 +60,10 @@ JobsScreen::JobsScreen(JobsController& jobs, std::function<void()> back,
                         QStringLiteral("arrow_forward")))
     , m_bill(makeButton(QStringLiteral("Bill this repair"), ButtonVariant::Outlined,
                         QStringLiteral("receipt_long")))
+    , m_printSlip(
+          makeButton(QStringLiteral("Print slip"), ButtonVariant::Text, QStringLiteral("print")))
+    , m_printLabel(makeButton(QStringLiteral("Print bag label"), ButtonVariant::Text,
+                              QStringLiteral("local_offer")))
     , m_counts(new ThemedLabel(QString(), TextStyle::LabelLarge))
     , m_overdue(new ThemedLabel(QString(), TextStyle::LabelLarge))
     , m_waiting(new ThemedLabel(QString(), TextStyle::BodySmall))
@@ -175,6 +185,14 @@ QWidget* JobsScreen::buildActions()
     row->addWidget(checkIn);
     row->addWidget(m_move);
     row->addWidget(m_bill);
+    m_printSlip->setObjectName(QStringLiteral("printSlip"));
+    m_printLabel->setObjectName(QStringLiteral("printLabel"));
+    m_printSlip->hide();
+    m_printLabel->hide();
+    connect(m_printSlip, &QPushButton::clicked, this, [this] { printSelected(false); });
+    connect(m_printLabel, &QPushButton::clicked, this, [this] { printSelected(true); });
+    row->addWidget(m_printSlip);
+    row->addWidget(m_printLabel);
     row->addStretch(1);
     return actions;
 }
@@ -195,6 +213,52 @@ void JobsScreen::showActions()
     const std::optional<RepairJob> job = selectedJob();
     m_move->setEnabled(job && !nextJobStatuses(job->status).isEmpty());
     m_bill->setEnabled(job && !job->invoiceId);
+    m_printSlip->setEnabled(job.has_value());
+    m_printLabel->setEnabled(job.has_value());
+}
+
+void JobsScreen::enablePrinting(StudioChoosers& choosers, const InvoiceSettingsController& settings)
+{
+    m_choosers = &choosers;
+    m_settings = &settings;
+    m_printSlip->show();
+    m_printLabel->show();
+}
+
+void JobsScreen::printSelected(bool bagLabel)
+{
+    const std::optional<RepairJob> job = selectedJob();
+    if (!job || !m_choosers || !m_settings)
+        return;
+    const JobSlipOptions options = JobSlipOptions::fromSettings(m_settings->settings());
+    const pdf::PdfLayout layout = bagLabel ? JobSlipPdf::bagLabelLayout(*job, options)
+                                           : JobSlipPdf::checkInSlipLayout(*job, options);
+    const QByteArray bytes = pdf::writePdf(layout, job->number);
+    const PdfPageFormat format{layout.format.width,       layout.format.height,
+                               layout.format.marginLeft,  layout.format.marginTop,
+                               layout.format.marginRight, layout.format.marginBottom};
+    const QString title =
+        JobSlipPdf::fileStem(*job) + (bagLabel ? QStringLiteral("_label") : QString());
+    const std::optional<PrintRequest> request = m_choosers->choosePrinter(this, format, title);
+    if (!request)
+        return;
+    const QString what = bagLabel ? QStringLiteral("The bag label of %1").arg(job->number)
+                                  : QStringLiteral("The check-in slip of %1").arg(job->number);
+    const bool toFile = !request->outputFile.isEmpty();
+    PdfPrintJob::start(
+        bytes, *request, format, title,
+        [page = QPointer<JobsScreen>(this), what, toFile](bool ok) {
+            if (!page)
+                return;
+            if (ok)
+                FloatingNotice::show(page,
+                                     what + (toFile ? QStringLiteral(" was saved.")
+                                                    : QStringLiteral(" went to the printer.")));
+            else
+                FloatingNotice::show(page, what + QStringLiteral(" could not be printed."),
+                                     FloatingNotice::Kind::Error);
+        },
+        this);
 }
 
 void JobsScreen::checkIn()

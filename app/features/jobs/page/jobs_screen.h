@@ -15,7 +15,9 @@ class QTableWidget;
 
 namespace torv {
 
+class InvoiceSettingsController;
 class JobsController;
+class StudioChoosers;
 class ThemedLabel;
 struct JobQuery;
 
@@ -31,7 +33,12 @@ public:
     JobsScreen(JobsController& jobs, std::function<void()> back,
                std::function<void()> openStudio = {}, QWidget* parent = nullptr);
 
+    // Shows "Print slip" and "Print bag label": through the platform's print dialog, with the
+    // shop's profile and terms and the invoices' paper from `settings`.
+    void enablePrinting(StudioChoosers& choosers, const InvoiceSettingsController& settings);
+
 private:
+    void printSelected(bool bagLabel);
     QWidget* buildHeader();
     QWidget* buildFilters();
     QWidget* buildActions();
@@ -51,6 +58,10 @@ private:
     QList<RepairJob> m_rows;
     QPushButton* m_move;
     QPushButton* m_bill;
+    QPushButton* m_printSlip;
+    QPushButton* m_printLabel;
+    StudioChoosers* m_choosers = nullptr;
+    const InvoiceSettingsController* m_settings = nullptr;
     ThemedLabel* m_counts;
     ThemedLabel* m_overdue;
     ThemedLabel* m_waiting;
