@@ -35,6 +35,7 @@ CheckInDialog::CheckInDialog(JobsController& jobs, QWidget* parent)
     , m_error(new ThemedLabel(QString(), TextStyle::BodySmall))
 {
     setObjectName(QStringLiteral("checkInDialog"));
+    setWindowTitle(QStringLiteral("Check a device in"));
     setModal(true);
     auto* outer = new QVBoxLayout(this);
     outer->setContentsMargins(20, 20, 20, 20);
