@@ -14,6 +14,7 @@
 #include "main/app_version.h"
 #include "main/navigator.h"
 #include "state/app_state.h"
+#include "ui/common/image_cache.h"
 
 #include <QPainter>
 #include <QPointer>
@@ -36,6 +37,12 @@ std::function<void()> pushInvoiceStudio(Navigator& navigator, AppState& state)
                     target->pop();
             }};
         environment.records = &state.invoiceRecords();
+        environment.push = [target](QWidget* page) {
+            if (target)
+                target->push(page);
+            else
+                delete page;
+        };
         target->push(new InvoiceStudioScreen(std::move(environment)));
     };
 }
@@ -70,9 +77,11 @@ TorvaneApp::TorvaneApp(AppState& state, QWidget* parent)
     ThemeModeNotifier& themeMode = state.themeMode();
     ThemeRuntime::instance().apply(TorvTheme::forMode(themeMode.mode()));
     // Made now, not on first use: the reachability follows every request from the start, and
-    // steps an earlier run could not deliver go out as soon as the user is signed in.
+    // steps and coach messages an earlier run could not deliver go out as soon as the user
+    // is signed in.
     state.reachability();
     state.stepOutbox();
+    state.chatOutbox();
     connect(&themeMode, &ThemeModeNotifier::changed, this,
             [this](ThemeMode mode) { m_themeFade.apply(window(), TorvTheme::forMode(mode)); });
 
@@ -94,7 +103,9 @@ TorvaneApp::TorvaneApp(AppState& state, QWidget* parent)
                                             .navigator = *navigator,
                                             .webSite = QUrl(QString::fromUtf8(build::webHost)),
                                             .version = appVersion(),
-                                            .coach = &state.api()}));
+                                            .coach = &state.api(),
+                                            .keptGuides = &state.offlineGuides(),
+                                            .photos = &ImageCache::shared()}));
     };
     m_titleBar = new TitleBar(state.gate(), *this, std::move(actions), this);
     layout->addWidget(m_titleBar);

@@ -18,6 +18,8 @@ class DeviceRepository;
 class SessionRepository;
 class RecentSessions;
 class StepOutbox;
+class ChatOutbox;
+class OfflineGuideStore;
 class BackendReachability;
 class TorvApi;
 class InvoiceStorage;
@@ -35,6 +37,7 @@ struct AppEnvironment {
     PreferencesStore& preferences;
     BackendClient& backend;           // the one backend client of the process
     MethodChannel* updater = nullptr; // the host's updater channel; null without a host
+    QString offlineGuidesDir{};       // where opened guides are kept; empty: the default
 };
 
 // The one container of the app's named holders. Each holder is created on first use and
@@ -70,6 +73,10 @@ public:
     // Delivers every session's newest step; made at start so that steps an earlier run could
     // not send go out once the gate is ready.
     StepOutbox& stepOutbox();
+    // Delivers the coach messages and questions that could not reach the server, once it is back.
+    ChatOutbox& chatOutbox();
+    // The guides opened on this computer, kept for reading without the server.
+    OfflineGuideStore& offlineGuides();
 
     InvoiceStorage& invoiceStorage();
     InvoiceSettingsController& invoiceSettings();
@@ -105,6 +112,8 @@ private:
     std::shared_ptr<GateController> m_gate;
     std::weak_ptr<RecentSessions> m_recentSessions;
     std::shared_ptr<StepOutbox> m_stepOutbox;
+    std::shared_ptr<ChatOutbox> m_chatOutbox;
+    std::shared_ptr<OfflineGuideStore> m_offlineGuides;
     std::shared_ptr<InvoiceStorage> m_invoiceStorage;
     std::shared_ptr<InvoiceSettingsController> m_invoiceSettings;
     std::shared_ptr<InvoiceDraftController> m_invoiceDraft;

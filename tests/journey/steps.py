@@ -369,6 +369,52 @@ def step_print_preview(j):
                     lambda: j.ui.query(role="dialog", name="Print preview") is None, 10)
 
 
+def step_issue_invoice(j):
+    """A line from the quick add chips, then Save PDF: the invoice is issued and saved."""
+    # The chips sit further down the editor: pressed through their action, as a screen
+    # reader does, without scrolling to them.
+    chips = j.ui.wait_until("a quick add chip", lambda: j.ui.find_all(
+        role="push button", name=re.compile(r"^Add ")), 10)
+    j.ui.press(chips[0])
+    j.settle(1)
+    j.ui.press(j.button("Print / Save PDF"))
+    dialog = j.see("the print preview window", role="dialog", name="Print preview")
+    j.ui.press(j.see('the "Save PDF" button', role="push button", name="Save PDF", root=dialog))
+    # The save chooser starts in its file name field.
+    j.see("the save chooser", role="dialog", name="Save PDF")
+    j.settle(1)
+    path = os.path.join(j.out_dir, "Invoice_journey.pdf")
+    key("ctrl+a")
+    type_keys(path)
+    key("Return")
+    j.ui.wait_until("the saved PDF", lambda: os.path.exists(path), 20)
+    j.ui.press(j.see("the preview's Close button", role="push button", name="Close",
+                     root=dialog))
+    j.ui.wait_until("the print preview closes",
+                    lambda: j.ui.query(role="dialog", name="Print preview") is None, 10)
+
+
+def step_open_invoices(j):
+    j.ui.press(j.button("Invoices", "the studio's Invoices button"))
+    j.see('the "Invoices" heading', role="label", name="Invoices")
+    search = j.see("the invoice search", role="text", name="Search invoices")
+    j.ui.type_into(search, "Lovelace")
+    j.see("Ada Lovelace's invoice, issued", role="list item",
+          name=re.compile(r"Ada Lovelace.*Issued"))
+
+
+def step_record_payment(j):
+    j.ui.press(j.button("Record payment"))
+    dialog = j.see("the payment dialog", role="dialog", name="Record a payment")
+    # The amount offered is the balance: paying it settles the invoice.
+    j.ui.press(j.see('the dialog\'s "Record payment" button', role="push button",
+                     name="Record payment", root=dialog))
+    j.ui.wait_until("the payment dialog closes",
+                    lambda: j.ui.query(role="dialog", name="Record a payment") is None, 10)
+    j.see("Ada Lovelace's invoice, paid", role="list item",
+          name=re.compile(r"Ada Lovelace.*Paid"))
+    j.ui.press(j.button("Back", "the invoices page's Back button"))
+    j.see('the "Invoice Studio" heading', role="label", name="Invoice Studio")
 def step_open_jobs(j):
     j.ui.press(j.button("Repair jobs", "the title bar's Repair jobs button"))
     j.see('the "Repair jobs" heading', role="label", name="Repair jobs")
@@ -393,8 +439,11 @@ def step_bill_job(j):
     j.ui.click(j.see("the new job in the list", role="table cell", name="JOB-0001"))
     j.settle()
     j.ui.press(j.button("Bill this repair"))
-    # The studio still holds the unissued invoice typed earlier: the app asks first.
-    j.ui.press(j.button("Yes", "the question's Yes button"))
+    # Only when the studio still holds an invoice that was never issued does the app ask first.
+    j.settle()
+    yes = j.ui.query(role="push button", name="Yes")
+    if yes is not None:
+        j.ui.press(yes)
     j.see('the "Invoice Studio" heading', role="label", name="Invoice Studio")
     name = j.see("the customer name field", role="text", name="Name")
     j.ui.wait_until("the job's customer in the studio", lambda: "Grace Hopper" in text_of(name),
@@ -508,6 +557,9 @@ FIRST_STEPS = [
     ("studio-idle", f"leave Invoice Studio alone for {IDLE_IN_STUDIO_S} s", step_studio_idle),
     ("studio-type-again", "type the customer's phone", step_type_after_idle),
     ("print-preview", "open the print preview, then close it", step_print_preview),
+    ("issue", "add a line and save the invoice as PDF: it is issued", step_issue_invoice),
+    ("invoices", "open the invoices page and find Ada Lovelace's invoice", step_open_invoices),
+    ("paid", "record the payment: the invoice is paid", step_record_payment),
     ("jobs", "open Repair jobs from the title bar", step_open_jobs),
     ("check-in", "check a Pixel 8 in with its battery problem", step_check_in_job),
     ("bill-job", "Bill this repair: the studio shows the job's customer and device",

@@ -11,6 +11,7 @@
 #include <QNetworkAccessManager>
 #include <QTcpServer>
 #include <QTcpSocket>
+#include <QTemporaryDir>
 #include <QWidget>
 
 namespace torv {
@@ -83,6 +84,13 @@ void refuse(QTcpServer* server)
 
 } // namespace
 
+QString shotOfflineDir()
+{
+    // One picture per run: the kept guides of this run, never the user's own.
+    static QTemporaryDir dir;
+    return dir.path();
+}
+
 ShotBackend::ShotBackend(PreferencesStore& preferences, Session session, Server server)
     : m_server(new QTcpServer)
     , m_network(new QNetworkAccessManager)
@@ -103,7 +111,10 @@ ShotBackend::ShotBackend(PreferencesStore& preferences, Session session, Server 
     m_client = new BackendClient(settings, std::move(store), m_network);
     blockingWait(m_client->initialize());
     m_client->auth().setAutoRefreshEnabled(false);
-    m_state = new AppState(AppEnvironment{preferences, *m_client});
+    m_state = new AppState(AppEnvironment{.preferences = preferences,
+                                          .backend = *m_client,
+                                          .updater = nullptr,
+                                          .offlineGuidesDir = shotOfflineDir()});
 }
 
 ShotBackend::~ShotBackend()

@@ -13,6 +13,9 @@ class BackendClient;
 
 // A real backend client and state container for a picture, talking to a local server of
 // the tool's own instead of a backend: pictures show the app's own code, never stand-ins.
+// Where this run keeps the guides it opens: a temporary folder of its own.
+QString shotOfflineDir();
+
 class ShotBackend {
 public:
     enum class Session { None, SignedIn };

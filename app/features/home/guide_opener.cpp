@@ -1,12 +1,16 @@
 #include "features/home/guide_opener.h"
 
+#include "data/offline/offline_guide_store.h"
 #include "data/repositories/device_repository.h"
 #include "data/repositories/session_repository.h"
 #include "features/home/loading_dialog.h"
 #include "features/home/model_dialog.h"
 #include "features/home/open_teardown.h"
 #include "features/invoice/state/debounce_timer.h"
+#include "features/teardown/teardown_texts.h"
 #include "main/navigator.h"
+#include "services/backend/auth_client.h"
+#include "services/backend/backend_client.h"
 #include "services/torv_api.h"
 #include "services/torv_api_exception.h"
 #include "state/app_state.h"
@@ -46,14 +50,42 @@ QStringList GuideOpener::generationStages(const QString& model)
 // never a coroutine lambda whose captures could go before its frame.
 QCoro::Task<GuideOpener::Loaded> GuideOpener::loadGuide(AppState& state, qint64 id, bool ai)
 {
-    DeviceRepository& devices = state.deviceRepo();
-    Guide guide;
-    if (ai)
-        guide = co_await devices.loadAi(id);
-    else
-        guide = co_await devices.loadVerified(id);
-    ChatSessionModel session = co_await state.sessionRepo().openForGuide(guide);
-    co_return Loaded{std::move(guide), std::move(session)};
+    // Plain locals across the awaits (see withLoader).
+    QPointer<AppState> alive(&state);
+    std::exception_ptr failure;
+    try {
+        DeviceRepository& devices = state.deviceRepo();
+        Guide guide;
+        if (ai)
+            guide = co_await devices.loadAi(id);
+        else
+            guide = co_await devices.loadVerified(id);
+        ChatSessionModel session = co_await state.sessionRepo().openForGuide(guide);
+        co_return Loaded{std::move(guide), std::move(session)};
+    } catch (const TorvApiException&) {
+        throw; // the server's verdict: no kept copy stands in for it
+    } catch (...) {
+        failure = std::current_exception();
+    }
+    // The server is out of reach (or its answer did not read): a guide opened here before
+    // opens from the copy kept on this computer, with the user's own session.
+    if (alive) {
+        if (std::optional<Loaded> kept = keptGuide(*alive, id, ai))
+            co_return std::move(*kept);
+    }
+    std::rethrow_exception(failure);
+}
+
+std::optional<GuideOpener::Loaded> GuideOpener::keptGuide(AppState& state, qint64 id, bool ai)
+{
+    const QString source = ai ? QStringLiteral("ai") : QStringLiteral("verified");
+    const QString user = state.backend().auth().currentUserId();
+    OfflineGuideStore& store = state.offlineGuides();
+    std::optional<Guide> guide = store.guide(source, id);
+    std::optional<ChatSessionModel> session = store.session(user, source, id);
+    if (!guide || !session)
+        return std::nullopt;
+    return Loaded{std::move(*guide), std::move(*session), /*kept=*/true};
 }
 
 QCoro::Task<GuideOpener::Loaded> GuideOpener::writeGuide(AppState& state, QString model)
@@ -157,6 +189,8 @@ QCoro::Task<void> GuideOpener::withLoader(GuideOpenerContext context, Job job, Q
         Guide guide = loaded->guide;
         ChatSessionModel session = loaded->session;
         Navigator* navigator = navigatorAbove(context.page);
+        if (navigator && loaded->kept)
+            FloatingNotice::show(context.page, teardowntext::kOpenedOffline);
         if (navigator) {
             QCoro::Task<void> shown =
                 openTeardownScreen(*navigator, *context.state, guide, session);

@@ -10,6 +10,7 @@
 
 #include <functional>
 #include <memory>
+#include <optional>
 
 namespace torv {
 
@@ -50,11 +51,13 @@ private:
     struct Loaded {
         Guide guide;
         ChatSessionModel session;
+        bool kept = false; // read from this computer's copy, the server being out of reach
     };
     using Job = std::function<QCoro::Task<Loaded>(AppState&)>;
     using ApiErrorHandler = std::function<QCoro::Task<void>(TorvApiException)>;
 
     static QCoro::Task<Loaded> loadGuide(AppState& state, qint64 id, bool ai);
+    static std::optional<Loaded> keptGuide(AppState& state, qint64 id, bool ai);
     static QCoro::Task<Loaded> writeGuide(AppState& state, QString model);
     static QCoro::Task<void> refused(GuideOpenerContext context, QString model,
                                      TorvApiException error);

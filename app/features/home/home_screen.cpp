@@ -157,8 +157,12 @@ HomeScreen::HomeScreen(AppState& state, Clocks clocks, QWidget* parent)
     connect(m_recentSection, &RecentSection::deleteRequested, this, &HomeScreen::deleteSession);
     connect(m_recentSection, &RecentSection::clearAllRequested, this, &HomeScreen::clearAll);
     auto follow = [this, recentGap](const RecentSessions::Value& value) {
-        // Loading keeps what is shown; a failure or an empty list takes no room.
-        if (value.status == RecentSessions::Status::Loading)
+        // Loading keeps what is shown; a failure or an empty list takes no room. A refresh
+        // that fails (the server went away) keeps the cards already shown, so a teardown
+        // opened before opens again from the copy kept on this computer.
+        if (value.status == RecentSessions::Status::Loading ||
+            (value.status == RecentSessions::Status::Failed &&
+             !m_recentSection->sessions().isEmpty()))
             return;
         m_recentSection->setSessions(value.status == RecentSessions::Status::Ready
                                          ? value.sessions

@@ -23,6 +23,7 @@ public:
 
     // Shows `sessions`; an empty list hides the section.
     void setSessions(const QList<ChatSessionModel>& sessions);
+    const QList<ChatSessionModel>& sessions() const { return m_sessions; }
     // Scrolls the strip by `offset` pixels, kept between its two ends, easing out over 280 ms.
     void nudge(int offset);
     QScrollArea* strip() const { return m_strip; }

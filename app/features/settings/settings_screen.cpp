@@ -6,6 +6,7 @@
 #include "core/theme/theme_runtime.h"
 #include "core/theme/torv_style.h"
 #include "features/settings/coach_about.h"
+#include "features/settings/offline_storage_row.h"
 #include "features/settings/theme_mode_notifier.h"
 #include "features/update/update_checks.h"
 #include "main/navigator.h"
@@ -159,6 +160,9 @@ SettingsScreen::SettingsScreen(Deps deps, QWidget* parent)
     content->addWidget(buildHeader());
     content->addWidget(section(QStringLiteral("Account"), buildAccount()));
     content->addWidget(section(QStringLiteral("Appearance"), buildAppearance()));
+    if (deps.keptGuides && deps.photos)
+        content->addWidget(section(QStringLiteral("Storage"),
+                                   new OfflineStorageRow(*deps.keptGuides, *deps.photos)));
     content->addWidget(section(QStringLiteral("About"), buildAbout()));
     content->addWidget(buildActions());
     content->addStretch(1);

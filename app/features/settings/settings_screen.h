@@ -17,6 +17,8 @@ class GlyphIcon;
 class ThemedLabel;
 class TorvApi;
 class CoachAboutController;
+class ImageCache;
+class OfflineGuideStore;
 
 // The settings page, pushed above the shell: the account's e-mail, the theme switch, the
 // version with what the coach runs on and the product web site, a manual update check and
@@ -41,6 +43,9 @@ public:
         QUrl webSite; // https; its host name is the link's text
         QString version;
         TorvApi* coach = nullptr; // asked what the coach runs on; none: the line is left out
+        // What opened guides keep on this computer; without both, the section is left out.
+        OfflineGuideStore* keptGuides = nullptr;
+        ImageCache* photos = nullptr;
     };
 
     explicit SettingsScreen(Deps deps, QWidget* parent = nullptr);

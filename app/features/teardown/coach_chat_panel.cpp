@@ -174,11 +174,13 @@ CoachChatPanel::CoachChatPanel(CoachChatController& chat, int thinkingStepMs, QW
     connect(m_send, &QPushButton::clicked, this, &CoachChatPanel::send);
     connect(&chat, &CoachChatController::messagesChanged, this, &CoachChatPanel::showMessages);
     connect(&chat, &CoachChatController::sendingChanged, this, &CoachChatPanel::showSending);
+    connect(&chat, &CoachChatController::coachOnlineChanged, this,
+            [this] { showSending(m_chat.isSending()); });
     showMessages(chat.messages());
     showSending(chat.isSending());
 }
 
-QString CoachChatPanel::subtitle() const { return m_subtitle->text(); }
+QString CoachChatPanel::subtitle() const { return m_subtitle->plainText(); }
 
 void CoachChatPanel::send()
 {
@@ -216,7 +218,10 @@ void CoachChatPanel::showMessages(const QList<ChatMessageModel>& messages)
 
 void CoachChatPanel::showSending(bool sending)
 {
-    m_subtitle->setText(sending ? coachtext::kThinkingHeader : coachtext::kSubtitle);
+    // The label's own text: a theme change repaints it with what was set here.
+    m_subtitle->setPlainText(sending                   ? coachtext::kThinkingHeader
+                             : !m_chat.isCoachOnline() ? coachtext::kOfflineSubtitle
+                                                       : coachtext::kSubtitle);
     m_typing->setVisible(sending);
     if (sending && !m_thinking) {
         m_thinking = new ThinkingBubble(m_thinkingStepMs);

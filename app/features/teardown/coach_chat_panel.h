@@ -17,6 +17,7 @@ class QVariantAnimation;
 namespace torv {
 
 class ChatInput;
+class ThemedLabel;
 class CoachChatController;
 class TypingIndicator;
 
@@ -53,7 +54,7 @@ private:
 
     CoachChatController& m_chat;
     int m_thinkingStepMs;
-    QLabel* m_subtitle;
+    ThemedLabel* m_subtitle;
     TypingIndicator* m_typing;
     QScrollArea* m_scroll;
     QVBoxLayout* m_column;

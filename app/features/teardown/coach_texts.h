@@ -12,6 +12,10 @@ inline const QString kThinkingHeader = QStringLiteral("Thinking…");
 inline const QString kHint = QStringLiteral("Stuck? Ask anything…");
 inline const QString kUnreachable = QStringLiteral(
     "I couldn't reach the workshop server just now. Check your connection and ask me again.");
+inline const QString kOffline = QStringLiteral(
+    "I'm offline right now — the workshop server can't be reached. Your question is saved; "
+    "I'll answer it as soon as the server is back.");
+inline const QString kOfflineSubtitle = QStringLiteral("Offline — questions wait for the server");
 inline const QString kThinking[] = {
     QStringLiteral("Velka is thinking…"),
     QStringLiteral("Velka is working through it…"),

@@ -2,6 +2,8 @@
 
 #include "features/teardown/step_writer.h"
 
+#include <algorithm>
+
 namespace torv {
 
 TeardownController::TeardownController(Guide guide, ChatSessionModel session, StepWriter& writer,
@@ -46,6 +48,7 @@ void TeardownController::next()
     if (m_state.stage != TeardownStage::Steps)
         return;
     TeardownState next = m_state;
+    next.stepsDone = std::max(m_state.stepsDone, m_state.stepIndex + 1);
     if (m_state.stepIndex + 1 < totalSteps()) {
         next.stepIndex += 1;
         next.selectedPhoto = 0;
@@ -89,6 +92,22 @@ void TeardownController::review()
     next.stage = TeardownStage::Steps;
     next.stepIndex = 0; // the selected photo stays; the step view clamps it
     publish(next);
+}
+
+void TeardownController::goToStep(int index)
+{
+    if (index < 0 || index >= totalSteps())
+        return;
+    if (m_state.stage == TeardownStage::Intro && !m_state.safetyConfirmed)
+        return;
+    if (m_state.stage == TeardownStage::Steps && m_state.stepIndex == index)
+        return;
+    TeardownState next = m_state;
+    next.stage = TeardownStage::Steps;
+    next.stepIndex = index;
+    next.selectedPhoto = 0;
+    publish(next);
+    persistStep(false);
 }
 
 void TeardownController::selectPhoto(int index)

@@ -33,6 +33,9 @@ public:
     void next();
     void back();
     void review();
+    // Shows the step at `index` (from 0) from any stage, as the step list does; from the
+    // introduction only once the safety box is ticked. Stored like a step change.
+    void goToStep(int index);
     void selectPhoto(int index);
 
 Q_SIGNALS:

@@ -6,12 +6,15 @@
 #include "features/teardown/coach_chat_panel.h"
 #include "features/teardown/done_view.h"
 #include "features/teardown/intro_view.h"
+#include "features/teardown/keep_offline_button.h"
 #include "features/teardown/photo_viewer.h"
 #include "features/teardown/progress_track.h"
+#include "features/teardown/step_list.h"
 #include "features/teardown/step_outbox.h"
 #include "features/teardown/step_view.h"
 #include "features/teardown/surface_panel.h"
 #include "features/teardown/teardown_controller.h"
+#include "features/teardown/teardown_offline.h"
 #include "features/teardown/teardown_texts.h"
 #include "state/app_state.h"
 #include "ui/common/buttons.h"
@@ -96,6 +99,7 @@ TeardownScreen::TeardownScreen(AppState& state, Guide guide, ChatSessionModel se
 {
     setObjectName(QStringLiteral("teardownScreen"));
     setFocusPolicy(Qt::StrongFocus);
+    m_offline = new TeardownOfflineKeeper(state, *m_controller, *m_chat, *m_writer, m_images, this);
     auto* page = new QHBoxLayout(this);
     page->setContentsMargins(0, 0, 0, 0);
     page->setSpacing(0);
@@ -143,6 +147,7 @@ QWidget* TeardownScreen::buildHeader()
     connect(back, &QAbstractButton::clicked, this, &TeardownScreen::close);
     top->addWidget(back);
     top->addWidget(new ElidedTitle(guide.title), 1);
+    top->addWidget(new KeepOfflineButton(m_offline->photos()));
     top->addWidget(new DifficultyBadge(guide.difficulty));
     auto* tier = new TierBadge(guide.content.confidenceTier, TierBadge::sourceOf(guide.source));
     tier->setObjectName(QStringLiteral("tierBadge"));
@@ -153,6 +158,12 @@ QWidget* TeardownScreen::buildHeader()
     second->setSpacing(14);
     m_counter = new StepCounter(0, m_controller->totalSteps());
     m_counter->setObjectName(QStringLiteral("stepCounter"));
+    auto* stepList =
+        new RoundIconButton(QStringLiteral("format_list_numbered"), teardowntext::kStepListButton);
+    stepList->setObjectName(QStringLiteral("openStepList"));
+    connect(stepList, &QAbstractButton::clicked, this,
+            [this] { StepList::open(this, *m_controller); });
+    second->addWidget(stepList);
     second->addWidget(m_counter);
     m_progress = new ProgressTrack;
     m_progress->setObjectName(QStringLiteral("progress"));

@@ -26,6 +26,7 @@ class ProgressTrack;
 class StepCounter;
 class StepView;
 class TeardownController;
+class TeardownOfflineKeeper;
 struct TeardownState;
 
 // The seams of the page: where time and images come from. The app uses the defaults.
@@ -53,6 +54,7 @@ public:
     StepWriter* stepWriter() const { return m_writer; }
     ProgressTrack* progressTrack() const { return m_progress; }
     PhotoViewer* photoViewer() const { return m_viewer; }
+    TeardownOfflineKeeper* offlineKeeper() const { return m_offline; }
 
     // Closes the page: the back arrow, "Back to home" and Esc.
     void close();
@@ -75,6 +77,7 @@ private:
     QPointer<StepWriter> m_writer;
     TeardownController* m_controller;
     CoachChatController* m_chat;
+    TeardownOfflineKeeper* m_offline = nullptr;
     StepCounter* m_counter = nullptr;
     ProgressTrack* m_progress = nullptr;
     QStackedWidget* m_stages = nullptr;

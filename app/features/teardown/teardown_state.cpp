@@ -8,7 +8,11 @@ TeardownState resumeState(const ChatSessionModel& session, int totalSteps)
     if (unfinished && session.currentStep >= 1 && session.currentStep <= totalSteps)
         return {.stage = TeardownStage::Steps,
                 .stepIndex = int(session.currentStep - 1),
-                .safetyConfirmed = true};
+                .safetyConfirmed = true,
+                .stepsDone = int(session.currentStep - 1)};
+    // A finished session starts again from the introduction; its steps were all done.
+    if (!unfinished && session.currentStep >= totalSteps)
+        return {.stepsDone = totalSteps};
     return {};
 }
 

@@ -13,6 +13,9 @@ struct TeardownState {
     int stepIndex = 0;     // from 0; meaningful in Steps
     int selectedPhoto = 0; // of the current step, clamped where it is shown
     bool safetyConfirmed = false;
+    // How many steps, from the first, the user has finished ("next" past them); going back
+    // leaves them finished. The step list marks them done.
+    int stepsDone = 0;
 
     friend bool operator==(const TeardownState&, const TeardownState&) = default;
 };

@@ -24,6 +24,50 @@ inline const QString kToolBoxText = QStringLiteral(
     "The Torvane AI Tool Box has every driver, pick and spudger these guides call for.");
 inline const QString kReview = QStringLiteral("Review steps");
 
+inline const QString kKeepOffline = QStringLiteral("Keep offline");
+inline const QString kKeptOffline = QStringLiteral("Available offline");
+inline const QString kKeepOfflineTip = QStringLiteral(
+    "Save every photo of this guide on this computer, to read it without the server");
+inline const QString kOpenedOffline =
+    QStringLiteral("You're offline — this is the copy kept on this computer. Your progress is "
+                   "sent when the server is back.");
+
+inline QString savingOffline(int fetched, int total)
+{
+    return QStringLiteral("Saving for offline… %1 of %2").arg(fetched).arg(total);
+}
+
+inline QString photosMissing(int missing)
+{
+    return missing == 1 ? QStringLiteral("Keep offline — 1 photo missing")
+                        : QStringLiteral("Keep offline — %1 photos missing").arg(missing);
+}
+
+inline QString keptOfflineTip(int photos)
+{
+    return QStringLiteral("The text and all %1 photos of this guide are on this computer")
+        .arg(photos);
+}
+
+inline const QString kStepListButton = QStringLiteral("All steps");
+inline const QString kStepListTitle = QStringLiteral("Steps");
+
+inline QString stepsDoneSummary(int done, int total)
+{
+    return QStringLiteral("%1 of %2 done").arg(done).arg(total);
+}
+
+// What a screen reader says for one row of the step list.
+inline QString stepListEntry(int number, bool done, bool current, const QString& text)
+{
+    QString name = QStringLiteral("Step %1").arg(number);
+    if (done)
+        name += QStringLiteral(", done");
+    if (current)
+        name += QStringLiteral(", shown now");
+    return name + QStringLiteral(": ") + text;
+}
+
 inline QString startLabel(int totalSteps)
 {
     return QStringLiteral("Start teardown — %1 steps").arg(totalSteps);

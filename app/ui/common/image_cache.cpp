@@ -90,6 +90,23 @@ void ImageCache::load(const QUrl& url, QObject* context, Done done)
     });
 }
 
+bool ImageCache::isOnDisk(const QUrl& url) const
+{
+    return m_network->cache() && m_network->cache()->metaData(url).isValid();
+}
+
+qint64 ImageCache::diskBytes() const
+{
+    return m_network->cache() ? m_network->cache()->cacheSize() : 0;
+}
+
+void ImageCache::clear()
+{
+    m_memory.clear();
+    if (m_network->cache())
+        m_network->cache()->clear();
+}
+
 void ImageCache::finish(const QUrl& url, QNetworkReply* reply)
 {
     reply->deleteLater();

@@ -35,6 +35,13 @@ public:
     // Loads `url`; `done` runs later on the event loop, and not at all once `context` is gone.
     void load(const QUrl& url, QObject* context, Done done);
 
+    // Whether a copy of `url` is on disk, so it loads without the network.
+    bool isOnDisk(const QUrl& url) const;
+    // Bytes the copies on disk take.
+    qint64 diskBytes() const;
+    // Removes every copy, on disk and in memory.
+    void clear();
+
 private:
     struct Waiter {
         QPointer<QObject> context;

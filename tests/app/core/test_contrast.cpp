@@ -4,6 +4,7 @@
 
 #include "core/theme/torv_colors.h"
 #include "core/theme/torv_theme.h"
+#include "features/invoice/screens/invoices_list_view.h"
 #include "features/shell/title_bar_parts.h"
 #include "ui/common/difficulty_badge.h"
 #include "ui/common/model_badge.h"
@@ -108,6 +109,25 @@ std::vector<TextCase> cases()
          ColorRole::Text,
          {ColorRole::Background, ColorRole::Primary, kModel.amberFill}},
         {"warning banner", ColorRole::Text, {ColorRole::Surface, ColorRole::WarningFill, 1}},
+        // The invoices list: the texts of a row, and of the selected row on its amber wash.
+        {"invoice row paid", ColorRole::SecondaryInk, {ColorRole::Surface}},
+        {"invoice row partly paid", ColorRole::PrimaryInk, {ColorRole::Surface}},
+        {"invoice row overdue", ColorRole::ErrorInk, {ColorRole::Surface}},
+        {"selected invoice row text",
+         ColorRole::Text,
+         {ColorRole::Surface, ColorRole::Primary, InvoicesListView::selectedTint}},
+        {"selected invoice row details",
+         ColorRole::Muted,
+         {ColorRole::Surface, ColorRole::Primary, InvoicesListView::selectedTint}},
+        {"selected invoice row paid",
+         ColorRole::SecondaryInk,
+         {ColorRole::Surface, ColorRole::Primary, InvoicesListView::selectedTint}},
+        {"selected invoice row partly paid",
+         ColorRole::PrimaryInk,
+         {ColorRole::Surface, ColorRole::Primary, InvoicesListView::selectedTint}},
+        {"selected invoice row overdue",
+         ColorRole::ErrorInk,
+         {ColorRole::Surface, ColorRole::Primary, InvoicesListView::selectedTint}},
         {"brand panel heading", ColorRole::TextOnDark, {ColorRole::BrandPanelTop}},
         {"brand panel text", ColorRole::MutedOnDark, {ColorRole::BrandPanelBottom}},
         {"notice", ColorRole::NoticeText, {ColorRole::NoticeBackground}},

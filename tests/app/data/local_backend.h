@@ -83,6 +83,7 @@ public:
         }
     }
 
+    bool isRunning() const { return m_process.state() != QProcess::NotRunning; }
     QUrl url() const { return m_url; }
     QString anonKey() const { return m_anonKey; }
     QString serviceRoleKey() const { return m_serviceKey; }

@@ -7,11 +7,13 @@ QObject* makeJsonLayerTest();
 QObject* makeReadersTest();
 QObject* makeTorvApiTest();
 QObject* makeBackendIntegrationTest();
+QObject* makeOfflineStoreTest();
 
 int main(int argc, char** argv)
 {
     QCoreApplication app(argc, argv);
     return runTestClasses(argc, argv,
                           {testClass(makeJsonLayerTest), testClass(makeReadersTest),
-                           testClass(makeTorvApiTest), testClass(makeBackendIntegrationTest)});
+                           testClass(makeTorvApiTest), testClass(makeBackendIntegrationTest),
+                           testClass(makeOfflineStoreTest)});
 }

@@ -7,6 +7,7 @@
 
 #include "features/teardown/chat_bubble.h"
 #include "features/teardown/chat_input.h"
+#include "features/teardown/chat_outbox.h"
 #include "features/teardown/coach_chat_controller.h"
 #include "features/teardown/coach_chat_panel.h"
 #include "features/teardown/coach_context.h"
@@ -131,6 +132,7 @@ private Q_SLOTS:
 
     void init()
     {
+        QVERIFY(m_world.ensureServer());
         QVERIFY(m_world.signUp());
         QVERIFY(m_relayed.signUp());
     }
@@ -454,20 +456,118 @@ private Q_SLOTS:
         QCOMPARE(stored.last().content, QStringLiteral("Hello?"));
     }
 
-    void anUnreachableServerGetsTheWorkshopText()
+    // The server goes away mid-conversation: the chat says the coach is offline instead of
+    // failing, and the question is answered (and both sides stored) once the server is back.
+    // A second question asked meanwhile waits behind the first; the notices are never stored.
+    void aQuestionAskedOfflineWaitsForTheServer()
     {
+        m_world.state().chatOutbox().setBackoff([](int) { return 150; });
         const ChatSessionModel session = m_world.open(m_guide);
         auto page = m_world.screen(m_guide, session);
         QVERIFY(loaded(*page, 1));
         QVERIFY(settle([&] { return m_world.messages(session.id).size() == 1; }));
         m_world.stopServer();
-        sendWithEnter(*page, QStringLiteral("Are you there?"));
-        QVERIFY(settle([&] { return !page->chat().isSending(); }));
-        QCOMPARE(page->chat().messages().last().content, coachtext::kUnreachable);
+        sendWithEnter(*page, QStringLiteral("Which pick do I use?"));
+        QVERIFY(settle([&] { return page->chat().messages().size() == 3; }));
+        QVERIFY(!page->chat().isSending());
+        QCOMPARE(page->chat().messages().last().content, coachtext::kOffline);
+        QVERIFY(settle([&] { return !page->chat().isCoachOnline(); }));
+        QCOMPARE(page->chatPanel()->subtitle(), coachtext::kOfflineSubtitle);
+        // Known to be offline: the next question is not even tried, and waits behind the first.
+        sendWithEnter(*page, QStringLiteral("And the suction handle?"));
+        QCOMPARE(page->chat().messages().size(), 5);
+        QCOMPARE(page->chat().messages().last().content, coachtext::kOffline);
+        QCOMPARE(page->chat().waitingQuestions(), 2);
+
+        QVERIFY(m_world.resumeServer());
+        QVERIFY(settle([&] { return page->chat().messages().size() == 7; }, 20000));
+        QCOMPARE(page->chat().waitingQuestions(), 0);
+        QVERIFY(settle([&] { return page->chat().isCoachOnline(); }));
+        QCOMPARE(page->chatPanel()->subtitle(), coachtext::kSubtitle);
+        QVERIFY(settle([&] { return m_world.messages(session.id).size() == 5; }));
+        const QList<ChatMessageModel> stored = m_world.messages(session.id);
+        QCOMPARE(roles(stored),
+                 (QStringList{"assistant", "user", "assistant", "user", "assistant"}));
+        QCOMPARE(stored.at(1).content, QStringLiteral("Which pick do I use?"));
+        QCOMPARE(stored.at(3).content, QStringLiteral("And the suction handle?"));
+        for (const ChatMessageModel& message : stored)
+            QVERIFY(message.content != coachtext::kOffline && !message.content.isEmpty());
+        // The answers arrived in the order of the questions.
+        QCOMPARE(page->chat().messages().at(5).content, stored.at(2).content);
+        QCOMPARE(page->chat().messages().at(6).content, stored.at(4).content);
+    }
+
+    // A question asked offline is answered and stored even when its page has closed.
+    void aWaitingQuestionOutlivesItsPage()
+    {
+        m_world.state().chatOutbox().setBackoff([](int) { return 150; });
+        const ChatSessionModel session = m_world.open(m_guide);
+        {
+            auto page = m_world.screen(m_guide, session);
+            QVERIFY(loaded(*page, 1));
+            QVERIFY(settle([&] { return m_world.messages(session.id).size() == 1; }));
+            m_world.stopServer();
+            sendWithEnter(*page, QStringLiteral("Is the battery glued?"));
+            QVERIFY(settle([&] { return page->chat().waitingQuestions() == 1; }));
+        }
+        QVERIFY(m_world.resumeServer());
+        QVERIFY(settle([&] { return m_world.messages(session.id).size() == 3; }, 20000));
+        QCOMPARE(roles(m_world.messages(session.id)),
+                 (QStringList{"assistant", "user", "assistant"}));
+        // Nothing is left in the preferences to send again on the next start.
+        QVERIFY(settle([&] {
+            return !m_world.state().preferences().value(ChatOutbox::kPreferencesKey).has_value();
+        }));
+    }
+
+    // A message the run could not store is kept under its user and sent by the next run's
+    // outbox once that user is signed in and the server is back; another user's run sends none.
+    void unsentMessagesWaitForTheNextRun()
+    {
+        const ChatSessionModel session = m_world.open(m_guide);
+        {
+            auto page = m_world.screen(m_guide, session);
+            QVERIFY(loaded(*page, 1));
+            QVERIFY(settle([&] { return m_world.messages(session.id).size() == 1; }));
+            m_world.stopServer();
+            sendWithEnter(*page, QStringLiteral("Left behind?"));
+            QVERIFY(settle([&] { return page->chat().waitingQuestions() == 1; }));
+        }
+        QVERIFY(m_world.state().preferences().value(ChatOutbox::kPreferencesKey));
+        m_world.rebuildState(); // the app closed with the server away, and starts again
+        QVERIFY(m_world.resumeServer());
+        m_world.state().chatOutbox(); // made at start, as the app does
+        QVERIFY(settle([&] { return m_world.messages(session.id).size() == 2; }, 20000));
+        const QList<ChatMessageModel> stored = m_world.messages(session.id);
+        QCOMPARE(stored.last().content, QStringLiteral("Left behind?"));
+        QVERIFY(settle([&] {
+            return !m_world.state().preferences().value(ChatOutbox::kPreferencesKey).has_value();
+        }));
+        // Once, not again on a later start.
+        m_world.rebuildState();
+        m_world.state().chatOutbox();
+        QTest::qWait(300);
+        QCOMPARE(m_world.messages(session.id).size(), 2);
+    }
+
+    // Reopened while the server is away, the page shows the conversation as last read here.
+    void theKeptConversationShowsOffline()
+    {
+        const ChatSessionModel session = m_world.open(m_guide);
+        {
+            auto page = m_world.screen(m_guide, session);
+            QVERIFY(loaded(*page, 1));
+            sendWithEnter(*page, QStringLiteral("How long does the glue take?"));
+            QVERIFY(settle([&] { return page->chat().messages().size() == 3; }));
+        }
+        QVERIFY(settle([&] { return m_world.messages(session.id).size() == 3; }));
+        m_world.stopServer();
+        auto page = m_world.screen(m_guide, session);
+        QVERIFY(loaded(*page, 3));
+        QCOMPARE(page->chat().messages().at(1).content,
+                 QStringLiteral("How long does the glue take?"));
         QCOMPARE(page->chatPanel()->bubbles().size(), 3);
         QVERIFY(m_world.resumeServer());
-        for (const ChatMessageModel& stored : m_world.messages(session.id))
-            QVERIFY(stored.content != coachtext::kUnreachable);
     }
 
     void aLateAnswerAfterClosingIsDropped()

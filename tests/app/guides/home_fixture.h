@@ -23,6 +23,7 @@
 #include <QLineEdit>
 #include <QNetworkAccessManager>
 #include <QPushButton>
+#include <QTemporaryDir>
 #include <QTest>
 #include <QUuid>
 
@@ -48,7 +49,11 @@ struct SignedInHome {
         torv::blockingWait(client->initialize());
         client->auth().setAutoRefreshEnabled(false);
         torv::blockingWait(client->auth().signUp(freshEmail(), QStringLiteral("correct horse 8")));
-        state = std::make_unique<torv::AppState>(torv::AppEnvironment{preferences, *client});
+        state = std::make_unique<torv::AppState>(
+            torv::AppEnvironment{.preferences = preferences,
+                                 .backend = *client,
+                                 .updater = nullptr,
+                                 .offlineGuidesDir = offlineDir.path()});
         ready = QTest::qWaitFor([this] { return state->gate().state().gate == torv::Gate::Ready; },
                                 15000);
         navigator = std::make_unique<torv::Navigator>();
@@ -104,6 +109,7 @@ struct SignedInHome {
         return n ? n->text() : QString();
     }
 
+    QTemporaryDir offlineDir; // where the guides opened by this test are kept
     std::unique_ptr<torv::BackendClient> client;
     std::unique_ptr<torv::AppState> state;
     std::unique_ptr<torv::Navigator> navigator;

@@ -11,12 +11,14 @@
 #include "features/home/session_card.h"
 #include "features/teardown/teardown_controller.h"
 #include "features/teardown/teardown_screen.h"
+#include "state/recent_sessions.h"
 #include "ui/common/model_badge.h"
 #include "ui/common/themed_label.h"
 
 #include <QScrollArea>
 #include <QScrollBar>
 #include <QSignalSpy>
+
 #include <QtTest>
 
 using namespace torv;
@@ -343,6 +345,23 @@ private Q_SLOTS:
                  line.contains(QLatin1String("%1")) ? line.arg(total) : line);
         const double shown = app.find("sessionProgress")->property("fraction").toDouble();
         QCOMPARE(shown, fraction >= 0 ? fraction : double(step) / double(total));
+    }
+
+    // The server goes away after a teardown was opened: a refresh of the recent strip fails,
+    // and its cards stay, so the kept teardown can be opened again from home.
+    void aFailedRefreshKeepsTheCardsShown()
+    {
+        SignedInHome app(m_server, m_network, m_preferences);
+        sessionAt(app, verifiedId(app, QStringLiteral("iphone 13")), 2, false);
+        app.state->invalidateRecentSessions();
+        QTRY_VERIFY(app.find<SessionCard>("sessionCard"));
+        auto recent = app.state->recentSessions();
+        m_server.stop();
+        app.state->invalidateRecentSessions();
+        QTRY_COMPARE_WITH_TIMEOUT(recent->value().status, RecentSessions::Status::Failed, 10000);
+        QVERIFY(app.find("recentSection")->isVisible());
+        QVERIFY(app.find<SessionCard>("sessionCard"));
+        QVERIFY(m_server.restart());
     }
 
     void scrollButtonsStayWithinTheStrip()

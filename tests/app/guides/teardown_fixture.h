@@ -63,7 +63,7 @@ public:
         } catch (...) {
             return false;
         }
-        m_state = std::make_unique<torv::AppState>(torv::AppEnvironment{m_prefs, *m_client});
+        m_state = std::make_unique<torv::AppState>(environment());
         return true;
     }
 
@@ -71,12 +71,14 @@ public:
     void rebuildState()
     {
         m_state.reset();
-        m_state = std::make_unique<torv::AppState>(torv::AppEnvironment{m_prefs, *m_client});
+        m_state = std::make_unique<torv::AppState>(environment());
     }
 
     // Stops the server; `resume` starts it again on the same port with the same data, so
     // the client built for it reaches it again.
     void stopServer() { m_server.stop(); }
+    // After a test that failed with the server stopped, the next one has it back.
+    bool ensureServer() { return m_server.isRunning() || resumeServer(); }
     bool resumeServer()
     {
         QStringList args = m_extraArgs;
@@ -85,6 +87,8 @@ public:
     }
 
     torv::AppState& state() { return *m_state; }
+    // Where the opened guides are kept: a folder of this test's own.
+    QString offlineDir() const { return m_offlineDir.path(); }
     torv::BackendClient& client() { return *m_client; }
     torv::ImageCache& images() { return m_images; }
     QNetworkAccessManager& network() { return m_network; }
@@ -150,7 +154,16 @@ public:
     }
 
 private:
+    torv::AppEnvironment environment()
+    {
+        return {.preferences = m_prefs,
+                .backend = *m_client,
+                .updater = nullptr,
+                .offlineGuidesDir = m_offlineDir.path()};
+    }
+
     LocalBackend m_server;
+    QTemporaryDir m_offlineDir;
     QStringList m_extraArgs;
     int m_port = 0;
     QNetworkAccessManager m_network;

@@ -9,6 +9,7 @@
 QObject* makeShopProfileTest();
 QObject* makeFavoritesTest();
 QObject* makeCustomizerTest();
+QObject* makeDocumentDefaultsTest();
 
 int main(int argc, char** argv)
 {
@@ -18,5 +19,5 @@ int main(int argc, char** argv)
     torv::ThemeRuntime::instance().apply(torv::TorvTheme::dark());
     return runTestClasses(argc, argv,
                           {testClass(makeShopProfileTest), testClass(makeFavoritesTest),
-                           testClass(makeCustomizerTest)});
+                           testClass(makeCustomizerTest), testClass(makeDocumentDefaultsTest)});
 }

@@ -4,6 +4,7 @@
 #include "features/invoice/records/records_queries.h"
 
 #include <QFile>
+#include <QSignalSpy>
 #include <QSqlError>
 #include <QSqlQuery>
 #include <QTest>
@@ -239,6 +240,30 @@ private Q_SLOTS:
         QCOMPARE(shop.records->estimatePrefix(), QStringLiteral("EST"));
         QCOMPARE(shop.records->issueDraft(DocumentKind::Estimate)->summary.number,
                  QStringLiteral("EST-0002"));
+    }
+
+    // What the draft becomes when issued ("New estimate") is kept in the records: after a
+    // restart the draft is still an estimate, and it is issued as one.
+    void theDraftsKindSurvivesARestart()
+    {
+        Shop shop;
+        QCOMPARE(shop.records->draftKind(), DocumentKind::Invoice);
+        QSignalSpy changes(shop.records.get(), &RecordsController::changed);
+        QVERIFY(shop.records->setDraftKind(DocumentKind::Estimate));
+        QCOMPARE(changes.size(), 1);
+        QVERIFY(shop.records->setDraftKind(DocumentKind::Estimate)); // no change, no signal
+        QCOMPARE(changes.size(), 1);
+        shop.restart();
+        QCOMPARE(shop.records->draftKind(), DocumentKind::Estimate);
+        shop.fillDraft(QStringLiteral("Dee"), QString(), 4200);
+        const RecordsResult<IssuedDocument> issued =
+            shop.records->issueDraft(shop.records->draftKind());
+        QVERIFY2(issued, qPrintable(issued.error));
+        QCOMPARE(issued->summary.kind, DocumentKind::Estimate);
+        QCOMPARE(issued->summary.number, QStringLiteral("EST-0001"));
+        QVERIFY(shop.records->setDraftKind(DocumentKind::Invoice));
+        shop.restart();
+        QCOMPARE(shop.records->draftKind(), DocumentKind::Invoice);
     }
 
     void theSettingsOfTheDayAreKept()

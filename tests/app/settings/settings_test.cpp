@@ -6,8 +6,10 @@
 #include "core/theme/app_fonts.h"
 #include "core/theme/motion.h"
 #include "core/theme/theme_runtime.h"
+#include "data/offline/offline_guide_store.h"
 #include "features/auth/auth_screen.h"
 #include "features/settings/coach_about.h"
+#include "features/settings/offline_storage_row.h"
 #include "features/settings/settings_screen.h"
 #include "features/settings/theme_mode_notifier.h"
 #include "features/shell/app_shell.h"
@@ -23,8 +25,10 @@
 #include "state/gate_controller.h"
 #include "ui/common/floating_notice.h"
 #include "ui/common/glyph_icon.h"
+#include "ui/common/image_cache.h"
 #include "ui/common/toggle_switch.h"
 
+#include <QAbstractNetworkCache>
 #include <QAccessible>
 #include <QApplication>
 #include <QCoro/QCoroTimer>
@@ -351,6 +355,85 @@ private Q_SLOTS:
         QCOMPARE(page.child("signOut")->text(), QStringLiteral("Sign out"));
         // Signed out: no profile, so no e-mail.
         QCOMPARE(page.screen->shownEmail(), QStringLiteral("—"));
+    }
+
+    void sizesAreWrittenInDecimalUnits_data()
+    {
+        QTest::addColumn<qint64>("bytes");
+        QTest::addColumn<QString>("shown");
+        QTest::newRow("nothing") << qint64(0) << QStringLiteral("0 bytes");
+        QTest::newRow("bytes") << qint64(812) << QStringLiteral("812 bytes");
+        QTest::newRow("kilobytes") << qint64(812'000) << QStringLiteral("812.0 kB");
+        QTest::newRow("megabytes") << qint64(12'400'000) << QStringLiteral("12.4 MB");
+    }
+    void sizesAreWrittenInDecimalUnits()
+    {
+        QFETCH(qint64, bytes);
+        QFETCH(QString, shown);
+        QCOMPARE(OfflineStorageRow::formatSize(bytes), shown);
+    }
+
+    // The Storage section counts the kept guides and the photo cache, and clears both.
+    void offlineStorageIsShownAndCleared()
+    {
+        auto app = offlineApp(m_preferences);
+        ScriptedUpdates updates;
+        QTemporaryDir dir;
+        OfflineGuideStore guides(dir.filePath(QStringLiteral("guides")));
+        Guide guide;
+        guide.source = QStringLiteral("verified");
+        guide.id = 3;
+        guide.title = QStringLiteral("Pixel 8");
+        guide.content.steps = {
+            {.text = QStringLiteral("Heat the edges"), .tools = {}, .images = {}}};
+        QVERIFY(guides.saveGuide(guide));
+        QNetworkAccessManager photoNetwork;
+        ImageCache photos(&photoNetwork, dir.filePath(QStringLiteral("images")));
+        // A photo on disk, as a finished download leaves it.
+        const QUrl photo(QStringLiteral("http://photos.example/1.png"));
+        QNetworkCacheMetaData meta;
+        meta.setUrl(photo);
+        meta.setSaveToDisk(true);
+        meta.setAttributes({{QNetworkRequest::HttpStatusCodeAttribute, 200}});
+        QIODevice* file = photoNetwork.cache()->prepare(meta);
+        QVERIFY(file);
+        file->write(QByteArray(20'000, 'x'));
+        photoNetwork.cache()->insert(file);
+        QVERIFY(photos.isOnDisk(photo));
+
+        Navigator navigator;
+        navigator.setFirstPage(new QWidget);
+        auto* screen = new SettingsScreen({.gate = app->state->gate(),
+                                           .themeMode = app->state->themeMode(),
+                                           .updates = updates,
+                                           .navigator = navigator,
+                                           .webSite = kWebSite,
+                                           .version = QStringLiteral("1.1.0"),
+                                           .coach = nullptr,
+                                           .keptGuides = &guides,
+                                           .photos = &photos});
+        navigator.push(screen);
+        navigator.resize(900, 720);
+        navigator.show();
+        auto* row = screen->findChild<OfflineStorageRow*>(QStringLiteral("offlineStorage"));
+        QVERIFY(row);
+        QCOMPARE(row->shownBytes(), guides.bytesUsed() + photos.diskBytes());
+        QVERIFY(row->shownBytes() > 20'000);
+        QCOMPARE(row->shownSize(), OfflineStorageRow::formatSize(row->shownBytes()) +
+                                       QStringLiteral(" on this computer"));
+        auto* clear = screen->findChild<QPushButton*>(QStringLiteral("clearOffline"));
+        QVERIFY(clear->isEnabled());
+        clear->click();
+        QCOMPARE(row->shownBytes(), 0);
+        QCOMPARE(row->shownSize(), QStringLiteral("0 bytes on this computer"));
+        QVERIFY(!clear->isEnabled());
+        QVERIFY(!photos.isOnDisk(photo));
+        QVERIFY(!guides.guide(QStringLiteral("verified"), 3));
+        QCOMPARE(noticeText(&navigator), OfflineStorageRow::kCleared);
+        // Kept again from the next opening on.
+        QVERIFY(guides.saveGuide(guide));
+        row->refresh();
+        QVERIFY(row->shownBytes() > 0);
     }
 
     void webSiteOpensInTheBrowser()

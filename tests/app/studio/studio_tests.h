@@ -92,3 +92,4 @@ int runStudioPageTests(int argc, char** argv);
 int runEditorTests(int argc, char** argv);
 int runLineItemTests(int argc, char** argv);
 int runPreviewPrintTests(int argc, char** argv);
+int runInvoicesPageTests(int argc, char** argv);

@@ -14,5 +14,6 @@ int main(int argc, char** argv)
     failures += runEditorTests(argc, argv);
     failures += runLineItemTests(argc, argv);
     failures += runPreviewPrintTests(argc, argv);
+    failures += runInvoicesPageTests(argc, argv);
     return failures == 0 ? 0 : 1;
 }

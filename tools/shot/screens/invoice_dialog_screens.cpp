@@ -4,6 +4,7 @@
 #include "shot_registry.h"
 
 #include "core/prefs/preferences_store.h"
+#include "features/invoice/dialogs/document_defaults_dialog.h"
 #include "features/invoice/dialogs/favorite_editor_dialog.h"
 #include "features/invoice/dialogs/favorites_manager_dialog.h"
 #include "features/invoice/dialogs/shop_profile_dialog.h"
@@ -114,6 +115,15 @@ const ShotRegistration shopEmpty(ShotKind::Sheet, "shop-profile-empty",
 const ShotRegistration shopLogo(ShotKind::Sheet, "shop-profile-logo",
                                 "shop profile dialog with details and a logo",
                                 [](ShotContext& context) { return shopProfile(context, true); });
+
+const ShotRegistration defaults(ShotKind::Sheet, "document-defaults",
+                                "defaults for new documents: currency, tax, prefix, warranty, "
+                                "terms",
+                                [](ShotContext& context) -> QWidget* {
+                                    auto* studio = new ShotStudio(context.preferences);
+                                    return studio->adopt(
+                                        new DocumentDefaultsDialog(studio->settings));
+                                });
 
 const ShotRegistration favourites(
     ShotKind::Sheet, "favorites-list",

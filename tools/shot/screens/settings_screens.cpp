@@ -3,6 +3,7 @@
 #include "shot_backend.h"
 #include "shot_registry.h"
 
+#include "data/offline/offline_guide_store.h"
 #include "features/settings/settings_screen.h"
 #include "features/shell/title_bar.h"
 #include "main/navigator.h"
@@ -13,6 +14,7 @@
 #include <QAbstractButton>
 #include <QApplication>
 #include <QKeyEvent>
+#include <QScrollArea>
 #include <QTimer>
 
 namespace torv {
@@ -79,6 +81,34 @@ const ShotRegistration settingsKeyboard(
                     QApplication::sendEvent(focused, &tab);
             }
         });
+        return backend.adopt(root);
+    });
+
+const ShotRegistration settingsStorage(
+    ShotKind::Screen, "settings-storage",
+    "settings page scrolled to Storage with one guide kept offline: the space and Clear",
+    [](ShotContext& context) -> QWidget* {
+        ShotBackend backend(context.preferences, ShotBackend::Session::SignedIn,
+                            ShotBackend::Server::ProfileRow);
+        Guide guide;
+        guide.source = QStringLiteral("verified");
+        guide.id = 1;
+        guide.title = QStringLiteral("Pixel 8");
+        for (int i = 0; i < 12; ++i)
+            guide.content.steps.append({.text = QStringLiteral("Step text ") + QString::number(i),
+                                        .tools = {},
+                                        .images = {}});
+        backend.state().offlineGuides().saveGuide(guide);
+        TorvaneApp* root = settingsWindow(context, backend);
+        if (SettingsScreen* shown = page(root)) {
+            if (auto* scroll = shown->findChild<QScrollArea*>(QStringLiteral("settingsScroll"))) {
+                QWidget* row = shown->findChild<QWidget*>(QStringLiteral("offlineStorage"));
+                root->show();
+                waitUntil([] { return false; }, 100);
+                if (row)
+                    scroll->ensureWidgetVisible(row, 0, 120);
+            }
+        }
         return backend.adopt(root);
     });
 

@@ -1,6 +1,7 @@
 // The teardown page and the coach chat, over the real local server (torvane-backend next to
 // this tool): the sample library's guides and photos, a fresh user, real session rows and
 // the server's own coach.
+#include "shot_backend.h"
 #include "shot_registry.h"
 
 #include "core/prefs/preferences_store.h"
@@ -9,7 +10,12 @@
 #include "features/teardown/chat_input.h"
 #include "features/teardown/coach_chat_controller.h"
 #include "features/teardown/coach_chat_panel.h"
+#include "features/teardown/guide_photo_fetch.h"
+#include "features/teardown/photo_frame.h"
+#include "features/teardown/photo_viewer.h"
+#include "features/teardown/step_list.h"
 #include "features/teardown/teardown_controller.h"
+#include "features/teardown/teardown_offline.h"
 #include "features/teardown/teardown_screen.h"
 #include "services/backend/auth_client.h"
 #include "services/backend/backend_client.h"
@@ -124,7 +130,10 @@ public:
         } catch (...) {
             return false;
         }
-        m_state = std::make_unique<AppState>(AppEnvironment{m_preferences, *m_client});
+        m_state = std::make_unique<AppState>(AppEnvironment{.preferences = m_preferences,
+                                                            .backend = *m_client,
+                                                            .updater = nullptr,
+                                                            .offlineGuidesDir = shotOfflineDir()});
         m_images = std::make_unique<ImageCache>(&m_photoNetwork, m_imageDir.path());
         return true;
     }
@@ -349,9 +358,18 @@ const ShotRegistration done(ShotKind::Screen, "teardown-done", "the completion v
                                 return screen;
                             });
 
+// Whether every photo of the page's guide is on disk.
+bool keptOffline(TeardownScreen* screen)
+{
+    const GuidePhotoFetch& photos = screen->offlineKeeper()->photos();
+    return !photos.isRunning() && photos.isComplete();
+}
+
+// The server away is the offline picture's (teardown-offline): a failed request makes the
+// coach offline, and no question would then be in flight here.
 const ShotRegistration
     chat(ShotKind::Screen, "teardown-chat",
-         "coach chat: welcome, an answered question, an error reply and a question in flight",
+         "coach chat: welcome, an answered question and a question in flight",
          [](ShotContext& c) -> QWidget* {
              LiveServer* server = startServer(c);
              if (!server)
@@ -363,9 +381,10 @@ const ShotRegistration
              CoachChatController& coach = screen->chat();
              coach.send(QStringLiteral("Which tool do I need here?"));
              waitUntil([&coach] { return !coach.isSending(); }, 8000);
-             server->stop();
-             coach.send(QStringLiteral("And the screws?"));
-             waitUntil([&coach] { return !coach.isSending(); }, 8000);
+             // Nothing of the page's may be under way when the server goes: the photos
+             // fetched and the answer stored, so no request fails and the coach stays online.
+             waitUntil([screen] { return keptOffline(screen); }, 15000);
+             waitUntil([] { return false; }, 500);
              if (!server->restartFrozen())
                  return screen;
              coach.send(QStringLiteral("Is it safe to keep going?"));
@@ -373,6 +392,71 @@ const ShotRegistration
              waitUntil([] { return false; }, 500);
              return screen;
          });
+
+const ShotRegistration offlineChat(
+    ShotKind::Screen, "teardown-offline",
+    "the server stopped after the guide was opened: the coach says it is offline, a question "
+    "waits, the header says the guide is kept offline",
+    [](ShotContext& c) -> QWidget* {
+        LiveServer* server = startServer(c);
+        if (!server)
+            return nullptr;
+        const auto opened = server->open(std::nullopt, 1, 3);
+        if (!opened)
+            return nullptr;
+        TeardownScreen* screen = showPage(c, server, opened->first, opened->second);
+        CoachChatController& coach = screen->chat();
+        waitUntil(
+            [screen] {
+                return !screen->findChild<QAbstractButton*>(QStringLiteral("keepOffline"))
+                            ->text()
+                            .startsWith(QStringLiteral("Saving"));
+            },
+            8000);
+        server->stop();
+        coach.send(QStringLiteral("Which pick do I use on the left edge?"));
+        waitUntil([&coach] { return !coach.isCoachOnline(); }, 8000);
+        waitUntil([] { return false; }, 300);
+        return screen;
+    });
+
+const ShotRegistration photoZoomed(
+    ShotKind::Screen, "teardown-photo-zoomed",
+    "the step photo opened full size and zoomed in 2.5 times on its upper left part",
+    [](ShotContext& c) -> QWidget* {
+        auto* screen = static_cast<TeardownScreen*>(page(c, 1, 4));
+        if (!screen)
+            return nullptr;
+        auto* frame = screen->findChild<PhotoFrame*>(QStringLiteral("stepPhoto"));
+        if (!frame)
+            return screen;
+        Q_EMIT frame->clicked();
+        PhotoViewer* viewer = screen->photoViewer();
+        if (!viewer)
+            return screen;
+        waitUntil([viewer] { return viewer->hasImage(); }, 5000);
+        const QRectF photo = viewer->photoRect();
+        QMouseEvent press(QEvent::MouseButtonDblClick,
+                          photo.topLeft() + QPointF(photo.width() / 3, photo.height() / 3),
+                          viewer->mapToGlobal(photo.center()), Qt::LeftButton, Qt::LeftButton,
+                          Qt::NoModifier);
+        QApplication::sendEvent(viewer, &press);
+        return screen;
+    });
+
+const ShotRegistration
+    stepList(ShotKind::Screen, "teardown-step-list",
+             "the step list opened on step 5 of 9: four steps done, the fifth shown, focus on it",
+             [](ShotContext& c) -> QWidget* {
+                 auto* screen = static_cast<TeardownScreen*>(page(c, 1, 5));
+                 if (!screen)
+                     return nullptr;
+                 if (auto* open =
+                         screen->findChild<QAbstractButton*>(QStringLiteral("openStepList")))
+                     open->click();
+                 waitUntil([] { return false; }, 300);
+                 return screen;
+             });
 
 } // namespace
 } // namespace torv

@@ -282,6 +282,27 @@ RecordsResult<IssuedDocument> RecordsController::convertEstimate(qint64 estimate
     return result;
 }
 
+DocumentKind RecordsController::draftKind() const
+{
+    const std::optional<QString> stored =
+        RecordsStore(*m_database).meta(QString::fromLatin1(draftKindKey));
+    return stored && *stored == QLatin1String(EnumNames<DocumentKind>::names[1])
+               ? DocumentKind::Estimate
+               : DocumentKind::Invoice;
+}
+
+bool RecordsController::setDraftKind(DocumentKind kind)
+{
+    if (kind == draftKind())
+        return true;
+    const bool ok = RecordsStore(*m_database)
+                        .setMeta(QString::fromLatin1(draftKindKey),
+                                 QLatin1String(EnumNames<DocumentKind>::names[int(kind)]));
+    if (ok)
+        publishChange();
+    return ok;
+}
+
 QString RecordsController::estimatePrefix() const
 {
     const QString stored =

@@ -85,6 +85,7 @@ class RecordsController : public QObject {
 public:
     static constexpr auto estimatePrefixKey = "estimate_prefix";
     static constexpr auto draftLinkKey = "studio_draft_document";
+    static constexpr auto draftKindKey = "studio_draft_kind";
 
     RecordsController(const QString& databasePath, InvoiceSettingsController& settings,
                       InvoiceDraftController& draft, QObject* parent = nullptr);
@@ -117,6 +118,11 @@ public:
                                                PaymentMethodKind method, const QString& note = {});
     RecordsResult<DocumentSummary> voidDocument(qint64 documentId, const QString& reason);
     RecordsResult<IssuedDocument> convertEstimate(qint64 estimateId);
+
+    // What the studio's draft becomes when it is issued: an invoice unless the user began an
+    // estimate ("New estimate"); kept in the records, so it survives a restart.
+    DocumentKind draftKind() const;
+    bool setDraftKind(DocumentKind kind);
 
     QString estimatePrefix() const;
     bool setEstimatePrefix(const QString& prefix);

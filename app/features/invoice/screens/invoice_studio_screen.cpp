@@ -1,12 +1,15 @@
 #include "features/invoice/screens/invoice_studio_screen.h"
 
 #include "core/theme/theme_runtime.h"
+#include "features/invoice/dialogs/document_defaults_dialog.h"
 #include "features/invoice/dialogs/favorites_manager_dialog.h"
 #include "features/invoice/dialogs/shop_profile_dialog.h"
 #include "features/invoice/panels/invoice_editor_panel.h"
 #include "features/invoice/panels/live_preview_panel.h"
 #include "features/invoice/pdf/invoice_fonts.h"
 #include "features/invoice/records/records_controller.h"
+#include "features/invoice/screens/customer_autocomplete.h"
+#include "features/invoice/screens/invoices_screen.h"
 #include "features/invoice/screens/print_preview_dialog.h"
 #include "features/invoice/screens/studio_body.h"
 #include "features/invoice/screens/studio_toolbar.h"
@@ -68,10 +71,15 @@ InvoiceStudioScreen::InvoiceStudioScreen(StudioEnvironment environment, QWidget*
     InvoiceFonts::ensureLoaded(); // once, here, before any render thread needs them
     StudioToolbarActions actions;
     actions.back = m_env.back;
+    actions.invoices = [this] { openInvoices(); };
     actions.newInvoice = [this] { newInvoice(); };
     actions.duplicate = [this] { duplicateInvoice(); };
     actions.shopProfile = [this] {
         ShopProfileDialog dialog(m_env.controllers.settings, this);
+        dialog.exec();
+    };
+    actions.documentDefaults = [this] {
+        DocumentDefaultsDialog dialog(m_env.controllers.settings, this);
         dialog.exec();
     };
     actions.templateBranding = [this] { openTemplateCustomizer(m_env.controllers, this); };
@@ -83,11 +91,24 @@ InvoiceStudioScreen::InvoiceStudioScreen(StudioEnvironment environment, QWidget*
     m_toolbar = new StudioToolbar(std::move(actions));
     m_body = new StudioBody(new InvoiceEditorPanel(m_env.controllers),
                             new InvoiceLivePreviewPanel(m_env.controllers), wideMinWidth);
+    if (m_env.records)
+        CustomerAutocomplete::attach(m_body->editor(), *m_env.records, m_env.controllers.draft);
     auto* column = new QVBoxLayout(this);
     column->setContentsMargins(0, 0, 0, 0);
     column->setSpacing(0);
     column->addWidget(m_toolbar);
     column->addWidget(m_body, 1);
+
+    if (m_env.records) {
+        // The toolbar names an estimate being edited, as the records remember it.
+        auto showKind = [this] {
+            m_toolbar->setKindMark(m_env.records->draftKind() == DocumentKind::Estimate
+                                       ? QStringLiteral("Estimate")
+                                       : QString());
+        };
+        connect(m_env.records, &RecordsController::changed, this, showKind);
+        showKind();
+    }
 
     const std::pair<QKeySequence, std::function<void()>> keys[] = {
         {QKeySequence::New, [this] { newInvoice(); }},
@@ -124,9 +145,24 @@ void InvoiceStudioScreen::newInvoice()
             return;
     }
     draft.newInvoice();
+    if (m_env.records)
+        m_env.records->setDraftKind(DocumentKind::Invoice);
 }
 
-void InvoiceStudioScreen::duplicateInvoice() { m_env.controllers.draft.duplicateCurrentInvoice(); }
+void InvoiceStudioScreen::duplicateInvoice()
+{
+    m_env.controllers.draft.duplicateCurrentInvoice();
+    if (m_env.records)
+        m_env.records->setDraftKind(DocumentKind::Invoice);
+}
+
+void InvoiceStudioScreen::openInvoices()
+{
+    if (!m_env.records || !m_env.push)
+        return;
+    m_env.push(new InvoicesScreen(InvoicesEnvironment{*m_env.records, m_env.controllers.draft,
+                                                      m_env.choosers, m_env.back, m_env.push}));
+}
 
 void InvoiceStudioScreen::openPrintPreview(bool thenSave)
 {

@@ -27,6 +27,8 @@ struct StudioEnvironment {
     // The shop's records: printing and saving a PDF issue the draft into them. Without them
     // (some tests) the studio prints the draft as it is and records nothing.
     RecordsController* records = nullptr;
+    // Pushes a page over the studio (the invoices page); the page's Back pops it.
+    std::function<void(QWidget*)> push = {};
 };
 
 // The Invoice Studio page: the toolbar above the editor beside the live preview (or, narrower
@@ -50,6 +52,8 @@ public:
     // The toolbar's commands.
     void newInvoice();
     void duplicateInvoice();
+    // The invoices page over the studio; nothing without the records.
+    void openInvoices();
     // Opens the print preview; with `thenSave` its Save PDF starts at once.
     void openPrintPreview(bool thenSave = false);
 

@@ -165,7 +165,7 @@ std::optional<IssuedDocument> PrintPreviewDialog::issue(const QString& whatNot, 
         return std::nullopt;
     }
     *newlyIssued = m_records->draftState() != DraftIssueState::Issued;
-    RecordsResult<IssuedDocument> issued = m_records->issueDraft();
+    RecordsResult<IssuedDocument> issued = m_records->issueDraft(m_records->draftKind());
     if (!issued) {
         toast(QStringLiteral("This invoice could not be recorded, so ") + whatNot +
                   QStringLiteral(": ") + issued.error,

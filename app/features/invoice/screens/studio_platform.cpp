@@ -48,4 +48,30 @@ std::optional<QString> SystemStudioChoosers::chooseSavePath(QWidget* parent,
     return path;
 }
 
+std::optional<QString> SystemStudioChoosers::chooseSaveFile(QWidget* parent, const QString& title,
+                                                            const QString& suggestedName,
+                                                            const QString& filter)
+{
+    QString folder = QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
+    if (folder.isEmpty())
+        folder = QDir::homePath();
+    const QString path =
+        QFileDialog::getSaveFileName(parent, title, QDir(folder).filePath(suggestedName), filter);
+    if (path.isEmpty())
+        return std::nullopt;
+    return path;
+}
+
+std::optional<QString> SystemStudioChoosers::chooseOpenFile(QWidget* parent, const QString& title,
+                                                            const QString& filter)
+{
+    QString folder = QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
+    if (folder.isEmpty())
+        folder = QDir::homePath();
+    const QString path = QFileDialog::getOpenFileName(parent, title, folder, filter);
+    if (path.isEmpty())
+        return std::nullopt;
+    return path;
+}
+
 } // namespace torv

@@ -31,6 +31,25 @@ public:
     // The save-file chooser with `suggestedName`; nothing when the user cancels.
     virtual std::optional<QString> chooseSavePath(QWidget* parent,
                                                   const QString& suggestedName) = 0;
+    // The save-file chooser for other files than PDFs (exports, backups), titled `title`
+    // with one file type `filter` ("CSV files (*.csv)"). By default the PDF chooser's answer.
+    virtual std::optional<QString> chooseSaveFile(QWidget* parent, const QString& title,
+                                                  const QString& suggestedName,
+                                                  const QString& filter)
+    {
+        Q_UNUSED(title);
+        Q_UNUSED(filter);
+        return chooseSavePath(parent, suggestedName);
+    }
+    // The open-file chooser (a backup to restore); nothing when the user cancels.
+    virtual std::optional<QString> chooseOpenFile(QWidget* parent, const QString& title,
+                                                  const QString& filter)
+    {
+        Q_UNUSED(parent);
+        Q_UNUSED(title);
+        Q_UNUSED(filter);
+        return std::nullopt;
+    }
 };
 
 // QPrintDialog and QFileDialog.
@@ -39,6 +58,11 @@ public:
     std::optional<PrintRequest> choosePrinter(QWidget* parent, const PdfPageFormat& format,
                                               const QString& documentName) override;
     std::optional<QString> chooseSavePath(QWidget* parent, const QString& suggestedName) override;
+    std::optional<QString> chooseSaveFile(QWidget* parent, const QString& title,
+                                          const QString& suggestedName,
+                                          const QString& filter) override;
+    std::optional<QString> chooseOpenFile(QWidget* parent, const QString& title,
+                                          const QString& filter) override;
 };
 
 } // namespace torv

@@ -49,12 +49,16 @@ StudioToolbar::StudioToolbar(StudioToolbarActions actions, QWidget* parent)
     auto* group = new QWidget;
     group->setObjectName(QStringLiteral("toolbarCommands"));
     auto* flow = new FlowLayout(group, 6, 6, Qt::AlignRight);
+    flow->addWidget(command(QStringLiteral("receipt_long"), QStringLiteral("Invoices"), "invoices",
+                            actions.invoices));
     flow->addWidget(command(QStringLiteral("note_add"), QStringLiteral("New invoice"), "newInvoice",
                             actions.newInvoice));
     flow->addWidget(command(QStringLiteral("content_copy"), QStringLiteral("Duplicate invoice"),
                             "duplicateInvoice", actions.duplicate));
     flow->addWidget(command(QStringLiteral("storefront"), QStringLiteral("Shop profile"),
                             "shopProfile", actions.shopProfile));
+    flow->addWidget(command(QStringLiteral("tune"), QStringLiteral("Defaults for new documents"),
+                            "documentDefaults", actions.documentDefaults));
     flow->addWidget(command(QStringLiteral("palette"), QStringLiteral("Template & branding"),
                             "templateBranding", actions.templateBranding));
     flow->addWidget(command(QStringLiteral("star_border"), QStringLiteral("Favorite services"),
@@ -83,10 +87,21 @@ StudioToolbar::StudioToolbar(StudioToolbarActions actions, QWidget* parent)
     row->addWidget(new GlyphIcon(QStringLiteral("receipt"), 19, ColorRole::PrimaryInk), 0,
                    Qt::AlignVCenter);
     row->addWidget(title, 0, Qt::AlignVCenter);
+    m_kindMark = new ThemedLabel(QString(), makeFont(12, 700), ColorRole::SecondaryInk);
+    m_kindMark->setObjectName(QStringLiteral("kindMark"));
+    m_kindMark->hide();
+    row->addWidget(m_kindMark, 0, Qt::AlignVCenter);
     row->addWidget(group, 1, Qt::AlignVCenter);
     QSizePolicy own(QSizePolicy::Preferred, QSizePolicy::Fixed);
     own.setHeightForWidth(true);
     setSizePolicy(own);
+}
+
+void StudioToolbar::setKindMark(const QString& text)
+{
+    m_kindMark->setPlainText(text.toUpper());
+    m_kindMark->setAccessibleName(text);
+    m_kindMark->setVisible(!text.isEmpty());
 }
 
 int StudioToolbar::heightForWidth(int width) const { return layout()->totalHeightForWidth(width); }

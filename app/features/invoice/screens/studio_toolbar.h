@@ -9,13 +9,16 @@ class QPushButton;
 namespace torv {
 
 class IconButton;
+class ThemedLabel;
 
 // The commands along the top of the studio page.
 struct StudioToolbarActions {
     std::function<void()> back;
+    std::function<void()> invoices;
     std::function<void()> newInvoice;
     std::function<void()> duplicate;
     std::function<void()> shopProfile;
+    std::function<void()> documentDefaults;
     std::function<void()> templateBranding;
     std::function<void()> favorites;
     std::function<void()> printPreview;
@@ -29,9 +32,14 @@ public:
     explicit StudioToolbar(StudioToolbarActions actions, QWidget* parent = nullptr);
     bool hasHeightForWidth() const override { return true; }
     int heightForWidth(int width) const override;
+    // A mark beside the title naming what the draft becomes ("Estimate"); none when empty.
+    void setKindMark(const QString& text);
 
 protected:
     void paintEvent(QPaintEvent* event) override;
+
+private:
+    ThemedLabel* m_kindMark;
 };
 
 } // namespace torv

@@ -1,0 +1,22 @@
+#pragma once
+
+#include "features/invoice/screens/invoices_screen.h"
+
+#include <QWidget>
+
+namespace torv {
+
+class InvoicesPageController;
+
+// One customer of the shop: name and contacts, the devices seen on their documents and their
+// invoices and estimates (the invoices page's list, kept to this customer).
+class CustomerScreen : public QWidget {
+    Q_OBJECT
+public:
+    CustomerScreen(InvoicesEnvironment environment, qint64 customerId, QWidget* parent = nullptr);
+
+protected:
+    void paintEvent(QPaintEvent* event) override;
+};
+
+} // namespace torv
