@@ -5,6 +5,7 @@
 #include "features/invoice/panels/studio_controllers.h"
 #include "features/invoice/screens/invoice_studio_screen.h"
 #include "features/invoice/screens/studio_platform.h"
+#include "features/jobs/page/jobs_screen.h"
 #include "features/settings/settings_screen.h"
 #include "features/settings/theme_mode_notifier.h"
 #include "features/shell/app_shell.h"
@@ -46,6 +47,27 @@ std::function<void()> pushInvoiceStudio(Navigator& navigator, AppState& state)
     };
 }
 
+// Pushes the jobs list, once however often the button is pressed; its Back pops it again.
+std::function<void()> pushRepairJobs(Navigator& navigator, AppState& state)
+{
+    QPointer<Navigator> target(&navigator);
+    return [target, &state] {
+        if (!target || qobject_cast<JobsScreen*>(target->currentPage()))
+            return;
+        // "Bill this repair" fills the studio's draft, then shows the studio over the list.
+        auto* page = new JobsScreen(
+            state.repairJobs(),
+            [target] {
+                if (target)
+                    target->pop();
+            },
+            pushInvoiceStudio(*target, state));
+        static SystemStudioChoosers choosers; // stateless: the platform's own print dialog
+        page->enablePrinting(choosers, state.invoiceSettings());
+        target->push(page);
+    };
+}
+
 } // namespace
 
 TorvaneApp::TorvaneApp(AppState& state, QWidget* parent)
@@ -70,6 +92,7 @@ TorvaneApp::TorvaneApp(AppState& state, QWidget* parent)
     // The title bar lives above the navigator and opens its pages there.
     TitleBarActions actions;
     actions.openInvoiceStudio = pushInvoiceStudio(*m_navigator, state);
+    actions.openRepairJobs = pushRepairJobs(*m_navigator, state);
     actions.openSettings = [navigator = QPointer<Navigator>(m_navigator), &state] {
         // One settings page at a time, however often the button is pressed.
         if (!navigator || qobject_cast<SettingsScreen*>(navigator->currentPage()))

@@ -26,6 +26,7 @@ class InvoiceStorage;
 class InvoiceSettingsController;
 class InvoiceDraftController;
 class RecordsController;
+class JobsController;
 class UpdateChecks;
 class UpdateController;
 class MethodChannel;
@@ -83,6 +84,9 @@ public:
     // The shop's records (issued invoices, estimates, customers, payments) in the app's data
     // folder; the studio issues into it when it prints or saves a PDF.
     RecordsController& invoiceRecords();
+    // The repair jobs, kept in the same records file; "Bill this repair" fills the studio's
+    // draft.
+    JobsController& repairJobs();
 
     // Checks for updates from its first use on and owns what the update gate shows.
     UpdateController& updateController();
@@ -114,6 +118,7 @@ private:
     std::shared_ptr<InvoiceSettingsController> m_invoiceSettings;
     std::shared_ptr<InvoiceDraftController> m_invoiceDraft;
     std::shared_ptr<RecordsController> m_invoiceRecords;
+    std::shared_ptr<JobsController> m_repairJobs;
     std::shared_ptr<UpdateController> m_updates;
 };
 

@@ -434,6 +434,41 @@ def step_record_payment(j):
           name=re.compile(r"Ada Lovelace.*Paid"))
     j.ui.press(j.button("Back", "the invoices page's Back button"))
     j.see('the "Invoice Studio" heading', role="label", name="Invoice Studio")
+def step_open_jobs(j):
+    j.ui.press(j.button("Repair jobs", "the title bar's Repair jobs button"))
+    j.see('the "Repair jobs" heading', role="label", name="Repair jobs")
+
+
+def step_check_in_job(j):
+    j.ui.press(j.button("Check in a device"))
+    dialog = j.see("the check-in dialog", role="dialog", name="Check a device in")
+    for name, text in (("Customer name", "Grace Hopper"), ("Phone", "555 0199"),
+                       ("Brand", "Google"), ("Model", "Pixel 8")):
+        field = j.see(f'the "{name}" field', role="text", name=name, root=dialog)
+        j.ui.type_into(field, text)
+    problem = j.see('the problem field', role="text",
+                    name="Problem, as the customer describes it", root=dialog)
+    j.ui.type_into(problem, "Battery drains by noon")
+    j.ui.press(j.button("Check in", root=dialog))
+    j.ui.wait_gone("the check-in dialog closes", role="dialog", name="Check a device in")
+    j.see("the new job in the list", role="table cell", name="JOB-0001")
+
+
+def step_bill_job(j):
+    j.ui.click(j.see("the new job in the list", role="table cell", name="JOB-0001"))
+    j.settle()
+    j.ui.press(j.button("Bill this repair"))
+    # Only when the studio still holds an invoice that was never issued does the app ask first.
+    j.settle()
+    yes = j.ui.query(role="push button", name="Yes")
+    if yes is not None:
+        j.ui.press(yes)
+    j.see('the "Invoice Studio" heading', role="label", name="Invoice Studio")
+    name = j.see("the customer name field", role="text", name="Name")
+    j.ui.wait_until("the job's customer in the studio", lambda: "Grace Hopper" in text_of(name),
+                    10)
+    model = j.see("the device model field", role="text", name="Model")
+    j.ui.wait_until("the job's device in the studio", lambda: "Pixel 8" in text_of(model), 10)
 
 
 def step_sign_out(j):
@@ -544,6 +579,10 @@ FIRST_STEPS = [
     ("issue", "add a line and save the invoice as PDF: it is issued", step_issue_invoice),
     ("invoices", "open the invoices page and find Ada Lovelace's invoice", step_open_invoices),
     ("paid", "record the payment: the invoice is paid", step_record_payment),
+    ("jobs", "open Repair jobs from the title bar", step_open_jobs),
+    ("check-in", "check a Pixel 8 in with its battery problem", step_check_in_job),
+    ("bill-job", "Bill this repair: the studio shows the job's customer and device",
+     step_bill_job),
     ("sign-out", "sign out in Settings", step_sign_out),
     ("sign-in", "sign in again", step_sign_in),
     ("stay-open", f"stay open until {MIN_JOURNEY_S} s have passed", step_stay_open),

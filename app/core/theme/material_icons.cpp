@@ -80,6 +80,7 @@ const QHash<QString, char32_t>& table()
         {QStringLiteral("laptop_mac"), 0xe320},
         {QStringLiteral("laptop_windows"), 0xe321},
         {QStringLiteral("light_mode"), 0xe518},
+        {QStringLiteral("local_offer"), 0xe54e},
         {QStringLiteral("lock"), 0xe897},
         {QStringLiteral("lock_outline"), 0xe899},
         {QStringLiteral("logout"), 0xe9ba},

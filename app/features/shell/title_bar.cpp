@@ -28,6 +28,8 @@ TitleBar::TitleBar(GateController& gate, QWidget& window, TitleBarActions action
     : QWidget(parent)
     , m_window(&window)
     , m_actions(std::move(actions))
+    , m_jobs(new TitleGlyphButton(QStringLiteral("build"), QStringLiteral("Repair jobs"),
+                                  TitleGlyphButton::kSettings))
     , m_studio(new InvoiceStudioPill)
     , m_settings(new TitleGlyphButton(QStringLiteral("settings"), QStringLiteral("Settings"),
                                       TitleGlyphButton::kSettings))
@@ -36,6 +38,7 @@ TitleBar::TitleBar(GateController& gate, QWidget& window, TitleBarActions action
     setObjectName(QStringLiteral("titleBar"));
     setFixedHeight(kHeight);
     m_settings->setObjectName(QStringLiteral("settings"));
+    m_jobs->setObjectName(QStringLiteral("repairJobs"));
     m_maximize->setObjectName(QStringLiteral("maximize"));
 
     auto* row = new QHBoxLayout(this);
@@ -44,6 +47,8 @@ TitleBar::TitleBar(GateController& gate, QWidget& window, TitleBarActions action
     row->addWidget(new TorvaneWordmark(kMarkSize, kNameSize), 0, Qt::AlignVCenter);
     auto* drag = new TitleDragArea;
     row->addWidget(drag, 1);
+    row->addWidget(m_jobs, 0, Qt::AlignVCenter);
+    row->addSpacing(kButtonGap);
     row->addWidget(m_studio, 0, Qt::AlignVCenter);
     row->addSpacing(kButtonGap);
     row->addWidget(m_settings, 0, Qt::AlignVCenter);
@@ -78,6 +83,10 @@ TitleBar::TitleBar(GateController& gate, QWidget& window, TitleBarActions action
         if (m_actions.openInvoiceStudio)
             m_actions.openInvoiceStudio();
     });
+    connect(m_jobs, &QAbstractButton::clicked, this, [this] {
+        if (m_actions.openRepairJobs)
+            m_actions.openRepairJobs();
+    });
     connect(m_settings, &QAbstractButton::clicked, this, [this] {
         if (m_actions.openSettings)
             m_actions.openSettings();
@@ -110,6 +119,7 @@ bool TitleBar::showsAccountButtons() const
 void TitleBar::follow(const GateState& state)
 {
     const bool show = state.gate == Gate::Ready && state.profile.has_value();
+    m_jobs->setVisible(show);
     m_studio->setVisible(show);
     m_settings->setVisible(show);
 }

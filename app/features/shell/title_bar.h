@@ -18,11 +18,13 @@ struct GateState;
 // What the title bar's buttons open; pushed onto the root navigator by the root.
 struct TitleBarActions {
     std::function<void()> openInvoiceStudio;
+    std::function<void()> openRepairJobs;
     std::function<void()> openSettings;
 };
 
 // The app's own title bar, 46 px, above every page: the wordmark, a drag area (double
-// click maximises or restores), the Invoice Studio pill and the settings button (only when
+// click maximises or restores), the repair jobs button, the Invoice Studio pill and the
+// settings button (only when
 // the gate is ready with a profile) and the three window buttons.
 class TORV_APP_EXPORT TitleBar : public QWidget {
     Q_OBJECT
@@ -50,6 +52,7 @@ private:
 
     QPointer<QWidget> m_window;
     TitleBarActions m_actions;
+    QAbstractButton* m_jobs;
     QWidget* m_studio;
     QAbstractButton* m_settings;
     TitleGlyphButton* m_maximize;

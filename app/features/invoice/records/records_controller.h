@@ -93,6 +93,8 @@ public:
 
     const RecordsState& state() const { return m_state; }
     const QString& path() const { return m_database->path(); }
+    // The connection, for the repair jobs kept in the same file (UI thread only).
+    RecordsDatabase& database() const { return *m_database; }
     // Where re-prints put the logo kept with a document, for the renderer to read.
     QString issuedLogoFolder() const;
 

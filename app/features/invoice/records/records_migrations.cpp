@@ -151,6 +151,60 @@ BEGIN SELECT RAISE(ABORT, 'numbers are never reused'); END;
 CREATE TRIGGER sequences_never_deleted BEFORE DELETE ON sequences
 BEGIN SELECT RAISE(ABORT, 'numbers are never reused'); END;
 )sql"),
+        // 2: repair jobs, numbered from their own sequence, with their history of statuses.
+        QStringLiteral(R"sql(
+INSERT INTO sequences(kind, next_value) VALUES('job', 1);
+
+CREATE TABLE jobs(
+  id INTEGER PRIMARY KEY,
+  number TEXT NOT NULL UNIQUE,
+  sequence INTEGER NOT NULL UNIQUE,
+  customer_id INTEGER REFERENCES customers(id),
+  customer_name TEXT NOT NULL,
+  customer_phone TEXT NOT NULL,
+  customer_email TEXT NOT NULL,
+  customer_address TEXT NOT NULL,
+  device_brand TEXT NOT NULL,
+  device_model TEXT NOT NULL,
+  device_serial TEXT NOT NULL,
+  device_condition TEXT NOT NULL,
+  device_accessories TEXT NOT NULL,
+  problem TEXT NOT NULL,
+  technician TEXT NOT NULL,
+  checked_in_at TEXT NOT NULL,
+  promised_on TEXT,
+  status TEXT NOT NULL CHECK(status IN ('checkedIn', 'diagnosing', 'waitingForParts',
+    'repairing', 'ready', 'collected', 'returnedUnrepaired')),
+  status_changed_at TEXT NOT NULL,
+  updated_at TEXT NOT NULL,
+  teardown_session_id TEXT NOT NULL DEFAULT '',
+  invoice_id INTEGER REFERENCES documents(id),
+  search_text TEXT NOT NULL
+);
+CREATE INDEX jobs_by_check_in ON jobs(checked_in_at, id);
+CREATE INDEX jobs_by_status ON jobs(status, checked_in_at);
+CREATE INDEX jobs_by_customer ON jobs(customer_id);
+CREATE INDEX jobs_by_invoice ON jobs(invoice_id) WHERE invoice_id IS NOT NULL;
+
+CREATE TABLE job_events(
+  id INTEGER PRIMARY KEY,
+  job_id INTEGER NOT NULL REFERENCES jobs(id),
+  status TEXT NOT NULL,
+  at TEXT NOT NULL,
+  note TEXT NOT NULL
+);
+CREATE INDEX job_events_by_job ON job_events(job_id, id);
+
+-- A job is the shop's receipt to its customer: it keeps its number and is never deleted.
+CREATE TRIGGER jobs_never_deleted BEFORE DELETE ON jobs
+BEGIN SELECT RAISE(ABORT, 'repair jobs are never deleted'); END;
+CREATE TRIGGER jobs_keep_number BEFORE UPDATE OF number, sequence, checked_in_at ON jobs
+BEGIN SELECT RAISE(ABORT, 'a repair job keeps its number'); END;
+CREATE TRIGGER job_events_fixed BEFORE UPDATE ON job_events
+BEGIN SELECT RAISE(ABORT, 'a job history is never changed'); END;
+CREATE TRIGGER job_events_never_deleted BEFORE DELETE ON job_events
+BEGIN SELECT RAISE(ABORT, 'a job history is never changed'); END;
+)sql"),
     };
     return list;
 }
