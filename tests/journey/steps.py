@@ -337,7 +337,18 @@ def step_theme_dark(j):
     switch_theme(j, True)
 
 
+def scroll_to_page_foot(j):
+    """The wheel over the page's middle, as a user scrolls to the buttons below the fold."""
+    x, y, w, h = j.window_box()
+    xdotool("mousemove", "--sync", str(x + w // 2), str(y + h // 2))
+    for _ in range(10):
+        xdotool("click", "5")
+    j.settle(0.5)
+
+
 def step_check_updates(j):
+    # The button is at the foot of the settings page, below the fold on a laptop's screen.
+    scroll_to_page_foot(j)
     # Which result depends on the network (the build's web host is not the local server);
     # there must be one, on screen, and not only "Checking…", which may be too short to see.
     j.ui.press(j.button("Check for updates"))
@@ -473,6 +484,8 @@ def step_bill_job(j):
 
 def step_sign_out(j):
     j.ui.press(j.button("Settings", "the title bar's Settings button"))
+    j.see("the settings page", role="label", name="Settings")
+    scroll_to_page_foot(j)
     j.ui.press(j.button("Sign out"))
     j.see("the sign-in page", role="text", name="Email address")
     j.ui.wait_until("the sign-in page's heading", lambda: j.ui.query(
