@@ -15,6 +15,8 @@ Q_DECLARE_METATYPE(torv::SlipPaper)
 namespace {
 
 // What a phone camera reads from the QR codes of page 1 (poppler renders, zbar decodes).
+// The texts of the QR codes on the first page, as a scanner reads them. A small code on A4 is
+// read again from a finer page image when the first reading finds none.
 QStringList qrTexts(const QByteArray& pdf)
 {
     QTemporaryDir dir;
@@ -23,19 +25,24 @@ QStringList qrTexts(const QByteArray& pdf)
     if (!out.open(QIODevice::WriteOnly) || out.write(pdf) != pdf.size())
         return {};
     out.close();
-    QProcess render;
-    render.start(QStringLiteral("pdftoppm"),
-                 {QStringLiteral("-r"), QStringLiteral("200"), QStringLiteral("-png"),
-                  QStringLiteral("-singlefile"), file, dir.filePath(QStringLiteral("page"))});
-    if (!render.waitForFinished(30000))
-        return {};
-    QProcess decode;
-    decode.start(QStringLiteral("zbarimg"), {QStringLiteral("--raw"), QStringLiteral("-q"),
-                                             dir.filePath(QStringLiteral("page.png"))});
-    if (!decode.waitForFinished(30000))
-        return {};
-    return QString::fromUtf8(decode.readAllStandardOutput())
-        .split(QLatin1Char('\n'), Qt::SkipEmptyParts);
+    for (const char* dpi : {"200", "400"}) {
+        QProcess render;
+        render.start(QStringLiteral("pdftoppm"),
+                     {QStringLiteral("-r"), QLatin1String(dpi), QStringLiteral("-png"),
+                      QStringLiteral("-singlefile"), file, dir.filePath(QStringLiteral("page"))});
+        if (!render.waitForFinished(60000))
+            return {};
+        QProcess decode;
+        decode.start(QStringLiteral("zbarimg"), {QStringLiteral("--raw"), QStringLiteral("-q"),
+                                                 dir.filePath(QStringLiteral("page.png"))});
+        if (!decode.waitForFinished(60000))
+            return {};
+        const QStringList found = QString::fromUtf8(decode.readAllStandardOutput())
+                                      .split(QLatin1Char('\n'), Qt::SkipEmptyParts);
+        if (!found.isEmpty())
+            return found;
+    }
+    return {};
 }
 
 RepairJob sampleJob()
