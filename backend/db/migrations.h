@@ -4,7 +4,8 @@ namespace torv::backend {
 
 class Connection;
 
-// Applies every migration newer than the stored schema version, in the connection's dialect.
+// Applies, in version order, every migration of the connection's dialect (db/migrations/sqlite/ or
+// db/migrations/postgres/, compiled in) whose version schema_migrations does not record.
 void applyMigrations(Connection& connection);
 
 } // namespace torv::backend

@@ -9,13 +9,8 @@ namespace torv::backend {
 
 namespace {
 
-struct Alias {
-    std::string_view from;
-    std::string_view to;
-};
-
 // Shorthand people type for devices of the library.
-constexpr Alias kAliases[] = {
+constexpr SearchAlias kAliases[] = {
     {"ps5", "playstation 5"},    {"ps4", "playstation 4"},       {"ps3", "playstation 3"},
     {"ps2", "playstation 2"},    {"ps1", "playstation"},         {"psx", "playstation"},
     {"xsx", "xbox series x"},    {"xss", "xbox series s"},       {"xbone", "xbox one"},
@@ -88,6 +83,19 @@ WordKind wordKind(std::string_view word)
     const auto it = table.find(word);
     return it == table.end() ? WordKind::Other : it->second;
 }
+
+std::span<const std::string_view> searchWords(WordKind kind)
+{
+    switch (kind) {
+    case WordKind::Filler: return kFillerWords;
+    case WordKind::Repair: return kRepairWords;
+    case WordKind::Variant: return kVariantWords;
+    case WordKind::Other: break;
+    }
+    return {};
+}
+
+std::span<const SearchAlias> searchAliases() { return kAliases; }
 
 std::string expandSearchAliases(std::string_view text)
 {

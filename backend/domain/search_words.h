@@ -1,4 +1,5 @@
 #pragma once
+#include <span>
 #include <string>
 #include <string_view>
 
@@ -16,5 +17,14 @@ WordKind wordKind(std::string_view word);
 
 // Replaces shorthand device names word by word ("ps5" -> "playstation 5"), lower-cased.
 std::string expandSearchAliases(std::string_view text);
+
+// The tables themselves, in the order they are written, for the hosted project's copy of them
+// (backend/supabase/generator): the words of a kind (none for Other), and the shorthand.
+std::span<const std::string_view> searchWords(WordKind kind);
+struct SearchAlias {
+    std::string_view from;
+    std::string_view to;
+};
+std::span<const SearchAlias> searchAliases();
 
 } // namespace torv::backend

@@ -25,49 +25,50 @@ create table teardown_search.word_kinds (
   kind text not null check (kind in ('filler', 'repair', 'variant'))
 );
 
-insert into teardown_search.word_kinds (word, kind)
-select w, 'variant' from unnest(array[
-  'air', 'digital', 'edge', 'elite', 'fe', 'flip', 'fold', 'go', 'lite', 'max', 'mini', 'nano',
-  'note', 'oled', 'plus', 'pro', 's', 'se', 'slim', 'tab', 'ultra', 'x', 'xl', 'z']) as w
-union all
-select w, 'repair' from unnest(array[
-  'adhesive', 'antenna', 'assembly', 'back', 'batteries', 'battery', 'board', 'broken',
-  'button', 'buttons', 'camera', 'case', 'charger', 'charging', 'chuck', 'clean', 'cleaning',
-  'connector', 'cover', 'cracked', 'damage', 'dead', 'digitizer', 'disassembly', 'display',
-  'drift', 'fan', 'fans', 'fix', 'fixing', 'frame', 'gasket', 'glass', 'head', 'hinge',
-  'housing', 'ink', 'install', 'installation', 'keyboard', 'lcd', 'lens', 'logic', 'memory',
-  'mic', 'microphone', 'motherboard', 'motor', 'open', 'opening', 'pad', 'pads', 'paste', 'port',
-  'power', 'ram', 'removal', 'remove', 'repair', 'replace', 'replacement', 'replacing', 'screen',
-  'seal', 'sensor', 'shell', 'shucking', 'speaker', 'ssd', 'storage', 'swollen', 'teardown',
-  'thermal', 'thumbstick', 'trackpad', 'trigger', 'upgrade', 'usb', 'vibration', 'waste',
-  'water']) as w
-union all
-select w, 'filler' from unnest(array[
-  'a', 'after', 'all', 'an', 'and', 'any', 'are', 'at', 'be', 'been', 'best', 'by', 'can',
-  'cant', 'could', 'do', 'does', 'doesnt', 'dont', 'easy', 'for', 'from', 'get', 'got', 'had',
-  'has', 'have', 'help', 'how', 'i', 'in', 'is', 'isnt', 'it', 'its', 'just', 'keeps', 'me', 'my',
-  'need', 'needs', 'of', 'on', 'or', 'please', 'quick', 'really', 'should', 'some', 'stopped',
-  'the', 'this', 'to', 'turn', 'turns', 'off', 'up', 'very', 'want', 'was', 'way', 'were', 'what',
-  'when', 'where', 'which', 'why', 'will', 'with', 'wont', 'working', 'would', 'your', 'device',
-  'diy', 'edition', 'gen', 'generation', 'guide', 'inch', 'inches', 'model', 'step', 'steps',
-  'tutorial', 'version', '5g', '4g', 'lte', 'wifi']) as w;
-
 -- Shorthand people type for devices of the library.
 create table teardown_search.aliases (
   word text collate "C" primary key,
   expansion text not null
 );
 
+-- The server's word tables, written by supabase-seed --search-words; do not edit by hand.
+insert into teardown_search.word_kinds (word, kind)
+select w, 'variant' from unnest(array[
+  'air', 'digital', 'edge', 'elite', 'fe', 'flip', 'fold', 'go', 'lite', 'max', 'mini', 'nano',
+  'note', 'oled', 'plus', 'pro', 's', 'se', 'slim', 'tab', 'ultra', 'x', 'xl', 'z']) as w
+union all
+select w, 'repair' from unnest(array[
+  'adhesive', 'antenna', 'assembly', 'back', 'batteries', 'battery', 'board', 'broken', 'button',
+  'buttons', 'camera', 'case', 'charger', 'charging', 'chuck', 'clean', 'cleaning', 'connector',
+  'cover', 'cracked', 'damage', 'dead', 'digitizer', 'disassembly', 'display', 'drift', 'fan',
+  'fans', 'fix', 'fixing', 'frame', 'gasket', 'glass', 'head', 'hinge', 'housing', 'ink', 'install',
+  'installation', 'keyboard', 'lcd', 'lens', 'logic', 'memory', 'mic', 'microphone', 'motherboard',
+  'motor', 'open', 'opening', 'pad', 'pads', 'paste', 'port', 'power', 'ram', 'removal', 'remove',
+  'repair', 'replace', 'replacement', 'replacing', 'screen', 'seal', 'sensor', 'shell', 'shucking',
+  'speaker', 'ssd', 'storage', 'swollen', 'teardown', 'thermal', 'thumbstick', 'trackpad',
+  'trigger', 'upgrade', 'usb', 'vibration', 'waste', 'water']) as w
+union all
+select w, 'filler' from unnest(array[
+  'a', 'after', 'all', 'an', 'and', 'any', 'are', 'at', 'be', 'been', 'best', 'by', 'can', 'cant',
+  'could', 'do', 'does', 'doesnt', 'dont', 'easy', 'for', 'from', 'get', 'got', 'had', 'has',
+  'have', 'help', 'how', 'i', 'in', 'is', 'isnt', 'it', 'its', 'just', 'keeps', 'me', 'my', 'need',
+  'needs', 'of', 'on', 'or', 'please', 'quick', 'really', 'should', 'some', 'stopped', 'the',
+  'this', 'to', 'turn', 'turns', 'off', 'up', 'very', 'want', 'was', 'way', 'were', 'what', 'when',
+  'where', 'which', 'why', 'will', 'with', 'wont', 'working', 'would', 'your', 'device', 'diy',
+  'edition', 'gen', 'generation', 'guide', 'inch', 'inches', 'model', 'step', 'steps', 'tutorial',
+  'version', '5g', '4g', 'lte', 'wifi']) as w;
+
 insert into teardown_search.aliases (word, expansion) values
   ('ps5', 'playstation 5'), ('ps4', 'playstation 4'), ('ps3', 'playstation 3'),
   ('ps2', 'playstation 2'), ('ps1', 'playstation'), ('psx', 'playstation'),
-  ('xsx', 'xbox series x'), ('xss', 'xbox series s'), ('xbone', 'xbox one'),
-  ('mbp', 'macbook pro'), ('mba', 'macbook air'), ('gameboy', 'game boy'),
-  ('gbc', 'game boy color'), ('gba', 'game boy advance'), ('steamdeck', 'steam deck'),
-  ('airpod', 'airpods'), ('macbookpro', 'macbook pro'), ('macbookair', 'macbook air'),
-  ('joycon', 'joy con'), ('firestick', 'fire tv stick'), ('firetv', 'fire tv'),
-  ('metaquest', 'meta quest'), ('applewatch', 'apple watch'), ('harddrive', 'hard drive'),
-  ('hdd', 'hard drive'), ('gpu', 'graphics card');
+  ('xsx', 'xbox series x'), ('xss', 'xbox series s'), ('xbone', 'xbox one'), ('mbp', 'macbook pro'),
+  ('mba', 'macbook air'), ('gameboy', 'game boy'), ('gbc', 'game boy color'),
+  ('gba', 'game boy advance'), ('steamdeck', 'steam deck'), ('airpod', 'airpods'),
+  ('macbookpro', 'macbook pro'), ('macbookair', 'macbook air'), ('joycon', 'joy con'),
+  ('firestick', 'fire tv stick'), ('firetv', 'fire tv'), ('metaquest', 'meta quest'),
+  ('applewatch', 'apple watch'), ('harddrive', 'hard drive'), ('hdd', 'hard drive'),
+  ('gpu', 'graphics card');
+-- End of the server's word tables.
 
 -- The words of each guide with the part they play: family, model, variant, work (the run of
 -- work words that ends the title) or keyword (extra words a guide is found by, weighted below

@@ -1,6 +1,8 @@
-// The committed files of the hosted project: the seed is what its generator writes, values survive
-// the generator's quoting, and the migrations build a project from nothing, the same every time.
+// The committed files of the hosted project: the seed and the search's word tables are what the
+// generator writes, values survive the generator's quoting, and the migrations build a project
+// from nothing, the same every time.
 #include "pg_session.h"
+#include "search_words_sql.h"
 #include "seed/sample_library.h"
 #include "seed_sql.h"
 #include "supabase_test_database.h"
@@ -19,6 +21,40 @@ TEST(SupabaseSeed, CommittedSeedIsTheGeneratorsOutput)
     EXPECT_TRUE(committed == seedSql(sampleLibrary()))
         << "backend/supabase/seed.sql is stale: regenerate it with supabase-seed "
            "(see backend/supabase/README.md)";
+}
+
+std::filesystem::path searchMigration()
+{
+    for (const auto& file : migrationFiles()) {
+        if (file.filename().string().ends_with("_search.sql"))
+            return file;
+    }
+    return {};
+}
+
+TEST(SupabaseSearchWords, CommittedWordTablesAreTheGeneratorsOutput)
+{
+    const auto file = searchMigration();
+    ASSERT_FALSE(file.empty());
+    const auto committed = readTextFile(file);
+    EXPECT_TRUE(committed == withSearchWords(committed))
+        << file.filename().string()
+        << " holds stale word tables: rewrite them with supabase-seed --search-words "
+           "(see backend/supabase/README.md)";
+}
+
+// The section is found by its two marker comments; a migration that lost one, or holds the
+// section twice, is refused rather than given a second copy.
+TEST(SupabaseSearchWords, RewritesOnlyASingleMarkedSection)
+{
+    const auto section = searchWordsSql();
+    const auto firstLine = section.substr(0, section.find('\n') + 1);
+    const auto lastLine = section.substr(section.rfind('\n', section.size() - 2) + 1);
+    EXPECT_EQ(withSearchWords("before;\n" + firstLine + "stale;\n" + lastLine + "after;\n"),
+              "before;\n" + section + "after;\n");
+    EXPECT_THROW(withSearchWords("no section;\n"), std::invalid_argument);
+    EXPECT_THROW(withSearchWords(firstLine + "stale;\n"), std::invalid_argument);
+    EXPECT_THROW(withSearchWords(section + section), std::invalid_argument);
 }
 
 TEST(SupabaseSeed, HostedStepsCarryNoServerPlaceholder)
