@@ -12,7 +12,7 @@ namespace torv::backend {
 // of the route that was asked.
 struct DomainError : std::exception {
     enum class Kind {
-        // Any route.
+        // Any route. detail: a hint for the caller, where there is one.
         MalformedRequest, // the request is not of the shape asked for (a field of another type)
         InvalidInput,     // a value the rules refuse
         RateLimited,      // too many requests of this kind (retryAfterSeconds when known)
@@ -39,8 +39,17 @@ struct DomainError : std::exception {
         // Guides and the coach.
         NeedsModel,    // a device name that does not say which device
         GuideRejected, // a written guide that fails the checks
-        // The search procedure.
-        UnknownFunction, // a call with parameters the procedure does not take (detail: a hint)
+        // The tables and the search procedure.
+        UnknownTable,     // detail: a hint
+        UnknownColumn,    // a body naming a column the table does not have
+        UnknownFunction,  // a call with parameters the procedure does not take (detail: a hint)
+        UnreadableQuery,  // a query the table's rules cannot take (detail: why)
+        NeedsSignIn,      // a table only signed-in users may use, asked anonymously
+        NotPermitted,     // a table the caller may not change, or a row that is not theirs
+        NullNotAllowed,   // null for a column that must hold a value
+        NotAssignable,    // a column the server assigns (detail: why, where the rule says)
+        TooManyRows,      // more rows in one insert than allowed (detail: the limit)
+        NotExactlyOneRow, // a singular answer asked for, and not one row (detail: how many)
     };
 
     DomainError(Kind what, std::string text, std::string extra = {})

@@ -89,6 +89,10 @@ ApiError mapDomainError(const DomainError& e, ErrorFamily family)
     const auto functionBody = [&](int status, const char* code) {
         return functionError(status, {{"error", code}, {"message", e.message}});
     };
+    // PostgREST's bodies carry the detail as "details" or "hint", null when there is none.
+    const nlohmann::json detail =
+        e.detail.empty() ? nlohmann::json(nullptr) : nlohmann::json(e.detail);
+    const nlohmann::json& hint = detail;
     switch (e.kind) {
     case Kind::MalformedRequest:
     case Kind::InvalidInput: {
@@ -102,7 +106,7 @@ ApiError mapDomainError(const DomainError& e, ErrorFamily family)
         case ErrorFamily::Gateway:
         case ErrorFamily::Rest: break;
         }
-        return restError(400, malformed ? "PGRST102" : "22P02", e.message);
+        return restError(400, malformed ? "PGRST102" : "22P02", e.message, nullptr, hint);
     }
     case Kind::RateLimited: {
         if (!function)
@@ -140,9 +144,16 @@ ApiError mapDomainError(const DomainError& e, ErrorFamily family)
     case Kind::UserNotFound: return authError(404, "user_not_found", e.message);
     case Kind::NeedsModel: return functionBody(400, "needs_model");
     case Kind::GuideRejected: return functionBody(502, "guide_rejected");
-    case Kind::UnknownFunction:
-        return restError(404, "PGRST202", e.message, nullptr,
-                         e.detail.empty() ? nlohmann::json(nullptr) : nlohmann::json(e.detail));
+    case Kind::UnknownTable: return restError(404, "42P01", e.message, nullptr, hint);
+    case Kind::UnknownColumn: return restError(400, "PGRST204", e.message);
+    case Kind::UnknownFunction: return restError(404, "PGRST202", e.message, nullptr, hint);
+    case Kind::UnreadableQuery: return restError(400, "PGRST100", e.message, detail);
+    case Kind::NeedsSignIn: return restError(401, "42501", e.message);
+    case Kind::NotPermitted: return restError(403, "42501", e.message);
+    case Kind::NullNotAllowed: return restError(400, "23502", e.message);
+    case Kind::NotAssignable: return restError(400, "428C9", e.message, detail);
+    case Kind::TooManyRows: return restError(400, "PGRST102", e.message, detail);
+    case Kind::NotExactlyOneRow: return restError(406, "PGRST116", e.message, detail);
     }
     return internalError(family);
 }
