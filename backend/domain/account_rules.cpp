@@ -79,4 +79,10 @@ std::string checkedMetadataText(const nlohmann::json& metadata)
     return text;
 }
 
+nlohmann::json metadataObject(const std::string& text)
+{
+    auto parsed = nlohmann::json::parse(text, nullptr, false);
+    return parsed.is_object() ? parsed : nlohmann::json::object();
+}
+
 } // namespace torv::backend

@@ -28,5 +28,7 @@ PkceChallenge checkedPkceChallenge(const std::string& challenge, const std::stri
 
 // The metadata as stored text; refuses more than kMaxMetadataBytes.
 std::string checkedMetadataText(const nlohmann::json& metadata);
+// Stored metadata text as an object (an empty one for text that holds none).
+nlohmann::json metadataObject(const std::string& text);
 
 } // namespace torv::backend

@@ -1,4 +1,5 @@
 #include "http/auth_request_parser.h"
+#include "http/auth_responses.h"
 #include "http/route_support.h"
 #include "service/auth_service.h"
 
@@ -20,18 +21,19 @@ void registerAuthRoutes(Router& router, RouteServices& s)
     router.post("/auth/v1/signup",
                 guarded(ErrorFamily::Auth, [&s](const HttpRequest& req, HttpResponse& res) {
                     s.requestAuth.requireApiKey(req);
-                    writeJson(res, 200,
-                              s.auth.signUp(parseSignUp(parseJsonBody(req.body, ErrorFamily::Auth)),
-                                            req.param("redirect_to"), clientAddress(req)));
+                    const auto result =
+                        s.auth.signUp(parseSignUp(parseJsonBody(req.body, ErrorFamily::Auth)),
+                                      req.param("redirect_to"), clientAddress(req));
+                    writeJson(res, 200, signUpJson(result));
                 }));
 
     router.post("/auth/v1/recover",
                 guarded(ErrorFamily::Auth, [&s](const HttpRequest& req, HttpResponse& res) {
                     s.requestAuth.requireApiKey(req);
-                    writeJson(
-                        res, 200,
-                        s.auth.recover(parseRecover(parseJsonBody(req.body, ErrorFamily::Auth)),
-                                       req.param("redirect_to"), clientAddress(req)));
+                    s.auth.recover(parseRecover(parseJsonBody(req.body, ErrorFamily::Auth)),
+                                   req.param("redirect_to"), clientAddress(req));
+                    // The same answer whether the address has an account or not.
+                    writeJson(res, 200, nlohmann::json::object());
                 }));
 
     router.post("/auth/v1/token",
@@ -48,7 +50,7 @@ void registerAuthRoutes(Router& router, RouteServices& s)
                                 return s.auth.exchangeAuthCode(grant);
                         },
                         parseTokenRequest(req));
-                    writeJson(res, 200, session);
+                    writeJson(res, 200, sessionJson(session));
                 }));
 
     // The confirmation link from a mail, opened in a browser: no API key, the answer is a redirect.
@@ -69,7 +71,7 @@ void registerAuthRoutes(Router& router, RouteServices& s)
     router.get("/auth/v1/user",
                guarded(ErrorFamily::Auth, [&s](const HttpRequest& req, HttpResponse& res) {
                    s.requestAuth.requireApiKey(req);
-                   writeJson(res, 200, s.auth.currentUser(RequestAuth::bearerToken(req)));
+                   writeJson(res, 200, userJson(s.auth.currentUser(RequestAuth::bearerToken(req))));
                }));
 
     router.put("/auth/v1/user",
@@ -80,9 +82,9 @@ void registerAuthRoutes(Router& router, RouteServices& s)
                    const auto body = parseJsonBody(req.body, ErrorFamily::Auth);
                    auto user = s.auth.signedIn(RequestAuth::bearerToken(req));
                    const auto update = parseUserUpdate(body);
-                   writeJson(res, 200,
-                             s.auth.updateUser(std::move(user), update, req.param("redirect_to"),
-                                               clientAddress(req)));
+                   const auto updated = s.auth.updateUser(
+                       std::move(user), update, req.param("redirect_to"), clientAddress(req));
+                   writeJson(res, 200, userJson(updated));
                }));
 
     // Local administration: confirms an address when the server requires confirmation. Only the

@@ -69,12 +69,6 @@ const char* amrMethod(FlowType type)
     return "email/signup";
 }
 
-nlohmann::json storedMetadata(const UserRecord& user)
-{
-    auto parsed = nlohmann::json::parse(user.userMetadata, nullptr, false);
-    return parsed.is_object() ? parsed : nlohmann::json::object();
-}
-
 } // namespace
 
 AuthService::AuthService(UserRepository& users, RequestCountRepository& counts, const JwtCodec& jwt,
@@ -138,54 +132,8 @@ StoredRefreshToken AuthService::newRefreshToken() const
     return stored;
 }
 
-nlohmann::json AuthService::userJson(const UserRecord& u) const
-{
-    const bool confirmed = u.emailConfirmedAt.has_value();
-    nlohmann::ordered_json identityData{{"email", u.email},
-                                        {"email_verified", confirmed},
-                                        {"phone_verified", false},
-                                        {"sub", u.id}};
-    nlohmann::ordered_json identity{
-        {"identity_id", u.id},       {"id", u.id},
-        {"user_id", u.id},           {"identity_data", identityData},
-        {"provider", "email"},       {"last_sign_in_at", u.lastSignInAt.value_or(u.createdAt)},
-        {"created_at", u.createdAt}, {"updated_at", u.updatedAt},
-        {"email", u.email}};
-    nlohmann::ordered_json user;
-    user["id"] = u.id;
-    user["aud"] = "authenticated";
-    user["role"] = "authenticated";
-    user["email"] = u.email;
-    if (u.emailConfirmedAt)
-        user["email_confirmed_at"] = *u.emailConfirmedAt;
-    user["phone"] = "";
-    if (u.confirmationSentAt)
-        user["confirmation_sent_at"] = *u.confirmationSentAt;
-    if (u.emailConfirmedAt)
-        user["confirmed_at"] = *u.emailConfirmedAt;
-    if (u.lastSignInAt)
-        user["last_sign_in_at"] = *u.lastSignInAt;
-    user["app_metadata"] = {{"provider", "email"}, {"providers", {"email"}}};
-    auto metadata = nlohmann::ordered_json(identityData);
-    const auto stored = storedMetadata(u);
-    for (auto it = stored.begin(); it != stored.end(); ++it)
-        metadata[it.key()] = *it;
-    user["user_metadata"] = metadata;
-    user["identities"] = nlohmann::ordered_json::array({identity});
-    if (u.newEmail)
-        user["new_email"] = *u.newEmail;
-    if (u.emailChangeSentAt && u.newEmail)
-        user["email_change_sent_at"] = *u.emailChangeSentAt;
-    if (u.recoverySentAt)
-        user["recovery_sent_at"] = *u.recoverySentAt;
-    user["created_at"] = u.createdAt;
-    user["updated_at"] = u.updatedAt;
-    user["is_anonymous"] = false;
-    return nlohmann::json(user);
-}
-
-nlohmann::json AuthService::issueSession(const UserRecord& user, const std::string& sessionId,
-                                         const std::string& refreshToken, const std::string& method)
+IssuedSession AuthService::issueSession(const UserRecord& user, const std::string& sessionId,
+                                        const std::string& refreshToken, const std::string& method)
 {
     const auto iat = nowUnixSeconds();
     const auto exp = iat + settings_.jwtExpirySeconds;
@@ -204,18 +152,17 @@ nlohmann::json AuthService::issueSession(const UserRecord& user, const std::stri
     claims["amr"] = nlohmann::json::array({{{"method", method}, {"timestamp", iat}}});
     claims["session_id"] = sessionId;
     claims["is_anonymous"] = false;
-    nlohmann::ordered_json session;
-    session["access_token"] = jwt_.sign(nlohmann::json(claims));
-    session["token_type"] = "bearer";
-    session["expires_in"] = settings_.jwtExpirySeconds;
-    session["expires_at"] = exp;
-    session["refresh_token"] = refreshToken;
-    session["user"] = userJson(user);
-    return nlohmann::json(session);
+    IssuedSession session;
+    session.accessToken = jwt_.sign(nlohmann::json(claims));
+    session.expiresIn = settings_.jwtExpirySeconds;
+    session.expiresAt = exp;
+    session.refreshToken = refreshToken;
+    session.user = user;
+    return session;
 }
 
-nlohmann::json AuthService::signUp(const SignUpRequest& request, const std::string& redirectTo,
-                                   const std::string& client)
+SignUpResult AuthService::signUp(const SignUpRequest& request, const std::string& redirectTo,
+                                 const std::string& client)
 {
     const std::string& email = request.email;
     const std::string& metadataText = request.metadataText;
@@ -234,7 +181,7 @@ nlohmann::json AuthService::signUp(const SignUpRequest& request, const std::stri
             // The mail goes again, for the flow the first sign-up started: a second sign-up
             // (anyone's) changes neither its challenge nor where its link lands.
             sendLink(*existing, FlowType::Signup, existing->email, request.pkce, redirectTo);
-            return userJson(*existing);
+            return AnsweredUser{*existing};
         }
         // A confirmed address is not revealed: the answer looks like a fresh, unconfirmed sign-up.
         UserRecord decoy = *existing;
@@ -245,10 +192,7 @@ nlohmann::json AuthService::signUp(const SignUpRequest& request, const std::stri
         decoy.newEmail.reset();
         decoy.recoverySentAt.reset();
         decoy.userMetadata = metadataText;
-        auto json = userJson(decoy);
-        json["role"] = "";
-        json["identities"] = nlohmann::json::array();
-        return json;
+        return AnsweredUser{std::move(decoy), true};
     }
 
     UserRecord user;
@@ -273,19 +217,19 @@ nlohmann::json AuthService::signUp(const SignUpRequest& request, const std::stri
         auto again = users_.findByEmail(email);
         if (!again)
             throw;
-        return userJson(*again);
+        return AnsweredUser{std::move(*again)};
     }
     if (settings_.requireEmailConfirmation) {
         sendLink(user, FlowType::Signup, user.email, request.pkce, redirectTo);
-        return userJson(user);
+        return AnsweredUser{std::move(user)};
     }
     const auto first = newRefreshToken();
     const std::string sessionId = users_.createSession(user.id, first);
     return issueSession(user, sessionId, refreshTokenFor(first.seed));
 }
 
-nlohmann::json AuthService::recover(const RecoverRequest& request, const std::string& redirectTo,
-                                    const std::string& client)
+void AuthService::recover(const RecoverRequest& request, const std::string& redirectTo,
+                          const std::string& client)
 {
     const std::string& email = request.email;
     if (mail_ == nullptr)
@@ -295,13 +239,12 @@ nlohmann::json AuthService::recover(const RecoverRequest& request, const std::st
     takeAddressMailSlot(email);
     const auto user = users_.findByEmail(email);
     if (!user)
-        return nlohmann::json::object();
+        return;
     sendLink(*user, FlowType::Recovery, user->email, request.pkce, redirectTo);
-    return nlohmann::json::object();
 }
 
-nlohmann::json AuthService::updateUser(SignedInUser verified, const UserUpdateRequest& request,
-                                       const std::string& redirectTo, const std::string& client)
+UserRecord AuthService::updateUser(SignedInUser verified, const UserUpdateRequest& request,
+                                   const std::string& redirectTo, const std::string& client)
 {
     auto& user = verified.user;
     // Everything is checked before anything changes, so a refused field changes nothing.
@@ -335,7 +278,7 @@ nlohmann::json AuthService::updateUser(SignedInUser verified, const UserUpdateRe
     }
     std::optional<std::string> metadataText;
     if (metadata) {
-        auto merged = storedMetadata(user);
+        auto merged = metadataObject(user.userMetadata);
         for (const auto& [key, value] : metadata->items()) {
             if (value.is_null())
                 merged.erase(key);
@@ -370,12 +313,11 @@ nlohmann::json AuthService::updateUser(SignedInUser verified, const UserUpdateRe
             sendLink(user, FlowType::EmailChange, *newEmail, *pkce, redirectTo);
         }
     }
-    const auto stored = users_.findById(user.id);
-    return userJson(stored ? *stored : user);
+    auto stored = users_.findById(user.id);
+    return stored ? std::move(*stored) : user;
 }
 
-nlohmann::json AuthService::signInWithPassword(const PasswordGrant& grant,
-                                               const std::string& client)
+IssuedSession AuthService::signInWithPassword(const PasswordGrant& grant, const std::string& client)
 {
     const std::string& email = grant.email;
     const std::string& password = grant.password;
@@ -403,14 +345,11 @@ nlohmann::json AuthService::signInWithPassword(const PasswordGrant& grant,
     const auto first = newRefreshToken();
     const std::string sessionId = users_.createSession(user->id, first);
     auto session = issueSession(signedIn, sessionId, refreshTokenFor(first.seed));
-    if (password.size() < static_cast<size_t>(kMinPasswordLength)) {
-        session["weak_password"] = {{"message", "Password should be at least 8 characters."},
-                                    {"reasons", {"length"}}};
-    }
+    session.weakPassword = password.size() < static_cast<size_t>(kMinPasswordLength);
     return session;
 }
 
-nlohmann::json AuthService::refresh(const RefreshGrant& grant)
+IssuedSession AuthService::refresh(const RefreshGrant& grant)
 {
     const std::string& token = grant.refreshToken;
     const auto outcome = users_.rotateRefreshToken(sha256Hex(token), newRefreshToken(),
@@ -469,10 +408,7 @@ void AuthService::logout(const std::string& bearer, LogoutScope scope)
     }
 }
 
-nlohmann::json AuthService::currentUser(const std::string& bearer)
-{
-    return userJson(signedIn(bearer).user);
-}
+UserRecord AuthService::currentUser(const std::string& bearer) { return signedIn(bearer).user; }
 
 bool AuthService::redirectAdmitted(const std::string& candidate) const
 {
@@ -559,7 +495,7 @@ std::string AuthService::verifyLinkLocation(const VerifyLinkRequest& link)
     return withQuery(target, {{"code", code}});
 }
 
-nlohmann::json AuthService::exchangeAuthCode(const PkceGrant& grant)
+IssuedSession AuthService::exchangeAuthCode(const PkceGrant& grant)
 {
     const std::string& code = grant.authCode;
     const std::string& verifier = grant.codeVerifier;
