@@ -1,12 +1,14 @@
 // libFuzzer target: any request body through the JSON readers of the chat function, the search
-// RPC and the guide reader. Refusals are ApiError / invalid_argument, written as error answers of
-// their family; anything else is a bug.
+// RPC and the guide reader. Refusals are DomainError / ApiError / invalid_argument, written as
+// error answers of their family; anything else is a bug.
 #include "db/migrations.h"
 #include "db/sqlite_database.h"
 #include "domain/api_error.h"
 #include "domain/guide_content.h"
+#include "http/chat_request.h"
 #include "http/error_mapper.h"
 #include "http/http_message.h"
+#include "http/search_request.h"
 #include "repo/guide_quota_repository.h"
 #include "repo/guide_repository.h"
 #include "service/caller.h"
@@ -55,13 +57,23 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         return 0;
     }
     try {
-        chat.handle(json, caller);
+        const auto request = parseChatRequest(json);
+        if (const auto* guide = std::get_if<GenerateGuideRequest>(&request))
+            chat.generateGuide(guide->deviceName, caller);
+        else if (const auto* ask = std::get_if<AskRequest>(&request))
+            chat.ask(*ask);
+    } catch (const DomainError& e) {
+        writeError(req, res, mapDomainError(e, ErrorFamily::Function));
     } catch (const ApiError& e) {
         writeError(req, res, e);
     }
     req.path = "/rest/v1/rpc/search_teardowns";
     try {
-        search.call(json);
+        const auto request = parseSearchRequest(json);
+        if (request.query)
+            search.search(*request.query, request.maxResults);
+    } catch (const DomainError& e) {
+        writeError(req, res, mapDomainError(e, ErrorFamily::Rest));
     } catch (const ApiError& e) {
         writeError(req, res, e);
     }

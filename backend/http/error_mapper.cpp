@@ -82,6 +82,82 @@ ApiError mapDbError(const DbError& error)
     return internalError(ErrorFamily::Rest);
 }
 
+ApiError mapDomainError(const DomainError& e, ErrorFamily family)
+{
+    using Kind = DomainError::Kind;
+    const bool function = family == ErrorFamily::Function;
+    const auto functionBody = [&](int status, const char* code) {
+        return functionError(status, {{"error", code}, {"message", e.message}});
+    };
+    // PostgREST's bodies carry the detail as "details" or "hint", null when there is none.
+    const nlohmann::json detail =
+        e.detail.empty() ? nlohmann::json(nullptr) : nlohmann::json(e.detail);
+    const nlohmann::json& hint = detail;
+    switch (e.kind) {
+    case Kind::MalformedRequest:
+    case Kind::InvalidInput: {
+        const bool malformed = e.kind == Kind::MalformedRequest;
+        switch (family) {
+        case ErrorFamily::Auth:
+        case ErrorFamily::AuthOAuth:
+            return authError(400, malformed ? "bad_json" : "validation_failed", e.message);
+        case ErrorFamily::Function: return functionBody(400, "bad_request");
+        case ErrorFamily::Storage: return storageError(400, "invalid_request", e.message);
+        case ErrorFamily::Gateway:
+        case ErrorFamily::Rest: break;
+        }
+        return restError(400, malformed ? "PGRST102" : "22P02", e.message, nullptr, hint);
+    }
+    case Kind::RateLimited: {
+        if (!function)
+            return authError(429, "over_request_rate_limit", e.message);
+        nlohmann::json body{{"error", "rate_limited"}, {"message", e.message}};
+        if (e.retryAfterSeconds)
+            body["retry_after"] = *e.retryAfterSeconds;
+        auto error = functionError(429, std::move(body));
+        if (e.retryAfterSeconds)
+            error.headers.emplace_back("Retry-After", std::to_string(*e.retryAfterSeconds));
+        return error;
+    }
+    case Kind::WeakPassword: {
+        auto error = authError(422, "weak_password", e.message);
+        error.extra["weak_password"] = {{"reasons", nlohmann::json::array({e.detail})}};
+        return error;
+    }
+    case Kind::SamePassword: return authError(422, "same_password", e.message);
+    case Kind::AddressTaken: return authError(422, "email_exists", e.message);
+    case Kind::AlreadyRegistered: return authError(422, "user_already_exists", e.message);
+    case Kind::InvalidCredentials: return authError(400, "invalid_credentials", e.message);
+    case Kind::EmailNotConfirmed: return authError(400, "email_not_confirmed", e.message);
+    case Kind::MailTooSoon: return authError(429, "over_email_send_rate_limit", e.message);
+    case Kind::MailNotSent: return authError(500, "unexpected_failure", e.message);
+    case Kind::MissingRefreshToken: return oauthError("invalid_request", e.message);
+    case Kind::RefreshTokenNotFound: return authError(400, "refresh_token_not_found", e.message);
+    case Kind::RefreshTokenReused: return authError(400, "refresh_token_already_used", e.message);
+    case Kind::NoToken: return authError(401, "no_authorization", e.message);
+    case Kind::BadToken: return authError(403, "bad_jwt", e.message);
+    case Kind::TokenUserGone: return authError(403, "user_not_found", e.message);
+    case Kind::SessionGone: return authError(403, "session_not_found", e.message);
+    case Kind::FlowNotFound: return authError(404, "flow_state_not_found", e.message);
+    case Kind::FlowExpired: return authError(422, "flow_state_expired", e.message);
+    case Kind::VerifierMismatch: return authError(400, "bad_code_verifier", e.message);
+    case Kind::UserNotFound: return authError(404, "user_not_found", e.message);
+    case Kind::NeedsModel: return functionBody(400, "needs_model");
+    case Kind::GuideRejected: return functionBody(502, "guide_rejected");
+    case Kind::UnknownTable: return restError(404, "42P01", e.message, nullptr, hint);
+    case Kind::UnknownColumn: return restError(400, "PGRST204", e.message);
+    case Kind::UnknownFunction: return restError(404, "PGRST202", e.message, nullptr, hint);
+    case Kind::UnreadableQuery: return restError(400, "PGRST100", e.message, detail);
+    case Kind::NeedsSignIn: return restError(401, "42501", e.message);
+    case Kind::NotPermitted: return restError(403, "42501", e.message);
+    case Kind::NullNotAllowed: return restError(400, "23502", e.message);
+    case Kind::NotAssignable: return restError(400, "428C9", e.message, detail);
+    case Kind::TooManyRows: return restError(400, "PGRST102", e.message, detail);
+    case Kind::NotExactlyOneRow: return restError(406, "PGRST116", e.message, detail);
+    }
+    return internalError(family);
+}
+
 ApiError unavailableError(ErrorFamily family)
 {
     constexpr const char* message = "The database is not available at the moment, try again";

@@ -1,5 +1,6 @@
 #pragma once
 #include "domain/api_error.h"
+#include "domain/domain_error.h"
 
 #include "http/http_message.h"
 
@@ -29,6 +30,9 @@ void writeJsonText(HttpResponse& res, int status, const std::string& text,
 // The one place that turns refusals into the wire shapes of their family.
 void writeError(const HttpRequest& req, HttpResponse& res, const ApiError& error);
 ApiError mapDbError(const DbError& error);
+// A refusal of the rules in the wire shape of the family of the route that was asked: the one
+// place that gives each kind its status and code.
+ApiError mapDomainError(const DomainError& error, ErrorFamily family);
 // The database is away (restarting, unreachable, too busy): 503 with Retry-After, in the family's
 // shape, so that clients try again instead of reporting a failure.
 ApiError unavailableError(ErrorFamily family);

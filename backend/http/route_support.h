@@ -32,6 +32,8 @@ template <class F> Router::Handler guarded(ErrorFamily family, F body)
     return [family, body = std::move(body)](const HttpRequest& req, HttpResponse& res) {
         try {
             body(req, res);
+        } catch (const DomainError& e) {
+            writeError(req, res, mapDomainError(e, family));
         } catch (const ApiError& e) {
             writeError(req, res, e);
         } catch (const DbError& e) {

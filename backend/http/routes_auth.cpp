@@ -1,5 +1,9 @@
+#include "http/auth_request_parser.h"
+#include "http/auth_responses.h"
 #include "http/route_support.h"
 #include "service/auth_service.h"
+
+#include <type_traits>
 
 namespace torv::backend {
 
@@ -17,69 +21,70 @@ void registerAuthRoutes(Router& router, RouteServices& s)
     router.post("/auth/v1/signup",
                 guarded(ErrorFamily::Auth, [&s](const HttpRequest& req, HttpResponse& res) {
                     s.requestAuth.requireApiKey(req);
-                    writeJson(res, 200,
-                              s.auth.signUp(parseJsonBody(req.body, ErrorFamily::Auth),
-                                            req.param("redirect_to"), clientAddress(req)));
+                    const auto result =
+                        s.auth.signUp(parseSignUp(parseJsonBody(req.body, ErrorFamily::Auth)),
+                                      req.param("redirect_to"), clientAddress(req));
+                    writeJson(res, 200, signUpJson(result));
                 }));
 
     router.post("/auth/v1/recover",
                 guarded(ErrorFamily::Auth, [&s](const HttpRequest& req, HttpResponse& res) {
                     s.requestAuth.requireApiKey(req);
-                    writeJson(res, 200,
-                              s.auth.recover(parseJsonBody(req.body, ErrorFamily::Auth),
-                                             req.param("redirect_to"), clientAddress(req)));
+                    s.auth.recover(parseRecover(parseJsonBody(req.body, ErrorFamily::Auth)),
+                                   req.param("redirect_to"), clientAddress(req));
+                    // The same answer whether the address has an account or not.
+                    writeJson(res, 200, nlohmann::json::object());
                 }));
 
-    router.post(
-        "/auth/v1/token",
-        guarded(ErrorFamily::Auth, [&s](const HttpRequest& req, HttpResponse& res) {
-            s.requestAuth.requireApiKey(req);
-            const auto grant = req.param("grant_type");
-            if (grant == "password") {
-                writeJson(res, 200,
-                          s.auth.signInWithPassword(parseJsonBody(req.body, ErrorFamily::Auth),
-                                                    clientAddress(req)));
-            } else if (grant == "refresh_token") {
-                writeJson(res, 200, s.auth.refresh(parseJsonBody(req.body, ErrorFamily::Auth)));
-            } else if (grant == "pkce") {
-                writeJson(res, 200,
-                          s.auth.exchangeAuthCode(parseJsonBody(req.body, ErrorFamily::Auth)));
-            } else {
-                throw authError(400, "invalid_credentials", "unsupported_grant_type");
-            }
-        }));
+    router.post("/auth/v1/token",
+                guarded(ErrorFamily::Auth, [&s](const HttpRequest& req, HttpResponse& res) {
+                    s.requestAuth.requireApiKey(req);
+                    const auto session = std::visit(
+                        [&](const auto& grant) {
+                            using Grant = std::decay_t<decltype(grant)>;
+                            if constexpr (std::is_same_v<Grant, PasswordGrant>)
+                                return s.auth.signInWithPassword(grant, clientAddress(req));
+                            else if constexpr (std::is_same_v<Grant, RefreshGrant>)
+                                return s.auth.refresh(grant);
+                            else
+                                return s.auth.exchangeAuthCode(grant);
+                        },
+                        parseTokenRequest(req));
+                    writeJson(res, 200, sessionJson(session));
+                }));
 
     // The confirmation link from a mail, opened in a browser: no API key, the answer is a redirect.
     router.get("/auth/v1/verify",
                guarded(ErrorFamily::Auth, [&s](const HttpRequest& req, HttpResponse& res) {
+                   const auto location = s.auth.verifyLinkLocation(parseVerifyLink(req));
                    res.status = 303;
-                   res.setHeader("Location",
-                                 s.auth.verifyLinkLocation(req.param("token"), req.param("type"),
-                                                           req.param("redirect_to")));
+                   res.setHeader("Location", location);
                }));
 
     router.post("/auth/v1/logout",
                 guarded(ErrorFamily::Auth, [&s](const HttpRequest& req, HttpResponse& res) {
                     s.requestAuth.requireApiKey(req);
-                    const auto scope =
-                        req.hasParam("scope") ? req.param("scope") : std::string("global");
-                    s.auth.logout(RequestAuth::bearerToken(req), scope);
+                    s.auth.logout(RequestAuth::bearerToken(req), parseLogoutScope(req));
                     res.status = 204;
                 }));
 
     router.get("/auth/v1/user",
                guarded(ErrorFamily::Auth, [&s](const HttpRequest& req, HttpResponse& res) {
                    s.requestAuth.requireApiKey(req);
-                   writeJson(res, 200, s.auth.currentUser(RequestAuth::bearerToken(req)));
+                   writeJson(res, 200, userJson(s.auth.currentUser(RequestAuth::bearerToken(req))));
                }));
 
     router.put("/auth/v1/user",
                guarded(ErrorFamily::Auth, [&s](const HttpRequest& req, HttpResponse& res) {
                    s.requestAuth.requireApiKey(req);
-                   writeJson(res, 200,
-                             s.auth.updateUser(RequestAuth::bearerToken(req),
-                                               parseJsonBody(req.body, ErrorFamily::Auth),
-                                               req.param("redirect_to"), clientAddress(req)));
+                   // Unreadable JSON first, then the token, then the fields: the order the
+                   // hosted service refuses them in.
+                   const auto body = parseJsonBody(req.body, ErrorFamily::Auth);
+                   auto user = s.auth.signedIn(RequestAuth::bearerToken(req));
+                   const auto update = parseUserUpdate(body);
+                   const auto updated = s.auth.updateUser(
+                       std::move(user), update, req.param("redirect_to"), clientAddress(req));
+                   writeJson(res, 200, userJson(updated));
                }));
 
     // Local administration: confirms an address when the server requires confirmation. Only the
@@ -90,14 +95,10 @@ void registerAuthRoutes(Router& router, RouteServices& s)
                     if (!isLoopback(req.remoteAddr))
                         throw authError(403, "not_admin", "User not allowed");
                     s.requestAuth.serviceCaller(req);
-                    const auto body = parseJsonBody(req.body, ErrorFamily::Auth);
-                    if (!body.is_object() || !body.contains("email") ||
-                        !body["email"].is_string()) {
-                        throw authError(400, "validation_failed", "An email address is required");
-                    }
-                    if (!s.auth.confirmEmail(body["email"].get<std::string>())) {
-                        throw authError(404, "user_not_found", "User not found");
-                    }
+                    const auto email =
+                        parseAdminConfirm(parseJsonBody(req.body, ErrorFamily::Auth));
+                    if (!s.auth.confirmEmail(email))
+                        throw DomainError(DomainError::Kind::UserNotFound, "User not found");
                     writeJson(res, 200, {{"confirmed", true}});
                 }));
 }

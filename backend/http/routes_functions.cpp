@@ -1,7 +1,31 @@
+#include "http/chat_request.h"
 #include "http/route_support.h"
 #include "service/chat_service.h"
 
+#include <type_traits>
+
 namespace torv::backend {
+
+namespace {
+
+nlohmann::json chatReply(ChatService& chat, const ChatRequest& request, const Caller& caller)
+{
+    return std::visit(
+        [&](const auto& r) -> nlohmann::json {
+            using R = std::decay_t<decltype(r)>;
+            if constexpr (std::is_same_v<R, GenerateGuideRequest>) {
+                return {{"guide_id", chat.generateGuide(r.deviceName, caller)}};
+            } else if constexpr (std::is_same_v<R, AskRequest>) {
+                return {{"answer", chat.ask(r)}};
+            } else {
+                const auto about = chat.about();
+                return {{"coach", about.kind}, {"model", about.model}, {"license", about.license}};
+            }
+        },
+        request);
+}
+
+} // namespace
 
 void registerFunctionRoutes(Router& router, RouteServices& s)
 {
@@ -17,8 +41,9 @@ void registerFunctionRoutes(Router& router, RouteServices& s)
                         throw functionError(401, {{"error", "not_signed_in"},
                                                   {"message", "Sign in to use the coach."}});
                     }
-                    const auto body = parseJsonBody(req.body, ErrorFamily::Function);
-                    writeJson(res, 200, s.chat.handle(body, caller), "application/json");
+                    const auto request =
+                        parseChatRequest(parseJsonBody(req.body, ErrorFamily::Function));
+                    writeJson(res, 200, chatReply(s.chat, request, caller), "application/json");
                 }));
 }
 

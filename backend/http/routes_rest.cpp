@@ -2,6 +2,7 @@
 #include "domain/guide_content.h"
 #include "http/media_type.h"
 #include "http/route_support.h"
+#include "http/search_request.h"
 #include "service/rest_service.h"
 #include "service/search_service.h"
 #include "util/text.h"
@@ -260,11 +261,13 @@ void registerRestRoutes(Router& router, RouteServices& s)
     // The search runs on its in-memory index and never waits, so it runs inline.
     auto callRpc = [&s](const HttpRequest& req, HttpResponse& res, const nlohmann::json& params) {
         if (req.matches[1] != "search_teardowns") {
-            throw restError(404, "PGRST202",
-                            "Could not find the function public." + std::string(req.matches[1]) +
-                                " in the schema cache");
+            throw DomainError(DomainError::Kind::UnknownFunction,
+                              "Could not find the function public." + std::string(req.matches[1]) +
+                                  " in the schema cache");
         }
-        const auto hits = s.search.call(params);
+        const auto request = parseSearchRequest(params);
+        const auto hits = request.query ? s.search.search(*request.query, request.maxResults)
+                                        : std::vector<SearchHit>{};
         auto rows = nlohmann::ordered_json::array();
         for (const auto& h : hits) {
             rows.push_back({{"id", h.id},

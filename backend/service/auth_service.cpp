@@ -1,7 +1,8 @@
 #include "service/auth_service.h"
 
 #include "db/database.h"
-#include "domain/api_error.h"
+#include "domain/domain_error.h"
+#include "domain/url_query.h"
 #include "util/base64url.h"
 #include "util/crypto.h"
 #include "util/text.h"
@@ -15,159 +16,14 @@ namespace torv::backend {
 
 namespace {
 
+using Kind = DomainError::Kind;
+
 constexpr size_t kRefreshTokenLength = 32;
 constexpr size_t kRefreshSeedBytes = 16;
-constexpr size_t kMaxPasswordBytes = 72;
-constexpr size_t kMaxEmailLength = 255;
-
-// Missing keys and JSON null read as empty text, like the hosted service; other types are refused.
-std::string textField(const nlohmann::json& body, const char* key)
-{
-    if (!body.contains(key) || body[key].is_null())
-        return {};
-    if (!body[key].is_string()) {
-        throw authError(400, "bad_json",
-                        std::string("Could not parse request body as JSON: ") + key +
-                            " must be a string");
-    }
-    return body[key].get<std::string>();
-}
-
-void requireObject(const nlohmann::json& body)
-{
-    if (!body.is_object())
-        throw authError(400, "bad_json",
-                        "Could not parse request body as JSON: expected an object");
-}
-
-bool plausibleEmail(const std::string& email)
-{
-    const auto at = email.find('@');
-    if (at == std::string::npos || at == 0 || at != email.rfind('@'))
-        return false;
-    const auto domain = email.substr(at + 1);
-    const auto dot = domain.find('.');
-    if (domain.empty() || dot == std::string::npos || dot == 0 || domain.back() == '.')
-        return false;
-    for (char c : email) {
-        if (static_cast<unsigned char>(c) <= ' ' || c == '<' || c == '>' || c == '(' || c == ')' ||
-            c == ',' || c == ';' || c == '"' || c == '\\' || c == '[' || c == ']') {
-            return false;
-        }
-    }
-    return true;
-}
-
-std::string validatedEmail(const nlohmann::json& body)
-{
-    const std::string email = toLowerAscii(trim(textField(body, "email")));
-    if (email.empty())
-        throw authError(400, "validation_failed", "An email address is required");
-    if (email.size() > kMaxEmailLength || !plausibleEmail(email)) {
-        throw authError(400, "validation_failed",
-                        "Unable to validate email address: invalid format");
-    }
-    return email;
-}
-
-void checkPasswordStrength(const std::string& password)
-{
-    if (password.size() > kMaxPasswordBytes) {
-        throw authError(400, "validation_failed", "Password cannot be longer than 72 characters");
-    }
-    if (password.size() < static_cast<size_t>(AuthService::kMinPasswordLength)) {
-        auto e = authError(422, "weak_password",
-                           "Password should be at least " +
-                               std::to_string(AuthService::kMinPasswordLength) + " characters.");
-        e.extra["weak_password"] = {{"reasons", nlohmann::json::array({"length"})}};
-        throw e;
-    }
-}
-
-void checkPkceParameters(const nlohmann::json& body)
-{
-    const std::string challenge = textField(body, "code_challenge");
-    const std::string method = toLowerAscii(textField(body, "code_challenge_method"));
-    if (challenge.empty() && method.empty())
-        return;
-    bool ok = !challenge.empty() && (method == "s256" || method == "plain") &&
-              challenge.size() >= 43 && challenge.size() <= 128;
-    for (char c : challenge) {
-        const bool allowed = (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') ||
-                             (c >= '0' && c <= '9') || c == '.' || c == '_' || c == '~' || c == '-';
-        ok = ok && allowed;
-    }
-    if (!ok) {
-        throw authError(400, "validation_failed",
-                        "PKCE flow requires code_challenge_method and code_challenge");
-    }
-}
-
 constexpr std::int64_t kConfirmationLinkSeconds = 24 * 3600;
 constexpr std::int64_t kClientWindowMs = 3600 * 1000;
-constexpr size_t kMaxMetadataBytes = 16 * 1024;
 constexpr std::int64_t kAuthCodeSeconds = 5 * 60;
 constexpr const char* kLinkPrefix = "pkce_";
-
-// application/x-www-form-urlencoded, as the redirects of the hosted service are written.
-std::string formEncode(std::string_view text)
-{
-    static constexpr char kHex[] = "0123456789ABCDEF";
-    std::string out;
-    for (unsigned char c : text) {
-        if ((c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') ||
-            c == '-' || c == '_' || c == '.' || c == '~') {
-            out += static_cast<char>(c);
-        } else if (c == ' ') {
-            out += '+';
-        } else {
-            out += '%';
-            out += kHex[c >> 4];
-            out += kHex[c & 15];
-        }
-    }
-    return out;
-}
-
-using QueryPairs = std::vector<std::pair<std::string, std::string>>;
-
-std::string encodePairs(const QueryPairs& pairs)
-{
-    std::string out;
-    for (const auto& [key, value] : pairs)
-        out += (out.empty() ? "" : "&") + formEncode(key) + "=" + formEncode(value);
-    return out;
-}
-
-// url with the pairs set in its query (earlier values of those keys go) and, when given, its
-// fragment replaced.
-std::string withQuery(const std::string& url, const QueryPairs& pairs,
-                      const std::optional<std::string>& fragment = std::nullopt)
-{
-    const auto hash = url.find('#');
-    std::string base = url.substr(0, hash);
-    std::string oldFragment = hash == std::string::npos ? std::string() : url.substr(hash);
-    const auto mark = base.find('?');
-    std::string query = mark == std::string::npos ? std::string() : base.substr(mark + 1);
-    base = base.substr(0, mark);
-    std::string kept;
-    size_t start = 0;
-    while (start <= query.size() && !query.empty()) {
-        const auto end = std::min(query.find('&', start), query.size());
-        const auto item = query.substr(start, end - start);
-        const auto key = item.substr(0, item.find('='));
-        bool replaced = false;
-        for (const auto& pair : pairs)
-            replaced = replaced || formEncode(pair.first) == key;
-        if (!item.empty() && !replaced)
-            kept += (kept.empty() ? "" : "&") + item;
-        start = end + 1;
-    }
-    const auto added = encodePairs(pairs);
-    const std::string joined = kept + (kept.empty() || added.empty() ? "" : "&") + added;
-    const std::string out = joined.empty() ? base : base + "?" + joined;
-    return out + (fragment ? (fragment->empty() ? std::string() : "#" + *fragment) : oldFragment);
-}
 
 bool pkceVerifierMatches(const std::string& method, const std::string& challenge,
                          const std::string& verifier)
@@ -213,32 +69,6 @@ const char* amrMethod(FlowType type)
     return "email/signup";
 }
 
-// The metadata object a body's "data" gives, or nothing when it holds none.
-std::optional<nlohmann::json> metadataField(const nlohmann::json& body)
-{
-    if (!body.contains("data") || body["data"].is_null())
-        return std::nullopt;
-    if (!body["data"].is_object()) {
-        throw authError(400, "bad_json",
-                        "Could not parse request body as JSON: data must be an object");
-    }
-    return body["data"];
-}
-
-nlohmann::json storedMetadata(const UserRecord& user)
-{
-    auto parsed = nlohmann::json::parse(user.userMetadata, nullptr, false);
-    return parsed.is_object() ? parsed : nlohmann::json::object();
-}
-
-std::string checkedMetadataText(const nlohmann::json& metadata)
-{
-    auto text = metadata.dump();
-    if (text.size() > kMaxMetadataBytes)
-        throw authError(400, "validation_failed", "User metadata is too large");
-    return text;
-}
-
 } // namespace
 
 AuthService::AuthService(UserRepository& users, RequestCountRepository& counts, const JwtCodec& jwt,
@@ -271,9 +101,8 @@ void AuthService::takeAddressMailSlot(const std::string& email)
         return;
     const auto left =
         std::max<std::int64_t>(1, (count.windowStartMs + windowMs - now + 999) / 1000);
-    throw authError(429, "over_email_send_rate_limit",
-                    "For security purposes, you can only request this after " +
-                        std::to_string(left) + " seconds.");
+    throw DomainError(Kind::MailTooSoon, "For security purposes, you can only request this after " +
+                                             std::to_string(left) + " seconds.");
 }
 
 void AuthService::takeClientBudget(const char* kind, const std::string& client)
@@ -282,7 +111,7 @@ void AuthService::takeClientBudget(const char* kind, const std::string& client)
         return;
     const auto count = counts_.add(kind, client, nowMillis(), kClientWindowMs);
     if (count.inWindow > settings_.requestsPerClientPerHour)
-        throw authError(429, "over_request_rate_limit", "Request rate limit reached");
+        throw DomainError(Kind::RateLimited, "Request rate limit reached");
 }
 
 std::string AuthService::refreshTokenFor(const std::string& seed) const
@@ -303,54 +132,8 @@ StoredRefreshToken AuthService::newRefreshToken() const
     return stored;
 }
 
-nlohmann::json AuthService::userJson(const UserRecord& u) const
-{
-    const bool confirmed = u.emailConfirmedAt.has_value();
-    nlohmann::ordered_json identityData{{"email", u.email},
-                                        {"email_verified", confirmed},
-                                        {"phone_verified", false},
-                                        {"sub", u.id}};
-    nlohmann::ordered_json identity{
-        {"identity_id", u.id},       {"id", u.id},
-        {"user_id", u.id},           {"identity_data", identityData},
-        {"provider", "email"},       {"last_sign_in_at", u.lastSignInAt.value_or(u.createdAt)},
-        {"created_at", u.createdAt}, {"updated_at", u.updatedAt},
-        {"email", u.email}};
-    nlohmann::ordered_json user;
-    user["id"] = u.id;
-    user["aud"] = "authenticated";
-    user["role"] = "authenticated";
-    user["email"] = u.email;
-    if (u.emailConfirmedAt)
-        user["email_confirmed_at"] = *u.emailConfirmedAt;
-    user["phone"] = "";
-    if (u.confirmationSentAt)
-        user["confirmation_sent_at"] = *u.confirmationSentAt;
-    if (u.emailConfirmedAt)
-        user["confirmed_at"] = *u.emailConfirmedAt;
-    if (u.lastSignInAt)
-        user["last_sign_in_at"] = *u.lastSignInAt;
-    user["app_metadata"] = {{"provider", "email"}, {"providers", {"email"}}};
-    auto metadata = nlohmann::ordered_json(identityData);
-    const auto stored = storedMetadata(u);
-    for (auto it = stored.begin(); it != stored.end(); ++it)
-        metadata[it.key()] = *it;
-    user["user_metadata"] = metadata;
-    user["identities"] = nlohmann::ordered_json::array({identity});
-    if (u.newEmail)
-        user["new_email"] = *u.newEmail;
-    if (u.emailChangeSentAt && u.newEmail)
-        user["email_change_sent_at"] = *u.emailChangeSentAt;
-    if (u.recoverySentAt)
-        user["recovery_sent_at"] = *u.recoverySentAt;
-    user["created_at"] = u.createdAt;
-    user["updated_at"] = u.updatedAt;
-    user["is_anonymous"] = false;
-    return nlohmann::json(user);
-}
-
-nlohmann::json AuthService::issueSession(const UserRecord& user, const std::string& sessionId,
-                                         const std::string& refreshToken, const std::string& method)
+IssuedSession AuthService::issueSession(const UserRecord& user, const std::string& sessionId,
+                                        const std::string& refreshToken, const std::string& method)
 {
     const auto iat = nowUnixSeconds();
     const auto exp = iat + settings_.jwtExpirySeconds;
@@ -369,28 +152,20 @@ nlohmann::json AuthService::issueSession(const UserRecord& user, const std::stri
     claims["amr"] = nlohmann::json::array({{{"method", method}, {"timestamp", iat}}});
     claims["session_id"] = sessionId;
     claims["is_anonymous"] = false;
-    nlohmann::ordered_json session;
-    session["access_token"] = jwt_.sign(nlohmann::json(claims));
-    session["token_type"] = "bearer";
-    session["expires_in"] = settings_.jwtExpirySeconds;
-    session["expires_at"] = exp;
-    session["refresh_token"] = refreshToken;
-    session["user"] = userJson(user);
-    return nlohmann::json(session);
+    IssuedSession session;
+    session.accessToken = jwt_.sign(nlohmann::json(claims));
+    session.expiresIn = settings_.jwtExpirySeconds;
+    session.expiresAt = exp;
+    session.refreshToken = refreshToken;
+    session.user = user;
+    return session;
 }
 
-nlohmann::json AuthService::signUp(const nlohmann::json& body, const std::string& redirectTo,
-                                   const std::string& client)
+SignUpResult AuthService::signUp(const SignUpRequest& request, const std::string& redirectTo,
+                                 const std::string& client)
 {
-    requireObject(body);
-    const std::string password = textField(body, "password");
-    if (password.empty())
-        throw authError(400, "validation_failed", "Signup requires a valid password");
-    checkPasswordStrength(password);
-    checkPkceParameters(body);
-    const std::string email = validatedEmail(body);
-    const auto metadata = metadataField(body);
-    const std::string metadataText = metadata ? checkedMetadataText(*metadata) : "{}";
+    const std::string& email = request.email;
+    const std::string& metadataText = request.metadataText;
 
     takeClientBudget("signup", client);
     // Every sign-up of an address counts, whatever the address's state, so the answer tells no
@@ -400,13 +175,13 @@ nlohmann::json AuthService::signUp(const nlohmann::json& body, const std::string
 
     if (auto existing = users_.findByEmail(email)) {
         if (!settings_.requireEmailConfirmation) {
-            throw authError(422, "user_already_exists", "User already registered");
+            throw DomainError(Kind::AlreadyRegistered, "User already registered");
         }
         if (!existing->emailConfirmedAt) {
             // The mail goes again, for the flow the first sign-up started: a second sign-up
             // (anyone's) changes neither its challenge nor where its link lands.
-            sendLink(*existing, FlowType::Signup, existing->email, body, redirectTo);
-            return userJson(*existing);
+            sendLink(*existing, FlowType::Signup, existing->email, request.pkce, redirectTo);
+            return AnsweredUser{*existing};
         }
         // A confirmed address is not revealed: the answer looks like a fresh, unconfirmed sign-up.
         UserRecord decoy = *existing;
@@ -417,16 +192,13 @@ nlohmann::json AuthService::signUp(const nlohmann::json& body, const std::string
         decoy.newEmail.reset();
         decoy.recoverySentAt.reset();
         decoy.userMetadata = metadataText;
-        auto json = userJson(decoy);
-        json["role"] = "";
-        json["identities"] = nlohmann::json::array();
-        return json;
+        return AnsweredUser{std::move(decoy), true};
     }
 
     UserRecord user;
     user.id = uuidV4();
     user.email = email;
-    user.passwordHash = hasher_.hash(password);
+    user.passwordHash = hasher_.hash(request.password);
     user.createdAt = user.updatedAt = nowIsoTimestamp();
     user.userMetadata = metadataText;
     if (settings_.requireEmailConfirmation) {
@@ -441,85 +213,63 @@ nlohmann::json AuthService::signUp(const nlohmann::json& body, const std::string
         if (!e.isUniqueViolation())
             throw;
         if (!settings_.requireEmailConfirmation)
-            throw authError(422, "user_already_exists", "User already registered");
+            throw DomainError(Kind::AlreadyRegistered, "User already registered");
         auto again = users_.findByEmail(email);
         if (!again)
             throw;
-        return userJson(*again);
+        return AnsweredUser{std::move(*again)};
     }
     if (settings_.requireEmailConfirmation) {
-        sendLink(user, FlowType::Signup, user.email, body, redirectTo);
-        return userJson(user);
+        sendLink(user, FlowType::Signup, user.email, request.pkce, redirectTo);
+        return AnsweredUser{std::move(user)};
     }
     const auto first = newRefreshToken();
     const std::string sessionId = users_.createSession(user.id, first);
     return issueSession(user, sessionId, refreshTokenFor(first.seed));
 }
 
-nlohmann::json AuthService::recover(const nlohmann::json& body, const std::string& redirectTo,
-                                    const std::string& client)
+void AuthService::recover(const RecoverRequest& request, const std::string& redirectTo,
+                          const std::string& client)
 {
-    requireObject(body);
-    if (trim(textField(body, "email")).empty())
-        throw authError(400, "validation_failed", "Password recovery requires an email");
-    const std::string email = validatedEmail(body);
-    checkPkceParameters(body);
-    // The link signs its follower in: only a code that the requester's verifier redeems may
-    // come of it, never tokens in a URL.
-    if (textField(body, "code_challenge").empty()) {
-        throw authError(400, "validation_failed",
-                        "PKCE flow requires code_challenge_method and code_challenge");
-    }
+    const std::string& email = request.email;
     if (mail_ == nullptr)
-        throw authError(500, "unexpected_failure", "Error sending recovery email");
+        throw DomainError(Kind::MailNotSent, "Error sending recovery email");
     takeClientBudget("mail", client);
     // Counted for unknown addresses too: the answer is the same for both.
     takeAddressMailSlot(email);
     const auto user = users_.findByEmail(email);
     if (!user)
-        return nlohmann::json::object();
-    sendLink(*user, FlowType::Recovery, user->email, body, redirectTo);
-    return nlohmann::json::object();
+        return;
+    sendLink(*user, FlowType::Recovery, user->email, request.pkce, redirectTo);
 }
 
-nlohmann::json AuthService::updateUser(const std::string& bearer, const nlohmann::json& body,
-                                       const std::string& redirectTo, const std::string& client)
+UserRecord AuthService::updateUser(SignedInUser verified, const UserUpdateRequest& request,
+                                   const std::string& redirectTo, const std::string& client)
 {
-    auto verified = requireUserToken(bearer);
-    requireObject(body);
     auto& user = verified.user;
-    if (!textField(body, "phone").empty())
-        throw authError(400, "validation_failed", "Phone logins are not enabled on this server");
-
     // Everything is checked before anything changes, so a refused field changes nothing.
-    const auto metadata = metadataField(body);
-    std::optional<std::string> password;
-    if (body.contains("password") && !body["password"].is_null()) {
-        password = textField(body, "password");
-        checkPasswordStrength(*password);
-        if (hasher_.verify(user.passwordHash, *password)) {
-            throw authError(422, "same_password",
-                            "New password should be different from the old password.");
-        }
+    const auto& metadata = request.metadata;
+    const auto& password = request.password;
+    if (password && hasher_.verify(user.passwordHash, *password)) {
+        throw DomainError(Kind::SamePassword,
+                          "New password should be different from the old password.");
     }
     std::optional<std::string> newEmail;
-    if (!trim(textField(body, "email")).empty()) {
-        const auto email = validatedEmail(body);
-        if (email != user.email)
-            newEmail = email;
-    }
+    if (const auto& email = request.email.get(); !email.empty() && email != user.email)
+        newEmail = email;
+    const PkceChallenge* pkce = nullptr;
     if (newEmail) {
         if (users_.findByEmail(*newEmail)) {
-            throw authError(422, "email_exists",
-                            "A user with this email address has already been registered");
+            throw DomainError(Kind::AddressTaken,
+                              "A user with this email address has already been registered");
         }
-        checkPkceParameters(body);
-        if (mail_ != nullptr && textField(body, "code_challenge").empty()) {
-            throw authError(400, "validation_failed",
-                            "PKCE flow requires code_challenge_method and code_challenge");
+        pkce = &request.pkce.get();
+        if (mail_ != nullptr && pkce->challenge.empty()) {
+            throw DomainError(Kind::InvalidInput,
+                              "PKCE flow requires code_challenge_method and code_challenge");
         }
         if (mail_ == nullptr && settings_.requireEmailConfirmation)
-            throw authError(500, "unexpected_failure", "Error sending email change email");
+            throw DomainError(Kind::MailNotSent, "Error sending email change email");
         // The mail limits too, before anything changes.
         if (mail_ != nullptr) {
             takeClientBudget("mail", client);
@@ -528,7 +278,7 @@ nlohmann::json AuthService::updateUser(const std::string& bearer, const nlohmann
     }
     std::optional<std::string> metadataText;
     if (metadata) {
-        auto merged = storedMetadata(user);
+        auto merged = metadataObject(user.userMetadata);
         for (const auto& [key, value] : metadata->items()) {
             if (value.is_null())
                 merged.erase(key);
@@ -555,50 +305,38 @@ nlohmann::json AuthService::updateUser(const std::string& bearer, const nlohmann
             // No mail and no confirmation asked for: the address changes at once.
             users_.setPendingEmail(user.id, *newEmail, at);
             if (!users_.applyPendingEmail(user.id, at)) {
-                throw authError(422, "email_exists",
-                                "A user with this email address has already been registered");
+                throw DomainError(Kind::AddressTaken,
+                                  "A user with this email address has already been registered");
             }
         } else {
             users_.setPendingEmail(user.id, *newEmail, at);
-            sendLink(user, FlowType::EmailChange, *newEmail, body, redirectTo);
+            sendLink(user, FlowType::EmailChange, *newEmail, *pkce, redirectTo);
         }
     }
-    const auto stored = users_.findById(user.id);
-    return userJson(stored ? *stored : user);
+    auto stored = users_.findById(user.id);
+    return stored ? std::move(*stored) : user;
 }
 
-nlohmann::json AuthService::signInWithPassword(const nlohmann::json& body,
-                                               const std::string& client)
+IssuedSession AuthService::signInWithPassword(const PasswordGrant& grant, const std::string& client)
 {
-    requireObject(body);
-    const std::string rawEmail = textField(body, "email");
-    const std::string phone = textField(body, "phone");
-    if (!rawEmail.empty() && !phone.empty()) {
-        throw authError(400, "validation_failed",
-                        "Only an email address or phone number should be provided on login.");
-    }
-    if (rawEmail.empty() && phone.empty())
-        throw authError(400, "validation_failed", "missing email or phone");
-    if (rawEmail.empty())
-        throw authError(400, "validation_failed", "Phone logins are not enabled on this server");
-    const std::string email = toLowerAscii(trim(rawEmail));
-    const std::string password = textField(body, "password");
+    const std::string& email = grant.email;
+    const std::string& password = grant.password;
 
     if (!throttle_.allowed(email, client)) {
-        throw authError(429, "over_request_rate_limit", "Request rate limit reached");
+        throw DomainError(Kind::RateLimited, "Request rate limit reached");
     }
     const auto user = users_.findByEmail(email);
     if (!user) {
         hasher_.burnEquivalentWork(password);
         throttle_.recordFailure(email, client);
-        throw authError(400, "invalid_credentials", "Invalid login credentials");
+        throw DomainError(Kind::InvalidCredentials, "Invalid login credentials");
     }
     if (!hasher_.verify(user->passwordHash, password)) {
         throttle_.recordFailure(email, client);
-        throw authError(400, "invalid_credentials", "Invalid login credentials");
+        throw DomainError(Kind::InvalidCredentials, "Invalid login credentials");
     }
     if (!user->emailConfirmedAt)
-        throw authError(400, "email_not_confirmed", "Email not confirmed");
+        throw DomainError(Kind::EmailNotConfirmed, "Email not confirmed");
     throttle_.recordSuccess(email, client);
 
     UserRecord signedIn = *user;
@@ -607,85 +345,70 @@ nlohmann::json AuthService::signInWithPassword(const nlohmann::json& body,
     const auto first = newRefreshToken();
     const std::string sessionId = users_.createSession(user->id, first);
     auto session = issueSession(signedIn, sessionId, refreshTokenFor(first.seed));
-    if (password.size() < static_cast<size_t>(kMinPasswordLength)) {
-        session["weak_password"] = {{"message", "Password should be at least 8 characters."},
-                                    {"reasons", {"length"}}};
-    }
+    session.weakPassword = password.size() < static_cast<size_t>(kMinPasswordLength);
     return session;
 }
 
-nlohmann::json AuthService::refresh(const nlohmann::json& body)
+IssuedSession AuthService::refresh(const RefreshGrant& grant)
 {
-    requireObject(body);
-    const std::string token = textField(body, "refresh_token");
-    if (token.empty())
-        throw oauthError("invalid_request", "refresh_token required");
-    if (token.size() < 12 || token.size() > 256)
-        throw authError(400, "validation_failed", "Refresh token is not valid");
+    const std::string& token = grant.refreshToken;
     const auto outcome = users_.rotateRefreshToken(sha256Hex(token), newRefreshToken(),
                                                    nowUnixSeconds(), settings_.refreshReuseSeconds);
     switch (outcome.kind) {
     case RefreshOutcome::Kind::NotFound:
-        throw authError(400, "refresh_token_not_found",
-                        "Invalid Refresh Token: Refresh Token Not Found");
+        throw DomainError(Kind::RefreshTokenNotFound,
+                          "Invalid Refresh Token: Refresh Token Not Found");
     case RefreshOutcome::Kind::AlreadyUsed:
-        throw authError(400, "refresh_token_already_used", "Invalid Refresh Token: Already Used");
+        throw DomainError(Kind::RefreshTokenReused, "Invalid Refresh Token: Already Used");
     case RefreshOutcome::Kind::Rotated: break;
     }
     const auto user = users_.findById(outcome.userId);
     if (!user)
-        throw authError(400, "refresh_token_not_found",
-                        "Invalid Refresh Token: Refresh Token Not Found");
+        throw DomainError(Kind::RefreshTokenNotFound,
+                          "Invalid Refresh Token: Refresh Token Not Found");
     return issueSession(*user, outcome.sessionId, refreshTokenFor(outcome.seed));
 }
 
-AuthService::VerifiedUser AuthService::requireUserToken(const std::string& bearer)
+SignedInUser AuthService::signedIn(const std::string& bearer)
 {
     if (bearer.empty())
-        throw authError(401, "no_authorization", "This endpoint requires a valid Bearer token");
+        throw DomainError(Kind::NoToken, "This endpoint requires a valid Bearer token");
     const auto check = jwt_.verify(bearer, nowUnixSeconds());
     if (!check.valid()) {
-        throw authError(403, "bad_jwt",
-                        "invalid JWT: unable to parse or verify signature, " + check.reason);
+        throw DomainError(Kind::BadToken,
+                          "invalid JWT: unable to parse or verify signature, " + check.reason);
     }
     const auto& claims = check.claims;
     if (!claims.contains("sub") || !claims["sub"].is_string() ||
         claims["sub"].get<std::string>().empty()) {
-        throw authError(403, "bad_jwt", "invalid claim: missing sub claim");
+        throw DomainError(Kind::BadToken, "invalid claim: missing sub claim");
     }
     auto user = users_.findById(claims["sub"].get<std::string>());
     if (!user)
-        throw authError(403, "user_not_found", "User from sub claim in JWT does not exist");
+        throw DomainError(Kind::TokenUserGone, "User from sub claim in JWT does not exist");
     std::string sessionId;
     if (claims.contains("session_id") && claims["session_id"].is_string()) {
         sessionId = claims["session_id"].get<std::string>();
     }
     if (sessionId.empty() || !users_.sessionExists(sessionId)) {
-        throw authError(403, "session_not_found",
-                        "Session from session_id claim in JWT does not exist");
+        throw DomainError(Kind::SessionGone, "Session from session_id claim in JWT does not exist");
     }
     return {std::move(*user), sessionId};
 }
 
-void AuthService::logout(const std::string& bearer, const std::string& scope)
+void AuthService::logout(const std::string& bearer, LogoutScope scope)
 {
-    if (scope != "global" && scope != "local" && scope != "others") {
-        throw authError(400, "validation_failed", "Unsupported logout scope \"" + scope + "\"");
-    }
-    const auto verified = requireUserToken(bearer);
-    if (scope == "local") {
+    const auto verified = signedIn(bearer);
+    if (scope == LogoutScope::Local) {
         users_.deleteSession(verified.sessionId);
-    } else if (scope == "others") {
+    } else if (scope == LogoutScope::Others) {
         users_.deleteUserSessions(verified.user.id, verified.sessionId);
     } else {
         users_.deleteUserSessions(verified.user.id, std::nullopt);
     }
 }
 
-nlohmann::json AuthService::currentUser(const std::string& bearer)
-{
-    return userJson(requireUserToken(bearer).user);
-}
+UserRecord AuthService::currentUser(const std::string& bearer) { return signedIn(bearer).user; }
 
 bool AuthService::redirectAdmitted(const std::string& candidate) const
 {
@@ -702,7 +425,7 @@ std::string AuthService::allowedRedirect(const std::string& candidate) const
 }
 
 void AuthService::sendLink(const UserRecord& user, FlowType type, const std::string& to,
-                           const nlohmann::json& body, const std::string& redirectTo)
+                           const PkceChallenge& pkce, const std::string& redirectTo)
 {
     if (mail_ == nullptr)
         return;
@@ -714,13 +437,10 @@ void AuthService::sendLink(const UserRecord& user, FlowType type, const std::str
                                        now - kConfirmationLinkSeconds);
     }
     if (!flow) {
-        const std::string challenge = textField(body, "code_challenge");
-        if (challenge.empty())
+        if (pkce.challenge.empty())
             return;
-        flow = FlowStateRecord{uuidV4(),  user.id,
-                               challenge, toLowerAscii(textField(body, "code_challenge_method")),
-                               now,       std::nullopt,
-                               type,      allowedRedirect(redirectTo)};
+        flow = FlowStateRecord{uuidV4(), user.id,      pkce.challenge, pkce.method,
+                               now,      std::nullopt, type,           allowedRedirect(redirectTo)};
         users_.replaceFlowState(*flow, sha256Hex(token), now - kConfirmationLinkSeconds);
     }
     const std::string link = withQuery(settings_.issuer + "/verify",
@@ -734,20 +454,17 @@ void AuthService::sendLink(const UserRecord& user, FlowType type, const std::str
         const char* what = type == FlowType::Recovery      ? "recovery"
                            : type == FlowType::EmailChange ? "email change"
                                                            : "confirmation";
-        throw authError(500, "unexpected_failure", std::string("Error sending ") + what + " email");
+        throw DomainError(Kind::MailNotSent, std::string("Error sending ") + what + " email");
     }
     users_.markMailSent(user.id, type, nowIsoTimestamp());
 }
 
-std::string AuthService::verifyLinkLocation(const std::string& token, const std::string& type,
-                                            const std::string& redirectTo)
+std::string AuthService::verifyLinkLocation(const VerifyLinkRequest& link)
 {
-    if (token.empty())
-        throw authError(400, "validation_failed", "Verify requires a token or a token hash");
-    if (type.empty())
-        throw authError(400, "validation_failed", "Verify requires a verification type");
+    const std::string& token = link.token;
+    const std::string& redirectTo = link.redirectTo;
     const bool pkce = token.rfind(kLinkPrefix, 0) == 0;
-    const auto flowType = flowTypeNamed(type);
+    const auto flowType = flowTypeNamed(link.type);
     std::optional<RedeemedLink> redeemed;
     const std::string code = uuidV4();
     if (pkce && flowType) {
@@ -778,31 +495,24 @@ std::string AuthService::verifyLinkLocation(const std::string& token, const std:
     return withQuery(target, {{"code", code}});
 }
 
-nlohmann::json AuthService::exchangeAuthCode(const nlohmann::json& body)
+IssuedSession AuthService::exchangeAuthCode(const PkceGrant& grant)
 {
-    requireObject(body);
-    const std::string code = textField(body, "auth_code");
-    const std::string verifier = textField(body, "code_verifier");
-    if (code.empty() || verifier.empty()) {
-        throw authError(400, "validation_failed",
-                        "invalid request: both auth code and code verifier should be non-empty");
-    }
+    const std::string& code = grant.authCode;
+    const std::string& verifier = grant.codeVerifier;
     const auto flow = users_.findFlowStateByAuthCode(sha256Hex(code));
     if (!flow || !flow->authCodeIssuedAt)
-        throw authError(404, "flow_state_not_found",
-                        "invalid flow state, no valid flow state found");
+        throw DomainError(Kind::FlowNotFound, "invalid flow state, no valid flow state found");
     if (nowUnixSeconds() > *flow->authCodeIssuedAt + kAuthCodeSeconds)
-        throw authError(422, "flow_state_expired", "invalid flow state, flow state has expired");
+        throw DomainError(Kind::FlowExpired, "invalid flow state, flow state has expired");
     if (!pkceVerifierMatches(flow->codeChallengeMethod, flow->codeChallenge, verifier)) {
-        throw authError(400, "bad_code_verifier",
-                        "code challenge does not match previously saved code verifier");
+        throw DomainError(Kind::VerifierMismatch,
+                          "code challenge does not match previously saved code verifier");
     }
     if (!users_.consumeFlowState(flow->id))
-        throw authError(404, "flow_state_not_found",
-                        "invalid flow state, no valid flow state found");
+        throw DomainError(Kind::FlowNotFound, "invalid flow state, no valid flow state found");
     auto user = users_.findById(flow->userId);
     if (!user)
-        throw authError(404, "user_not_found", "User not found");
+        throw DomainError(Kind::UserNotFound, "User not found");
     user->lastSignInAt = nowIsoTimestamp();
     users_.markSignedIn(user->id, *user->lastSignInAt);
     const auto first = newRefreshToken();

@@ -2,6 +2,7 @@
 #include "domain/redirect_url.h"
 #include "repo/request_count_repository.h"
 #include "repo/user_repository.h"
+#include "service/auth_requests.h"
 #include "service/caller.h"
 #include "service/login_throttle.h"
 #include "service/mail_transport.h"
@@ -10,8 +11,10 @@
 
 #include <nlohmann/json.hpp>
 
+#include <cstdint>
 #include <optional>
 #include <string>
+#include <variant>
 #include <vector>
 
 namespace torv::backend {
@@ -29,7 +32,36 @@ struct AuthSettings {
     int requestsPerClientPerHour = 30;
 };
 
-// Accounts and sessions with the answers of the hosted auth service (bodies, statuses, texts).
+// The user a valid access token names, and the session it belongs to.
+struct SignedInUser {
+    UserRecord user;
+    std::string sessionId;
+};
+
+// A session as issued: what a sign-in, a refresh and a redeemed code answer.
+struct IssuedSession {
+    std::string accessToken;
+    int expiresIn = 0;          // seconds
+    std::int64_t expiresAt = 0; // Unix seconds
+    std::string refreshToken;
+    UserRecord user;
+    // Signed in with a password shorter than the rules now ask for: the answer says so.
+    bool weakPassword = false;
+};
+
+// A user as answered. A decoy answers a sign-up of an address that is already confirmed: it looks
+// like a fresh, unconfirmed sign-up with no role and no identities, so the answer tells nothing.
+struct AnsweredUser {
+    UserRecord user;
+    bool decoy = false;
+};
+
+// A sign-up answers a session at once, or the user when the address must be confirmed first.
+using SignUpResult = std::variant<IssuedSession, AnsweredUser>;
+
+// Accounts and sessions with the hosted auth service's rules and texts; http/auth_responses.h
+// writes the answers. Requests arrive read and checked (service/auth_requests.h); refusals throw
+// DomainError.
 class AuthService {
 public:
     // mail: where links go (nullptr: no mail; with confirmation required, addresses are then
@@ -40,52 +72,46 @@ public:
 
     // redirectTo: where the confirmation link should land (kept only when allowed). client: the
     // caller's address, which the sign-up cap counts.
-    nlohmann::json signUp(const nlohmann::json& body, const std::string& redirectTo = {},
-                          const std::string& client = {});
+    SignUpResult signUp(const SignUpRequest& request, const std::string& redirectTo = {},
+                        const std::string& client = {});
     // POST /recover: a one-time link by mail that signs the owner in (code flow) to choose a new
     // password. The answer never tells whether the address has an account.
-    nlohmann::json recover(const nlohmann::json& body, const std::string& redirectTo,
-                           const std::string& client);
+    void recover(const RecoverRequest& request, const std::string& redirectTo,
+                 const std::string& client);
+    // The owner of a bearer token whose session still exists; refuses any other.
+    SignedInUser signedIn(const std::string& bearer);
     // PUT /user: password, address (confirmed by a link to the new address) and metadata.
-    nlohmann::json updateUser(const std::string& bearer, const nlohmann::json& body,
-                              const std::string& redirectTo, const std::string& client);
+    UserRecord updateUser(SignedInUser user, const UserUpdateRequest& request,
+                          const std::string& redirectTo, const std::string& client);
     // client: the caller's address, the key of the lock-out budget (see SignInThrottle).
-    nlohmann::json signInWithPassword(const nlohmann::json& body, const std::string& client);
-    nlohmann::json refresh(const nlohmann::json& body);
-    void logout(const std::string& bearer, const std::string& scope);
-    nlohmann::json currentUser(const std::string& bearer);
+    IssuedSession signInWithPassword(const PasswordGrant& grant, const std::string& client);
+    IssuedSession refresh(const RefreshGrant& grant);
+    void logout(const std::string& bearer, LogoutScope scope);
+    UserRecord currentUser(const std::string& bearer);
     bool confirmEmail(const std::string& email);
     // A followed confirmation link: the Location of the 303 answer (the code, or the error in the
-    // query and fragment). Throws for a request that is not a link at all.
-    std::string verifyLinkLocation(const std::string& token, const std::string& type,
-                                   const std::string& redirectTo);
+    // query and fragment).
+    std::string verifyLinkLocation(const VerifyLinkRequest& link);
     // grant_type=pkce: the link's code and the verifier of the sign-up's challenge.
-    nlohmann::json exchangeAuthCode(const nlohmann::json& body);
+    IssuedSession exchangeAuthCode(const PkceGrant& grant);
     // The candidate when the allow-list (or the site itself) admits it, else the site URL.
     std::string allowedRedirect(const std::string& candidate) const;
 
-    static constexpr int kMinPasswordLength = 8;
     static constexpr std::int64_t kMailIntervalSeconds = 60;
 
 private:
-    struct VerifiedUser {
-        UserRecord user;
-        std::string sessionId;
-    };
-    VerifiedUser requireUserToken(const std::string& bearer);
-    nlohmann::json issueSession(const UserRecord& user, const std::string& sessionId,
-                                const std::string& refreshToken,
-                                const std::string& method = "password");
+    IssuedSession issueSession(const UserRecord& user, const std::string& sessionId,
+                               const std::string& refreshToken,
+                               const std::string& method = "password");
     // Starts (or, for a pending sign-up, renews) the flow of a mailed link and sends it to
     // `to`.
     void sendLink(const UserRecord& user, FlowType type, const std::string& to,
-                  const nlohmann::json& body, const std::string& redirectTo);
-    // One mail per address per interval; the 429 names the seconds left.
+                  const PkceChallenge& pkce, const std::string& redirectTo);
+    // One mail per address per interval; the refusal (MailTooSoon) names the seconds left.
     void takeAddressMailSlot(const std::string& email);
     // The per-client cap of the kind's requests.
     void takeClientBudget(const char* kind, const std::string& client);
     bool redirectAdmitted(const std::string& candidate) const;
-    nlohmann::json userJson(const UserRecord& user) const;
     // Refresh tokens are derived from a stored seed with a server key: the database alone (digest
     // and seed) does not give the token away.
     std::string refreshTokenFor(const std::string& seed) const;

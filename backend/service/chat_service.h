@@ -3,12 +3,14 @@
 #include "service/coach_writer.h"
 #include "service/guide_generator.h"
 
-#include <nlohmann/json.hpp>
+#include <cstdint>
+#include <string>
 
 namespace torv::backend {
 
-// The edge function "chat": "generate_guide" writes (or finds) an AI guide, "ask" answers a
-// question, "coach_info" says what the coach runs on (for the app's About card).
+// The edge function "chat": writes (or finds) an AI guide, answers a question, says what the
+// coach runs on (for the app's About card). Requests arrive read and checked (http/chat_request.h);
+// refusals throw DomainError.
 class ChatService {
 public:
     ChatService(GuideGenerator& generator, CoachWriter& writer)
@@ -17,8 +19,11 @@ public:
     {
     }
 
-    // Returns the JSON reply; refusals throw ApiError of the function family.
-    nlohmann::json handle(const nlohmann::json& body, const Caller& caller);
+    // The id of the guide for the device (a non-empty name with its spaces collapsed).
+    std::int64_t generateGuide(const std::string& deviceName, const Caller& caller);
+    // The answer to the question, at most kMaxAnswerLength characters.
+    std::string ask(AskRequest request);
+    CoachAbout about() const { return writer_.about(); }
 
     static constexpr size_t kMaxDeviceNameLength = 120;
     static constexpr size_t kMaxQuestionLength = 4000;
@@ -31,9 +36,6 @@ public:
     static constexpr size_t kMaxAnswerLength = 2000;
 
 private:
-    nlohmann::json generateGuide(const nlohmann::json& body, const Caller& caller);
-    nlohmann::json ask(const nlohmann::json& body);
-
     GuideGenerator& generator_;
     CoachWriter& writer_;
 };

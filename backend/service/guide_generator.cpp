@@ -1,8 +1,8 @@
 #include "service/guide_generator.h"
 
 #include "domain/ai_guide_labels.h"
-#include "domain/api_error.h"
 #include "domain/device_classifier.h"
+#include "domain/domain_error.h"
 #include "domain/guide_check.h"
 #include "domain/vague_model.h"
 #include "service/guide_safety_content.h"
@@ -57,8 +57,7 @@ std::int64_t GuideGenerator::generate(const std::string& deviceName, const Calle
 {
     const auto device = classifyDevice(deviceName);
     if (!device.placed()) {
-        throw functionError(
-            400, {{"error", "needs_model"}, {"message", needsModelMessage(device, deviceName)}});
+        throw DomainError(DomainError::Kind::NeedsModel, needsModelMessage(device, deviceName));
     }
     const std::string key = deviceModelKey(deviceName);
     const auto existing = guides_.findAiGuide(key);
@@ -72,9 +71,8 @@ std::int64_t GuideGenerator::generate(const std::string& deviceName, const Calle
     labelGuide(draft, deviceName, *device.kind, request.sources);
     const std::string content = guideContentJson(draft).dump();
     if (const auto problem = guideRejection(draft, device.kind->hazards, content.size())) {
-        throw functionError(502, {{"error", "guide_rejected"},
-                                  {"message", "The guide for the " + deviceName +
-                                                  " was not kept: " + *problem + "."}});
+        throw DomainError(DomainError::Kind::GuideRejected,
+                          "The guide for the " + deviceName + " was not kept: " + *problem + ".");
     }
 
     AiGuideRecord record;

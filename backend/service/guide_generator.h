@@ -12,8 +12,8 @@ namespace torv::backend {
 
 // "generate_guide" after its request is read: places the device, answers the library's guide for
 // that exact name, or has one written within the user's quota, labels it from what was done and
-// keeps it only when it passes the checks for its kind of device. Refusals throw ApiError of the
-// function family: 400 needs_model, 429 rate_limited, 502 guide_rejected (and the writer's own).
+// keeps it only when it passes the checks for its kind of device. Refusals throw DomainError
+// (NeedsModel, RateLimited, GuideRejected), and the writer's own ApiError.
 class GuideGenerator {
 public:
     GuideGenerator(GuideRepository& guides, CoachWriter& writer, GuideQuota& quota)

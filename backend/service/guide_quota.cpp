@@ -1,6 +1,6 @@
 #include "service/guide_quota.h"
 
-#include "domain/api_error.h"
+#include "domain/domain_error.h"
 
 #include <chrono>
 
@@ -34,13 +34,11 @@ void GuideQuota::take(const std::string& userId)
     if (!waitMs)
         return;
     const std::int64_t seconds = (*waitMs + 999) / 1000;
-    auto error = functionError(
-        429, {{"error", "rate_limited"},
-              {"message", "You have had " + std::to_string(settings_.perUser) +
-                              " guides written in the last " + inWords(settings_.windowSeconds) +
-                              ". Try again in " + inWords(seconds) + "."},
-              {"retry_after", seconds}});
-    error.headers.emplace_back("Retry-After", std::to_string(seconds));
+    DomainError error(DomainError::Kind::RateLimited,
+                      "You have had " + std::to_string(settings_.perUser) +
+                          " guides written in the last " + inWords(settings_.windowSeconds) +
+                          ". Try again in " + inWords(seconds) + ".");
+    error.retryAfterSeconds = seconds;
     throw error;
 }
 

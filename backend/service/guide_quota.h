@@ -20,8 +20,8 @@ public:
     {
     }
 
-    // Counts one generation for the user, or throws the function's 429 "rate_limited" with
-    // Retry-After when the user has used the window's guides.
+    // Counts one generation for the user, or throws DomainError RateLimited with the seconds to
+    // wait when the user has used the window's guides.
     void take(const std::string& userId);
 
     const GuideQuotaSettings& settings() const { return settings_; }

@@ -1,22 +1,25 @@
 #include "service/rest_service.h"
 
-#include "domain/api_error.h"
+#include "domain/domain_error.h"
 #include "domain/integer_input.h"
 
 namespace torv::backend {
 
 namespace {
 
-ApiError permissionDenied(const TableDef& table, const Caller& caller)
+using Kind = DomainError::Kind;
+
+DomainError permissionDenied(const TableDef& table, const Caller& caller)
 {
-    return restError(caller.role == Caller::Role::Anon ? 401 : 403, "42501",
-                     "permission denied for table " + table.name);
+    return DomainError(caller.role == Caller::Role::Anon ? Kind::NeedsSignIn : Kind::NotPermitted,
+                       "permission denied for table " + table.name);
 }
 
-ApiError policyViolation(const TableDef& table)
+DomainError policyViolation(const TableDef& table)
 {
-    return restError(403, "42501",
-                     "new row violates row-level security policy for table \"" + table.name + "\"");
+    return DomainError(Kind::NotPermitted,
+                       "new row violates row-level security policy for table \"" + table.name +
+                           "\"");
 }
 
 DbValue jsonToColumnValue(const TableDef& table, const ColumnDef& column,
@@ -24,9 +27,9 @@ DbValue jsonToColumnValue(const TableDef& table, const ColumnDef& column,
 {
     if (value.is_null()) {
         if (!column.nullable) {
-            throw restError(400, "23502",
-                            "null value in column \"" + column.name + "\" of relation \"" +
-                                table.name + "\" violates not-null constraint");
+            throw DomainError(Kind::NullNotAllowed, "null value in column \"" + column.name +
+                                                        "\" of relation \"" + table.name +
+                                                        "\" violates not-null constraint");
         }
         return nullptr;
     }
@@ -34,16 +37,18 @@ DbValue jsonToColumnValue(const TableDef& table, const ColumnDef& column,
     case ColumnType::Integer:
         if (const auto integer = integerFromJson(value, IntegerType::Bigint))
             return *integer;
-        throw restError(400, "22P02", "invalid input syntax for type bigint: " + value.dump());
+        throw DomainError(Kind::InvalidInput,
+                          "invalid input syntax for type bigint: " + value.dump());
     case ColumnType::Text:
         if (value.is_string())
             return value.get<std::string>();
-        throw restError(400, "22P02", "invalid input syntax for type text: " + value.dump(),
-                        nullptr, "Column \"" + column.name + "\" takes a JSON string.");
+        throw DomainError(Kind::InvalidInput, "invalid input syntax for type text: " + value.dump(),
+                          "Column \"" + column.name + "\" takes a JSON string.");
     case ColumnType::Json:
     case ColumnType::Timestamp: break;
     }
-    throw restError(400, "428C9", "column \"" + column.name + "\" can only be updated to DEFAULT");
+    throw DomainError(Kind::NotAssignable,
+                      "column \"" + column.name + "\" can only be updated to DEFAULT");
 }
 
 std::optional<std::string> ownerFilter(const Caller& caller)
@@ -76,8 +81,9 @@ RowSetCheck singularCheck(WriteOptions options)
 void requireSingleRow(size_t rowCount)
 {
     if (rowCount != 1) {
-        throw restError(406, "PGRST116", "JSON object requested, multiple (or no) rows returned",
-                        "The result contains " + std::to_string(rowCount) + " rows");
+        throw DomainError(Kind::NotExactlyOneRow,
+                          "JSON object requested, multiple (or no) rows returned",
+                          "The result contains " + std::to_string(rowCount) + " rows");
     }
 }
 
@@ -85,8 +91,8 @@ const TableDef& RestService::requireTable(const std::string& name) const
 {
     const TableDef* table = findTable(name);
     if (table == nullptr) {
-        throw restError(404, "42P01", "relation \"public." + name + "\" does not exist", nullptr,
-                        "Check the table name.");
+        throw DomainError(Kind::UnknownTable, "relation \"public." + name + "\" does not exist",
+                          "Check the table name.");
     }
     return *table;
 }
@@ -103,21 +109,21 @@ Assignments RestService::readAssignments(const TableDef& table, const nlohmann::
                                          bool forInsert, const Caller& caller)
 {
     if (!object.is_object()) {
-        throw restError(400, "PGRST102", "Empty or invalid json", nullptr,
-                        "Send a JSON object or an array of objects.");
+        throw DomainError(Kind::MalformedRequest, "Empty or invalid json",
+                          "Send a JSON object or an array of objects.");
     }
     Assignments out;
     bool ownerGiven = false;
     for (auto it = object.begin(); it != object.end(); ++it) {
         const ColumnDef* column = table.find(it.key());
         if (column == nullptr) {
-            throw restError(400, "PGRST204",
-                            "Could not find the '" + it.key() + "' column of '" + table.name +
-                                "' in the schema cache");
+            throw DomainError(Kind::UnknownColumn, "Could not find the '" + it.key() +
+                                                       "' column of '" + table.name +
+                                                       "' in the schema cache");
         }
         if (!column->clientWritable) {
-            throw restError(
-                400, "428C9",
+            throw DomainError(
+                Kind::NotAssignable,
                 forInsert ? "cannot insert a non-DEFAULT value into column \"" + column->name + "\""
                           : "column \"" + column->name + "\" can only be updated to DEFAULT",
                 "Column \"" + column->name + "\" is assigned by the server.");
@@ -163,8 +169,8 @@ RowSet RestService::insert(const std::string& tableName, const QueryParams& para
     const TableDef& table = requireTable(tableName);
     const ParsedQuery query = parsePostgrestQuery(table, params);
     if (!query.filters.empty() || !query.groups.empty()) {
-        throw restError(400, "PGRST100", "\"failed to parse filter\"",
-                        "filters are not allowed on an insert");
+        throw DomainError(Kind::UnreadableQuery, "\"failed to parse filter\"",
+                          "filters are not allowed on an insert");
     }
     requireWriteAccess(table, caller);
     std::vector<Assignments> rows;
@@ -172,8 +178,8 @@ RowSet RestService::insert(const std::string& tableName, const QueryParams& para
         if (body.empty())
             return RowSet{query.select, {}};
         if (body.size() > kMaxInsertRows) {
-            throw restError(400, "PGRST102", "Too many rows in one insert",
-                            "At most 100 rows per request.");
+            throw DomainError(Kind::TooManyRows, "Too many rows in one insert",
+                              "At most 100 rows per request.");
         }
         for (const auto& item : body)
             rows.push_back(readAssignments(table, item, true, caller));

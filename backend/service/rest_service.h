@@ -48,7 +48,7 @@ private:
     RowRepository& rows_;
 };
 
-// 406 PGRST116 unless exactly one row: the one check behind every singular answer.
+// Refuses (NotExactlyOneRow) unless exactly one row: the one check behind every singular answer.
 void requireSingleRow(size_t rowCount);
 
 } // namespace torv::backend

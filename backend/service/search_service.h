@@ -4,7 +4,6 @@
 
 #include <memory>
 #include <mutex>
-#include <nlohmann/json.hpp>
 
 namespace torv::backend {
 
@@ -18,8 +17,6 @@ public:
 
     // Rebuilds the index from the teardowns table (after seeding).
     void reload();
-    // Named parameters {"q": text, "max_results": integer}; throws ApiError in PostgREST's shape.
-    std::vector<SearchHit> call(const nlohmann::json& params) const;
     std::vector<SearchHit> search(std::string_view query, size_t maxResults) const;
 
     static constexpr int kDefaultResults = 8;

@@ -114,6 +114,56 @@ TEST(AuthHttp, RefusalsCarryTheHostedTexts)
     EXPECT_TRUE(legacy.header("X-Supabase-Api-Version").empty());
 }
 
+// When a request has several faults, the one answered is the one the hosted service meets first:
+// unreadable JSON, then the token, then the fields in the order the rules take them. Fields the
+// rules need only in some cases (a new address's PKCE challenge) are not refused otherwise.
+TEST(AuthHttp, OfSeveralFaultsTheFirstCheckedIsAnswered)
+{
+    auto& server = sharedServer();
+    const auto account = server.signUp();
+    const auto other = server.signUp();
+    struct Case {
+        const char* name;
+        const char* method;
+        std::string path;
+        bool signedIn;
+        std::string body;
+        int status;
+        const char* code;
+    };
+    const std::string bad = "not-an-address";
+    const Case cases[] = {
+        {"unreadable JSON before the token", "PUT", "/auth/v1/user", false, "{", 400, "bad_json"},
+        {"the token before the fields", "PUT", "/auth/v1/user", false, "[]", 401,
+         "no_authorization"},
+        {"the old password before an address of another type", "PUT", "/auth/v1/user", true,
+         json{{"password", "correct horse"}, {"email", 42}}.dump(), 422, "same_password"},
+        {"an address of another type", "PUT", "/auth/v1/user", true, json{{"email", 42}}.dump(),
+         400, "bad_json"},
+        {"a taken address before a broken challenge", "PUT", "/auth/v1/user", true,
+         json{{"email", other.email}, {"code_challenge", 5}}.dump(), 422, "email_exists"},
+        {"a broken challenge without a new address", "PUT", "/auth/v1/user", true,
+         json{{"email", account.email}, {"code_challenge", 5}, {"data", {{"k", "v"}}}}.dump(), 200,
+         ""},
+        {"a weak password before the address", "POST", "/auth/v1/signup", false,
+         json{{"email", bad}, {"password", "short"}}.dump(), 422, "weak_password"},
+        {"a broken challenge before the address", "POST", "/auth/v1/signup", false,
+         json{{"email", bad}, {"password", "correct horse"}, {"code_challenge", "x"}}.dump(), 400,
+         "validation_failed"},
+        {"an unknown grant before the body", "POST", "/auth/v1/token?grant_type=magic", false, "{",
+         400, "invalid_credentials"},
+        {"the logout scope before the token", "POST", "/auth/v1/logout?scope=all", false, "", 400,
+         "validation_failed"},
+    };
+    for (const auto& c : cases) {
+        const auto reply =
+            c.signedIn ? server.callAs(account.accessToken, c.method, c.path, c.body, kApiVersion)
+                       : server.call(c.method, c.path, c.body, kApiVersion);
+        EXPECT_EQ(reply.status, c.status) << c.name << ": " << reply.body;
+        EXPECT_EQ(reply.json.value("code", ""), c.code) << c.name;
+    }
+}
+
 TEST(AuthHttp, PasswordSignIn)
 {
     auto& server = sharedServer();

@@ -128,9 +128,7 @@ struct LinkServer {
             Mail mail{entry.path(), text.str(), {}};
             if (mail.text.find("To: " + email + "\r\n") == std::string::npos)
                 continue;
-            const auto start = mail.text.find(siteUrl() + "/auth/v1/verify?");
-            if (start != std::string::npos)
-                mail.link = mail.text.substr(start, mail.text.find("\r\n", start) - start);
+            mail.link = verifyLinkIn(mail.text, siteUrl());
             mails.push_back(std::move(mail));
         }
         std::sort(mails.begin(), mails.end(),

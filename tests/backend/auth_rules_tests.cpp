@@ -4,7 +4,8 @@
 
 #include "db/migrations.h"
 #include "db/sqlite_database.h"
-#include "domain/api_error.h"
+#include "http/auth_request_parser.h"
+#include "http/error_mapper.h"
 #include "repo/user_repository.h"
 #include "service/auth_service.h"
 #include "service/login_throttle.h"
@@ -132,10 +133,11 @@ struct AuthFixture {
     int signIn(const std::string& email, const std::string& password, const std::string& client)
     {
         try {
-            auth.signInWithPassword({{"email", email}, {"password", password}}, client);
+            auth.signInWithPassword(parsePasswordGrant({{"email", email}, {"password", password}}),
+                                    client);
             return 200;
-        } catch (const ApiError& e) {
-            return e.status;
+        } catch (const DomainError& e) {
+            return mapDomainError(e, ErrorFamily::Auth).status;
         }
     }
 
@@ -153,7 +155,7 @@ TEST(AuthRules, AStrangersFailuresDoNotLockTheOwnerOut)
 {
     initCrypto();
     AuthFixture f;
-    f.auth.signUp({{"email", "owner@x.io"}, {"password", "correct horse"}});
+    f.auth.signUp(parseSignUp({{"email", "owner@x.io"}, {"password", "correct horse"}}));
     for (int i = 0; i < 5; ++i)
         EXPECT_EQ(f.signIn("owner@x.io", "wrong guess", "203.0.113.9"), 400);
     EXPECT_EQ(f.signIn("owner@x.io", "correct horse", "198.51.100.7"), 200) << "the owner's client";

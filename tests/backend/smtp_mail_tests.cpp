@@ -191,9 +191,8 @@ TEST(SmtpMail, AConfirmationLinkArrivesOverStartTlsWithTheUsersPassword)
     EXPECT_NE(data.find("Subject: Confirm Your Signup\r\n"), std::string::npos) << data;
     EXPECT_NE(data.find("To: " + email + "\r\n"), std::string::npos);
     const std::string site = "http://127.0.0.1:" + std::to_string(server.port());
-    const auto start = data.find(site + "/auth/v1/verify?");
-    ASSERT_NE(start, std::string::npos) << data;
-    const std::string link = data.substr(start, data.find("\r\n", start) - start);
+    const std::string link = verifyLinkIn(data, site);
+    ASSERT_FALSE(link.empty()) << data;
     const auto followed = server.call("GET", link.substr(site.size()), {}, {}, false);
     EXPECT_EQ(followed.status, 303);
     EXPECT_NE(followed.header("Location").find("code="), std::string::npos)

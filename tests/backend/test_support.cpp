@@ -280,6 +280,14 @@ std::string urlEncode(const std::string& text)
     return out.str();
 }
 
+std::string verifyLinkIn(const std::string& mailText, const std::string& siteUrl)
+{
+    const auto start = mailText.find(siteUrl + "/auth/v1/verify?");
+    if (start == std::string::npos)
+        return {};
+    return mailText.substr(start, mailText.find("\r\n", start) - start);
+}
+
 RawConnection::RawConnection(int port, const std::string& from)
 {
     fd_ = ::socket(AF_INET, SOCK_STREAM, 0);

@@ -150,6 +150,9 @@ template <class State> void runSteps(State& state, const std::vector<Step<State>
 }
 
 std::string urlEncode(const std::string& text);
+// The confirmation link a mail carries: the line that starts with the site's verify URL (empty
+// when the mail has none).
+std::string verifyLinkIn(const std::string& mailText, const std::string& siteUrl);
 
 // A plain TCP connection to a test server for what an HTTP client library will not send: slow or
 // broken heads, odd framing, idle sockets. Reads wait at most the given limit; none of them is a
