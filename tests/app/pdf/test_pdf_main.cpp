@@ -1,11 +1,11 @@
-#include "test_font_faces.h"
-#include "test_invoice_builder.h"
-#include "test_invoice_layout_cases.h"
-#include "test_invoice_templates.h"
-#include "test_layout_engine.h"
-#include "test_pdf_images.h"
-#include "test_render_command.h"
-#include "test_text_shaping.h"
+#include "font_faces_test.h"
+#include "invoice_builder_test.h"
+#include "invoice_layout_cases_test.h"
+#include "invoice_templates_test.h"
+#include "layout_engine_test.h"
+#include "pdf_images_test.h"
+#include "render_command_test.h"
+#include "text_shaping_test.h"
 
 #include <QGuiApplication>
 #include <QtTest>
