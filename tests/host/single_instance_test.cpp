@@ -2,6 +2,7 @@
 // request to come to the front) and end; the listener refuses what is not a message of its own.
 #include "link_fixture.h"
 #include "single_instance.h"
+#include "test_classes.h"
 
 #include "services/links/app_links.h"
 
@@ -386,6 +387,6 @@ private Q_SLOTS:
     }
 };
 
-QObject* makeSingleInstanceTest() { return new SingleInstanceTest; }
+TORV_TEST_CLASS(SingleInstanceTest);
 
 #include "single_instance_test.moc"

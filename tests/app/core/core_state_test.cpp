@@ -12,6 +12,7 @@
 #include "services/backend/session_store.h"
 #include "state/app_state.h"
 #include "state/holder_slots.h"
+#include "test_classes.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -357,5 +358,5 @@ private Q_SLOTS:
     }
 };
 
-QTEST_GUILESS_MAIN(TestCoreState)
+TORV_TEST_CLASS(TestCoreState);
 #include "core_state_test.moc"

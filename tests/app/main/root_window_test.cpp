@@ -1,5 +1,6 @@
 // The root: window options, title bar above the navigator, navigator and live theme.
-#include "core_ui_tests.h"
+#include "screen_test_setup.h"
+#include "test_classes.h"
 
 #include "core/prefs/preferences_store.h"
 #include "core/theme/app_fonts.h"
@@ -193,10 +194,6 @@ private Q_SLOTS:
     }
 };
 
-int runRootWindowTests(int argc, char** argv)
-{
-    TestRootWindow t;
-    return QTest::qExec(&t, argc, argv);
-}
+TORV_TEST_CLASS(TestRootWindow);
 
 #include "root_window_test.moc"

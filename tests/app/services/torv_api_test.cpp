@@ -1,6 +1,7 @@
 // The function client and its error type, against a local stub for answers the backend
 // itself never gives.
 #include "http_stub.h"
+#include "test_classes.h"
 
 #include "services/backend/backend_client.h"
 #include "services/backend/backend_errors.h"
@@ -223,6 +224,6 @@ private Q_SLOTS:
     }
 };
 
-QObject* makeTorvApiTest() { return new TorvApiTest; }
+TORV_TEST_CLASS(TorvApiTest);
 
 #include "torv_api_test.moc"

@@ -2,6 +2,7 @@
 // failure policies and the insertion-ordered writer.
 #include "core/json/json_reader.h"
 #include "core/json/ordered_json.h"
+#include "test_classes.h"
 
 #include <QJsonDocument>
 #include <QtTest>
@@ -280,6 +281,6 @@ private Q_SLOTS:
     }
 };
 
-QObject* makeJsonLayerTest() { return new JsonLayerTest; }
+TORV_TEST_CLASS(JsonLayerTest);
 
 #include "json_layer_test.moc"

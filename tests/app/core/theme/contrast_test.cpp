@@ -1,6 +1,6 @@
 // Text against what it is drawn on, in both themes: every text role reaches 4.5:1, and so
 // does the checkbox's border (the safety box stands between a user and a live battery).
-#include "core_ui_tests.h"
+#include "test_classes.h"
 
 #include "core/theme/torv_colors.h"
 #include "core/theme/torv_theme.h"
@@ -271,10 +271,6 @@ private Q_SLOTS:
     }
 };
 
-int runContrastTests(int argc, char** argv)
-{
-    TestContrast t;
-    return QTest::qExec(&t, argc, argv);
-}
+TORV_TEST_CLASS(TestContrast);
 
 #include "contrast_test.moc"

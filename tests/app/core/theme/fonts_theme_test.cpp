@@ -1,5 +1,5 @@
 // Shipped fonts, icon glyphs, the two themes, live switching and the animation switch.
-#include "core_ui_tests.h"
+#include "test_classes.h"
 
 #include "core/theme/app_fonts.h"
 #include "core/theme/material_icons.h"
@@ -290,10 +290,6 @@ private Q_SLOTS:
     }
 };
 
-int runFontsThemeTests(int argc, char** argv)
-{
-    TestFontsTheme t;
-    return QTest::qExec(&t, argc, argv);
-}
+TORV_TEST_CLASS(TestFontsTheme);
 
 #include "fonts_theme_test.moc"

@@ -7,6 +7,7 @@
 #include "data/models/profile.h"
 #include "data/models/search_result.h"
 #include "data/repositories/device_repository.h"
+#include "test_classes.h"
 
 #include <QJsonDocument>
 #include <QtTest>
@@ -293,6 +294,6 @@ private Q_SLOTS:
     }
 };
 
-QObject* makeReadersTest() { return new ReadersTest; }
+TORV_TEST_CLASS(ReadersTest);
 
 #include "readers_test.moc"

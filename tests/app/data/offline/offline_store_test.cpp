@@ -1,6 +1,7 @@
 // The copies of opened guides kept on this computer: what goes in reads back whole, per user,
 // and a damaged or foreign file reads as missing.
 #include "data/offline/offline_guide_store.h"
+#include "test_classes.h"
 
 #include <QDir>
 #include <QFile>
@@ -202,6 +203,6 @@ private Q_SLOTS:
     }
 };
 
-QObject* makeOfflineStoreTest() { return new OfflineStoreTest; }
+TORV_TEST_CLASS(OfflineStoreTest);
 
 #include "offline_store_test.moc"

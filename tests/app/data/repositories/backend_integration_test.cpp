@@ -1,5 +1,6 @@
 // The backend client and the repositories against the real local server.
 #include "local_backend.h"
+#include "test_classes.h"
 
 #include "data/repositories/device_repository.h"
 #include "data/repositories/profile_repository.h"
@@ -476,6 +477,6 @@ private Q_SLOTS:
     }
 };
 
-QObject* makeBackendIntegrationTest() { return new BackendIntegrationTest; }
+TORV_TEST_CLASS(BackendIntegrationTest);
 
 #include "backend_integration_test.moc"

@@ -1,7 +1,7 @@
 // The guide opener against the real local server and its writing coach: the model dialog's
 // rules, the loader and its stages, opening, generating and coming back to the home screen.
-#include "guides_tests.h"
 #include "home_fixture.h"
+#include "test_classes.h"
 
 #include "data/repositories/device_repository.h"
 #include "features/home/guide_opener.h"
@@ -331,8 +331,6 @@ private Q_SLOTS:
     }
 };
 
-static const GuideTestRegistration guideOpenerTests([] {
-    return std::make_unique<GuideOpenerTest>();
-});
+TORV_TEST_CLASS(GuideOpenerTest);
 
 #include "guide_opener_test.moc"

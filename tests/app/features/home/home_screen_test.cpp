@@ -1,7 +1,7 @@
 // The home screen against the real local server: search as you type, the results panel,
 // the keyboard, the recent strip and the popular grid.
-#include "guides_tests.h"
 #include "home_fixture.h"
+#include "test_classes.h"
 
 #include "data/repositories/device_repository.h"
 #include "features/home/home_catalog.h"
@@ -476,8 +476,6 @@ private Q_SLOTS:
     }
 };
 
-static const GuideTestRegistration homeScreenTests([] {
-    return std::make_unique<HomeScreenTest>();
-});
+TORV_TEST_CLASS(HomeScreenTest);
 
 #include "home_screen_test.moc"

@@ -1,5 +1,5 @@
 #include "jobs_fixture.h"
-#include "jobs_tests.h"
+#include "test_classes.h"
 
 #include <QTest>
 
@@ -104,6 +104,6 @@ private Q_SLOTS:
     }
 };
 
-std::unique_ptr<QObject> makeJobScenarioTest() { return std::make_unique<JobScenarioTest>(); }
+TORV_TEST_CLASS(JobScenarioTest);
 
 #include "job_scenario_test.moc"

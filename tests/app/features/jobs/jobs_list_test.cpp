@@ -1,5 +1,5 @@
 #include "jobs_fixture.h"
-#include "jobs_tests.h"
+#include "test_classes.h"
 
 #include <QSignalSpy>
 #include <QTest>
@@ -119,6 +119,6 @@ private Q_SLOTS:
     }
 };
 
-std::unique_ptr<QObject> makeJobsListTest() { return std::make_unique<JobsListTest>(); }
+TORV_TEST_CLASS(JobsListTest);
 
 #include "jobs_list_test.moc"

@@ -1,6 +1,6 @@
 #include "features/jobs/jobs_queries.h"
 #include "jobs_fixture.h"
-#include "jobs_tests.h"
+#include "test_classes.h"
 
 #include <QSqlDatabase>
 #include <QSqlQuery>
@@ -230,6 +230,6 @@ private Q_SLOTS:
     }
 };
 
-std::unique_ptr<QObject> makeLifecycleTest() { return std::make_unique<LifecycleTest>(); }
+TORV_TEST_CLASS(LifecycleTest);
 
 #include "lifecycle_test.moc"

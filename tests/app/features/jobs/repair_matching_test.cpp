@@ -1,6 +1,6 @@
 #include "features/jobs/repair_matching.h"
 #include "jobs_fixture.h"
-#include "jobs_tests.h"
+#include "test_classes.h"
 
 #include <QTest>
 
@@ -101,6 +101,6 @@ private Q_SLOTS:
     }
 };
 
-std::unique_ptr<QObject> makeRepairMatchingTest() { return std::make_unique<RepairMatchingTest>(); }
+TORV_TEST_CLASS(RepairMatchingTest);
 
 #include "repair_matching_test.moc"

@@ -1,6 +1,7 @@
 // The settings page, offscreen: theme mode across restarts, the account line, the manual
 // update check, the web site link, the keyboard and signing out against the real local server.
 #include "local_backend.h"
+#include "test_classes.h"
 
 #include "core/prefs/preferences_store.h"
 #include "core/theme/app_fonts.h"
@@ -666,5 +667,5 @@ private Q_SLOTS:
     }
 };
 
-QTEST_MAIN(SettingsTest)
+TORV_TEST_CLASS(SettingsTest);
 #include "settings_test.moc"

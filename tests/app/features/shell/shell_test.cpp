@@ -4,6 +4,7 @@
 #include "local_backend.h"
 #include "mail_folder.h"
 #include "tcp_relay.h"
+#include "test_classes.h"
 
 #include "core/prefs/preferences_store.h"
 #include "core/theme/app_fonts.h"
@@ -866,6 +867,6 @@ private Q_SLOTS:
     }
 };
 
-QTEST_MAIN(ShellTest)
+TORV_TEST_CLASS(ShellTest);
 
 #include "shell_test.moc"

@@ -1,9 +1,9 @@
 // The coach chat beside the steps, against the real local server and its coach; a second
 // server asks a stand-in chat-completions endpoint, which shows what the coach was told and
 // gives the answers the local coach never gives (an empty one, a failure).
-#include "guides_tests.h"
 #include "http_stub.h"
 #include "teardown_fixture.h"
+#include "test_classes.h"
 
 #include "features/teardown/chat_bubble.h"
 #include "features/teardown/chat_input.h"
@@ -640,7 +640,7 @@ private Q_SLOTS:
     }
 };
 
-static const GuideTestRegistration coachChatTests([] { return std::make_unique<CoachChatTest>(); });
+TORV_TEST_CLASS(CoachChatTest);
 
 #include "coach_chat_test.moc"
 // The stand-in server is shared with the data tests and not a source of this program.

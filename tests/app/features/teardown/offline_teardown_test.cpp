@@ -1,8 +1,8 @@
 // A teardown opened once goes on without the server: the real local server is stopped after
 // the guide was opened, the guide opens again from the copy kept on this computer (photos
 // included), is finished, and what was done meanwhile reaches the server once it is back.
-#include "guides_tests.h"
 #include "teardown_fixture.h"
+#include "test_classes.h"
 
 #include "data/offline/offline_guide_store.h"
 #include "features/home/guide_opener.h"
@@ -227,8 +227,6 @@ private Q_SLOTS:
     }
 };
 
-static const GuideTestRegistration offlineTeardownTests([] {
-    return std::make_unique<OfflineTeardownTest>();
-});
+TORV_TEST_CLASS(OfflineTeardownTest);
 
 #include "offline_teardown_test.moc"

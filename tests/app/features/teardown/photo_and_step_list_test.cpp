@@ -1,7 +1,7 @@
 // The step photo's zoom and pan, and the list that jumps to any step, on the real page
 // against the real local server.
-#include "guides_tests.h"
 #include "teardown_fixture.h"
+#include "test_classes.h"
 
 #include "features/teardown/photo_frame.h"
 #include "features/teardown/photo_viewer.h"
@@ -257,8 +257,6 @@ private Q_SLOTS:
     }
 };
 
-static const GuideTestRegistration photoAndStepListTests([] {
-    return std::make_unique<PhotoAndStepListTest>();
-});
+TORV_TEST_CLASS(PhotoAndStepListTest);
 
 #include "photo_and_step_list_test.moc"

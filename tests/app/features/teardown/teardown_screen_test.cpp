@@ -1,7 +1,7 @@
 // The teardown page against the real local server: resuming, the stages, step writes (as
 // rows on the server), photos and keys.
-#include "guides_tests.h"
 #include "teardown_fixture.h"
+#include "test_classes.h"
 
 #include "core/theme/color_role.h"
 #include "features/shell/title_bar.h"
@@ -729,8 +729,6 @@ private Q_SLOTS:
     }
 };
 
-static const GuideTestRegistration teardownScreenTests([] {
-    return std::make_unique<TeardownScreenTest>();
-});
+TORV_TEST_CLASS(TeardownScreenTest);
 
 #include "teardown_screen_test.moc"

@@ -1,6 +1,7 @@
 // Installing a release on Linux for real: a .tar.gz made here, the folder swap in a temporary
 // folder and the relaunch script run by /bin/sh, with fake app programs that leave a mark.
 #include "features/update/linux_installer.h"
+#include "test_classes.h"
 
 #include <QDir>
 #include <QFile>
@@ -361,5 +362,5 @@ private Q_SLOTS:
     }
 };
 
-QTEST_GUILESS_MAIN(InstallerLinuxTest)
+TORV_TEST_CLASS(InstallerLinuxTest);
 #include "installer_linux_test.moc"

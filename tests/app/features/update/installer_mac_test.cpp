@@ -1,6 +1,7 @@
 // The disk-image installer step by step, through a runner that records every program instead of
 // running it (the programs exist only on macOS).
 #include "features/update/mac_installer.h"
+#include "test_classes.h"
 
 #include <QDir>
 #include <QFile>
@@ -338,5 +339,5 @@ private Q_SLOTS:
     }
 };
 
-QTEST_GUILESS_MAIN(InstallerMacTest)
+TORV_TEST_CLASS(InstallerMacTest);
 #include "installer_mac_test.moc"

@@ -6,6 +6,7 @@
 #include "features/update/update_installer.h"
 #include "features/update/update_service.h"
 #include "release_server.h"
+#include "test_classes.h"
 
 #include <QCryptographicHash>
 #include <QTemporaryDir>
@@ -393,6 +394,6 @@ private Q_SLOTS:
     }
 };
 
-QObject* makeUpdateControllerTest() { return new UpdateControllerTest; }
+TORV_TEST_CLASS(UpdateControllerTest);
 
 #include "update_controller_test.moc"

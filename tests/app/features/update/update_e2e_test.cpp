@@ -5,6 +5,7 @@
 #include "installer_wait.h"
 #include "local_backend.h"
 #include "release_server.h"
+#include "test_classes.h"
 
 #include "features/update/linux_installer.h"
 #include "features/update/process_runner.h"
@@ -152,5 +153,5 @@ private Q_SLOTS:
     }
 };
 
-QTEST_GUILESS_MAIN(UpdateEndToEndTest)
+TORV_TEST_CLASS(UpdateEndToEndTest);
 #include "update_e2e_test.moc"

@@ -9,6 +9,7 @@
 #include "features/update/update_progress_bar.h"
 #include "features/update/update_service.h"
 #include "release_server.h"
+#include "test_classes.h"
 #include "ui/common/overlay_dialog.h"
 #include "ui/common/spinner.h"
 #include "ui/common/themed_label.h"
@@ -391,6 +392,6 @@ private Q_SLOTS:
     }
 };
 
-QObject* makeUpdateScreensTest() { return new UpdateScreensTest; }
+TORV_TEST_CLASS(UpdateScreensTest);
 
 #include "update_screens_test.moc"

@@ -3,6 +3,7 @@
 // restart, fail and verify.
 #include "features/update/update_service.h"
 #include "release_server.h"
+#include "test_classes.h"
 
 #include <QCryptographicHash>
 #include <QFile>
@@ -311,6 +312,6 @@ private Q_SLOTS:
     }
 };
 
-QObject* makeUpdateServiceTest() { return new UpdateServiceTest; }
+TORV_TEST_CLASS(UpdateServiceTest);
 
 #include "update_service_test.moc"

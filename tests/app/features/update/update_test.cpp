@@ -1,6 +1,7 @@
 // Reading the update manifest, naming the image's files and verifying a downloaded image.
 #include "features/update/update_image.h"
 #include "features/update/update_info.h"
+#include "test_classes.h"
 
 #include <QCryptographicHash>
 #include <QDateTime>
@@ -256,6 +257,6 @@ private Q_SLOTS:
     }
 };
 
-QObject* makeUpdateTest() { return new UpdateTest; }
+TORV_TEST_CLASS(UpdateTest);
 
 #include "update_test.moc"

@@ -1,8 +1,8 @@
 // The hands-free teardown: the command parser's phrasings, what is read for each stage (checked
 // through espeak-ng's own WAV output), and spoken commands fed from WAV files through the real
 // whisper.cpp recognizer into the real page on the local server.
-#include "guides_tests.h"
 #include "teardown_fixture.h"
+#include "test_classes.h"
 
 #include "features/teardown/coach_chat_controller.h"
 #include "features/teardown/teardown_controller.h"
@@ -483,6 +483,6 @@ private Q_SLOTS:
     }
 };
 
-static const GuideTestRegistration handsFreeTests([] { return std::make_unique<HandsFreeTest>(); });
+TORV_TEST_CLASS(HandsFreeTest);
 
 #include "hands_free_test.moc"

@@ -1,5 +1,6 @@
 // AppLinks: which arguments are app links, and links kept until someone listens.
 #include "services/links/app_links.h"
+#include "test_classes.h"
 
 #include <QSignalSpy>
 #include <QtTest>
@@ -61,6 +62,6 @@ private Q_SLOTS:
     }
 };
 
-QObject* makeAppLinksTest() { return new AppLinksTest; }
+TORV_TEST_CLASS(AppLinksTest);
 
 #include "app_links_test.moc"

@@ -6,6 +6,7 @@
 #include "local_backend.h"
 #include "mail_folder.h"
 #include "single_instance.h"
+#include "test_classes.h"
 
 #include "services/backend/backend_client.h"
 #include "services/backend/backend_errors.h"
@@ -303,6 +304,6 @@ private Q_SLOTS:
     }
 };
 
-QObject* makeAuthLinkTest() { return new AuthLinkTest; }
+TORV_TEST_CLASS(AuthLinkTest);
 
 #include "auth_link_test.moc"

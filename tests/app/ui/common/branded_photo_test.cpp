@@ -1,5 +1,6 @@
 // Branded photos: loading, failure, watermark and tag over both, and the shared disk cache.
-#include "core_ui_tests.h"
+#include "screen_test_setup.h"
+#include "test_classes.h"
 
 #include "core/theme/app_fonts.h"
 #include "core/theme/motion.h"
@@ -219,10 +220,6 @@ private:
     QTemporaryDir m_cacheDir;
 };
 
-int runBrandedPhotoTests(int argc, char** argv)
-{
-    TestBrandedPhoto t;
-    return QTest::qExec(&t, argc, argv);
-}
+TORV_TEST_CLASS(TestBrandedPhoto);
 
 #include "branded_photo_test.moc"

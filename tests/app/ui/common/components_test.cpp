@@ -1,6 +1,7 @@
 // The shared components' rules: difficulty, tier, step counter, wordmark, typing dots,
 // ambient glows, cards, round buttons, the keys that press buttons, and notices.
-#include "core_ui_tests.h"
+#include "screen_test_setup.h"
+#include "test_classes.h"
 
 #include "branding/torvane_mark.h"
 #include "branding/torvane_wordmark.h"
@@ -655,10 +656,6 @@ private Q_SLOTS:
     }
 };
 
-int runComponentTests(int argc, char** argv)
-{
-    TestComponents t;
-    return QTest::qExec(&t, argc, argv);
-}
+TORV_TEST_CLASS(TestComponents);
 
 #include "components_test.moc"

@@ -1,6 +1,7 @@
 // The template customizer over the real settings file and real renders of the PDF engine:
 // edits stay pending until Save, the preview catches up after the pause.
 #include "dialog_fixture.h"
+#include "test_classes.h"
 
 #include "features/invoice/dialogs/customizer_controls.h"
 #include "features/invoice/dialogs/template_customizer_dialog.h"
@@ -518,6 +519,6 @@ private Q_SLOTS:
     }
 };
 
-QObject* makeCustomizerTest() { return new CustomizerTest; }
+TORV_TEST_CLASS(CustomizerTest);
 
 #include "customizer_test.moc"

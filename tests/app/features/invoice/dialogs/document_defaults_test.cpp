@@ -1,6 +1,7 @@
 // The defaults dialog over the real settings file: what it saves is what the next new invoice
 // starts with, also after a restart; a rate it cannot use saves nothing.
 #include "dialog_fixture.h"
+#include "test_classes.h"
 
 #include "features/invoice/dialogs/document_defaults_dialog.h"
 #include "features/invoice/panels/invoice_field_kit.h"
@@ -110,6 +111,6 @@ private Q_SLOTS:
     }
 };
 
-QObject* makeDocumentDefaultsTest() { return new DocumentDefaultsTest; }
+TORV_TEST_CLASS(DocumentDefaultsTest);
 
 #include "document_defaults_test.moc"

@@ -1,5 +1,6 @@
 // The favourites manager and its editor over the real settings file.
 #include "dialog_fixture.h"
+#include "test_classes.h"
 
 #include "features/invoice/dialogs/dialog_kit.h"
 #include "features/invoice/dialogs/favorite_editor_dialog.h"
@@ -353,6 +354,6 @@ private Q_SLOTS:
     }
 };
 
-QObject* makeFavoritesTest() { return new FavoritesTest; }
+TORV_TEST_CLASS(FavoritesTest);
 
 #include "favorites_test.moc"

@@ -1,6 +1,7 @@
 // The shop profile dialog over the real settings file: text applied only by Save, the logo
 // at once through the real import.
 #include "dialog_fixture.h"
+#include "test_classes.h"
 
 #include "features/invoice/dialogs/logo_import.h"
 #include "features/invoice/dialogs/logo_preview.h"
@@ -415,6 +416,6 @@ private Q_SLOTS:
     }
 };
 
-QObject* makeShopProfileTest() { return new ShopProfileTest; }
+TORV_TEST_CLASS(ShopProfileTest);
 
 #include "shop_profile_test.moc"

@@ -1,5 +1,5 @@
 #include "invoice_fixtures.h"
-#include "invoice_tests.h"
+#include "test_classes.h"
 
 #include "features/invoice/models/invoice.h"
 #include "features/invoice/models/money_formatter.h"
@@ -449,6 +449,6 @@ private Q_SLOTS:
     }
 };
 
-std::unique_ptr<QObject> makeInvoiceModelTest() { return std::make_unique<InvoiceModelTest>(); }
+TORV_TEST_CLASS(InvoiceModelTest);
 
 #include "invoice_model_test.moc"

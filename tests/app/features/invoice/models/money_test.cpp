@@ -1,4 +1,4 @@
-#include "invoice_tests.h"
+#include "test_classes.h"
 
 #include "features/invoice/models/currencies.h"
 #include "features/invoice/models/money.h"
@@ -191,6 +191,6 @@ private Q_SLOTS:
     }
 };
 
-std::unique_ptr<QObject> makeMoneyTest() { return std::make_unique<MoneyTest>(); }
+TORV_TEST_CLASS(MoneyTest);
 
 #include "money_test.moc"

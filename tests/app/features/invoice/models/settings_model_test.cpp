@@ -1,5 +1,5 @@
 #include "invoice_fixtures.h"
-#include "invoice_tests.h"
+#include "test_classes.h"
 
 #include "features/invoice/models/invoice_settings.h"
 
@@ -368,6 +368,6 @@ private Q_SLOTS:
     }
 };
 
-std::unique_ptr<QObject> makeSettingsModelTest() { return std::make_unique<SettingsModelTest>(); }
+TORV_TEST_CLASS(SettingsModelTest);
 
 #include "settings_model_test.moc"

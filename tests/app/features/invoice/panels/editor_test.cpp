@@ -1,6 +1,7 @@
 // The editor's sections and field kit: number reading, pickers, switches, dates, and text that
 // is never rewritten under the caret.
-#include "studio_tests.h"
+#include "studio_fixture.h"
+#include "test_classes.h"
 
 #include "features/invoice/panels/editor_sections.h"
 #include "features/invoice/panels/invoice_editor_panel.h"
@@ -415,10 +416,6 @@ private Q_SLOTS:
     }
 };
 
-int runEditorTests(int argc, char** argv)
-{
-    EditorTest test;
-    return QTest::qExec(&test, argc, argv);
-}
+TORV_TEST_CLASS(EditorTest);
 
 #include "editor_test.moc"

@@ -1,5 +1,6 @@
 // The items table and the quick add bar.
-#include "studio_tests.h"
+#include "studio_fixture.h"
+#include "test_classes.h"
 
 #include "features/invoice/panels/line_items_editor.h"
 #include "features/invoice/panels/quick_add_bar.h"
@@ -323,10 +324,6 @@ private Q_SLOTS:
     }
 };
 
-int runLineItemTests(int argc, char** argv)
-{
-    LineItemTest test;
-    return QTest::qExec(&test, argc, argv);
-}
+TORV_TEST_CLASS(LineItemTest);
 
 #include "line_items_test.moc"

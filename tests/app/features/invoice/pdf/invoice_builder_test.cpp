@@ -1,4 +1,5 @@
 #include "invoice_builder_test.h"
+#include "test_classes.h"
 
 #include "invoice_fixtures.h"
 #include "pdf_probe.h"
@@ -431,3 +432,5 @@ void TestInvoiceBuilder::quantityText()
     QFETCH(QString, text);
     QCOMPARE(invoice_text::quantityText(quantity), text);
 }
+
+TORV_TEST_CLASS(TestInvoiceBuilder);

@@ -1,4 +1,5 @@
 #include "invoice_layout_cases_test.h"
+#include "test_classes.h"
 
 #include "invoice_fixtures.h"
 #include "pdf_probe.h"
@@ -398,3 +399,5 @@ void TestInvoiceLayoutCases::compactItemsKeepApart()
         }
     }
 }
+
+TORV_TEST_CLASS(TestInvoiceLayoutCases);

@@ -1,4 +1,5 @@
 #include "render_command_test.h"
+#include "test_classes.h"
 
 #include "invoice_fixtures.h"
 #include "pdf_probe.h"
@@ -361,3 +362,5 @@ void TestRenderCommand::replacesAnExistingOutputWhole()
     QCOMPARE(render(QStringLiteral("@margin.json")).exitCode, 2);
     QCOMPARE(files.snapshot(), before);
 }
+
+TORV_TEST_CLASS(TestRenderCommand);

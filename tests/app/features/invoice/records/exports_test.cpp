@@ -1,5 +1,5 @@
 #include "records_fixture.h"
-#include "records_tests.h"
+#include "test_classes.h"
 
 #include "features/invoice/records/accounting_exports.h"
 #include "features/invoice/records/csv_writer.h"
@@ -178,6 +178,6 @@ private Q_SLOTS:
     }
 };
 
-std::unique_ptr<QObject> makeExportsTest() { return std::make_unique<ExportsTest>(); }
+TORV_TEST_CLASS(ExportsTest);
 
 #include "exports_test.moc"

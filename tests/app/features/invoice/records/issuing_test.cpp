@@ -1,5 +1,5 @@
 #include "records_fixture.h"
-#include "records_tests.h"
+#include "test_classes.h"
 
 #include "features/invoice/records/records_queries.h"
 
@@ -351,6 +351,6 @@ private Q_SLOTS:
     }
 };
 
-std::unique_ptr<QObject> makeIssuingTest() { return std::make_unique<IssuingTest>(); }
+TORV_TEST_CLASS(IssuingTest);
 
 #include "issuing_test.moc"

@@ -1,5 +1,5 @@
 #include "records_fixture.h"
-#include "records_tests.h"
+#include "test_classes.h"
 
 #include "features/invoice/records/records_queries.h"
 
@@ -140,6 +140,6 @@ private Q_SLOTS:
     }
 };
 
-std::unique_ptr<QObject> makePaymentsTest() { return std::make_unique<PaymentsTest>(); }
+TORV_TEST_CLASS(PaymentsTest);
 
 #include "payments_test.moc"

@@ -1,5 +1,5 @@
 #include "records_fixture.h"
-#include "records_tests.h"
+#include "test_classes.h"
 
 #include "features/invoice/records/records_backup.h"
 #include "features/invoice/records/records_queries.h"
@@ -263,6 +263,13 @@ private Q_SLOTS:
     }
 };
 
-std::unique_ptr<QObject> makeSafetyTest() { return std::make_unique<SafetyTest>(); }
+// The program started again as the writer the crash test kills.
+static const TestProgramRegistration writerMode({.helper = [](int argc, char** argv) {
+    return argc == 3 && QByteArray(argv[1]) == "--issue-writer"
+               ? std::optional<int>(runIssueWriter(QString::fromLocal8Bit(argv[2])))
+               : std::nullopt;
+}});
+
+TORV_TEST_CLASS(SafetyTest);
 
 #include "safety_test.moc"

@@ -1,5 +1,5 @@
 #include "records_fixture.h"
-#include "records_tests.h"
+#include "test_classes.h"
 
 #include "features/invoice/records/records_queries.h"
 
@@ -147,6 +147,6 @@ private Q_SLOTS:
     }
 };
 
-std::unique_ptr<QObject> makeSearchTest() { return std::make_unique<SearchTest>(); }
+TORV_TEST_CLASS(SearchTest);
 
 #include "search_test.moc"

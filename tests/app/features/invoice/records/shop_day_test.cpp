@@ -1,5 +1,5 @@
 #include "records_fixture.h"
-#include "records_tests.h"
+#include "test_classes.h"
 
 #include <QTest>
 
@@ -85,6 +85,6 @@ private Q_SLOTS:
     }
 };
 
-std::unique_ptr<QObject> makeShopDayTest() { return std::make_unique<ShopDayTest>(); }
+TORV_TEST_CLASS(ShopDayTest);
 
 #include "shop_day_test.moc"

@@ -1,7 +1,8 @@
 // The invoices page over a real records file: search, filters and sort as typed and clicked,
 // the keyboard, payments and voiding through their dialogs, re-print and Save PDF of the
 // stored document, the accountant's export, e-mail, and a customer's page.
-#include "studio_tests.h"
+#include "studio_fixture.h"
+#include "test_classes.h"
 
 #include "features/invoice/dialogs/record_payment_dialog.h"
 #include "features/invoice/dialogs/records_export_dialog.h"
@@ -792,10 +793,6 @@ private Q_SLOTS:
     }
 };
 
-int runInvoicesPageTests(int argc, char** argv)
-{
-    InvoicesPageTest test;
-    return QTest::qExec(&test, argc, argv);
-}
+TORV_TEST_CLASS(InvoicesPageTest);
 
 #include "invoices_page_test.moc"

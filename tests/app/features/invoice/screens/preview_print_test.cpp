@@ -1,6 +1,7 @@
 // The live preview's pause and renders, the print preview's refusals, busy state, saving, and
 // printing through a real CUPS server.
-#include "studio_tests.h"
+#include "studio_fixture.h"
+#include "test_classes.h"
 
 #include "features/invoice/panels/live_preview_panel.h"
 #include "features/invoice/panels/pdf_preview_view.h"
@@ -681,10 +682,6 @@ private Q_SLOTS:
     }
 };
 
-int runPreviewPrintTests(int argc, char** argv)
-{
-    PreviewPrintTest test;
-    return QTest::qExec(&test, argc, argv);
-}
+TORV_TEST_CLASS(PreviewPrintTest);
 
 #include "preview_print_test.moc"

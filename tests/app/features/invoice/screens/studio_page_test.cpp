@@ -1,5 +1,6 @@
 // The studio page: layouts by width, the toolbar commands, the keyboard and the Tab order.
-#include "studio_tests.h"
+#include "studio_fixture.h"
+#include "test_classes.h"
 
 #include "features/invoice/panels/invoice_editor_panel.h"
 #include "features/invoice/panels/invoice_field_kit.h"
@@ -315,10 +316,6 @@ private Q_SLOTS:
     }
 };
 
-int runStudioPageTests(int argc, char** argv)
-{
-    StudioPageTest test;
-    return QTest::qExec(&test, argc, argv);
-}
+TORV_TEST_CLASS(StudioPageTest);
 
 #include "studio_page_test.moc"

@@ -1,5 +1,5 @@
 #include "invoice_fixtures.h"
-#include "invoice_tests.h"
+#include "test_classes.h"
 
 #include "core/prefs/preferences_store.h"
 #include "features/invoice/services/invoice_number_service.h"
@@ -420,6 +420,13 @@ private Q_SLOTS:
     }
 };
 
-std::unique_ptr<QObject> makeStorageTest() { return std::make_unique<StorageTest>(); }
+// The program started again as the writer the storage test kills.
+static const TestProgramRegistration writerMode({.helper = [](int argc, char** argv) {
+    return argc == 3 && QByteArray(argv[1]) == "--draft-writer"
+               ? std::optional<int>(runDraftWriter(QString::fromLocal8Bit(argv[2])))
+               : std::nullopt;
+}});
+
+TORV_TEST_CLASS(StorageTest);
 
 #include "storage_test.moc"

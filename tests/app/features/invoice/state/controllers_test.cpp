@@ -1,4 +1,4 @@
-#include "invoice_tests.h"
+#include "test_classes.h"
 
 #include "core/prefs/preferences_store.h"
 #include "features/invoice/services/invoice_storage.h"
@@ -545,6 +545,6 @@ private Q_SLOTS:
     }
 };
 
-std::unique_ptr<QObject> makeControllersTest() { return std::make_unique<ControllersTest>(); }
+TORV_TEST_CLASS(ControllersTest);
 
 #include "controllers_test.moc"

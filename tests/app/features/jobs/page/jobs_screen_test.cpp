@@ -4,8 +4,8 @@
 #include "features/jobs/page/check_in_dialog.h"
 #include "features/jobs/page/jobs_screen.h"
 #include "jobs_fixture.h"
-#include "jobs_tests.h"
 #include "pdf_probe.h"
+#include "test_classes.h"
 #include "ui/common/themed_label.h"
 
 #include <QAbstractButton>
@@ -216,6 +216,6 @@ private Q_SLOTS:
     }
 };
 
-std::unique_ptr<QObject> makeJobsScreenTest() { return std::make_unique<JobsScreenTest>(); }
+TORV_TEST_CLASS(JobsScreenTest);
 
 #include "jobs_screen_test.moc"

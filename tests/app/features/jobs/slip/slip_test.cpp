@@ -1,7 +1,7 @@
 #include "features/jobs/slip/job_slip_pdf.h"
 #include "jobs_fixture.h"
-#include "jobs_tests.h"
 #include "pdf_probe.h"
+#include "test_classes.h"
 
 #include <QProcess>
 #include <QTemporaryDir>
@@ -193,6 +193,6 @@ private Q_SLOTS:
     }
 };
 
-std::unique_ptr<QObject> makeSlipTest() { return std::make_unique<SlipTest>(); }
+TORV_TEST_CLASS(SlipTest);
 
 #include "slip_test.moc"

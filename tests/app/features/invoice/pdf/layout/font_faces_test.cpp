@@ -1,4 +1,5 @@
 #include "font_faces_test.h"
+#include "test_classes.h"
 
 #include "invoice_fixtures.h"
 #include "pdf_probe.h"
@@ -354,3 +355,5 @@ void TestFontFaces::buildsOnAnyThread()
         QVERIFY(pages(pdf) == expected);
     QVERIFY(test::pdfText(builds.first()).contains(QLatin1String("44.17")));
 }
+
+TORV_TEST_CLASS(TestFontFaces);

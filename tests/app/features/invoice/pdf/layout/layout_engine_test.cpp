@@ -1,4 +1,5 @@
 #include "layout_engine_test.h"
+#include "test_classes.h"
 
 #include "pdf_probe.h"
 
@@ -652,3 +653,5 @@ void TestLayoutEngine::rasterizerRejectsGarbage()
     const QByteArray pdf = renderPdf(kA4, {vspace(10)});
     QVERIFY(PdfRasterizer::renderPage(pdf, 5, PdfRasterizer::Target::width(100)).isNull());
 }
+
+TORV_TEST_CLASS(TestLayoutEngine);

@@ -1,4 +1,5 @@
 #include "pdf_images_test.h"
+#include "test_classes.h"
 
 #include "invoice_fixtures.h"
 
@@ -215,3 +216,5 @@ void TestPdfImages::thermalLogoPrintsInGrey()
     }
     QVERIFY(darkPixels > 1000); // the logo is there, in grey
 }
+
+TORV_TEST_CLASS(TestPdfImages);

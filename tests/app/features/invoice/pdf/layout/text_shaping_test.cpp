@@ -1,4 +1,5 @@
 #include "text_shaping_test.h"
+#include "test_classes.h"
 
 #include "pdf_probe.h"
 
@@ -284,3 +285,5 @@ void TestTextShaping::cutsLongWordsBetweenCharacters()
     }
     QCOMPARE(joined, word);
 }
+
+TORV_TEST_CLASS(TestTextShaping);

@@ -1,4 +1,5 @@
 #include "invoice_templates_test.h"
+#include "test_classes.h"
 
 #include "invoice_fixtures.h"
 #include "pdf_probe.h"
@@ -513,3 +514,5 @@ void TestInvoiceTemplates::rightToLeftSymbolStaysBeforeTheAmount()
         QStringLiteral("-\\s*[\\x{0600}-\\x{06FF}][^0-9]*4\\.20"));
     QVERIFY2(signThenAmount.match(discountLine).hasMatch(), qPrintable(discountLine));
 }
+
+TORV_TEST_CLASS(TestInvoiceTemplates);

@@ -62,12 +62,6 @@ struct StudioFixture {
     torv::StudioControllers controllers() { return {draft, settings}; }
 };
 
-inline void prepareStudioTest()
-{
-    torv::motion::setEnabled(false);
-    torv::ThemeRuntime::instance().apply(torv::TorvTheme::dark());
-}
-
 // Runs `answer` on the next modal dialog once it is on screen (dialogs block in exec()).
 inline void answerNextModal(std::function<void(QWidget*)> answer, int timeoutMs = 5000)
 {
@@ -87,9 +81,3 @@ inline void answerNextModal(std::function<void(QWidget*)> answer, int timeoutMs 
     });
     timer->start();
 }
-
-int runStudioPageTests(int argc, char** argv);
-int runEditorTests(int argc, char** argv);
-int runLineItemTests(int argc, char** argv);
-int runPreviewPrintTests(int argc, char** argv);
-int runInvoicesPageTests(int argc, char** argv);

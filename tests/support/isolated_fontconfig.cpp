@@ -1,9 +1,8 @@
-// The GUI test program of the frame. It runs with a fontconfig that sees no system fonts,
-// so a font that does not load from the app's own resources cannot hide behind an
-// installed copy (Inter is installed system-wide on the build machines).
-#include "core_ui_tests.h"
+// Part of the program that tests the theme's fonts: it runs with a fontconfig that sees no
+// system fonts, so a font that does not load from the app's own resources cannot hide behind
+// an installed copy (Inter is installed system-wide on the build machines).
+#include "test_classes.h"
 
-#include <QApplication>
 #include <QByteArray>
 
 #include <cstdlib>
@@ -25,20 +24,13 @@ std::string makeIsolatedFontconfig()
     return conf ? path : std::string();
 }
 
-} // namespace
-
-int main(int argc, char** argv)
-{
+// Fontconfig reads FONTCONFIG_FILE once, as the application starts.
+const TestProgramRegistration isolatedFontconfig({.beforeApplication = [] {
     const std::string conf = makeIsolatedFontconfig();
     if (conf.empty())
-        return 3;
+        return false;
     qputenv("FONTCONFIG_FILE", QByteArray::fromStdString(conf));
-    QApplication app(argc, argv);
-    int failures = 0;
-    failures += runFontsThemeTests(argc, argv);
-    failures += runComponentTests(argc, argv);
-    failures += runBrandedPhotoTests(argc, argv);
-    failures += runRootWindowTests(argc, argv);
-    failures += runContrastTests(argc, argv);
-    return failures == 0 ? 0 : 1;
-}
+    return true;
+}});
+
+} // namespace
