@@ -6,7 +6,7 @@
 // and the program runs every class it holds, in the order its sources are listed, each with
 // the program's arguments:
 //   test_guides [QtTest args]                 every class
-//   test_guides HomeScreenTest [QtTest args]  that class alone
+//   test_guides [args] HomeScreenTest [args]  that class alone
 //   test_guides someFunction[:row] [args]     the classes that have that function
 #include <QByteArray>
 #include <QObject>
@@ -98,18 +98,28 @@ inline bool hasNamedFunction(const QMetaObject& meta, int argc, char** argv)
 // Runs `classes` as the comment at the top says; 0 when every class passed.
 inline int runTestClasses(int argc, char** argv, const std::vector<TestClass>& classes)
 {
-    const QByteArray first = argc > 1 ? QByteArray(argv[1]) : QByteArray();
-    const auto named = [&first](const TestClass& c) { return first == c.metaObject->className(); };
-    const bool oneClass = std::any_of(classes.begin(), classes.end(), named);
+    // A class named among the arguments runs alone, without its name in the arguments.
+    std::vector<char*> args(argv, argv + argc);
+    const TestClass* only = nullptr;
+    for (int i = 1; i < argc && !only; ++i) {
+        const QByteArray arg(argv[i]);
+        if (arg.startsWith('-')) {
+            if (torv_test_runner::takesValue(arg))
+                ++i;
+            continue;
+        }
+        for (const TestClass& testClass : classes) {
+            if (arg == testClass.metaObject->className()) {
+                only = &testClass;
+                args.erase(args.begin() + i);
+                break;
+            }
+        }
+    }
+    if (only)
+        return QTest::qExec(only->make().get(), int(args.size()), args.data()) == 0 ? 0 : 1;
     int failures = 0;
     for (const TestClass& testClass : classes) {
-        if (oneClass) {
-            if (!named(testClass))
-                continue;
-            argv[1] = argv[0]; // QtTest reads the program name first
-            failures += QTest::qExec(testClass.make().get(), argc - 1, argv + 1);
-            break;
-        }
         if (torv_test_runner::hasNamedFunction(*testClass.metaObject, argc, argv))
             failures += QTest::qExec(testClass.make().get(), argc, argv);
     }
