@@ -22,6 +22,7 @@
 #include <QApplication>
 #include <QLineEdit>
 #include <QNetworkAccessManager>
+#include <QNetworkReply>
 #include <QPushButton>
 #include <QTemporaryDir>
 #include <QTest>
@@ -36,6 +37,35 @@ inline QString freshEmail()
     return QStringLiteral("home-%1@example.org")
         .arg(QUuid::createUuid().toString(QUuid::Id128).left(12));
 }
+
+// Counts the server's answers to the home search's two requests (the library's procedure and
+// the AI guides whose title is like the query), so that a test can wait until a search it
+// started has been answered rather than for a time it hopes is long enough.
+class SearchAnswers {
+public:
+    explicit SearchAnswers(QNetworkAccessManager& network)
+    {
+        QObject::connect(&network, &QNetworkAccessManager::finished, &m_context,
+                         [this](QNetworkReply* reply) {
+                             const QUrl url = reply->url();
+                             if (url.path().endsWith(QLatin1String("/rpc/search_teardowns")) ||
+                                 (url.path().endsWith(QLatin1String("/ai_guides")) &&
+                                  url.query().contains(QLatin1String("ilike"))))
+                                 ++m_replies;
+                         });
+    }
+    // Waits until `searches` searches have both their answers, and those have been handed on.
+    bool waitFor(int searches, int timeoutMs = 10000)
+    {
+        const bool answered = QTest::qWaitFor([&] { return m_replies >= 2 * searches; }, timeoutMs);
+        QCoreApplication::processEvents();
+        return answered;
+    }
+
+private:
+    QObject m_context; // ends the count with the helper
+    int m_replies = 0;
+};
 
 struct SignedInHome {
     SignedInHome(LocalBackend& server, QNetworkAccessManager& network,

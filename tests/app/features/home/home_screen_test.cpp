@@ -22,6 +22,7 @@
 #include <QtTest>
 
 using namespace torv;
+using home_test::SearchAnswers;
 using home_test::SignedInHome;
 
 namespace {
@@ -101,10 +102,11 @@ private Q_SLOTS:
     {
         SignedInHome app(m_server, m_network, m_preferences);
         QSignalSpy started(&app.home->search(), &HomeSearch::searchStarted);
+        SearchAnswers answers(m_network);
         app.type(QStringLiteral("ipho"));
         app.searchTimer->fire(); // the search for "ipho" is on its way
         app.type(QStringLiteral("macbook air"));
-        QTest::qWait(1000); // the server has answered "ipho" meanwhile
+        QVERIFY(answers.waitFor(1)); // the server has answered "ipho" meanwhile
         QCOMPARE(started.size(), 1);
         QVERIFY(app.home->search().value().searching);
         QVERIFY(app.home->search().value().lastQuery.isEmpty());
@@ -117,12 +119,13 @@ private Q_SLOTS:
     void clearingWhileSearchingHidesThePanel()
     {
         SignedInHome app(m_server, m_network, m_preferences);
+        SearchAnswers answers(m_network);
         app.type(QStringLiteral("pixel 8"));
         app.searchTimer->fire();
         app.type(QString());
         QVERIFY(!app.find("searchResults")->isVisible());
         QVERIFY(app.find("exampleChips")->isVisible());
-        QTest::qWait(1000);
+        QVERIFY(answers.waitFor(1)); // the answer for "pixel 8" arrives after the field was cleared
         QVERIFY(!app.find("searchResults")->isVisible());
         QVERIFY(app.home->search().value().results.isEmpty());
     }
