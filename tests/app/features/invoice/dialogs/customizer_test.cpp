@@ -1,6 +1,7 @@
 // The template customizer over the real settings file and real renders of the PDF engine:
 // edits stay pending until Save, the preview catches up after the pause.
 #include "dialog_fixture.h"
+#include "preview_renders.h"
 #include "test_classes.h"
 
 #include "features/invoice/dialogs/customizer_controls.h"
@@ -498,7 +499,7 @@ private Q_SLOTS:
             [&] { return c.dialog->previewIdentity() == QLatin1String("preview-1"); }));
         c.pickTemplate(InvoiceTemplateId::Thermal);
         QVERIFY(c.waitForRender(2));
-        QTest::qWait(50);
+        QVERIFY(finishPreviewRenders());
         QCOMPARE(preview->rendersStarted(), 3);
         QCOMPARE(c.dialog->renderConfig().templateId, InvoiceTemplateId::Thermal);
         QCOMPARE(preview->pages(), c.pagesOf(c.dialog->pending()));
@@ -515,7 +516,7 @@ private Q_SLOTS:
         QVERIFY(QTest::qWaitFor(
             [&] { return c.dialog->previewIdentity() == QLatin1String("preview-1"); }));
         c.dialog.reset();
-        QTest::qWait(500);
+        QVERIFY(finishPreviewRenders());
     }
 };
 

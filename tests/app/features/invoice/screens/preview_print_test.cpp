@@ -1,5 +1,6 @@
 // The live preview's pause and renders, the print preview's refusals, busy state, saving, and
 // printing through a real CUPS server.
+#include "preview_renders.h"
 #include "studio_fixture.h"
 #include "test_classes.h"
 
@@ -314,7 +315,7 @@ private Q_SLOTS:
         });
         view.render([pdfB] { return pdfB; });
         QTRY_VERIFY_WITH_TIMEOUT(!view.isLoading(), 20000);
-        QTest::qWait(100);
+        QVERIFY(finishPreviewRenders());
         QCOMPARE(view.rendersShown(), 1);
         QCOMPARE(view.bytes(), pdfB);
     }
@@ -334,7 +335,7 @@ private Q_SLOTS:
             QTRY_COMPARE_WITH_TIMEOUT(started->loadRelaxed(), 1, 10000);
         }
         QTRY_COMPARE_WITH_TIMEOUT(finished->loadRelaxed(), 1, 10000);
-        QTest::qWait(50); // the delivery finds the view gone and does nothing
+        QVERIFY(finishPreviewRenders()); // the delivery finds the view gone and does nothing
     }
 
     void brokenDocumentShowsTheErrorText()
