@@ -674,8 +674,12 @@ private Q_SLOTS:
         d.button("print")->click();
         QTRY_COMPARE_WITH_TIMEOUT(d.notice(), QStringLiteral("Sent to printer."), 20000);
         const QString job = server.filePath(QStringLiteral("out/job-1.pdf"));
-        QTRY_VERIFY_WITH_TIMEOUT(QFile::exists(job) && QFileInfo(job).size() > 0, 20000);
-        QTest::qWait(200); // the backend's copy has finished
+        // The queue's backend writes its copy as the job arrives: wait for the whole PDF.
+        const auto copied = [&job] {
+            QFile file(job);
+            return file.open(QIODevice::ReadOnly) && file.readAll().trimmed().endsWith("%%EOF");
+        };
+        QTRY_VERIFY_WITH_TIMEOUT(copied(), 20000);
         const QString text = pdfText(job);
         QVERIFY2(text.contains(QStringLiteral("Display assembly")), qPrintable(text));
         QVERIFY(text.contains(QStringLiteral("Maren Okafor")));
