@@ -6,6 +6,7 @@
 
 #include <atomic>
 #include <thread>
+#include <utility>
 
 namespace torv::backend::test {
 namespace {
@@ -408,21 +409,29 @@ TEST(RobustnessHttp, SlowAndIdleConnectionsDoNotHoldUpOthers)
                 std::make_unique<RawConnection>(server.port(), "127.0.6." + std::to_string(a)));
     }
     std::atomic<int> cutOff = 0;
+    std::atomic<int> sending = 0;
     std::vector<std::thread> slow;
     for (int i = 1; i <= 8; ++i) {
         slow.emplace_back([&, i] {
             RawConnection connection(server.port(), "127.0.7." + std::to_string(i));
             const std::string request = head("GET", "/rest/v1/teardowns", server.anonKey());
+            bool started = false;
             for (const char byte : request) {
                 if (!connection.send(std::string_view(&byte, 1))) {
                     ++cutOff;
                     return;
                 }
+                if (!std::exchange(started, true))
+                    ++sending;
                 std::this_thread::sleep_for(std::chrono::milliseconds(250));
             }
         });
     }
-    std::this_thread::sleep_for(std::chrono::milliseconds(300));
+    // The normal request comes while every slow head is on its way.
+    const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+    while (sending.load() < 8 && std::chrono::steady_clock::now() < until)
+        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    EXPECT_EQ(sending.load(), 8);
     const auto normal = server.call("GET", "/rest/v1/rpc/search_teardowns?q=iphone");
     EXPECT_EQ(normal.status, 200);
     for (auto& thread : slow)
