@@ -1,7 +1,7 @@
 // Keystroke → results painted, sign-in → home's first frame, and idle memory on home, with
 // the real local server and its sample library. Prints medians in milliseconds and the
 // resident set in MB.
-#include "../../tests/app/data/local_backend.h"
+#include "../../tests/support/local_backend.h"
 
 #include "core/prefs/preferences_store.h"
 #include "core/theme/app_fonts.h"

@@ -4,6 +4,7 @@
 #include "features/update/channel_install_status.h"
 #include "main/method_channel.h"
 #include "relocator_fakes.h"
+#include "test_classes.h"
 
 #include <QtTest>
 
@@ -116,6 +117,6 @@ private Q_SLOTS:
     }
 };
 
-QObject* makeChannelTest() { return new ChannelTest; }
+TORV_TEST_CLASS(ChannelTest);
 
 #include "channel_test.moc"

@@ -5,6 +5,7 @@
 #include "features/update/linux_installer.h"
 #include "linux_relocator.h"
 #include "relocator_fakes.h"
+#include "test_classes.h"
 
 #include <QDir>
 #include <QFile>
@@ -355,6 +356,6 @@ private Q_SLOTS:
     }
 };
 
-QObject* makeLinuxRelocatorTest() { return new LinuxRelocatorTest; }
+TORV_TEST_CLASS(LinuxRelocatorTest);
 
 #include "linux_relocator_test.moc"

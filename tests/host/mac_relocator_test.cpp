@@ -3,6 +3,7 @@
 // whole sequence of what the relocator did.
 #include "mac_relocator.h"
 #include "relocator_fakes.h"
+#include "test_classes.h"
 
 #include <QtTest>
 
@@ -341,6 +342,6 @@ private:
     }
 };
 
-QObject* makeMacRelocatorTest() { return new MacRelocatorTest; }
+TORV_TEST_CLASS(MacRelocatorTest);
 
 #include "mac_relocator_test.moc"

@@ -4,6 +4,7 @@
 #include "host_start.h"
 #include "main/method_channel.h"
 #include "relocator_fakes.h"
+#include "test_classes.h"
 
 #include <QApplication>
 #include <QElapsedTimer>
@@ -60,6 +61,6 @@ private Q_SLOTS:
     }
 };
 
-QObject* makeStartTest() { return new StartTest; }
+TORV_TEST_CLASS(StartTest);
 
 #include "start_test.moc"

@@ -6,7 +6,7 @@ set -eu
 bin=$1
 out=$2
 dpi=${3:-72}
-samples=$(cd "$(dirname "$0")/../../tests/app/fixtures" && pwd)
+samples=$(cd "$(dirname "$0")/../../tests/app/features/invoice/fixtures" && pwd)
 mkdir -p "$out"
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
