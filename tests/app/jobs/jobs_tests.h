@@ -11,3 +11,5 @@ std::unique_ptr<QObject> makeRepairMatchingTest();
 std::unique_ptr<QObject> makeJobScenarioTest();
 std::unique_ptr<QObject> makeSlipTest();
 std::unique_ptr<QObject> makeJobsScreenTest();
+std::unique_ptr<QObject> makeJobDetailTest();
+std::unique_ptr<QObject> makeJobGuideTest();

@@ -34,8 +34,8 @@ int main(int argc, char** argv)
     // The slip is laid out with the invoices' fonts, and the jobs page is a widget.
     QApplication app(argc, argv);
     const std::vector<std::function<std::unique_ptr<QObject>()>> suites{
-        makeLifecycleTest,   makeJobsListTest, makeRepairMatchingTest,
-        makeJobScenarioTest, makeSlipTest,     makeJobsScreenTest,
+        makeLifecycleTest, makeJobsListTest,   makeRepairMatchingTest, makeJobScenarioTest,
+        makeSlipTest,      makeJobsScreenTest, makeJobDetailTest,      makeJobGuideTest,
     };
     int failures = 0;
     for (const auto& make : suites) {
