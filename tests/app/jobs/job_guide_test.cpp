@@ -188,8 +188,7 @@ private Q_SLOTS:
         QCOMPARE(draft.validItems().first().description, QStringLiteral("Battery Replacement"));
 
         QVERIFY(app.leaveTeardown());
-        QTRY_COMPARE_WITH_TIMEOUT(app.guideCell(job.number), QStringLiteral("Guide finished"),
-                                  10000);
+        QTRY_COMPARE_WITH_TIMEOUT(app.guideCell(job.number), QStringLiteral("Finished"), 10000);
     }
 
     // A session that belongs to no job (opened from the home screen) finishes as before.

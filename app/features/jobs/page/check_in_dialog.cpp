@@ -74,7 +74,7 @@ CheckInDialog::CheckInDialog(JobsController& jobs, QWidget* parent)
     promiseRow->addStretch(1);
     outer->addLayout(promiseRow);
     m_error->setObjectName(QStringLiteral("checkInError"));
-    m_error->setColorRole(ColorRole::Error);
+    m_error->setColorRole(ColorRole::ErrorInk);
     m_error->setWordWrap(true);
     m_error->hide();
     outer->addWidget(m_error);

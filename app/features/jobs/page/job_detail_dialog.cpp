@@ -5,6 +5,7 @@
 #include "features/jobs/jobs_controller.h"
 #include "features/jobs/page/job_session_progress.h"
 #include "ui/common/buttons.h"
+#include "ui/common/flow_layout.h"
 #include "ui/common/screen_fit.h"
 #include "ui/common/section_title.h"
 #include "ui/common/themed_label.h"
@@ -43,8 +44,11 @@ QString historyText(const QList<JobEvent>& events)
 {
     QStringList lines;
     for (const JobEvent& event : events) {
-        QString line = QLocale().toString(event.at, QLocale::ShortFormat) + QStringLiteral(" · ") +
-                       jobStatusLabel(event.status);
+        const QLocale locale;
+        QString line = locale.toString(event.at.date(), QLocale::ShortFormat) +
+                       QStringLiteral(", ") +
+                       locale.toString(event.at.time(), QStringLiteral("HH:mm")) +
+                       QStringLiteral(" · ") + jobStatusLabel(event.status);
         if (!event.note.isEmpty())
             line += QStringLiteral(" (") + event.note + QLatin1Char(')');
         lines << line;
@@ -62,7 +66,7 @@ JobDetailDialog::JobDetailDialog(JobsController& jobs, qint64 jobId,
     , m_id(jobId)
     , m_title(new ThemedLabel(QString(), TextStyle::TitleMedium))
     , m_status(new ThemedLabel(QString(), TextStyle::LabelLarge))
-    , m_moves(new QHBoxLayout)
+    , m_movesLabel(new ThemedLabel(QStringLiteral("Move to"), TextStyle::BodyMedium))
     , m_collect(makeButton(QStringLiteral("Collected"), ButtonVariant::Filled,
                            QStringLiteral("done_all")))
     , m_invoice(new ThemedLabel(QString(), TextStyle::BodyMedium))
@@ -108,29 +112,41 @@ JobDetailDialog::JobDetailDialog(JobsController& jobs, qint64 jobId,
     m_title->setWordWrap(true);
     column->addWidget(m_title);
 
-    auto* statusRow = new QHBoxLayout;
-    statusRow->setSpacing(8);
+    // The status, then what can be done from it: the moves, the guide and the bill. They
+    // wrap to a second line rather than leave the dialog.
     m_status->setObjectName(QStringLiteral("jobStatus"));
-    statusRow->addWidget(m_status, 1);
-    m_moves->setSpacing(8);
-    statusRow->addLayout(m_moves);
+    m_status->setWordWrap(true);
+    column->addWidget(m_status);
+    QSizePolicy wrapping(QSizePolicy::Expanding, QSizePolicy::Preferred);
+    wrapping.setHeightForWidth(true);
+    auto* moves = new QWidget;
+    moves->setSizePolicy(wrapping);
+    m_moves = new FlowLayout(moves, 8, 8);
+    m_movesLabel->setObjectName(QStringLiteral("moveToLabel"));
+    m_movesLabel->setColorRole(ColorRole::Muted);
+    // As tall as the buttons beside it, its text on their middle line.
+    m_movesLabel->setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
+    m_movesLabel->setFixedHeight(m_collect->sizeHint().height());
+    m_moves->addWidget(m_movesLabel);
     m_collect->setObjectName(QStringLiteral("collectJob"));
     m_collect->setAccessibleName(QStringLiteral("Collected: the customer took the device"));
     m_collect->setAutoDefault(false);
-    statusRow->addWidget(m_collect);
-    column->addLayout(statusRow);
+    m_moves->addWidget(m_collect);
+    column->addWidget(moves);
 
     m_invoice->setObjectName(QStringLiteral("jobInvoice"));
     m_guide->setObjectName(QStringLiteral("jobGuide"));
     m_invoice->setColorRole(ColorRole::Muted);
     m_guide->setColorRole(ColorRole::Muted);
-    auto* linkRow = new QHBoxLayout;
-    linkRow->setSpacing(8);
     auto* facts = new QVBoxLayout;
+    facts->setContentsMargins(0, 4, 0, 0);
     facts->setSpacing(2);
     facts->addWidget(m_invoice);
     facts->addWidget(m_guide);
-    linkRow->addLayout(facts, 1);
+    column->addLayout(facts);
+    auto* links = new QWidget;
+    links->setSizePolicy(wrapping);
+    auto* linkFlow = new FlowLayout(links, 8, 8);
     m_openGuide->setObjectName(QStringLiteral("openGuide"));
     m_openGuide->setAccessibleName(QStringLiteral("Open guide"));
     m_openGuide->setAutoDefault(false);
@@ -138,19 +154,22 @@ JobDetailDialog::JobDetailDialog(JobsController& jobs, qint64 jobId,
     m_bill->setObjectName(QStringLiteral("billJob"));
     m_bill->setAccessibleName(QStringLiteral("Bill this repair"));
     m_bill->setAutoDefault(false);
-    linkRow->addWidget(m_openGuide, 0, Qt::AlignVCenter);
-    linkRow->addWidget(m_bill, 0, Qt::AlignVCenter);
-    column->addLayout(linkRow);
+    linkFlow->addWidget(m_openGuide);
+    linkFlow->addWidget(m_bill);
+    column->addWidget(links);
 
-    column->addSpacing(4);
-    column->addWidget(buildFields());
-
+    // What happened to it comes before what can be corrected: it is what the counter is
+    // usually asked.
     column->addSpacing(4);
     column->addWidget(new SectionTitle(QStringLiteral("Status history")));
     m_history->setObjectName(QStringLiteral("jobHistory"));
     m_history->setColorRole(ColorRole::Muted);
     m_history->setWordWrap(true);
     column->addWidget(m_history);
+
+    column->addSpacing(4);
+    column->addWidget(new SectionTitle(QStringLiteral("Customer and device")));
+    column->addWidget(buildFields());
     column->addStretch(1);
 
     auto* scroll = new QScrollArea;
@@ -164,7 +183,7 @@ JobDetailDialog::JobDetailDialog(JobsController& jobs, qint64 jobId,
     outer->addWidget(scroll, 1);
 
     m_error->setObjectName(QStringLiteral("jobError"));
-    m_error->setColorRole(ColorRole::Error);
+    m_error->setColorRole(ColorRole::ErrorInk);
     m_error->setWordWrap(true);
     m_error->hide();
     outer->addWidget(m_error);
@@ -187,8 +206,13 @@ JobDetailDialog::JobDetailDialog(JobsController& jobs, qint64 jobId,
     if (job)
         fill(*job);
     showStatus();
-    resize(fitOnScreen(parentWidget(), QSize(640, 720)));
-    m_name->input()->setFocus();
+    resize(fitOnScreen(parentWidget(), QSize(680, 720)));
+    // Opened to be looked at: the keyboard starts on the first move, not in a field whose
+    // text a stray key would replace.
+    if (!m_moveButtons.isEmpty())
+        m_moveButtons.first()->setFocus(Qt::OtherFocusReason);
+    else
+        actions.cancel->setFocus(Qt::OtherFocusReason);
 }
 
 QWidget* JobDetailDialog::buildFields()
@@ -261,7 +285,7 @@ void JobDetailDialog::showStatus()
     if (job->isOverdue(today))
         status += QStringLiteral(" · overdue");
     m_status->setPlainText(status);
-    m_status->setColorRole(job->isOverdue(today) ? ColorRole::Error : ColorRole::Text);
+    m_status->setColorRole(job->isOverdue(today) ? ColorRole::ErrorInk : ColorRole::Text);
 
     // Later, not now: the button pressed may be the one whose click brought us here.
     const bool hadFocus = std::any_of(m_moveButtons.cbegin(), m_moveButtons.cend(),
@@ -285,7 +309,11 @@ void JobDetailDialog::showStatus()
         m_moves->addWidget(button);
         m_moveButtons << button;
     }
+    // "Collected" stays last.
+    m_moves->removeWidget(m_collect);
+    m_moves->addWidget(m_collect);
     m_collect->setVisible(job->status == JobStatus::Ready && paid);
+    m_movesLabel->setVisible(!m_moveButtons.isEmpty());
     // The keyboard meets the moves first, as they read, then the links, then the details.
     QList<QWidget*> chain(m_moveButtons.cbegin(), m_moveButtons.cend());
     chain << m_collect << m_openGuide << m_bill << m_name->input();
@@ -300,11 +328,12 @@ void JobDetailDialog::showStatus()
     m_bill->setEnabled(!billed);
     if (job->teardownSessionId.isEmpty())
         m_guide->setPlainText(QStringLiteral("Guide: none opened yet"));
-    else
-        m_guide->setPlainText(
-            QStringLiteral("Guide: ") +
-            JobSessionProgress::textFor(m_progress ? m_progress->session(job->teardownSessionId)
-                                                   : std::nullopt));
+    else {
+        QString progress = JobSessionProgress::textFor(
+            m_progress ? m_progress->session(job->teardownSessionId) : std::nullopt);
+        progress[0] = progress[0].toLower();
+        m_guide->setPlainText(QStringLiteral("Guide: ") + progress);
+    }
     m_history->setPlainText(historyText(m_jobs.history(m_id)));
 }
 

@@ -15,6 +15,7 @@ class QVBoxLayout;
 
 namespace torv {
 
+class FlowLayout;
 class InvoiceTextField;
 class JobSessionProgress;
 class JobsController;
@@ -57,7 +58,8 @@ private:
     After m_after = After::Nothing;
     ThemedLabel* m_title;
     ThemedLabel* m_status;
-    QHBoxLayout* m_moves;
+    ThemedLabel* m_movesLabel;
+    FlowLayout* m_moves = nullptr;
     QList<QPushButton*> m_moveButtons;
     QPushButton* m_collect;
     ThemedLabel* m_invoice;

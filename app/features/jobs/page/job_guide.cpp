@@ -97,31 +97,47 @@ QCoro::Task<void> openJobGuide(GuideOpenerContext context, QPointer<JobsControll
         co_await GuideOpener::openVerified(std::move(context), best.id);
 }
 
+TeardownFinishAction billRepairFinishAction(std::function<void()> run)
+{
+    return {QStringLiteral("Bill this repair"), QStringLiteral("receipt_long"),
+            QStringLiteral("billRepair"), std::move(run)};
+}
+
+namespace {
+
+// What the finish view of `page` offers: the bill of the session's job, while it has none.
+TeardownScreen::FinishActionSource billingFor(TeardownScreen& page,
+                                              std::function<JobsController&()> jobs,
+                                              std::function<void()> openStudio)
+{
+    const QString sessionId = page.controller().session().id;
+    const QString title = page.controller().guide().title;
+    QPointer<TeardownScreen> target(&page);
+    return [jobs, openStudio, sessionId, title, target]() -> std::optional<TeardownFinishAction> {
+        const std::optional<RepairJob> job = jobs().jobForSession(sessionId);
+        if (!job || job->invoiceId)
+            return std::nullopt;
+        return billRepairFinishAction([jobs, openStudio, id = job->id, title, target] {
+            if (target)
+                billRepair(target, jobs(), id, {title}, openStudio);
+        });
+    };
+}
+
+} // namespace
+
 void offerBillingOnFinish(Navigator& navigator, std::function<JobsController&()> jobs,
                           std::function<void()> openStudio)
 {
-    QObject::connect(
-        &navigator, &Navigator::pagesChanged, &navigator, [nav = &navigator, jobs, openStudio] {
-            auto* page = qobject_cast<TeardownScreen*>(nav->currentPage());
-            if (!page || page->property("torvJobBilling").toBool())
-                return;
-            page->setProperty("torvJobBilling", true);
-            const QString sessionId = page->controller().session().id;
-            const QString title = page->controller().guide().title;
-            QPointer<TeardownScreen> target(page);
-            page->setFinishAction([jobs, openStudio, sessionId, title,
-                                   target]() -> std::optional<TeardownFinishAction> {
-                const std::optional<RepairJob> job = jobs().jobForSession(sessionId);
-                if (!job || job->invoiceId)
-                    return std::nullopt;
-                return TeardownFinishAction{
-                    QStringLiteral("Bill this repair"), QStringLiteral("receipt_long"),
-                    QStringLiteral("billRepair"), [jobs, openStudio, id = job->id, title, target] {
-                        if (target)
-                            billRepair(target, jobs(), id, {title}, openStudio);
-                    }};
-            });
-        });
+    QObject::connect(&navigator, &Navigator::pagesChanged, &navigator,
+                     [nav = &navigator, jobs, openStudio] {
+                         auto* page = qobject_cast<TeardownScreen*>(nav->currentPage());
+                         // Each page once: coming back to it from the studio changes nothing.
+                         if (!page || page->property("torvJobBilling").toBool())
+                             return;
+                         page->setProperty("torvJobBilling", true);
+                         page->setFinishAction(billingFor(*page, jobs, openStudio));
+                     });
 }
 
 } // namespace torv

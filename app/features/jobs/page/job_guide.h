@@ -2,6 +2,7 @@
 
 #include "core/app_export.h"
 #include "features/home/guide_opener.h"
+#include "features/teardown/done_view.h"
 
 #include <QCoro/QCoroTask>
 #include <QPointer>
@@ -28,6 +29,9 @@ TORV_APP_EXPORT QCoro::Task<void> openJobGuide(GuideOpenerContext context,
 TORV_APP_EXPORT void offerBillingOnFinish(Navigator& navigator,
                                           std::function<JobsController&()> jobs,
                                           std::function<void()> openStudio);
+
+// The finish view's "Bill this repair", running `run`.
+TORV_APP_EXPORT TeardownFinishAction billRepairFinishAction(std::function<void()> run);
 
 inline const QString kJobGuideSearchFailed =
     QStringLiteral("Couldn't search the library. Check your connection and try again.");

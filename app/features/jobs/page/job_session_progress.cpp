@@ -70,11 +70,11 @@ void JobSessionProgress::take(const QStringList& asked, const QList<ChatSessionM
 QString JobSessionProgress::textFor(const std::optional<ChatSessionModel>& session)
 {
     if (!session)
-        return QStringLiteral("Guide opened");
+        return QStringLiteral("Opened");
     if (session->status == QLatin1String("completed"))
-        return QStringLiteral("Guide finished");
+        return QStringLiteral("Finished");
     if (session->currentStep <= 0 || session->totalSteps <= 0)
-        return QStringLiteral("Guide not started");
+        return QStringLiteral("Not started");
     return QStringLiteral("Step %1 of %2").arg(session->currentStep).arg(session->totalSteps);
 }
 

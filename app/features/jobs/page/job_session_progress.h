@@ -30,7 +30,7 @@ public:
     // Whether the last read failed (the server out of reach): progress may be old.
     bool failed() const { return m_failed; }
 
-    // "Step 3 of 12", "Guide finished", or "Guide opened" while the progress is not known.
+    // "Step 3 of 12", "Finished", "Not started", or "Opened" while the progress is not known.
     static QString textFor(const std::optional<ChatSessionModel>& session);
 
 Q_SIGNALS:

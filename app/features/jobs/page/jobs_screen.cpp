@@ -81,8 +81,8 @@ JobsScreen::JobsScreen(JobsController& jobs, std::function<void()> back,
                         QStringLiteral("arrow_forward")))
     , m_bill(makeButton(QStringLiteral("Bill this repair"), ButtonVariant::Outlined,
                         QStringLiteral("receipt_long")))
-    , m_details(makeButton(QStringLiteral("Details"), ButtonVariant::Outlined,
-                           QStringLiteral("open_in_new")))
+    , m_details(
+          makeButton(QStringLiteral("Details"), ButtonVariant::Outlined, QStringLiteral("edit")))
     , m_openGuide(makeButton(QStringLiteral("Open guide"), ButtonVariant::Outlined,
                              QStringLiteral("menu_book")))
     , m_printSlip(
@@ -193,7 +193,7 @@ void JobsScreen::applyLook()
             .arg(c.blue())
             .arg(c.alpha());
     };
-    const QColor selected = withOpacity(theme.color(ColorRole::Primary), 0.18);
+    const QColor selected = withOpacity(theme.color(ColorRole::Primary), 0.14);
     m_table->setStyleSheet(
         QStringLiteral("QTableWidget { background: %1; color: %2; border: none;"
                        " selection-background-color: %3; selection-color: %2; }"
@@ -201,7 +201,8 @@ void JobsScreen::applyLook()
                        "QTableWidget::item:selected { background: %3; color: %2; }"
                        "QHeaderView { background: %5; border: none; }"
                        "QHeaderView::section { background: %5; color: %6; border: none;"
-                       " border-bottom: 1px solid %4; padding: 8px 10px; font-weight: 600; }")
+                       " border-bottom: 1px solid %4;"
+                       " padding: 8px 10px 8px 13px; font-weight: 600; }")
             .arg(rgba(theme.color(ColorRole::Background)), rgba(theme.color(ColorRole::Text)),
                  rgba(selected), rgba(theme.color(ColorRole::Outline)),
                  rgba(theme.color(ColorRole::Surface)), rgba(theme.color(ColorRole::Muted))));
