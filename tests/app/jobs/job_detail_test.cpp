@@ -1,3 +1,4 @@
+#include "features/jobs/page/check_in_dialog.h"
 #include "features/jobs/page/job_detail_dialog.h"
 #include "features/jobs/page/jobs_screen.h"
 #include "jobs_fixture.h"
@@ -10,9 +11,13 @@
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QScrollArea>
+#include <QScrollBar>
 #include <QTableWidget>
 #include <QTest>
 #include <QTimer>
+
+#include <memory>
 
 using namespace torv;
 using namespace torv::test;
@@ -47,6 +52,28 @@ void setField(JobDetailDialog& dialog, const char* name, const QString& text)
 }
 
 } // namespace
+
+// Every control the keyboard reaches on `root` that a screen reader could not name.
+QStringList unnamedControls(QWidget& root)
+{
+    QStringList unnamed;
+    for (QWidget* w : root.findChildren<QWidget*>()) {
+        if (!w->isVisibleTo(&root) || w->focusPolicy() == Qt::NoFocus || !w->isEnabled())
+            continue;
+        const auto* button = qobject_cast<QAbstractButton*>(w);
+        if (!w->accessibleName().isEmpty() || (button && !button->text().isEmpty()))
+            continue;
+        // The parts of a composite control the composite names (a spin box's line, a scroll
+        // area's viewport).
+        if (w->parentWidget() && !w->parentWidget()->accessibleName().isEmpty())
+            continue;
+        if (qobject_cast<QScrollBar*>(w) || qobject_cast<QScrollArea*>(w))
+            continue;
+        unnamed << QStringLiteral("%1 %2").arg(QString::fromLatin1(w->metaObject()->className()),
+                                               w->objectName());
+    }
+    return unnamed;
+}
 
 // A job's details: the moves allowed from where it stands, "Collected" once its invoice is
 // paid, corrections kept with "Save changes", refusals shown with nothing typed lost.
@@ -159,6 +186,33 @@ private Q_SLOTS:
         QCOMPARE(stored.problem, QStringLiteral("Battery drains by noon"));
         QCOMPARE(stored.promisedOn, QDate::currentDate().addDays(3));
         QCOMPARE(stored.customerId, job.customerId);
+    }
+
+    void everyControlHasAName_data()
+    {
+        QTest::addColumn<QString>("view");
+        QTest::newRow("jobs page") << "page";
+        QTest::newRow("job details") << "details";
+        QTest::newRow("check-in") << "checkIn";
+    }
+    void everyControlHasAName()
+    {
+        QFETCH(QString, view);
+        JobsShop s;
+        fillFortnight(s);
+        std::unique_ptr<QWidget> root;
+        if (view == "page") {
+            auto* page = new JobsScreen(*s.jobs, {});
+            root.reset(page);
+            page->findChild<QTableWidget*>(QStringLiteral("jobsTable"))->selectRow(0);
+        } else if (view == "details") {
+            root = std::make_unique<JobDetailDialog>(*s.jobs, s.jobs->page({}).rows.first().id,
+                                                     nullptr, true);
+        } else {
+            root = std::make_unique<CheckInDialog>(*s.jobs);
+        }
+        root->resize(1000, 700);
+        QCOMPARE(unnamedControls(*root), QStringList{});
     }
 
     // Enter on a row opens its details, Escape closes them again.
