@@ -215,6 +215,27 @@ private Q_SLOTS:
         QCOMPARE(unnamedControls(*root), QStringList{});
     }
 
+    // Tab walks the page as it reads: back, search, filter, the actions, then the list.
+    void tabWalksThePageAsItReads()
+    {
+        JobsShop s;
+        fillFortnight(s);
+        JobsScreen screen(*s.jobs, {});
+        screen.resize(1000, 700);
+        screen.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&screen));
+        screen.findChild<QTableWidget*>(QStringLiteral("jobsTable"))->selectRow(0);
+        QWidget* start = screen.findChild<QWidget*>(QStringLiteral("back"));
+        start->setFocus(Qt::TabFocusReason);
+        QStringList walked{start->objectName()};
+        for (int i = 0; i < 8; ++i) {
+            QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+            walked << QApplication::focusWidget()->objectName();
+        }
+        QCOMPARE(walked, (QStringList{"back", "jobsSearch", "jobsFilter", "checkInDevice",
+                                      "openJob", "moveJob", "billJob", "jobsTable", "back"}));
+    }
+
     // Enter on a row opens its details, Escape closes them again.
     void enterOpensTheSelectedJob()
     {
