@@ -5,6 +5,7 @@
 #include "features/invoice/panels/studio_controllers.h"
 #include "features/invoice/screens/invoice_studio_screen.h"
 #include "features/invoice/screens/studio_platform.h"
+#include "features/jobs/page/job_guide.h"
 #include "features/jobs/page/jobs_screen.h"
 #include "features/settings/settings_screen.h"
 #include "features/settings/theme_mode_notifier.h"
@@ -64,6 +65,7 @@ std::function<void()> pushRepairJobs(Navigator& navigator, AppState& state)
             pushInvoiceStudio(*target, state));
         static SystemStudioChoosers choosers; // stateless: the platform's own print dialog
         page->enablePrinting(choosers, state.invoiceSettings());
+        page->enableGuides(state);
         target->push(page);
     };
 }
@@ -108,6 +110,10 @@ TorvaneApp::TorvaneApp(AppState& state, QWidget* parent)
                                             .photos = &ImageCache::shared(),
                                             .preferences = &state.preferences()}));
     };
+    // A guide opened for a repair job offers to bill it once it is finished.
+    offerBillingOnFinish(
+        *m_navigator, [&state]() -> JobsController& { return state.repairJobs(); },
+        pushInvoiceStudio(*m_navigator, state));
     m_titleBar = new TitleBar(state.gate(), *this, std::move(actions), this);
     layout->addWidget(m_titleBar);
     layout->addWidget(m_navigator, 1);

@@ -7,6 +7,7 @@
 //   filter:  one status, and the overdue jobs.
 // Prints median, p90 and max of each in milliseconds.
 #include "../common/bench_support.h"
+#include "../common/records_bench_support.h"
 #include "features/invoice/records/records_database.h"
 #include "features/jobs/jobs_queries.h"
 #include "features/jobs/jobs_store.h"
@@ -77,15 +78,11 @@ void seed(RecordsDatabase& db, int count)
     QSqlQuery(db.connection()).exec(QStringLiteral("PRAGMA wal_checkpoint(TRUNCATE)"));
 }
 
-double page(RecordsDatabase& db, const JobQuery& query, int* rows = nullptr)
+// The first page of `query`, timed; its total in `rows`.
+QList<double> pageTimes(RecordsDatabase& db, const JobQuery& query, int runs, int* rows)
 {
-    QElapsedTimer clock;
-    clock.start();
-    const JobPage first = JobsQueries(db).page(query);
-    const double ms = clock.nsecsElapsed() / 1e6;
-    if (rows)
-        *rows = first.total;
-    return ms;
+    *rows = JobsQueries(db).page(query).total;
+    return bench::warmTimes(runs, [&db, &query] { JobsQueries(db).page(query); });
 }
 
 } // namespace
@@ -93,32 +90,12 @@ double page(RecordsDatabase& db, const JobQuery& query, int* rows = nullptr)
 int main(int argc, char** argv)
 {
     QCoreApplication app(argc, argv);
-    int jobs = 20000;
-    int runs = 30;
-    QString keep;
-    const QStringList args = app.arguments();
-    for (int i = 1; i + 1 < args.size(); ++i) {
-        if (args[i] == QLatin1String("--jobs"))
-            jobs = args[i + 1].toInt();
-        else if (args[i] == QLatin1String("--runs"))
-            runs = args[i + 1].toInt();
-        else if (args[i] == QLatin1String("--keep"))
-            keep = args[i + 1];
-    }
+    const bench::RecordsBenchArgs args =
+        bench::RecordsBenchArgs::parse(app.arguments(), QStringLiteral("--jobs"), 20000, 30);
+    const int runs = args.runs;
     QTemporaryDir dir;
-    const QString path = keep.isEmpty() ? dir.filePath(QStringLiteral("records.sqlite")) : keep;
-    QTextStream out(stdout);
-    if (!QFileInfo::exists(path)) {
-        QElapsedTimer clock;
-        clock.start();
-        RecordsDatabase db(path);
-        seed(db, jobs);
-        out << QStringLiteral("seeded %1 jobs in %2 s (%3 MB)\n")
-                   .arg(jobs)
-                   .arg(clock.elapsed() / 1000.0, 0, 'f', 1)
-                   .arg(QFileInfo(path).size() / 1e6, 0, 'f', 1);
-        out.flush();
-    }
+    const QString path =
+        bench::seededRecords(args, dir, QStringLiteral("%1 jobs").arg(args.rows), seed);
 
     JobQuery first;
     first.today = kToday;
@@ -126,13 +103,12 @@ int main(int argc, char** argv)
     int total = 0;
     JobCounts counts;
     for (int r = 0; r < runs; ++r) {
-        QElapsedTimer clock;
-        clock.start();
-        RecordsDatabase db(path);
-        counts = JobsQueries(db).counts(kToday);
-        JobsQueries(db).longestWaiting(5);
-        total = JobsQueries(db).page(first).total;
-        open.append(clock.nsecsElapsed() / 1e6);
+        open.append(bench::millisecondsOf([&] {
+            RecordsDatabase db(path);
+            counts = JobsQueries(db).counts(kToday);
+            JobsQueries(db).longestWaiting(5);
+            total = JobsQueries(db).page(first).total;
+        }));
     }
     bench::report(QStringLiteral("open the jobs list (%1 jobs, %2 open, %3 overdue: counts, "
                                  "longest waiting, first 100 with count)")
@@ -158,10 +134,7 @@ int main(int argc, char** argv)
         query.text = QString::fromUtf8(s.text);
         query.today = kToday;
         int matches = 0;
-        page(db, query, &matches); // warm
-        QList<double> times;
-        for (int r = 0; r < runs; ++r)
-            times.append(page(db, query));
+        const QList<double> times = pageTimes(db, query, runs, &matches);
         bench::report(QStringLiteral("%1 (%2 matches)").arg(QString::fromUtf8(s.name)).arg(matches),
                       times, 50);
     }
@@ -173,11 +146,8 @@ int main(int argc, char** argv)
     overdue.today = kToday;
     for (const auto& [name, query] :
          {std::pair{"status: waiting for parts", waiting}, std::pair{"overdue", overdue}}) {
-        QList<double> times;
         int matches = 0;
-        page(db, query, &matches);
-        for (int r = 0; r < runs; ++r)
-            times.append(page(db, query));
+        const QList<double> times = pageTimes(db, query, runs, &matches);
         bench::report(QStringLiteral("%1 (%2 matches)").arg(QString::fromUtf8(name)).arg(matches),
                       times, 50);
     }

@@ -6,6 +6,7 @@
 //   torvane-bench-invoices-page [--invoices N] [--runs N] [--keep PATH]
 #include "../common/bench_studio.h"
 #include "../common/bench_support.h"
+#include "../common/records_bench_support.h"
 #include "features/invoice/records/records_controller.h"
 #include "features/invoice/screens/invoices_list_view.h"
 #include "features/invoice/screens/invoices_page_controller.h"
@@ -50,24 +51,13 @@ int main(int argc, char** argv)
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
-    int invoices = 50000;
-    int runs = 20;
-    QString keep;
-    const QStringList args = app.arguments();
-    for (int i = 1; i + 1 < args.size(); ++i) {
-        if (args[i] == QLatin1String("--invoices"))
-            invoices = args[i + 1].toInt();
-        else if (args[i] == QLatin1String("--runs"))
-            runs = args[i + 1].toInt();
-        else if (args[i] == QLatin1String("--keep"))
-            keep = args[i + 1];
-    }
+    const bench::RecordsBenchArgs args =
+        bench::RecordsBenchArgs::parse(app.arguments(), QStringLiteral("--invoices"), 50000, 20);
+    const int invoices = args.rows;
+    const int runs = args.runs;
     QTemporaryDir dir;
-    const QString path = keep.isEmpty() ? dir.filePath(QStringLiteral("records.sqlite")) : keep;
-    if (!QFileInfo::exists(path)) {
-        RecordsDatabase db(path);
-        bench::seed(db, invoices);
-    }
+    const QString path =
+        bench::seededRecords(args, dir, QStringLiteral("%1 invoices").arg(invoices), bench::seed);
     bench::Studio studio;
     NoChoosers choosers;
 

@@ -7,6 +7,7 @@
 //   filter:  overdue invoices of one month, sorted by amount.
 // Prints median, p90 and max of each in milliseconds.
 #include "../common/bench_support.h"
+#include "../common/records_bench_support.h"
 #include "features/invoice/records/records_database.h"
 #include "features/invoice/records/records_queries.h"
 #include "features/invoice/records/records_store.h"
@@ -23,15 +24,11 @@ using namespace torv;
 
 namespace {
 
-double page(RecordsDatabase& db, const DocumentQuery& query, int* rows = nullptr)
+// The first page of `query`, timed; its total in `rows`.
+QList<double> pageTimes(RecordsDatabase& db, const DocumentQuery& query, int runs, int* rows)
 {
-    QElapsedTimer clock;
-    clock.start();
-    const DocumentPage first = RecordsQueries(db).page(query);
-    const double ms = clock.nsecsElapsed() / 1e6;
-    if (rows)
-        *rows = first.total;
-    return ms;
+    *rows = RecordsQueries(db).page(query).total;
+    return bench::warmTimes(runs, [&db, &query] { RecordsQueries(db).page(query); });
 }
 
 } // namespace
@@ -39,41 +36,20 @@ double page(RecordsDatabase& db, const DocumentQuery& query, int* rows = nullptr
 int main(int argc, char** argv)
 {
     QCoreApplication app(argc, argv);
-    int invoices = 50000;
-    int runs = 30;
-    QString keep;
-    const QStringList args = app.arguments();
-    for (int i = 1; i + 1 < args.size(); ++i) {
-        if (args[i] == QLatin1String("--invoices"))
-            invoices = args[i + 1].toInt();
-        else if (args[i] == QLatin1String("--runs"))
-            runs = args[i + 1].toInt();
-        else if (args[i] == QLatin1String("--keep"))
-            keep = args[i + 1];
-    }
+    const bench::RecordsBenchArgs args =
+        bench::RecordsBenchArgs::parse(app.arguments(), QStringLiteral("--invoices"), 50000, 30);
+    const int runs = args.runs;
     QTemporaryDir dir;
-    const QString path = keep.isEmpty() ? dir.filePath(QStringLiteral("records.sqlite")) : keep;
-    QTextStream out(stdout);
-    if (!QFileInfo::exists(path)) {
-        QElapsedTimer clock;
-        clock.start();
-        RecordsDatabase db(path);
-        bench::seed(db, invoices);
-        out << QStringLiteral("seeded %1 invoices in %2 s (%3 MB)\n")
-                   .arg(invoices)
-                   .arg(clock.elapsed() / 1000.0, 0, 'f', 1)
-                   .arg(QFileInfo(path).size() / 1e6, 0, 'f', 1);
-        out.flush();
-    }
+    const QString path =
+        bench::seededRecords(args, dir, QStringLiteral("%1 invoices").arg(args.rows), bench::seed);
 
     // Opening the invoices page: a new connection, the first page and the count.
     QList<double> open;
     for (int r = 0; r < runs; ++r) {
-        QElapsedTimer clock;
-        clock.start();
-        RecordsDatabase db(path);
-        page(db, DocumentQuery{});
-        open.append(clock.nsecsElapsed() / 1e6);
+        open.append(bench::millisecondsOf([&path] {
+            RecordsDatabase db(path);
+            RecordsQueries(db).page(DocumentQuery{});
+        }));
     }
     bench::report(
         QStringLiteral("open the invoices page (first 50 of all, newest first, with count)"), open,
@@ -95,10 +71,7 @@ int main(int argc, char** argv)
         DocumentQuery query;
         query.text = QString::fromUtf8(s.text);
         int matches = 0;
-        page(db, query, &matches); // warm
-        QList<double> times;
-        for (int r = 0; r < runs; ++r)
-            times.append(page(db, query));
+        const QList<double> times = pageTimes(db, query, runs, &matches);
         bench::report(QStringLiteral("%1 (%2 matches)").arg(QString::fromUtf8(s.name)).arg(matches),
                       times, 50);
     }
@@ -108,9 +81,8 @@ int main(int argc, char** argv)
     overdue.to = QDate(2026, 3, 31);
     overdue.sort = DocumentSort::AmountHighestFirst;
     overdue.today = QDate(2027, 1, 1);
-    QList<double> times;
-    for (int r = 0; r < runs; ++r)
-        times.append(page(db, overdue));
+    int matches = 0;
+    const QList<double> times = pageTimes(db, overdue, runs, &matches);
     bench::report(QStringLiteral("overdue in one month, by amount"), times, 50);
     return 0;
 }

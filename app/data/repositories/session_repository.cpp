@@ -80,6 +80,18 @@ QCoro::Task<QList<ChatSessionModel>> SessionRepository::recent()
     co_return readRows<ChatSessionModel>(rows);
 }
 
+QCoro::Task<QList<ChatSessionModel>> SessionRepository::sessions(QStringList ids)
+{
+    if (ids.isEmpty())
+        co_return {};
+    const QJsonValue rows = co_await requireClient(m_client)
+                                .from(sessionsTable)
+                                .select()
+                                .in(QStringLiteral("id"), ids)
+                                .execute();
+    co_return readRows<ChatSessionModel>(rows);
+}
+
 QCoro::Task<QList<ChatMessageModel>> SessionRepository::messages(QString sessionId)
 {
     const QJsonValue rows = co_await requireClient(m_client)

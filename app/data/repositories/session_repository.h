@@ -7,6 +7,7 @@
 #include <QList>
 #include <QPointer>
 #include <QString>
+#include <QStringList>
 
 #include <QCoro/QCoroTask>
 
@@ -24,6 +25,9 @@ public:
     QCoro::Task<ChatSessionModel> openForGuide(Guide guide);
     // At most 6 sessions, newest first, completed ones included.
     QCoro::Task<QList<ChatSessionModel>> recent();
+    // The user's sessions among `ids` (a repair job's guide sessions), in no set order; an id
+    // without a session (deleted, another user's) is left out.
+    QCoro::Task<QList<ChatSessionModel>> sessions(QStringList ids);
     // Oldest first.
     QCoro::Task<QList<ChatMessageModel>> messages(QString sessionId);
     QCoro::Task<void> addMessage(QString sessionId, QString role, QString content);

@@ -188,6 +188,8 @@ QCoro::Task<void> GuideOpener::withLoader(GuideOpenerContext context, Job job, Q
         // temporaries built in the awaited call's arguments.
         Guide guide = loaded->guide;
         ChatSessionModel session = loaded->session;
+        if (context.sessionOpened)
+            context.sessionOpened(session);
         Navigator* navigator = navigatorAbove(context.page);
         if (navigator && loaded->kept)
             FloatingNotice::show(context.page, teardowntext::kOpenedOffline);

@@ -25,6 +25,9 @@ struct GuideOpenerContext {
     QPointer<AppState> state;
     // Makes the timer that paces the loader's stages; empty: a real timer.
     std::function<std::unique_ptr<DebounceTimer>()> stageTimer{};
+    // Told the session the guide opens with, before its page is pushed (a repair job keeps
+    // it); empty: nobody asks.
+    std::function<void(const ChatSessionModel&)> sessionOpened{};
 };
 
 // Turns a choice on the home screen into an open teardown: loads the guide (or has one

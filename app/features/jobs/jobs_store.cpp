@@ -36,6 +36,21 @@ bool exec(QSqlQuery& q, QString* error)
     return false;
 }
 
+// Prepares `sql` on `q`, binds `values` in their order and runs it.
+bool run(QSqlQuery& q, const QString& sql, const QVariantList& values, QString* error)
+{
+    q.prepare(sql);
+    for (const QVariant& value : values)
+        q.addBindValue(value);
+    return exec(q, error);
+}
+
+// The refusal of a write whose transaction did not start (another window holds the lock).
+JobResult busy(const WriteTransaction& transaction)
+{
+    return JobResult::failure(failed(QStringLiteral("The records are busy"), transaction.error()));
+}
+
 JobInput trimmed(JobInput input)
 {
     for (QString* text :
@@ -100,13 +115,9 @@ bool addEvent(QSqlDatabase db, qint64 jobId, JobStatus status, const QString& no
               const QDateTime& now, QString* error)
 {
     QSqlQuery q(db);
-    q.prepare(
-        QStringLiteral("INSERT INTO job_events(job_id, status, at, note) VALUES(?, ?, ?, ?)"));
-    q.addBindValue(jobId);
-    q.addBindValue(enumName(status));
-    q.addBindValue(toIsoLocalDateTime(now));
-    q.addBindValue(sqlText(note.trimmed()));
-    return exec(q, error);
+    return run(
+        q, QStringLiteral("INSERT INTO job_events(job_id, status, at, note) VALUES(?, ?, ?, ?)"),
+        {jobId, enumName(status), toIsoLocalDateTime(now), sqlText(note.trimmed())}, error);
 }
 
 QVariant promisedValue(const std::optional<QDate>& day)
@@ -114,22 +125,23 @@ QVariant promisedValue(const std::optional<QDate>& day)
     return day ? QVariant(documentRows::dateText(*day)) : QVariant(QMetaType(QMetaType::QString));
 }
 
-void bindJobFields(QSqlQuery& q, const JobInput& input)
+// The job's own columns, customer_id to promised_on, in the order the statements name them.
+QVariantList jobFields(const JobInput& input)
 {
-    q.addBindValue(input.customerId ? QVariant(*input.customerId)
-                                    : QVariant(QMetaType(QMetaType::LongLong)));
-    q.addBindValue(sqlText(input.customer.name));
-    q.addBindValue(sqlText(input.customer.phone));
-    q.addBindValue(sqlText(input.customer.email));
-    q.addBindValue(sqlText(input.customer.address));
-    q.addBindValue(sqlText(input.device.brand));
-    q.addBindValue(sqlText(input.device.model));
-    q.addBindValue(sqlText(input.device.serial));
-    q.addBindValue(sqlText(input.device.condition));
-    q.addBindValue(sqlText(input.device.accessories));
-    q.addBindValue(sqlText(input.problem));
-    q.addBindValue(sqlText(input.technician));
-    q.addBindValue(promisedValue(input.promisedOn));
+    return {input.customerId ? QVariant(*input.customerId)
+                             : QVariant(QMetaType(QMetaType::LongLong)),
+            sqlText(input.customer.name),
+            sqlText(input.customer.phone),
+            sqlText(input.customer.email),
+            sqlText(input.customer.address),
+            sqlText(input.device.brand),
+            sqlText(input.device.model),
+            sqlText(input.device.serial),
+            sqlText(input.device.condition),
+            sqlText(input.device.accessories),
+            sqlText(input.problem),
+            sqlText(input.technician),
+            promisedValue(input.promisedOn)};
 }
 
 } // namespace
@@ -149,9 +161,10 @@ std::optional<int> JobsStore::nextSequence() const
     if (m_database.access() == RecordsAccess::Unavailable)
         return std::nullopt;
     QSqlQuery q(m_database.connection());
-    q.prepare(QStringLiteral("SELECT next_value FROM sequences WHERE kind = ?"));
-    q.addBindValue(kSequenceKind);
-    if (!q.exec() || !q.next())
+    QString error;
+    if (!run(q, QStringLiteral("SELECT next_value FROM sequences WHERE kind = ?"), {kSequenceKind},
+             &error) ||
+        !q.next())
         return std::nullopt;
     return q.value(0).toInt();
 }
@@ -166,45 +179,38 @@ JobResult JobsStore::checkIn(const JobInput& raw, const QDateTime& now)
     QSqlDatabase db = m_database.connection();
     WriteTransaction transaction(db);
     if (!transaction.isActive())
-        return JobResult::failure(
-            failed(QStringLiteral("The records are busy"), transaction.error()));
+        return busy(transaction);
     QString error;
     if (!resolveCustomer(m_database, input, now, &error))
         return JobResult::failure(error);
 
     // The number is taken in the transaction that keeps the job: a failed check-in takes none.
     QSqlQuery read(db);
-    read.prepare(QStringLiteral("SELECT next_value FROM sequences WHERE kind = ?"));
-    read.addBindValue(kSequenceKind);
-    if (!exec(read, &error) || !read.next())
+    if (!run(read, QStringLiteral("SELECT next_value FROM sequences WHERE kind = ?"),
+             {kSequenceKind}, &error) ||
+        !read.next())
         return JobResult::failure(failed(QStringLiteral("No job number could be taken"),
                                          error.isEmpty() ? QStringLiteral("no sequence") : error));
     const int sequence = read.value(0).toInt();
     QSqlQuery bump(db);
-    bump.prepare(QStringLiteral("UPDATE sequences SET next_value = ? WHERE kind = ?"));
-    bump.addBindValue(sequence + 1);
-    bump.addBindValue(kSequenceKind);
-    if (!exec(bump, &error))
+    if (!run(bump, QStringLiteral("UPDATE sequences SET next_value = ? WHERE kind = ?"),
+             {sequence + 1, kSequenceKind}, &error))
         return JobResult::failure(failed(QStringLiteral("No job number could be taken"), error));
 
     const QString number = numberFor(sequence);
     const QString at = toIsoLocalDateTime(now);
     QSqlQuery insert(db);
-    insert.prepare(QStringLiteral(
-        "INSERT INTO jobs(number, sequence, customer_id, customer_name, customer_phone, "
-        "customer_email, customer_address, device_brand, device_model, device_serial, "
-        "device_condition, device_accessories, problem, technician, promised_on, "
-        "checked_in_at, status, status_changed_at, updated_at, search_text) "
-        "VALUES(?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)"));
-    insert.addBindValue(number);
-    insert.addBindValue(sequence);
-    bindJobFields(insert, input);
-    insert.addBindValue(at);
-    insert.addBindValue(enumName(JobStatus::CheckedIn));
-    insert.addBindValue(at);
-    insert.addBindValue(at);
-    insert.addBindValue(searchTextFor(number, input));
-    if (!exec(insert, &error))
+    const QVariantList values =
+        QVariantList{number, sequence} + jobFields(input) +
+        QVariantList{at, enumName(JobStatus::CheckedIn), at, at, searchTextFor(number, input)};
+    if (!run(insert,
+             QStringLiteral(
+                 "INSERT INTO jobs(number, sequence, customer_id, customer_name, customer_phone, "
+                 "customer_email, customer_address, device_brand, device_model, device_serial, "
+                 "device_condition, device_accessories, problem, technician, promised_on, "
+                 "checked_in_at, status, status_changed_at, updated_at, search_text) "
+                 "VALUES(?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)"),
+             values, &error))
         return JobResult::failure(failed(QStringLiteral("The job could not be stored"), error));
     const qint64 id = insert.lastInsertId().toLongLong();
     if (!addEvent(db, id, JobStatus::CheckedIn, {}, now, &error))
@@ -232,22 +238,22 @@ JobResult JobsStore::update(qint64 id, const JobInput& raw, const QDateTime& now
     QSqlDatabase db = m_database.connection();
     WriteTransaction transaction(db);
     if (!transaction.isActive())
-        return JobResult::failure(
-            failed(QStringLiteral("The records are busy"), transaction.error()));
+        return busy(transaction);
     QString error;
     if (!resolveCustomer(m_database, input, now, &error))
         return JobResult::failure(error);
     QSqlQuery q(db);
-    q.prepare(QStringLiteral(
-        "UPDATE jobs SET customer_id = ?, customer_name = ?, customer_phone = ?, "
-        "customer_email = ?, customer_address = ?, device_brand = ?, device_model = ?, "
-        "device_serial = ?, device_condition = ?, device_accessories = ?, problem = ?, "
-        "technician = ?, promised_on = ?, updated_at = ?, search_text = ? WHERE id = ?"));
-    bindJobFields(q, input);
-    q.addBindValue(toIsoLocalDateTime(now));
-    q.addBindValue(searchTextFor(current->number, input));
-    q.addBindValue(id);
-    if (!exec(q, &error) || !transaction.commit())
+    const QVariantList values =
+        jobFields(input) +
+        QVariantList{toIsoLocalDateTime(now), searchTextFor(current->number, input), id};
+    if (!run(q,
+             QStringLiteral(
+                 "UPDATE jobs SET customer_id = ?, customer_name = ?, customer_phone = ?, "
+                 "customer_email = ?, customer_address = ?, device_brand = ?, device_model = ?, "
+                 "device_serial = ?, device_condition = ?, device_accessories = ?, problem = ?, "
+                 "technician = ?, promised_on = ?, updated_at = ?, search_text = ? WHERE id = ?"),
+             values, &error) ||
+        !transaction.commit())
         return JobResult::failure(failed(QStringLiteral("The job could not be changed"),
                                          error.isEmpty() ? transaction.error() : error));
     return JobResult{JobsQueries(m_database).job(id), {}};
@@ -261,8 +267,7 @@ JobResult JobsStore::changeStatus(qint64 id, JobStatus to, const QString& note,
     QSqlDatabase db = m_database.connection();
     WriteTransaction transaction(db);
     if (!transaction.isActive())
-        return JobResult::failure(
-            failed(QStringLiteral("The records are busy"), transaction.error()));
+        return busy(transaction);
     // Read inside the write lock: two windows moving one job cannot both pass the check.
     const std::optional<RepairJob> current = JobsQueries(m_database).job(id);
     if (!current)
@@ -274,13 +279,12 @@ JobResult JobsStore::changeStatus(qint64 id, JobStatus to, const QString& note,
                                            jobStatusLabel(to).toLower()));
     QString error;
     QSqlQuery q(db);
-    q.prepare(QStringLiteral(
-        "UPDATE jobs SET status = ?, status_changed_at = ?, updated_at = ? WHERE id = ?"));
-    q.addBindValue(enumName(to));
-    q.addBindValue(toIsoLocalDateTime(now));
-    q.addBindValue(toIsoLocalDateTime(now));
-    q.addBindValue(id);
-    if (!exec(q, &error) || !addEvent(db, id, to, note, now, &error) || !transaction.commit())
+    const QString at = toIsoLocalDateTime(now);
+    if (!run(q,
+             QStringLiteral(
+                 "UPDATE jobs SET status = ?, status_changed_at = ?, updated_at = ? WHERE id = ?"),
+             {enumName(to), at, at, id}, &error) ||
+        !addEvent(db, id, to, note, now, &error) || !transaction.commit())
         return JobResult::failure(failed(QStringLiteral("The status could not be changed"),
                                          error.isEmpty() ? transaction.error() : error));
     return JobResult{JobsQueries(m_database).job(id), {}};
@@ -293,13 +297,10 @@ JobResult JobsStore::setTeardownSession(qint64 id, const QString& sessionId, con
     if (sessionId.trimmed().isEmpty())
         return JobResult::failure(QStringLiteral("No guide session to remember."));
     QSqlQuery q(m_database.connection());
-    q.prepare(
-        QStringLiteral("UPDATE jobs SET teardown_session_id = ?, updated_at = ? WHERE id = ?"));
-    q.addBindValue(sessionId.trimmed());
-    q.addBindValue(toIsoLocalDateTime(now));
-    q.addBindValue(id);
     QString error;
-    if (!exec(q, &error))
+    if (!run(q,
+             QStringLiteral("UPDATE jobs SET teardown_session_id = ?, updated_at = ? WHERE id = ?"),
+             {sessionId.trimmed(), toIsoLocalDateTime(now), id}, &error))
         return JobResult::failure(
             failed(QStringLiteral("The guide could not be remembered"), error));
     if (q.numRowsAffected() != 1)
@@ -314,8 +315,7 @@ JobResult JobsStore::linkInvoice(qint64 id, qint64 documentId, const QDateTime& 
     QSqlDatabase db = m_database.connection();
     WriteTransaction transaction(db);
     if (!transaction.isActive())
-        return JobResult::failure(
-            failed(QStringLiteral("The records are busy"), transaction.error()));
+        return busy(transaction);
     const std::optional<DocumentSummary> document = RecordsQueries(m_database).summary(documentId);
     if (!document || document->kind != DocumentKind::Invoice)
         return JobResult::failure(QStringLiteral("That invoice is not in the records."));
@@ -324,12 +324,9 @@ JobResult JobsStore::linkInvoice(qint64 id, qint64 documentId, const QDateTime& 
         return JobResult::failure(
             QStringLiteral("%1 bills %2 already.").arg(document->number, other->number));
     QSqlQuery q(db);
-    q.prepare(QStringLiteral("UPDATE jobs SET invoice_id = ?, updated_at = ? WHERE id = ?"));
-    q.addBindValue(documentId);
-    q.addBindValue(toIsoLocalDateTime(now));
-    q.addBindValue(id);
     QString error;
-    if (!exec(q, &error))
+    if (!run(q, QStringLiteral("UPDATE jobs SET invoice_id = ?, updated_at = ? WHERE id = ?"),
+             {documentId, toIsoLocalDateTime(now), id}, &error))
         return JobResult::failure(failed(QStringLiteral("The invoice could not be linked"), error));
     if (q.numRowsAffected() != 1)
         return JobResult::failure(QStringLiteral("That job is not in the records."));

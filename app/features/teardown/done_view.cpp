@@ -131,11 +131,15 @@ DoneView::DoneView(TeardownController& controller, QWidget* parent)
 
     column->addSpacing(24);
     auto* buttons = new QHBoxLayout;
+    m_buttons = buttons;
     buttons->setSpacing(12);
     auto* home = makeButton(kBackToHome, ButtonVariant::Filled, QStringLiteral("arrow_back"));
     home->setObjectName(QStringLiteral("home"));
+    home->setAccessibleName(kBackToHome);
+    m_home = home;
     auto* review = makeButton(kReview, ButtonVariant::Outlined, QStringLiteral("checklist"));
     review->setObjectName(QStringLiteral("review"));
+    review->setAccessibleName(kReview);
     buttons->addWidget(home);
     buttons->addWidget(review);
     buttons->addStretch(1);
@@ -147,5 +151,28 @@ DoneView::DoneView(TeardownController& controller, QWidget* parent)
 }
 
 void DoneView::replay() { m_tile->play(); }
+
+void DoneView::setExtraAction(std::optional<TeardownFinishAction> action)
+{
+    delete m_extra;
+    m_extra = nullptr;
+    m_extraRun = {};
+    const ButtonVariant homeLook = action ? ButtonVariant::Outlined : ButtonVariant::Filled;
+    setButtonVariant(m_home, homeLook);
+    setButtonGlyph(m_home, homeLook, QStringLiteral("arrow_back"));
+    if (!action)
+        return;
+    m_extra = makeButton(action->text, ButtonVariant::Filled, action->glyph);
+    m_extra->setObjectName(action->name);
+    m_extra->setAccessibleName(action->text);
+    m_extraRun = std::move(action->run);
+    connect(m_extra, &QPushButton::clicked, this, [this] {
+        if (m_extraRun)
+            m_extraRun();
+    });
+    m_buttons->insertWidget(0, m_extra);
+    m_extra->show(); // at once, not on the layout's queued show: the view may be on screen
+    setTabOrder(m_extra, m_home);
+}
 
 } // namespace torv

@@ -218,8 +218,11 @@ void TeardownScreen::sync(const TeardownState& state)
         m_stages->setCurrentIndex(stage);
         fadeIn(m_stages->currentWidget(),
                {.durationMs = kStageFadeMs, .easing = QEasingCurve::OutCubic});
-        if (state.stage == TeardownStage::Done)
+        if (state.stage == TeardownStage::Done) {
+            if (m_finishAction)
+                m_done->setExtraAction(m_finishAction());
             m_done->replay();
+        }
         m_shownStage = stage;
     }
     m_navBar->setVisible(state.stage == TeardownStage::Steps);
@@ -235,6 +238,14 @@ void TeardownScreen::openPhoto(const QUrl& url)
         m_viewer->deleteLater();
     m_viewer = new PhotoViewer(url, m_images, this);
     connect(m_viewer, &PhotoViewer::closed, this, [this] { setFocus(Qt::OtherFocusReason); });
+}
+
+void TeardownScreen::setFinishAction(FinishActionSource source)
+{
+    m_finishAction = std::move(source);
+    // Already finished (a completed session reopened there): offered at once.
+    if (m_controller->state().stage == TeardownStage::Done)
+        m_done->setExtraAction(m_finishAction ? m_finishAction() : std::nullopt);
 }
 
 void TeardownScreen::close()

@@ -4,6 +4,7 @@
 #include "data/models/chat_session_model.h"
 #include "data/models/guide.h"
 #include "features/teardown/chat_bubble.h"
+#include "features/teardown/done_view.h"
 #include "features/teardown/photo_viewer.h"
 #include "features/teardown/step_writer.h"
 
@@ -11,6 +12,7 @@
 #include <QWidget>
 
 #include <functional>
+#include <optional>
 
 class QKeyEvent;
 class QLabel;
@@ -68,6 +70,11 @@ public:
     // Closes the page: the back arrow, "Back to home" and Esc.
     void close();
 
+    // What the finish view offers beside its own ways on, asked each time it is shown (so it
+    // follows what the session belongs to then); empty or nullopt: nothing more.
+    using FinishActionSource = std::function<std::optional<TeardownFinishAction>()>;
+    void setFinishAction(FinishActionSource source);
+
 Q_SIGNALS:
     void closed();
 
@@ -100,6 +107,7 @@ private:
     QPushButton* m_next = nullptr;
     CoachChatPanel* m_chatPanel = nullptr;
     QPointer<PhotoViewer> m_viewer;
+    FinishActionSource m_finishAction;
     int m_shownStage = -1;
     bool m_closed = false;
 };

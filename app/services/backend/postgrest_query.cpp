@@ -98,6 +98,18 @@ PostgrestQuery& PostgrestQuery::ilike(const QString& column, const QString& patt
     return *this;
 }
 
+PostgrestQuery& PostgrestQuery::in(const QString& column, const QStringList& values)
+{
+    QStringList quoted;
+    for (QString value : values) {
+        value.replace(QLatin1Char('\\'), QStringLiteral("\\\\"));
+        value.replace(QLatin1Char('"'), QStringLiteral("\\\""));
+        quoted << QLatin1Char('"') + value + QLatin1Char('"');
+    }
+    addParam(column, QStringLiteral("in.(") + quoted.join(QLatin1Char(',')) + QLatin1Char(')'));
+    return *this;
+}
+
 PostgrestQuery& PostgrestQuery::order(const QString& column, bool ascending, bool nullsFirst)
 {
     addParam(QStringLiteral("order"),

@@ -8,6 +8,7 @@
 #include <QNetworkRequest>
 #include <QPointer>
 #include <QString>
+#include <QStringList>
 
 #include <QCoro/QCoroTask>
 
@@ -34,6 +35,8 @@ public:
     PostgrestQuery& eq(const QString& column, qint64 value);
     PostgrestQuery& neq(const QString& column, const QString& value);
     PostgrestQuery& ilike(const QString& column, const QString& pattern);
+    // Any of `values`, each sent quoted (commas and parentheses in them stay values).
+    PostgrestQuery& in(const QString& column, const QStringList& values);
     // Descending with nulls last unless told otherwise, as the official client defaults.
     PostgrestQuery& order(const QString& column, bool ascending = false, bool nullsFirst = false);
     PostgrestQuery& limit(int count);

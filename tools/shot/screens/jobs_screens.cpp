@@ -15,6 +15,7 @@
 #include "features/jobs/jobs_controller.h"
 #include "features/jobs/jobs_store.h"
 #include "features/jobs/page/check_in_dialog.h"
+#include "features/jobs/page/job_detail_dialog.h"
 #include "features/jobs/page/jobs_screen.h"
 #include "features/jobs/slip/job_slip_pdf.h"
 #include "features/shell/title_bar.h"
@@ -138,6 +139,9 @@ private:
             const RecordsResult<RepairJob> job = store.checkIn(input, at);
             if (!job)
                 continue;
+            // The Pixel was opened with its guide.
+            if (input.device.model == QLatin1String("Pixel 8"))
+                store.setTeardownSession(job->id, QStringLiteral("session-pixel-8"), at);
             for (S status : row.path)
                 store.changeStatus(job->id, status, {}, at.addSecs(3600));
         }
@@ -156,6 +160,25 @@ QWidget* jobsList(ShotContext& context)
     screen->setFixedSize(context.size);
     screen->show();
     return screen;
+}
+
+// The Pixel 8's details: overdue while it waits for parts, the moves open to it, its guide
+// opened, not billed yet.
+QWidget* jobDetail(ShotContext& context)
+{
+    auto* state = new JobsShotState(context.preferences);
+    JobQuery query;
+    query.text = QStringLiteral("Pixel 8");
+    const JobPage page = state->jobs.page(query);
+    if (page.rows.isEmpty()) {
+        delete state;
+        return nullptr;
+    }
+    auto* dialog = new JobDetailDialog(state->jobs, page.rows.first().id, nullptr, true);
+    state->setParent(dialog);
+    dialog->setFixedSize(680, 720); // as it opens over the app's window
+    dialog->show();
+    return dialog;
 }
 
 QWidget* checkInForm(ShotContext& context)
@@ -248,6 +271,9 @@ const ShotRegistration window(ShotKind::Screen, "jobs-from-title-bar",
 const ShotRegistration list(ShotKind::Screen, "jobs-list",
                             "Repair jobs: counts per status, overdue, waiting longest, the list",
                             jobsList);
+const ShotRegistration detail(ShotKind::Sheet, "job-detail",
+                              "Repair jobs: a job's details, overdue while it waits for parts",
+                              jobDetail);
 const ShotRegistration papers(ShotKind::Sheet, "job-check-in-papers",
                               "Repair jobs: the 80 mm check-in slip, the bag label and the A4 slip",
                               checkInPapers);

@@ -7,6 +7,7 @@
 #include "core/prefs/preferences_store.h"
 #include "data/repositories/device_repository.h"
 #include "data/repositories/session_repository.h"
+#include "features/jobs/page/job_guide.h"
 #include "features/teardown/chat_input.h"
 #include "features/teardown/coach_chat_controller.h"
 #include "features/teardown/coach_chat_panel.h"
@@ -435,6 +436,19 @@ const ShotRegistration done(ShotKind::Screen, "teardown-done", "the completion v
                                     screen->controller().next();
                                 return screen;
                             });
+
+// The completion view of a guide opened for a repair job: "Bill this repair" comes first.
+const ShotRegistration doneForJob(ShotKind::Screen, "teardown-done-job",
+                                  "the completion view of a repair job's guide: bill it",
+                                  [](ShotContext& c) -> QWidget* {
+                                      auto* screen = static_cast<TeardownScreen*>(page(c, 1, 9));
+                                      if (!screen)
+                                          return nullptr;
+                                      screen->setFinishAction(
+                                          [] { return billRepairFinishAction({}); });
+                                      screen->controller().next();
+                                      return screen;
+                                  });
 
 // Whether every photo of the page's guide is on disk.
 bool keptOffline(TeardownScreen* screen)

@@ -8,6 +8,7 @@
 #include "features/invoice/state/invoice_draft_controller.h"
 #include "ui/common/glyph_icon.h"
 #include "ui/common/icon_button.h"
+#include "ui/common/page_strip.h"
 #include "ui/common/themed_label.h"
 
 #include <QHBoxLayout>
@@ -17,17 +18,6 @@
 
 namespace torv {
 namespace {
-
-class PageStrip final : public QWidget {
-protected:
-    void paintEvent(QPaintEvent*) override
-    {
-        const TorvTheme& theme = currentTheme();
-        QPainter p(this);
-        p.fillRect(rect(), theme.color(ColorRole::Surface));
-        p.fillRect(QRect(0, height() - 1, width(), 1), theme.color(ColorRole::Outline));
-    }
-};
 
 ThemedLabel* sectionTitle(const QString& text)
 {
@@ -44,26 +34,13 @@ CustomerScreen::CustomerScreen(InvoicesEnvironment env, qint64 customerId, QWidg
     controller->setCustomer(customerId);
     const std::optional<CustomerRecord> customer = env.records.customer(customerId);
 
-    auto* strip = new PageStrip;
-    auto* head = new QHBoxLayout(strip);
-    head->setContentsMargins(18, 10, 18, 11);
-    head->setSpacing(10);
-    auto* back = new IconButton(QStringLiteral("arrow_back"), QStringLiteral("Back"),
-                                ColorRole::Text, IconButtonStyle{19, 18, false});
-    back->setObjectName(QStringLiteral("back"));
-    connect(back, &QAbstractButton::clicked, this, [back = env.back] {
-        if (back)
-            back();
-    });
-    head->addWidget(back, 0, Qt::AlignVCenter);
-    head->addWidget(new GlyphIcon(QStringLiteral("person"), 19, ColorRole::PrimaryInk), 0,
-                    Qt::AlignVCenter);
     const QString name =
         customer && !customer->name.isEmpty() ? customer->name : QStringLiteral("Customer");
-    auto* title = new ThemedLabel(name, makeFont(textStyleSpec(TextStyle::TitleMedium).size, 700),
-                                  ColorRole::Text);
-    title->setObjectName(QStringLiteral("customerName"));
-    head->addWidget(title, 1, Qt::AlignVCenter);
+    const PageHead pageHead = makePageHead(QStringLiteral("person"), name, env.back);
+    PageStrip* strip = pageHead.strip;
+    pageHead.title->setObjectName(QStringLiteral("customerName"));
+    // The name takes the rest of the strip.
+    pageHead.row->setStretchFactor(pageHead.title, 1);
 
     auto* body = new QVBoxLayout;
     body->setContentsMargins(18, 14, 18, 14);

@@ -21,6 +21,7 @@
 #include "ui/common/flow_layout.h"
 #include "ui/common/glyph_icon.h"
 #include "ui/common/icon_button.h"
+#include "ui/common/page_strip.h"
 #include "ui/common/themed_label.h"
 #include "ui/common/warning_banner.h"
 
@@ -35,18 +36,6 @@
 
 namespace torv {
 namespace {
-
-// A strip on the surface colour with a hairline under it, as the studio's toolbar.
-class PageStrip final : public QWidget {
-protected:
-    void paintEvent(QPaintEvent*) override
-    {
-        const TorvTheme& theme = currentTheme();
-        QPainter p(this);
-        p.fillRect(rect(), theme.color(ColorRole::Surface));
-        p.fillRect(QRect(0, height() - 1, width(), 1), theme.color(ColorRole::Outline));
-    }
-};
 
 QWidget* flowBox(FlowLayout** flow, Qt::Alignment align = Qt::AlignLeft)
 {
@@ -68,24 +57,13 @@ InvoicesScreen::InvoicesScreen(InvoicesEnvironment environment, QWidget* parent)
     setObjectName(QStringLiteral("invoicesPage"));
 
     // The head: back, mark and title, then the page's commands.
-    auto* strip = new PageStrip;
-    auto* head = new QHBoxLayout(strip);
-    head->setContentsMargins(18, 10, 18, 11);
-    head->setSpacing(10);
-    auto* back = new IconButton(QStringLiteral("arrow_back"), QStringLiteral("Back"),
-                                ColorRole::Text, IconButtonStyle{19, 18, false});
-    back->setObjectName(QStringLiteral("back"));
-    connect(back, &QAbstractButton::clicked, this, [this] {
-        if (m_env.back)
-            m_env.back();
-    });
-    head->addWidget(back, 0, Qt::AlignVCenter);
-    head->addWidget(new GlyphIcon(QStringLiteral("receipt_long"), 19, ColorRole::PrimaryInk), 0,
-                    Qt::AlignVCenter);
-    head->addWidget(new ThemedLabel(QStringLiteral("Invoices"),
-                                    makeFont(textStyleSpec(TextStyle::TitleMedium).size, 700),
-                                    ColorRole::Text),
-                    0, Qt::AlignVCenter);
+    const PageHead pageHead =
+        makePageHead(QStringLiteral("receipt_long"), QStringLiteral("Invoices"), [this] {
+            if (m_env.back)
+                m_env.back();
+        });
+    PageStrip* strip = pageHead.strip;
+    QHBoxLayout* head = pageHead.row;
     FlowLayout* commands = nullptr;
     QWidget* commandBox = flowBox(&commands, Qt::AlignRight);
     auto pageCommand = [&](const QString& glyph, const QString& text, const char* name,

@@ -65,6 +65,7 @@ CheckInDialog::CheckInDialog(JobsController& jobs, QWidget* parent)
     m_promise->setObjectName(QStringLiteral("promise"));
     m_promise->setChecked(true);
     m_promised->setObjectName(QStringLiteral("promisedOn"));
+    m_promised->setAccessibleName(QStringLiteral("Promised date"));
     m_promised->setCalendarPopup(true);
     m_promised->setMinimumWidth(150); // the whole date, in any locale's short form
     m_promised->setMinimumDate(QDate::currentDate());
@@ -74,7 +75,7 @@ CheckInDialog::CheckInDialog(JobsController& jobs, QWidget* parent)
     promiseRow->addStretch(1);
     outer->addLayout(promiseRow);
     m_error->setObjectName(QStringLiteral("checkInError"));
-    m_error->setColorRole(ColorRole::Error);
+    m_error->setColorRole(ColorRole::ErrorInk);
     m_error->setWordWrap(true);
     m_error->hide();
     outer->addWidget(m_error);

@@ -1,17 +1,26 @@
 #include "features/jobs/page/jobs_screen.h"
 
 #include "core/theme/theme_runtime.h"
+#include "core/theme/torv_style.h"
+#include "features/invoice/panels/studio_inputs.h"
 #include "features/invoice/pdf/layout/pdf_document.h"
 #include "features/invoice/screens/pdf_print_job.h"
 #include "features/invoice/screens/studio_platform.h"
 #include "features/invoice/state/invoice_settings_controller.h"
 #include "features/jobs/jobs_controller.h"
 #include "features/jobs/page/check_in_dialog.h"
+#include "features/jobs/page/job_billing.h"
+#include "features/jobs/page/job_detail_dialog.h"
+#include "features/jobs/page/job_guide.h"
+#include "features/jobs/page/job_session_progress.h"
 #include "features/jobs/slip/job_slip_pdf.h"
+#include "state/app_state.h"
 #include "ui/common/buttons.h"
 #include "ui/common/floating_notice.h"
-#include "ui/common/round_icon_button.h"
+#include "ui/common/page_strip.h"
 #include "ui/common/themed_label.h"
+
+#include <QCoro/QCoroTask>
 
 #include <QComboBox>
 #include <QHBoxLayout>
@@ -27,7 +36,19 @@
 namespace torv {
 namespace {
 
-constexpr int kPadding = 24;
+constexpr int kPadding = 18;
+
+// The table's columns.
+enum Column {
+    JobColumn,
+    CustomerColumn,
+    DeviceColumn,
+    ProblemColumn,
+    StatusColumn,
+    PromisedColumn,
+    GuideColumn,
+    ColumnCount
+};
 
 // The filter menu: everything, the open jobs, one status, or the overdue ones.
 enum FilterChoice { AllJobs = -1, OpenJobs = -2, OverdueJobs = -3 };
@@ -60,6 +81,10 @@ JobsScreen::JobsScreen(JobsController& jobs, std::function<void()> back,
                         QStringLiteral("arrow_forward")))
     , m_bill(makeButton(QStringLiteral("Bill this repair"), ButtonVariant::Outlined,
                         QStringLiteral("receipt_long")))
+    , m_details(
+          makeButton(QStringLiteral("Details"), ButtonVariant::Outlined, QStringLiteral("edit")))
+    , m_openGuide(makeButton(QStringLiteral("Open guide"), ButtonVariant::Outlined,
+                             QStringLiteral("menu_book")))
     , m_printSlip(
           makeButton(QStringLiteral("Print slip"), ButtonVariant::Text, QStringLiteral("print")))
     , m_printLabel(makeButton(QStringLiteral("Print bag label"), ButtonVariant::Text,
@@ -69,39 +94,49 @@ JobsScreen::JobsScreen(JobsController& jobs, std::function<void()> back,
     , m_waiting(new ThemedLabel(QString(), TextStyle::BodySmall))
     , m_problem(new ThemedLabel(QString(), TextStyle::BodySmall))
     , m_search(new QLineEdit)
-    , m_filter(new QComboBox)
-    , m_table(new QTableWidget(0, 6))
+    , m_filter(new StudioPicker)
+    , m_table(new QTableWidget(0, ColumnCount))
     , m_footer(new ThemedLabel(QString(), TextStyle::BodySmall))
 {
     setObjectName(QStringLiteral("jobsScreen"));
     setAutoFillBackground(true);
-    m_overdue->setColorRole(ColorRole::Error);
+    m_overdue->setObjectName(QStringLiteral("jobsOverdue"));
+    m_overdue->setColorRole(ColorRole::ErrorInk);
     m_waiting->setColorRole(ColorRole::Muted);
     m_waiting->setWordWrap(true);
-    m_problem->setColorRole(ColorRole::Error);
+    m_problem->setColorRole(ColorRole::ErrorInk);
     m_problem->setWordWrap(true);
     m_footer->setColorRole(ColorRole::Muted);
 
     m_table->setObjectName(QStringLiteral("jobsTable"));
+    m_table->setAccessibleName(QStringLiteral("Repair jobs"));
     m_table->setHorizontalHeaderLabels({QStringLiteral("Job"), QStringLiteral("Customer"),
                                         QStringLiteral("Device"), QStringLiteral("Problem"),
-                                        QStringLiteral("Status"), QStringLiteral("Promised")});
+                                        QStringLiteral("Status"), QStringLiteral("Promised"),
+                                        QStringLiteral("Guide")});
     m_table->verticalHeader()->hide();
     m_table->setEditTriggers(QAbstractItemView::NoEditTriggers);
     m_table->setSelectionBehavior(QAbstractItemView::SelectRows);
     m_table->setSelectionMode(QAbstractItemView::SingleSelection);
     m_table->setShowGrid(false);
-    // Room between the columns; the colours stay the theme's palette.
-    m_table->setStyleSheet(QStringLiteral("QTableWidget::item { padding: 0 10px; }"));
     m_table->setFrameShape(QFrame::NoFrame);
+    m_table->setTabKeyNavigation(false); // Tab leaves the table for the next control
+    m_table->verticalHeader()->setDefaultSectionSize(40);
     m_table->horizontalHeader()->setSectionResizeMode(QHeaderView::ResizeToContents);
-    m_table->horizontalHeader()->setSectionResizeMode(3, QHeaderView::Stretch);
+    m_table->horizontalHeader()->setSectionResizeMode(ProblemColumn, QHeaderView::Stretch);
     m_table->horizontalHeader()->setDefaultAlignment(Qt::AlignLeft | Qt::AlignVCenter);
+    m_table->horizontalHeader()->setHighlightSections(false);
+    m_table->horizontalHeader()->setMinimumSectionSize(60);
+    applyLook();
 
-    auto* layout = new QVBoxLayout(this);
-    layout->setContentsMargins(kPadding, kPadding / 2, kPadding, kPadding);
-    layout->setSpacing(12);
-    layout->addWidget(buildHeader());
+    auto* page = new QVBoxLayout(this);
+    page->setContentsMargins(0, 0, 0, 0);
+    page->setSpacing(0);
+    page->addWidget(buildHeader());
+    auto* layout = new QVBoxLayout;
+    layout->setContentsMargins(kPadding, 14, kPadding, 14);
+    layout->setSpacing(10);
+    page->addLayout(layout, 1);
     auto* glance = new QHBoxLayout;
     glance->setSpacing(16);
     glance->addWidget(m_counts, 1);
@@ -120,31 +155,57 @@ JobsScreen::JobsScreen(JobsController& jobs, std::function<void()> back,
     });
     connect(m_search, &QLineEdit::textChanged, this, &JobsScreen::showList);
     connect(m_filter, &QComboBox::currentIndexChanged, this, &JobsScreen::showList);
-    // Overdue rows are painted in the theme's error colour: follow a theme switch.
-    connect(&ThemeRuntime::instance(), &ThemeRuntime::changed, this, &JobsScreen::showList);
+    // Overdue rows are painted in the theme's error colour, the table's head and rows in its
+    // surface colours: follow a theme switch.
+    connect(&ThemeRuntime::instance(), &ThemeRuntime::changed, this, [this] {
+        applyLook();
+        showList();
+    });
     connect(m_table, &QTableWidget::itemSelectionChanged, this, &JobsScreen::showActions);
+    connect(m_table, &QTableWidget::itemActivated, this, [this] {
+        if (const std::optional<RepairJob> job = selectedJob())
+            openDetails(job->id);
+    });
     showState();
     showList();
 }
 
 QWidget* JobsScreen::buildHeader()
 {
-    auto* header = new QWidget;
-    auto* row = new QHBoxLayout(header);
-    row->setContentsMargins(0, 0, 0, 0);
-    row->setSpacing(8);
-    auto* back = new RoundIconButton(QStringLiteral("arrow_back"), QStringLiteral("Back"),
-                                     RoundIconButton::Style{.icon = 20});
-    back->setObjectName(QStringLiteral("back"));
-    connect(back, &QAbstractButton::clicked, this, [this] {
-        if (m_back)
-            m_back();
-    });
-    row->addWidget(back, 0, Qt::AlignVCenter);
-    row->addWidget(new ThemedLabel(QStringLiteral("Repair jobs"), TextStyle::HeadlineMedium), 0,
-                   Qt::AlignVCenter);
-    row->addStretch(1);
-    return header;
+    const PageHead head =
+        makePageHead(QStringLiteral("build"), QStringLiteral("Repair jobs"), [this] {
+            if (m_back)
+                m_back();
+        });
+    head.row->addStretch(1);
+    return head.strip;
+}
+
+void JobsScreen::applyLook()
+{
+    // The head and the rows in the studio's colours, as the invoices list paints its own:
+    // the theme's surface, its hairlines and its amber wash on the selected row.
+    const TorvTheme& theme = currentTheme();
+    const auto rgba = [](const QColor& c) {
+        return QStringLiteral("rgba(%1, %2, %3, %4)")
+            .arg(c.red())
+            .arg(c.green())
+            .arg(c.blue())
+            .arg(c.alpha());
+    };
+    const QColor selected = withOpacity(theme.color(ColorRole::Primary), 0.14);
+    m_table->setStyleSheet(
+        QStringLiteral("QTableWidget { background: %1; color: %2; border: none;"
+                       " selection-background-color: %3; selection-color: %2; }"
+                       "QTableWidget::item { padding: 0 10px; border-bottom: 1px solid %4; }"
+                       "QTableWidget::item:selected { background: %3; color: %2; }"
+                       "QHeaderView { background: %5; border: none; }"
+                       "QHeaderView::section { background: %5; color: %6; border: none;"
+                       " border-bottom: 1px solid %4;"
+                       " padding: 8px 10px 8px 13px; font-weight: 600; }")
+            .arg(rgba(theme.color(ColorRole::Background)), rgba(theme.color(ColorRole::Text)),
+                 rgba(selected), rgba(theme.color(ColorRole::Outline)),
+                 rgba(theme.color(ColorRole::Surface)), rgba(theme.color(ColorRole::Muted))));
 }
 
 QWidget* JobsScreen::buildFilters()
@@ -154,10 +215,13 @@ QWidget* JobsScreen::buildFilters()
     row->setContentsMargins(0, 0, 0, 0);
     row->setSpacing(12);
     m_search->setObjectName(QStringLiteral("jobsSearch"));
+    m_search->setAccessibleName(QStringLiteral("Search jobs"));
+    m_search->setMinimumHeight(38);
     m_search->setPlaceholderText(
         QStringLiteral("Search job number, customer, phone, device, IMEI or problem"));
     m_search->setClearButtonEnabled(true);
     m_filter->setObjectName(QStringLiteral("jobsFilter"));
+    m_filter->setAccessibleName(QStringLiteral("Show"));
     m_filter->addItem(QStringLiteral("All jobs"), int(AllJobs));
     m_filter->addItem(QStringLiteral("Open jobs"), int(OpenJobs));
     m_filter->addItem(QStringLiteral("Overdue"), int(OverdueJobs));
@@ -177,14 +241,33 @@ QWidget* JobsScreen::buildActions()
     QPushButton* checkIn = makeButton(QStringLiteral("Check in a device"), ButtonVariant::Filled,
                                       QStringLiteral("add"));
     checkIn->setObjectName(QStringLiteral("checkInDevice"));
+    m_details->setObjectName(QStringLiteral("openJob"));
     m_move->setObjectName(QStringLiteral("moveJob"));
+    m_openGuide->setObjectName(QStringLiteral("openGuide"));
     m_bill->setObjectName(QStringLiteral("billJob"));
+    for (QPushButton* button :
+         {checkIn, m_details, m_move, m_openGuide, m_bill, m_printSlip, m_printLabel}) {
+        button->setAccessibleName(button->text());
+        button->setAutoDefault(false);
+    }
+    m_details->setAccessibleName(QStringLiteral("Job details"));
     connect(checkIn, &QPushButton::clicked, this, &JobsScreen::checkIn);
+    connect(m_details, &QPushButton::clicked, this, [this] {
+        if (const std::optional<RepairJob> job = selectedJob())
+            openDetails(job->id);
+    });
     connect(m_move, &QPushButton::clicked, this, &JobsScreen::moveSelected);
+    connect(m_openGuide, &QPushButton::clicked, this, [this] {
+        if (const std::optional<RepairJob> job = selectedJob())
+            openGuideFor(job->id);
+    });
     connect(m_bill, &QPushButton::clicked, this, &JobsScreen::billSelected);
     row->addWidget(checkIn);
+    row->addWidget(m_details);
     row->addWidget(m_move);
+    row->addWidget(m_openGuide);
     row->addWidget(m_bill);
+    m_openGuide->hide(); // until the library can be reached (enableGuides)
     m_printSlip->setObjectName(QStringLiteral("printSlip"));
     m_printLabel->setObjectName(QStringLiteral("printLabel"));
     m_printSlip->hide();
@@ -211,6 +294,8 @@ std::optional<RepairJob> JobsScreen::selectedJob() const
 void JobsScreen::showActions()
 {
     const std::optional<RepairJob> job = selectedJob();
+    m_details->setEnabled(job.has_value());
+    m_openGuide->setEnabled(job.has_value());
     m_move->setEnabled(job && !nextJobStatuses(job->status).isEmpty());
     m_bill->setEnabled(job && !job->invoiceId);
     m_printSlip->setEnabled(job.has_value());
@@ -287,27 +372,69 @@ void JobsScreen::moveSelected()
 
 void JobsScreen::billSelected()
 {
-    const std::optional<RepairJob> job = selectedJob();
-    if (!job)
-        return;
-    bool discard = false;
-    if (m_jobs.billingLosesDraft()) {
-        discard = QMessageBox::question(
-                      this, QStringLiteral("Bill this repair"),
-                      QStringLiteral("Invoice Studio holds an invoice that was never issued. "
-                                     "Start the bill for %1 and lose that invoice?")
-                          .arg(job->number)) == QMessageBox::Yes;
-        if (!discard)
-            return;
+    if (const std::optional<RepairJob> job = selectedJob())
+        bill(job->id);
+}
+
+void JobsScreen::bill(qint64 jobId) { billRepair(this, m_jobs, jobId, {}, m_openStudio); }
+
+void JobsScreen::enableGuides(AppState& state)
+{
+    m_state = &state;
+    if (!m_progress) {
+        m_progress = new JobSessionProgress(state.sessionRepo(), &state.stepOutbox(), this);
+        connect(m_progress, &JobSessionProgress::changed, this, &JobsScreen::showList);
     }
-    const QList<FavoriteService> services = m_jobs.proposedServices(job->id);
-    const RecordsResult<RepairJob> billed = m_jobs.billIntoDraft(job->id, services, discard);
-    if (!billed) {
-        FloatingNotice::show(this, billed.error, FloatingNotice::Kind::Error);
+    m_openGuide->show();
+    if (isVisible())
+        refreshProgress();
+}
+
+void JobsScreen::showEvent(QShowEvent* event)
+{
+    QWidget::showEvent(event);
+    // Back from a guide (or from anywhere): its steps may have moved on meanwhile.
+    refreshProgress();
+}
+
+void JobsScreen::refreshProgress()
+{
+    if (!m_progress)
         return;
+    QStringList ids;
+    for (const RepairJob& job : std::as_const(m_rows))
+        if (!job.teardownSessionId.isEmpty())
+            ids << job.teardownSessionId;
+    m_progress->refresh(ids);
+}
+
+void JobsScreen::openGuideFor(qint64 jobId)
+{
+    if (!m_state)
+        return;
+    // The button waits while the library is searched; the opener's loader takes over after.
+    QPointer<QPushButton> button = m_openGuide;
+    setButtonBusy(button, true);
+    [](QPointer<JobsScreen> self, QPointer<QPushButton> busy, GuideOpenerContext context,
+       QPointer<JobsController> jobs, qint64 id) -> QCoro::Task<void> {
+        QCoro::Task<void> flow = openJobGuide(std::move(context), jobs, id);
+        co_await flow;
+        if (busy)
+            setButtonBusy(busy, false);
+        if (self)
+            self->refreshProgress();
+    }(this, button, {.page = this, .state = m_state}, &m_jobs, jobId);
+}
+
+void JobsScreen::openDetails(qint64 jobId)
+{
+    JobDetailDialog dialog(m_jobs, jobId, m_progress, m_state != nullptr, this);
+    dialog.exec();
+    switch (dialog.after()) {
+    case JobDetailDialog::After::Nothing: break;
+    case JobDetailDialog::After::OpenGuide: openGuideFor(jobId); break;
+    case JobDetailDialog::After::Bill: bill(jobId); break;
     }
-    if (m_openStudio)
-        m_openStudio();
 }
 
 JobQuery JobsScreen::query() const
@@ -359,7 +486,7 @@ void JobsScreen::showList()
     const std::optional<RepairJob> wasSelected = selectedJob();
     m_rows = page.rows;
     const QDate today = m_jobs.state().today;
-    const QColor overdue = currentTheme().color(ColorRole::Error);
+    const QColor overdue = currentTheme().color(ColorRole::ErrorInk);
     m_table->setRowCount(int(page.rows.size()));
     for (int r = 0; r < page.rows.size(); ++r) {
         const RepairJob& job = page.rows[r];
@@ -369,10 +496,11 @@ void JobsScreen::showList()
                                 job.device.displayName(),
                                 job.problem.simplified(),
                                 jobStatusLabel(job.status),
-                                promisedText(job, today)};
+                                promisedText(job, today),
+                                guideText(job)};
         for (int c = 0; c < cells.size(); ++c) {
             auto* item = new QTableWidgetItem(cells[c]);
-            if (c == 5 && job.isOverdue(today))
+            if (c == PromisedColumn && job.isOverdue(today))
                 item->setForeground(overdue);
             m_table->setItem(r, c, item);
         }
@@ -391,6 +519,14 @@ void JobsScreen::showList()
     else
         m_footer->setPlainText(page.total == 1 ? QStringLiteral("1 job")
                                                : QStringLiteral("%1 jobs").arg(page.total));
+}
+
+QString JobsScreen::guideText(const RepairJob& job) const
+{
+    if (job.teardownSessionId.isEmpty())
+        return QStringLiteral("—");
+    return JobSessionProgress::textFor(m_progress ? m_progress->session(job.teardownSessionId)
+                                                  : std::nullopt);
 }
 
 } // namespace torv

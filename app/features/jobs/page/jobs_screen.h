@@ -3,6 +3,7 @@
 #include "core/app_export.h"
 #include "features/jobs/job_types.h"
 
+#include <QPointer>
 #include <QWidget>
 
 #include <functional>
@@ -15,15 +16,18 @@ class QTableWidget;
 
 namespace torv {
 
+class AppState;
 class InvoiceSettingsController;
+class JobSessionProgress;
 class JobsController;
 class StudioChoosers;
 class ThemedLabel;
 struct JobQuery;
 
 // The jobs list: the day at a glance (counts per status, overdue jobs, the jobs waiting
-// longest), a search and a status filter over the shop's repair jobs. Shows the controller's
-// state and re-reads the list when it changes; owns nothing but the filter the user chose.
+// longest), a search and a status filter over the shop's repair jobs, and each job's guide
+// progress. Shows the controller's state and re-reads the list when it changes; owns nothing
+// but the filter the user chose. Enter or a double click on a row opens the job's details.
 class TORV_APP_EXPORT JobsScreen : public QWidget {
     Q_OBJECT
 public:
@@ -36,6 +40,17 @@ public:
     // Shows "Print slip" and "Print bag label": through the platform's print dialog, with the
     // shop's profile and terms and the invoices' paper from `settings`.
     void enablePrinting(StudioChoosers& choosers, const InvoiceSettingsController& settings);
+    // Shows "Open guide" (through the guide opener, over `state`'s library and sessions) and
+    // each job's guide progress, read again whenever the page shows.
+    void enableGuides(AppState& state);
+
+    // The guide sessions' progress, once guides are enabled.
+    JobSessionProgress* guideProgress() const { return m_progress; }
+    // Opens the job's details (as Enter on its row does); returns when the dialog has closed.
+    void openDetails(qint64 jobId);
+
+protected:
+    void showEvent(QShowEvent* event) override;
 
 private:
     void printSelected(bool bagLabel);
@@ -48,9 +63,15 @@ private:
     void checkIn();
     void moveSelected();
     void billSelected();
+    void openGuideFor(qint64 jobId);
+    void bill(qint64 jobId);
+    void refreshProgress();
+    void applyLook();
     JobQuery query() const;
     void showState();
     void showList();
+    // The guide column: the session's progress, or nothing when no guide was opened.
+    QString guideText(const RepairJob& job) const;
 
     JobsController& m_jobs;
     std::function<void()> m_back;
@@ -58,10 +79,14 @@ private:
     QList<RepairJob> m_rows;
     QPushButton* m_move;
     QPushButton* m_bill;
+    QPushButton* m_details;
+    QPushButton* m_openGuide;
     QPushButton* m_printSlip;
     QPushButton* m_printLabel;
     StudioChoosers* m_choosers = nullptr;
     const InvoiceSettingsController* m_settings = nullptr;
+    QPointer<AppState> m_state;
+    JobSessionProgress* m_progress = nullptr;
     ThemedLabel* m_counts;
     ThemedLabel* m_overdue;
     ThemedLabel* m_waiting;

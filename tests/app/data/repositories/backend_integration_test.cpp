@@ -369,6 +369,33 @@ private Q_SLOTS:
         }
     }
 
+    // A repair job's sessions are read in one request: the user's own, an id since gone left
+    // out, and nothing asked for nothing.
+    void sessionsByIdInOneRequest()
+    {
+        auto client = signedInClient();
+        DeviceRepository devices(*client);
+        SessionRepository sessions(*client);
+        const QList<qint64> ids = guideIds(*client, "teardowns", 2);
+        QCOMPARE(ids.size(), 2);
+        const ChatSessionModel a =
+            blockingWait(sessions.openForGuide(blockingWait(devices.loadVerified(ids[0]))));
+        const ChatSessionModel b =
+            blockingWait(sessions.openForGuide(blockingWait(devices.loadVerified(ids[1]))));
+        blockingWait(sessions.updateStep(b.id, 2, false));
+        const QString gone = QUuid::createUuid().toString(QUuid::WithoutBraces);
+        RequestLog log(*client);
+        const QList<ChatSessionModel> found = blockingWait(sessions.sessions({a.id, b.id, gone}));
+        QCOMPARE(log.lines.size(), 1);
+        QCOMPARE(found.size(), 2);
+        for (const ChatSessionModel& session : found) {
+            QVERIFY(session.id == a.id || session.id == b.id);
+            QCOMPARE(session.currentStep, session.id == b.id ? 2 : 0);
+        }
+        QVERIFY(blockingWait(sessions.sessions({})).isEmpty());
+        QCOMPARE(log.lines.size(), 1);
+    }
+
     void openForGuideResumesUntilArchived()
     {
         auto client = signedInClient();

@@ -100,7 +100,8 @@ private Q_SLOTS:
         filter->setCurrentIndex(filter->findText(QStringLiteral("Overdue")));
         QCOMPARE(column(*table, 0), QStringList{"JOB-0001"});
         QVERIFY(table->item(0, 5)->text().endsWith(QStringLiteral("overdue")));
-        QCOMPARE(table->item(0, 5)->foreground().color(), currentTheme().color(ColorRole::Error));
+        QCOMPARE(table->item(0, 5)->foreground().color(),
+                 currentTheme().color(ColorRole::ErrorInk));
         filter->setCurrentIndex(filter->findText(QStringLiteral("Open jobs")));
         QCOMPARE(table->rowCount(), 4);
 
