@@ -1,5 +1,6 @@
 #pragma once
 
+#include "core/app_export.h"
 #include "data/models/chat_session_model.h"
 #include "data/models/guide.h"
 #include "features/teardown/teardown_deps.h"
@@ -51,7 +52,7 @@ struct GuideOpenerContext {
 // written), opens the user's session for it and pushes the teardown page. Each operation
 // finishes when the whole flow has ended — for an opened guide, once its page has closed.
 // A flow whose page has gone stops without a word.
-class GuideOpener {
+class TORV_APP_EXPORT GuideOpener {
 public:
     static QCoro::Task<void> openVerified(GuideOpenerContext context, qint64 id);
     static QCoro::Task<void> openAi(GuideOpenerContext context, qint64 id);
