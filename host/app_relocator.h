@@ -1,7 +1,7 @@
 #pragma once
 
-#include "main/method_channel.h"
 #include "relocator.h"
+#include "services/host/method_channel.h"
 
 namespace torv::host {
 

@@ -2,7 +2,7 @@
 
 #include "app_relocator.h"
 #include "main/app_main.h"
-#include "main/method_channel.h"
+#include "services/host/method_channel.h"
 #include "services/links/app_links.h"
 #include "single_instance.h"
 

@@ -1,7 +1,7 @@
 #include "app_relocator.h"
+#include "core/version/app_version.h"
 #include "host_start.h"
 #include "main/app_main.h"
-#include "main/app_version.h"
 
 #include <QApplication>
 

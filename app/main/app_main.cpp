@@ -2,7 +2,7 @@
 
 #include "core/prefs/preferences_store.h"
 #include "core/theme/app_fonts.h"
-#include "main/app_version.h"
+#include "core/version/app_version.h"
 #include "main/backend_connection.h"
 #include "main/link_events.h"
 #include "main/torvane_app.h"

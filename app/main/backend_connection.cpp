@@ -1,7 +1,7 @@
 #include "main/backend_connection.h"
 
 #include "build_settings.h"
-#include "main/app_version.h"
+#include "core/version/app_version.h"
 #include "main/local_server.h"
 #include "services/backend/backend_client.h"
 #include "services/backend/blocking_wait.h"

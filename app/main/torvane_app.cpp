@@ -2,6 +2,7 @@
 
 #include "build_settings.h"
 #include "core/theme/theme_runtime.h"
+#include "core/version/app_version.h"
 #include "features/invoice/panels/studio_controllers.h"
 #include "features/invoice/screens/invoice_studio_screen.h"
 #include "features/invoice/screens/studio_platform.h"
@@ -12,10 +13,10 @@
 #include "features/shell/app_shell.h"
 #include "features/shell/title_bar.h"
 #include "features/update/update_gate.h"
-#include "main/app_version.h"
-#include "main/navigator.h"
 #include "state/app_state.h"
+#include "state/screen_deps.h"
 #include "ui/common/image_cache.h"
+#include "ui/navigation/navigator.h"
 
 #include <QPainter>
 #include <QPointer>
@@ -65,7 +66,7 @@ std::function<void()> pushRepairJobs(Navigator& navigator, AppState& state)
             pushInvoiceStudio(*target, state));
         static SystemStudioChoosers choosers; // stateless: the platform's own print dialog
         page->enablePrinting(choosers, state.invoiceSettings());
-        page->enableGuides(state);
+        page->enableGuides(guideOpenerDeps(state), state.stepOutbox());
         target->push(page);
     };
 }
@@ -118,8 +119,8 @@ TorvaneApp::TorvaneApp(AppState& state, QWidget* parent)
     layout->addWidget(m_titleBar);
     layout->addWidget(m_navigator, 1);
     // An update that blocks the app takes the first page instead of the shell.
-    m_navigator->setFirstPage(
-        new UpdateGate(state.updateController(), [&state] { return new AppShell(state); }));
+    m_navigator->setFirstPage(new UpdateGate(state.updateController(),
+                                             [&state] { return new AppShell(shellDeps(state)); }));
 }
 
 TorvaneApp::~TorvaneApp() = default;

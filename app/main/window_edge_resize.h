@@ -1,5 +1,7 @@
 #pragma once
 
+#include "core/app_export.h"
+
 #include <QObject>
 #include <QPointer>
 
@@ -11,7 +13,7 @@ namespace torv {
 // Without the system frame nothing resizes the window: this lets the pointer grab any
 // edge or corner of `window` (a band of kBand pixels) and hands the drag to the window
 // manager.
-class WindowEdgeResize : public QObject {
+class TORV_APP_EXPORT WindowEdgeResize : public QObject {
 public:
     static constexpr int kBand = 6;
 

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "core/app_export.h"
 #include "state/holder_slots.h"
 
 #include <QObject>
@@ -47,7 +48,7 @@ struct AppEnvironment {
 //
 // Every accessor is defined next to the holder it creates (state/providers/*.cpp), so a
 // subsystem adds its holders without touching the others.
-class AppState : public QObject {
+class TORV_APP_EXPORT AppState : public QObject {
     Q_OBJECT
 public:
     explicit AppState(AppEnvironment env, QObject* parent = nullptr);

@@ -6,18 +6,19 @@
 #include "core/prefs/preferences_store.h"
 #include "core/theme/app_fonts.h"
 #include "core/theme/theme_runtime.h"
+#include "core/timing/debounce_timer.h"
 #include "data/repositories/device_repository.h"
 #include "data/repositories/session_repository.h"
+#include "features/gate/gate_controller.h"
 #include "features/home/home_screen.h"
 #include "features/home/home_search.h"
-#include "features/invoice/state/debounce_timer.h"
 #include "features/shell/app_shell.h"
-#include "main/navigator.h"
 #include "services/backend/backend_client.h"
 #include "services/backend/blocking_wait.h"
 #include "services/backend/session_store.h"
 #include "state/app_state.h"
-#include "state/gate_controller.h"
+#include "state/screen_deps.h"
+#include "ui/navigation/navigator.h"
 
 #include <QApplication>
 #include <QDeadlineTimer>
@@ -156,7 +157,7 @@ int main(int argc, char** argv)
     // Sign-in → home's first painted frame, through the shell as the app does it.
     QList<double> signIn;
     for (int i = 0; i < std::min(runs, 10); ++i) {
-        AppShell shell(state);
+        AppShell shell(shellDeps(state));
         shell.resize(1280, 800);
         shell.show();
         (void)QTest::qWaitFor([&] { return state.gate().state().gate == Gate::SignedOut; }, 10000);
@@ -180,7 +181,7 @@ int main(int argc, char** argv)
         pause = timer.get();
         return timer;
     };
-    auto* home = new HomeScreen(state, clocks);
+    auto* home = new HomeScreen(homeDeps(state), clocks);
     navigator.setFirstPage(home);
     navigator.resize(1280, 800);
     navigator.show();

@@ -17,6 +17,7 @@
 #include "services/backend/blocking_wait.h"
 #include "services/backend/session_store.h"
 #include "state/app_state.h"
+#include "state/screen_deps.h"
 #include "ui/common/branded_photo.h"
 #include "ui/common/image_cache.h"
 
@@ -111,7 +112,7 @@ int main(int argc, char** argv)
     for (int i = 0; i < runs; ++i) {
         QElapsedTimer clock;
         clock.start();
-        TeardownScreen page(state, guide, fresh, {.images = &images});
+        TeardownScreen page(teardownDeps(state), guide, fresh, {.images = &images});
         page.resize(1280, 800);
         page.show();
         page.repaint();
@@ -121,7 +122,7 @@ int main(int argc, char** argv)
 
     blockingWait(state.sessionRepo().updateStep(fresh.id, 1, false));
     const ChatSessionModel onStep1 = blockingWait(state.sessionRepo().openForGuide(guide));
-    TeardownScreen page(state, guide, onStep1, {.images = &images});
+    TeardownScreen page(teardownDeps(state), guide, onStep1, {.images = &images});
     page.resize(1280, 800);
     page.show();
     settle([] { return false; }, 300);

@@ -2,8 +2,8 @@
 // the relocator's answers; and the app's client, which leans towards "installed, not moved".
 #include "app_relocator.h"
 #include "features/update/channel_install_status.h"
-#include "main/method_channel.h"
 #include "relocator_fakes.h"
+#include "services/host/method_channel.h"
 #include "test_classes.h"
 
 #include <QtTest>

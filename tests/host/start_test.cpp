@@ -2,8 +2,8 @@
 // comes first, the updater channel answers once the window exists, and closing the window ends
 // the event loop.
 #include "host_start.h"
-#include "main/method_channel.h"
 #include "relocator_fakes.h"
+#include "services/host/method_channel.h"
 #include "test_classes.h"
 
 #include <QApplication>

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "core/app_export.h"
+
 #include <QStringList>
 
 namespace torv {
@@ -7,12 +9,12 @@ namespace torv {
 // Registers the fonts shipped inside the binary (Inter, JetBrains Mono, Material Icons)
 // and makes Inter the application font. Safe to call more than once.
 // Returns false when any font file failed to load.
-bool loadAppFonts();
+TORV_APP_EXPORT bool loadAppFonts();
 
 // The families registered by loadAppFonts().
-QStringList appFontFamilies();
+TORV_APP_EXPORT QStringList appFontFamilies();
 
 // The family name of the icon font (empty before loadAppFonts()).
-QString iconFontFamily();
+TORV_APP_EXPORT QString iconFontFamily();
 
 } // namespace torv

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "core/app_export.h"
 #include "core/theme/color_role.h"
 
 #include <QColor>
@@ -17,19 +18,20 @@ namespace torv {
 // painted. Only the names in material_icons.cpp are known; add a row there to use another.
 namespace MaterialIcons {
 
-std::optional<char32_t> codePoint(const QString& name);
-QStringList names();
+TORV_APP_EXPORT std::optional<char32_t> codePoint(const QString& name);
+TORV_APP_EXPORT QStringList names();
 
 // Paints glyph `name` filling `box` (the glyph's em square) in `colour`.
 // Unknown names paint nothing.
-void paint(QPainter& painter, const QRectF& box, const QString& name, const QColor& colour);
+TORV_APP_EXPORT void paint(QPainter& painter, const QRectF& box, const QString& name,
+                           const QColor& colour);
 // The glyph's contour only, `stroke` pixels wide: the outlined form of a solid glyph.
 void paintOutline(QPainter& painter, const QRectF& box, const QString& name, const QColor& colour,
                   qreal stroke);
 
 // An icon that takes its colour from the current theme each time it is painted,
 // so it follows a theme switch.
-QIcon icon(const QString& name, ColorRole role);
+TORV_APP_EXPORT QIcon icon(const QString& name, ColorRole role);
 
 } // namespace MaterialIcons
 

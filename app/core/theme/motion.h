@@ -1,5 +1,7 @@
 #pragma once
 
+#include "core/app_export.h"
+
 #include <QAbstractAnimation>
 
 namespace torv::motion {
@@ -8,10 +10,11 @@ namespace torv::motion {
 // jumps straight to its end and endless loops show a still frame; tests and screenshots
 // turn it off to get the final state at once.
 bool enabled();
-void setEnabled(bool on);
+TORV_APP_EXPORT void setEnabled(bool on);
 
 // Starts `animation`; with the switch off (or turned off while it runs) it ends at once.
-void start(QAbstractAnimation* animation,
-           QAbstractAnimation::DeletionPolicy policy = QAbstractAnimation::KeepWhenStopped);
+TORV_APP_EXPORT void
+start(QAbstractAnimation* animation,
+      QAbstractAnimation::DeletionPolicy policy = QAbstractAnimation::KeepWhenStopped);
 
 } // namespace torv::motion

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "core/app_export.h"
 #include "core/theme/color_role.h"
 
 #include <QFont>
@@ -30,14 +31,15 @@ struct TextStyleSpec {
     std::optional<ColorRole> color; // empty: inherited from the surrounding text
 };
 
-const TextStyleSpec& textStyleSpec(TextStyle style);
+TORV_APP_EXPORT const TextStyleSpec& textStyleSpec(TextStyle style);
 
 // Font families shipped with the app.
 inline constexpr const char* kSansFamily = "Inter";
 inline constexpr const char* kMonoFamily = "JetBrains Mono";
 
 // A font of `px` logical pixels (fractions kept), CSS `weight` and letter spacing in pixels.
-QFont makeFont(qreal px, int weight, qreal letterSpacing = 0, const char* family = kSansFamily);
-QFont makeFont(TextStyle style);
+TORV_APP_EXPORT QFont makeFont(qreal px, int weight, qreal letterSpacing = 0,
+                               const char* family = kSansFamily);
+TORV_APP_EXPORT QFont makeFont(TextStyle style);
 
 } // namespace torv

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "core/app_export.h"
 #include "core/theme/torv_theme.h"
 
 #include <QObject>
@@ -8,7 +9,7 @@ namespace torv {
 
 // The theme in use. Like the application palette it is process-wide: painters read it at
 // paint time, so switching it repaints everything in the new colours.
-class ThemeRuntime : public QObject {
+class TORV_APP_EXPORT ThemeRuntime : public QObject {
     Q_OBJECT
 public:
     static ThemeRuntime& instance();

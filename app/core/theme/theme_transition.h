@@ -1,5 +1,6 @@
 #pragma once
 
+#include "core/app_export.h"
 #include "core/theme/torv_theme.h"
 
 #include <QPointer>
@@ -12,7 +13,7 @@ namespace torv {
 // look to the new one over the theme's change duration. Without a visible window it simply
 // applies the theme. It keeps the overlay it laid over the window, so a second change while
 // one fades replaces exactly that overlay and nothing else of the window.
-class ThemeCrossFade {
+class TORV_APP_EXPORT ThemeCrossFade {
 public:
     void apply(QWidget* window, const TorvTheme& theme);
 

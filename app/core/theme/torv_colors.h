@@ -1,5 +1,6 @@
 #pragma once
 
+#include "core/app_export.h"
 #include "core/theme/color_role.h"
 
 #include <QString>
@@ -10,7 +11,7 @@ namespace torv {
 
 // The difficulty rules used wherever a guide's difficulty is shown. The colours themselves
 // are roles of the theme tables.
-struct TorvColors {
+struct TORV_APP_EXPORT TorvColors {
     // Difficulty colour: lower-cased, NOT trimmed; unknown or missing → the unrated grey.
     static ColorRole difficulty(const std::optional<QString>& difficulty);
     // Difficulty label: trimmed; empty or "false" in any case → "Unrated"; else as stored.

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "core/app_export.h"
 #include "core/theme/color_role.h"
 
 #include <QProxyStyle>
@@ -48,10 +49,10 @@ protected:
 void setButtonVariant(QPushButton* button, ButtonVariant variant);
 // Gives an outlined or text button its own colour: the label (and icon, when tinted with
 // the same role) in `accent`'s text shade, an outlined border in it at 50 %.
-void setButtonAccent(QPushButton* button, ColorRole accent);
+TORV_APP_EXPORT void setButtonAccent(QPushButton* button, ColorRole accent);
 // A busy button is disabled but drawn with its normal colours behind the spinner.
 void setButtonBusy(QPushButton* button, bool busy);
 // Marks a text input as showing an error (red border) or not.
-void setInputError(QLineEdit* input, bool error);
+TORV_APP_EXPORT void setInputError(QLineEdit* input, bool error);
 
 } // namespace torv

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "core/app_export.h"
 #include "core/theme/color_role.h"
 #include "core/theme/component_styles.h"
 #include "core/theme/text_styles.h"
@@ -24,7 +25,7 @@ struct ColorScheme {
 };
 
 // One complete theme: colour roles, text scale and component styles.
-class TorvTheme {
+class TORV_APP_EXPORT TorvTheme {
 public:
     static TorvTheme light();
     static TorvTheme dark();

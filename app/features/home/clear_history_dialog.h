@@ -1,5 +1,7 @@
 #pragma once
 
+#include "core/app_export.h"
+
 #include <QCoro/QCoroTask>
 
 class QWidget;
@@ -9,7 +11,7 @@ namespace torv {
 // "Clear all teardown history?": true only when the user chose "Clear everything"; Cancel,
 // Esc and a click outside all give false.
 namespace ClearHistoryDialog {
-QCoro::Task<bool> ask(QWidget* anchor);
+TORV_APP_EXPORT QCoro::Task<bool> ask(QWidget* anchor);
 }
 
 } // namespace torv

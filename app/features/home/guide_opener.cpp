@@ -1,21 +1,19 @@
 #include "features/home/guide_opener.h"
 
+#include "core/timing/debounce_timer.h"
 #include "data/offline/offline_guide_store.h"
 #include "data/repositories/device_repository.h"
 #include "data/repositories/session_repository.h"
 #include "features/home/loading_dialog.h"
 #include "features/home/model_dialog.h"
 #include "features/home/open_teardown.h"
-#include "features/invoice/state/debounce_timer.h"
 #include "features/teardown/teardown_texts.h"
-#include "main/navigator.h"
 #include "services/backend/auth_client.h"
-#include "services/backend/backend_client.h"
 #include "services/torv_api.h"
 #include "services/torv_api_exception.h"
-#include "state/app_state.h"
 #include "ui/common/floating_notice.h"
 #include "ui/common/overlay_dialog.h"
+#include "ui/navigation/navigator.h"
 
 #include <optional>
 
@@ -48,19 +46,20 @@ QStringList GuideOpener::generationStages(const QString& model)
 
 // The jobs are plain functions: the loader keeps only the small closures that call them,
 // never a coroutine lambda whose captures could go before its frame.
-QCoro::Task<GuideOpener::Loaded> GuideOpener::loadGuide(AppState& state, qint64 id, bool ai)
+QCoro::Task<GuideOpener::Loaded> GuideOpener::loadGuide(const GuideOpenerDeps& deps, qint64 id,
+                                                        bool ai)
 {
-    // Plain locals across the awaits (see withLoader).
-    QPointer<AppState> alive(&state);
+    // Plain locals across the awaits (see withLoader). `deps` lives in the loader's frame,
+    // which waits for this job to end.
     std::exception_ptr failure;
     try {
-        DeviceRepository& devices = state.deviceRepo();
+        DeviceRepository& devices = deps.devices;
         Guide guide;
         if (ai)
             guide = co_await devices.loadAi(id);
         else
             guide = co_await devices.loadVerified(id);
-        ChatSessionModel session = co_await state.sessionRepo().openForGuide(guide);
+        ChatSessionModel session = co_await deps.sessions.openForGuide(guide);
         co_return Loaded{std::move(guide), std::move(session)};
     } catch (const TorvApiException&) {
         throw; // the server's verdict: no kept copy stands in for it
@@ -69,18 +68,19 @@ QCoro::Task<GuideOpener::Loaded> GuideOpener::loadGuide(AppState& state, qint64 
     }
     // The server is out of reach (or its answer did not read): a guide opened here before
     // opens from the copy kept on this computer, with the user's own session.
-    if (alive) {
-        if (std::optional<Loaded> kept = keptGuide(*alive, id, ai))
+    if (deps.holder) {
+        if (std::optional<Loaded> kept = keptGuide(deps, id, ai))
             co_return std::move(*kept);
     }
     std::rethrow_exception(failure);
 }
 
-std::optional<GuideOpener::Loaded> GuideOpener::keptGuide(AppState& state, qint64 id, bool ai)
+std::optional<GuideOpener::Loaded> GuideOpener::keptGuide(const GuideOpenerDeps& deps, qint64 id,
+                                                          bool ai)
 {
     const QString source = ai ? QStringLiteral("ai") : QStringLiteral("verified");
-    const QString user = state.backend().auth().currentUserId();
-    OfflineGuideStore& store = state.offlineGuides();
+    const QString user = deps.auth.currentUserId();
+    OfflineGuideStore& store = deps.keptGuides;
     std::optional<Guide> guide = store.guide(source, id);
     std::optional<ChatSessionModel> session = store.session(user, source, id);
     if (!guide || !session)
@@ -88,11 +88,11 @@ std::optional<GuideOpener::Loaded> GuideOpener::keptGuide(AppState& state, qint6
     return Loaded{std::move(*guide), std::move(*session), /*kept=*/true};
 }
 
-QCoro::Task<GuideOpener::Loaded> GuideOpener::writeGuide(AppState& state, QString model)
+QCoro::Task<GuideOpener::Loaded> GuideOpener::writeGuide(const GuideOpenerDeps& deps, QString model)
 {
-    const qint64 id = co_await state.api().generateGuide(model);
-    Guide guide = co_await state.deviceRepo().loadAi(id);
-    ChatSessionModel session = co_await state.sessionRepo().openForGuide(guide);
+    const qint64 id = co_await deps.api.generateGuide(model);
+    Guide guide = co_await deps.devices.loadAi(id);
+    ChatSessionModel session = co_await deps.sessions.openForGuide(guide);
     co_return Loaded{std::move(guide), std::move(session)};
 }
 
@@ -122,7 +122,7 @@ QCoro::Task<void> GuideOpener::openAi(GuideOpenerContext context, qint64 id)
 
 QCoro::Task<void> GuideOpener::openLoaded(GuideOpenerContext context, qint64 id, bool ai)
 {
-    Job job = [id, ai](AppState& state) { return loadGuide(state, id, ai); };
+    Job job = [id, ai](const GuideOpenerDeps& deps) { return loadGuide(deps, id, ai); };
     QStringList stages{QStringLiteral("Loading your guide…")};
     co_await withLoader(std::move(context), std::move(job), std::move(stages), ApiErrorHandler());
 }
@@ -148,7 +148,7 @@ QCoro::Task<void> GuideOpener::confirmAndGenerate(GuideOpenerContext context, QS
 
 QCoro::Task<void> GuideOpener::generate(GuideOpenerContext context, QString model)
 {
-    Job job = [model](AppState& state) { return writeGuide(state, model); };
+    Job job = [model](const GuideOpenerDeps& deps) { return writeGuide(deps, model); };
     ApiErrorHandler onApiError = [context, model](TorvApiException error) {
         return refused(context, model, std::move(error));
     };
@@ -159,7 +159,7 @@ QCoro::Task<void> GuideOpener::generate(GuideOpenerContext context, QString mode
 QCoro::Task<void> GuideOpener::withLoader(GuideOpenerContext context, Job job, QStringList stages,
                                           ApiErrorHandler onApiError)
 {
-    if (!context.page || !context.state)
+    if (!context.page || !context.deps.holder)
         co_return;
     auto timer = context.stageTimer ? context.stageTimer() : std::make_unique<QtDebounceTimer>();
     QPointer<OverlayDialog> loader =
@@ -169,7 +169,7 @@ QCoro::Task<void> GuideOpener::withLoader(GuideOpenerContext context, Job job, Q
     std::optional<Loaded> loaded;
     std::optional<TorvApiException> apiError;
     try {
-        QCoro::Task<Loaded> running = job(*context.state);
+        QCoro::Task<Loaded> running = job(context.deps);
         Loaded value = co_await running;
         loaded = std::move(value);
     } catch (const TorvApiException& error) {
@@ -180,7 +180,7 @@ QCoro::Task<void> GuideOpener::withLoader(GuideOpenerContext context, Job job, Q
     // The loader goes first in every case, also when the page has gone (a sign-out).
     if (loader)
         loader->done(0);
-    if (!context.page || !context.state)
+    if (!context.page || !context.deps.holder)
         co_return;
 
     if (loaded) {
@@ -194,12 +194,12 @@ QCoro::Task<void> GuideOpener::withLoader(GuideOpenerContext context, Job job, Q
         if (navigator && loaded->kept)
             FloatingNotice::show(context.page, teardowntext::kOpenedOffline);
         if (navigator) {
-            QCoro::Task<void> shown =
-                openTeardownScreen(*navigator, *context.state, guide, session);
+            TeardownDeps teardown = context.deps.teardown();
+            QCoro::Task<void> shown = openTeardownScreen(*navigator, teardown, guide, session);
             co_await shown;
         }
-        if (context.state)
-            context.state->invalidateRecentSessions();
+        if (context.deps.holder)
+            context.deps.invalidateRecentSessions();
         co_return;
     }
     if (apiError) {

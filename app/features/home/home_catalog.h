@@ -1,5 +1,7 @@
 #pragma once
 
+#include "core/app_export.h"
+
 #include <QList>
 #include <QString>
 #include <QStringList>
@@ -26,6 +28,6 @@ const QList<PopularCategory>& popularCategories();
 const QList<ShowcaseDevice>& showcaseDevices();
 
 // Columns of the popular grid for the width it has: 3 above 820 px, 2 above 520, else 1.
-int popularColumnsFor(int availableWidth);
+TORV_APP_EXPORT int popularColumnsFor(int availableWidth);
 
 } // namespace torv

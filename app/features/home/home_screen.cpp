@@ -1,5 +1,6 @@
 #include "features/home/home_screen.h"
 
+#include "core/timing/debounce_timer.h"
 #include "data/repositories/session_repository.h"
 #include "features/home/clear_history_dialog.h"
 #include "features/home/device_showcase.h"
@@ -8,11 +9,9 @@
 #include "features/home/home_search.h"
 #include "features/home/popular_grid.h"
 #include "features/home/recent_section.h"
+#include "features/home/recent_sessions.h"
 #include "features/home/search_results.h"
-#include "features/invoice/state/debounce_timer.h"
 #include "services/backend/backend_reachability.h"
-#include "state/app_state.h"
-#include "state/recent_sessions.h"
 #include "ui/common/ambient_background.h"
 #include "ui/common/fade_in.h"
 #include "ui/common/floating_notice.h"
@@ -47,17 +46,17 @@ struct HomeStyle {
 
 } // namespace
 
-HomeScreen::HomeScreen(AppState& state, Clocks clocks, QWidget* parent)
+HomeScreen::HomeScreen(HomeDeps deps, Clocks clocks, QWidget* parent)
     : QWidget(parent)
-    , m_state(state)
+    , m_opener(std::move(deps.opener))
     , m_clocks(std::move(clocks))
-    , m_recent(state.recentSessions())
+    , m_recent(std::move(deps.recent))
 {
     const HomeStyle s;
     setObjectName(QStringLiteral("homeScreen"));
     auto timer =
         m_clocks.searchPause ? m_clocks.searchPause() : std::make_unique<QtDebounceTimer>();
-    m_search = new HomeSearch(state.deviceRepo(), std::move(timer), this);
+    m_search = new HomeSearch(deps.devices, std::move(timer), this);
 
     auto* background = new AmbientBackground(this);
     m_background = background;
@@ -94,9 +93,9 @@ HomeScreen::HomeScreen(AppState& state, Clocks clocks, QWidget* parent)
         column->addLayout(row);
     };
 
-    auto* badge = new ModelBadge(state.reachability().isOnline());
+    auto* badge = new ModelBadge(deps.reachability.isOnline());
     badge->setObjectName(QStringLiteral("coachBadge"));
-    connect(&state.reachability(), &BackendReachability::changed, badge, &ModelBadge::setOnline);
+    connect(&deps.reachability, &BackendReachability::changed, badge, &ModelBadge::setOnline);
     add(badge, Qt::AlignLeft);
     fadeIn(badge, s.entrance);
     column->addSpacing(s.badgeGap);
@@ -187,7 +186,7 @@ QLineEdit* HomeScreen::searchField() const { return m_field->lineEdit(); }
 
 GuideOpenerContext HomeScreen::openerContext()
 {
-    return {.page = this, .state = &m_state, .stageTimer = m_clocks.loaderStages};
+    return {.page = this, .deps = m_opener, .stageTimer = m_clocks.loaderStages};
 }
 
 void HomeScreen::showEvent(QShowEvent* event)
@@ -271,13 +270,12 @@ void HomeScreen::useExample(const QString& text)
 
 void HomeScreen::deleteSession(const ChatSessionModel& session)
 {
-    [](QPointer<HomeScreen> self, QPointer<AppState> state,
-       ChatSessionModel s) -> QCoro::Task<void> {
-        if (!state)
+    [](QPointer<HomeScreen> self, GuideOpenerDeps deps, ChatSessionModel s) -> QCoro::Task<void> {
+        if (!deps.holder)
             co_return;
         bool ok = true;
         try {
-            co_await state->sessionRepo().deleteSession(s.id);
+            co_await deps.sessions.deleteSession(s.id);
         } catch (...) {
             ok = false;
         }
@@ -286,32 +284,32 @@ void HomeScreen::deleteSession(const ChatSessionModel& session)
                 FloatingNotice::show(self, QStringLiteral("Couldn't remove that — try again."));
             co_return;
         }
-        if (state)
-            state->invalidateRecentSessions();
+        if (deps.holder)
+            deps.invalidateRecentSessions();
         if (self)
             FloatingNotice::show(self, QStringLiteral("Removed “") + s.title +
                                            QStringLiteral("” from your history"));
-    }(this, &m_state, session);
+    }(this, m_opener, session);
 }
 
 void HomeScreen::clearAll()
 {
-    [](QPointer<HomeScreen> self, QPointer<AppState> state) -> QCoro::Task<void> {
+    [](QPointer<HomeScreen> self, GuideOpenerDeps deps) -> QCoro::Task<void> {
         const bool confirmed = co_await ClearHistoryDialog::ask(self);
-        if (!confirmed || !state)
+        if (!confirmed || !deps.holder)
             co_return;
         bool ok = true;
         try {
-            co_await state->sessionRepo().deleteAll();
+            co_await deps.sessions.deleteAll();
         } catch (...) {
             ok = false;
         }
-        if (ok && state)
-            state->invalidateRecentSessions();
+        if (ok && deps.holder)
+            deps.invalidateRecentSessions();
         if (self)
             FloatingNotice::show(self, ok ? QStringLiteral("Teardown history cleared")
                                           : QStringLiteral("Couldn't clear history — try again."));
-    }(this, &m_state);
+    }(this, m_opener);
 }
 
 } // namespace torv

@@ -15,14 +15,24 @@ class QScrollArea;
 
 namespace torv {
 
-class AppState;
+class BackendReachability;
 class DebounceTimer;
+class DeviceRepository;
 class ExampleChips;
 class HeroSearchField;
 class HomeSearch;
 class RecentSection;
 class RecentSessions;
 class SearchResults;
+
+// What the home screen uses from the app (built by state/screen_deps.h).
+struct HomeDeps {
+    std::shared_ptr<RecentSessions> recent; // shared with its other watchers
+    DeviceRepository& devices;              // the search
+    BackendReachability& reachability;      // the coach badge
+    // Opening a guide; its holder, sessions and invalidation also serve removing sessions.
+    GuideOpenerDeps opener;
+};
 
 // Where time enters the home screen; tests fire the timers by hand.
 struct HomeScreenClocks {
@@ -38,7 +48,7 @@ class TORV_APP_EXPORT HomeScreen : public QWidget {
 public:
     using Clocks = HomeScreenClocks;
 
-    explicit HomeScreen(AppState& state, Clocks clocks = {}, QWidget* parent = nullptr);
+    explicit HomeScreen(HomeDeps deps, Clocks clocks = {}, QWidget* parent = nullptr);
     ~HomeScreen() override;
 
     HomeSearch& search() const { return *m_search; }
@@ -62,7 +72,7 @@ private:
     void focusSearch();
     GuideOpenerContext openerContext();
 
-    AppState& m_state;
+    GuideOpenerDeps m_opener;
     Clocks m_clocks;
     std::shared_ptr<RecentSessions> m_recent;
     HomeSearch* m_search;

@@ -1,7 +1,7 @@
 #include "features/home/home_search.h"
 
+#include "core/timing/debounce_timer.h"
 #include "data/repositories/device_repository.h"
-#include "features/invoice/state/debounce_timer.h"
 
 #include <QCoro/QCoroTask>
 #include <QPointer>

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "core/app_export.h"
 #include "data/models/search_result.h"
 
 #include <QList>
@@ -16,7 +17,7 @@ class DeviceRepository;
 // Search as the user types: each change of the field restarts a 320 ms pause, after which
 // the library is searched; an answer that no longer matches the field is dropped. Owns the
 // results, the pending flag and the last query, and publishes them whole.
-class HomeSearch : public QObject {
+class TORV_APP_EXPORT HomeSearch : public QObject {
     Q_OBJECT
 public:
     static constexpr int kDebounceMs = 320;

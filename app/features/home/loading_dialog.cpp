@@ -1,6 +1,6 @@
 #include "features/home/loading_dialog.h"
 
-#include "features/invoice/state/debounce_timer.h"
+#include "core/timing/debounce_timer.h"
 #include "ui/common/fade_in.h"
 #include "ui/common/glyph_icon.h"
 #include "ui/common/spinner.h"

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "core/app_export.h"
+
 #include <QStringList>
 #include <QWidget>
 
@@ -13,7 +15,7 @@ class ThemedLabel;
 // The loader shown while a guide loads or is written: a spinner and the current stage. With
 // more than one stage it also shows the research header and footnote, and moves to the next
 // stage every 6 seconds until the last, which stays.
-class LoadingDialog : public QWidget {
+class TORV_APP_EXPORT LoadingDialog : public QWidget {
     Q_OBJECT
 public:
     static constexpr int kStageMs = 6000;

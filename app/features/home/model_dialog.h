@@ -1,5 +1,7 @@
 #pragma once
 
+#include "core/app_export.h"
+
 #include <QCoro/QCoroTask>
 #include <QString>
 #include <QWidget>
@@ -15,7 +17,7 @@ class ThemedLabel;
 
 // "Build a custom teardown": asks for the exact brand and model before a guide is written,
 // and refuses an empty or vague name with an error under the field.
-class ModelDialog : public QWidget {
+class TORV_APP_EXPORT ModelDialog : public QWidget {
     Q_OBJECT
 public:
     // Opens the dialog over the window of `anchor`, the field filled with `initial` and, when

@@ -1,7 +1,7 @@
 #include "features/home/open_teardown.h"
 
 #include "features/teardown/teardown_screen.h"
-#include "main/navigator.h"
+#include "ui/navigation/navigator.h"
 
 #include <QCoro/QCoroSignal>
 #include <QPointer>
@@ -9,10 +9,10 @@
 
 namespace torv {
 
-QCoro::Task<void> openTeardownScreen(Navigator& navigator, AppState& state, Guide guide,
+QCoro::Task<void> openTeardownScreen(Navigator& navigator, TeardownDeps deps, Guide guide,
                                      ChatSessionModel session)
 {
-    auto* page = new TeardownScreen(state, std::move(guide), std::move(session));
+    auto* page = new TeardownScreen(deps, std::move(guide), std::move(session));
     QPointer<Navigator> nav(&navigator);
     QObject::connect(page, &TeardownScreen::closed, page, [nav, page] {
         if (nav && nav->currentPage() == page)

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "core/app_export.h"
+
 #include <QList>
 #include <QWidget>
 
@@ -12,7 +14,7 @@ class PopularCard;
 
 // "Popular on the bench": one card per category, in table order, in 3, 2 or 1 columns by
 // the width the grid has. A click asks to search for the card's term.
-class PopularGrid : public QWidget {
+class TORV_APP_EXPORT PopularGrid : public QWidget {
     Q_OBJECT
 public:
     explicit PopularGrid(QWidget* parent = nullptr);

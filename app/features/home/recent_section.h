@@ -1,5 +1,6 @@
 #pragma once
 
+#include "core/app_export.h"
 #include "data/models/chat_session_model.h"
 
 #include <QList>
@@ -13,7 +14,7 @@ namespace torv {
 
 // "Continue where you left off": the user's latest sessions in a horizontal strip with
 // scroll buttons and "Clear all". Hidden (taking no room) while it has nothing to show.
-class RecentSection : public QWidget {
+class TORV_APP_EXPORT RecentSection : public QWidget {
     Q_OBJECT
 public:
     static constexpr int kStripHeight = 132;

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "core/app_export.h"
 #include "data/models/chat_session_model.h"
 #include "ui/common/torv_card.h"
 
@@ -9,7 +10,7 @@ class CloseDisc;
 
 // A recent session in the "Continue where you left off" strip: cover, title, progress and,
 // while the pointer is over the card, a close button that deletes it.
-class SessionCard : public TorvCard {
+class TORV_APP_EXPORT SessionCard : public TorvCard {
     Q_OBJECT
 public:
     static constexpr int kWidth = 300;

@@ -8,12 +8,11 @@
 #include "core/theme/text_styles.h"
 #include "core/theme/theme_runtime.h"
 #include "core/theme/torv_style.h"
+#include "features/gate/gate_controller.h"
 #include "features/settings/coach_about.h"
 #include "features/settings/offline_storage_row.h"
 #include "features/settings/theme_mode_notifier.h"
 #include "features/update/update_checks.h"
-#include "main/navigator.h"
-#include "state/gate_controller.h"
 #include "ui/common/accessible_role.h"
 #include "ui/common/buttons.h"
 #include "ui/common/floating_notice.h"
@@ -24,6 +23,7 @@
 #include "ui/common/themed_label.h"
 #include "ui/common/toggle_switch.h"
 #include "ui/common/torv_card.h"
+#include "ui/navigation/navigator.h"
 
 #include <QCoro/QCoroTask>
 #include <QDesktopServices>

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "core/app_export.h"
 #include "core/theme/color_role.h"
 
 #include <QObject>
@@ -11,7 +12,7 @@ class PreferencesStore;
 // Owns the theme mode for the app's life (AppState::themeMode). Starts dark; a stored
 // "theme" of exactly "light" makes it light. toggle() switches at once and then stores
 // the new mode; a failed write keeps the switch for this run only.
-class ThemeModeNotifier : public QObject {
+class TORV_APP_EXPORT ThemeModeNotifier : public QObject {
     Q_OBJECT
 public:
     static inline const QString kPreferenceKey = QStringLiteral("theme");

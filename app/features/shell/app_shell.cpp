@@ -6,8 +6,6 @@
 #include "features/home/home_screen.h"
 #include "features/shell/offline_screen.h"
 #include "features/shell/pulsing_mark.h"
-#include "services/backend/backend_client.h"
-#include "state/app_state.h"
 #include "ui/common/fade_in.h"
 #include "ui/common/themed_label.h"
 
@@ -48,13 +46,13 @@ public:
 
 } // namespace
 
-AppShell::AppShell(AppState& state, QWidget* parent)
+AppShell::AppShell(ShellDeps deps, QWidget* parent)
     : QWidget(parent)
-    , m_state(state)
+    , m_deps(std::move(deps))
     , m_stack(new QStackedLayout(this))
 {
     setObjectName(QStringLiteral("appShell"));
-    GateController& gate = state.gate();
+    GateController& gate = m_deps.gate;
     m_shown = gate.state().gate;
     m_current = build(m_shown);
     m_stack->addWidget(m_current);
@@ -74,11 +72,10 @@ QWidget* AppShell::build(Gate stage)
 {
     switch (stage) {
     case Gate::Booting: return new SplashView;
-    case Gate::SignedOut: return new AuthScreen(m_state.backend().auth());
-    case Gate::Ready: return new HomeScreen(m_state);
-    case Gate::Offline: return new OfflineScreen(m_state.gate());
-    case Gate::ChoosingPassword:
-        return new ChoosePasswordScreen(m_state.backend().auth(), m_state.gate());
+    case Gate::SignedOut: return new AuthScreen(m_deps.auth);
+    case Gate::Ready: return new HomeScreen(m_deps.home());
+    case Gate::Offline: return new OfflineScreen(m_deps.gate);
+    case Gate::ChoosingPassword: return new ChoosePasswordScreen(m_deps.auth, m_deps.gate);
     }
     return new QWidget;
 }

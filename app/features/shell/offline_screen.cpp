@@ -2,7 +2,7 @@
 
 #include "branding/torvane_mark.h"
 #include "core/theme/spacing.h"
-#include "state/gate_controller.h"
+#include "features/gate/gate_controller.h"
 #include "ui/common/busy_button.h"
 #include "ui/common/centred.h"
 #include "ui/common/glyph_icon.h"

@@ -3,8 +3,8 @@
 #include "branding/torvane_wordmark.h"
 #include "core/theme/spacing.h"
 #include "core/theme/theme_runtime.h"
+#include "features/gate/gate_controller.h"
 #include "features/shell/title_bar_parts.h"
-#include "state/gate_controller.h"
 
 #include <QEvent>
 #include <QHBoxLayout>

@@ -7,24 +7,23 @@
 #include "features/teardown/step_writer.h"
 #include "features/teardown/teardown_controller.h"
 #include "services/backend/auth_client.h"
-#include "services/backend/backend_client.h"
-#include "state/app_state.h"
 
 namespace torv {
 
-TeardownOfflineKeeper::TeardownOfflineKeeper(AppState& state, const TeardownController& page,
+TeardownOfflineKeeper::TeardownOfflineKeeper(const TeardownDeps& deps,
+                                             const TeardownController& page,
                                              CoachChatController& chat, StepWriter& writer,
                                              ImageCache& images, QObject* parent)
     : QObject(parent)
     , m_photos(new GuidePhotoFetch(images, page.guide(), this))
 {
-    OfflineGuideStore& kept = state.offlineGuides();
-    const QString user = state.backend().auth().currentUserId();
+    OfflineGuideStore& kept = deps.keptGuides;
+    const QString user = deps.auth.currentUserId();
     // A failed write (a full disk) leaves the older copy; the page goes on either way.
     kept.saveGuide(page.guide());
     kept.saveSession(user, page.session());
-    chat.setOfflineSupport({.outbox = &state.chatOutbox(),
-                            .reachability = &state.reachability(),
+    chat.setOfflineSupport({.outbox = &deps.chatOutbox,
+                            .reachability = &deps.reachability,
                             .kept = &kept,
                             .userId = user});
     const ChatSessionModel session = page.session();

@@ -1,12 +1,12 @@
 #pragma once
 
 #include "core/app_export.h"
+#include "features/teardown/teardown_deps.h"
 
 #include <QObject>
 
 namespace torv {
 
-class AppState;
 class CoachChatController;
 class GuidePhotoFetch;
 class ImageCache;
@@ -20,7 +20,7 @@ class TeardownController;
 class TORV_APP_EXPORT TeardownOfflineKeeper : public QObject {
     Q_OBJECT
 public:
-    TeardownOfflineKeeper(AppState& state, const TeardownController& page,
+    TeardownOfflineKeeper(const TeardownDeps& deps, const TeardownController& page,
                           CoachChatController& chat, StepWriter& writer, ImageCache& images,
                           QObject* parent = nullptr);
 

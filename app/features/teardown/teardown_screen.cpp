@@ -18,7 +18,6 @@
 #include "features/teardown/teardown_texts.h"
 #include "features/voice/hands_free_controller.h"
 #include "features/voice/hands_free_strip.h"
-#include "state/app_state.h"
 #include "ui/common/buttons.h"
 #include "ui/common/difficulty_badge.h"
 #include "ui/common/divider.h"
@@ -90,18 +89,17 @@ bool takesTyping(const QWidget* widget)
 
 } // namespace
 
-TeardownScreen::TeardownScreen(AppState& state, Guide guide, ChatSessionModel session,
+TeardownScreen::TeardownScreen(const TeardownDeps& deps, Guide guide, ChatSessionModel session,
                                TeardownScreenOptions options, QWidget* parent)
     : QWidget(parent)
-    , m_state(state)
     , m_images(options.images ? *options.images : ImageCache::shared())
-    , m_writer(&state.stepOutbox().writerFor(session.id))
+    , m_writer(&deps.steps.writerFor(session.id))
     , m_controller(new TeardownController(std::move(guide), std::move(session), *m_writer, this))
-    , m_chat(new CoachChatController(state.api(), state.sessionRepo(), *m_controller, this))
+    , m_chat(new CoachChatController(deps.api, deps.sessions, *m_controller, this))
 {
     setObjectName(QStringLiteral("teardownScreen"));
     setFocusPolicy(Qt::StrongFocus);
-    m_offline = new TeardownOfflineKeeper(state, *m_controller, *m_chat, *m_writer, m_images, this);
+    m_offline = new TeardownOfflineKeeper(deps, *m_controller, *m_chat, *m_writer, m_images, this);
     auto* page = new QHBoxLayout(this);
     page->setContentsMargins(0, 0, 0, 0);
     page->setSpacing(0);
@@ -119,7 +117,7 @@ TeardownScreen::TeardownScreen(AppState& state, Guide guide, ChatSessionModel se
     left->addWidget(m_stages, 1);
     m_handsFree = options.handsFree ? options.handsFree(*m_controller, *m_chat)
                                     : HandsFreeController::createDefault(*m_controller, *m_chat,
-                                                                         state.preferences());
+                                                                         deps.preferences);
     m_handsFree->setParent(this);
     m_handsFreeStrip = new HandsFreeStrip(*m_handsFree);
     left->addWidget(m_handsFreeStrip);

@@ -7,6 +7,7 @@
 #include "features/teardown/done_view.h"
 #include "features/teardown/photo_viewer.h"
 #include "features/teardown/step_writer.h"
+#include "features/teardown/teardown_deps.h"
 
 #include <QPointer>
 #include <QWidget>
@@ -21,7 +22,6 @@ class QStackedWidget;
 
 namespace torv {
 
-class AppState;
 class CoachChatController;
 class CoachChatPanel;
 class DoneView;
@@ -53,7 +53,7 @@ struct TeardownScreenOptions {
 class TORV_APP_EXPORT TeardownScreen : public QWidget {
     Q_OBJECT
 public:
-    TeardownScreen(AppState& state, Guide guide, ChatSessionModel session,
+    TeardownScreen(const TeardownDeps& deps, Guide guide, ChatSessionModel session,
                    TeardownScreenOptions options = {}, QWidget* parent = nullptr);
     ~TeardownScreen() override;
 
@@ -89,7 +89,6 @@ private:
     bool stepKey(int key);
     bool talkKey(const QKeyEvent* key);
 
-    AppState& m_state;
     ImageCache& m_images;
     QPointer<StepWriter> m_writer;
     TeardownController* m_controller;

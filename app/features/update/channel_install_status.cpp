@@ -1,6 +1,6 @@
 #include "features/update/channel_install_status.h"
 
-#include "main/method_channel.h"
+#include "services/host/method_channel.h"
 
 namespace torv {
 

@@ -2,13 +2,13 @@
 #include "data/repositories/device_repository.h"
 #include "data/repositories/profile_repository.h"
 #include "data/repositories/session_repository.h"
+#include "features/gate/gate_controller.h"
+#include "features/home/recent_sessions.h"
 #include "features/teardown/step_outbox.h"
 #include "services/backend/backend_client.h"
 #include "services/backend/backend_reachability.h"
 #include "services/torv_api.h"
 #include "state/app_state.h"
-#include "state/gate_controller.h"
-#include "state/recent_sessions.h"
 
 namespace torv {
 

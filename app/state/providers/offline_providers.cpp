@@ -1,11 +1,11 @@
 // The holders that let an opened guide go on without the server: the kept copies and the
 // coach chat's outbox.
 #include "data/offline/offline_guide_store.h"
+#include "features/gate/gate_controller.h"
 #include "features/teardown/chat_outbox.h"
 #include "services/backend/backend_client.h"
 #include "services/backend/backend_reachability.h"
 #include "state/app_state.h"
-#include "state/gate_controller.h"
 
 namespace torv {
 

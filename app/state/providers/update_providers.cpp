@@ -1,10 +1,10 @@
 #include "build_settings.h"
+#include "core/version/app_version.h"
 #include "features/update/channel_install_status.h"
 #include "features/update/install_status.h"
 #include "features/update/update_controller.h"
 #include "features/update/update_installer.h"
 #include "features/update/update_service.h"
-#include "main/app_version.h"
 #include "state/app_state.h"
 
 namespace torv {

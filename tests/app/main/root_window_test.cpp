@@ -8,7 +8,6 @@
 #include "core/theme/theme_runtime.h"
 #include "features/settings/theme_mode_notifier.h"
 #include "features/shell/title_bar.h"
-#include "main/navigator.h"
 #include "main/torvane_app.h"
 #include "main/window_edge_resize.h"
 #include "main/window_options.h"
@@ -16,6 +15,7 @@
 #include "services/backend/blocking_wait.h"
 #include "services/backend/session_store.h"
 #include "state/app_state.h"
+#include "ui/navigation/navigator.h"
 
 #include <QAbstractButton>
 #include <QLabel>

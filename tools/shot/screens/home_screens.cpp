@@ -3,23 +3,24 @@
 #include "shot_registry.h"
 
 #include "core/prefs/preferences_store.h"
+#include "core/timing/debounce_timer.h"
 #include "data/repositories/device_repository.h"
 #include "data/repositories/session_repository.h"
+#include "features/gate/gate_controller.h"
 #include "features/home/clear_history_dialog.h"
 #include "features/home/guide_opener.h"
 #include "features/home/home_screen.h"
 #include "features/home/home_search.h"
 #include "features/home/loading_dialog.h"
 #include "features/home/model_dialog.h"
-#include "features/invoice/state/debounce_timer.h"
-#include "main/navigator.h"
 #include "services/backend/backend_client.h"
 #include "services/backend/blocking_wait.h"
 #include "services/backend/session_store.h"
 #include "services/torv_api.h"
 #include "state/app_state.h"
-#include "state/gate_controller.h"
+#include "state/screen_deps.h"
 #include "ui/common/overlay_dialog.h"
+#include "ui/navigation/navigator.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -112,7 +113,7 @@ Picture homePicture(ShotContext& context)
     auto* navigator = new Navigator;
     auto* server = new RealServer(context.preferences);
     server->setParent(navigator);
-    auto* home = new HomeScreen(server->state());
+    auto* home = new HomeScreen(homeDeps(server->state()));
     navigator->setFirstPage(home);
     navigator->resize(context.size);
     return {server, navigator, home};

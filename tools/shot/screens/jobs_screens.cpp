@@ -5,6 +5,7 @@
 #include "shot_registry.h"
 
 #include "core/prefs/preferences_store.h"
+#include "features/gate/gate_controller.h"
 #include "features/invoice/pdf/layout/pdf_rasterizer.h"
 #include "features/invoice/records/records_controller.h"
 #include "features/invoice/records/records_database.h"
@@ -19,10 +20,9 @@
 #include "features/jobs/page/jobs_screen.h"
 #include "features/jobs/slip/job_slip_pdf.h"
 #include "features/shell/title_bar.h"
-#include "main/navigator.h"
 #include "main/torvane_app.h"
 #include "state/app_state.h"
-#include "state/gate_controller.h"
+#include "ui/navigation/navigator.h"
 
 #include <QAbstractButton>
 #include <QHBoxLayout>

@@ -4,12 +4,12 @@
 #include "shot_registry.h"
 
 #include "data/offline/offline_guide_store.h"
+#include "features/gate/gate_controller.h"
 #include "features/settings/settings_screen.h"
 #include "features/shell/title_bar.h"
-#include "main/navigator.h"
 #include "main/torvane_app.h"
 #include "state/app_state.h"
-#include "state/gate_controller.h"
+#include "ui/navigation/navigator.h"
 
 #include <QAbstractButton>
 #include <QApplication>

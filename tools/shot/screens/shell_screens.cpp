@@ -6,6 +6,7 @@
 
 #include "features/auth/auth_screen.h"
 #include "features/auth/choose_password_screen.h"
+#include "features/gate/gate_controller.h"
 #include "features/shell/app_shell.h"
 #include "features/shell/offline_screen.h"
 #include "features/shell/title_bar.h"
@@ -15,7 +16,7 @@
 #include "services/links/app_links.h"
 #include "services/links/auth_links.h"
 #include "state/app_state.h"
-#include "state/gate_controller.h"
+#include "state/screen_deps.h"
 
 #include <QApplication>
 #include <QKeyEvent>
@@ -75,7 +76,7 @@ const ShotRegistration splash(ShotKind::Screen, "splash",
                                   // A stored session and a silent server: booting until the
                                   // profile read answers, which it never does.
                                   ShotBackend backend(context.preferences, Session::SignedIn);
-                                  return backend.adopt(new AppShell(backend.state()));
+                                  return backend.adopt(new AppShell(shellDeps(backend.state())));
                               });
 
 const ShotRegistration signInCreate(ShotKind::Screen, "signin-create",

@@ -28,6 +28,7 @@
 #include "services/backend/session_store.h"
 #include "services/torv_api.h"
 #include "state/app_state.h"
+#include "state/screen_deps.h"
 #include "ui/common/branded_photo.h"
 #include "ui/common/image_cache.h"
 
@@ -205,7 +206,8 @@ TeardownScreen* showPage(ShotContext& context, LiveServer* server, const Guide& 
                          const ChatSessionModel& session, TeardownScreenOptions options = {})
 {
     options.images = &server->images();
-    auto* screen = new TeardownScreen(server->state(), guide, session, std::move(options));
+    auto* screen =
+        new TeardownScreen(teardownDeps(server->state()), guide, session, std::move(options));
     server->setParent(screen);
     screen->resize(context.size);
     screen->show();

@@ -7,6 +7,7 @@
 #include "features/update/update_controller.h"
 #include "features/update/update_gate.h"
 #include "state/app_state.h"
+#include "state/screen_deps.h"
 
 namespace torv {
 namespace {
@@ -34,7 +35,8 @@ QWidget* gate(ShotContext& context, const UpdateState& state)
 {
     ShotBackend backend(context.preferences, ShotBackend::Session::None);
     AppState& app = backend.state();
-    auto* shown = new UpdateGate(state, UpdateActions{}, [&app] { return new AppShell(app); });
+    auto* shown =
+        new UpdateGate(state, UpdateActions{}, [&app] { return new AppShell(shellDeps(app)); });
     shown->resize(context.size);
     waitUntil([] { return false; }, 300); // the dialog opens after the first frame
     return backend.adopt(shown);

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "core/app_export.h"
 #include "features/invoice/records/record_types.h"
 
 #include <QDialog>
@@ -16,7 +17,7 @@ class ThemedLabel;
 // Records a payment on an issued invoice: date (today), amount (the balance) and method. Save
 // asks the records to record it; the dialog closes once they have, or says why not and keeps
 // what was entered.
-class RecordPaymentDialog : public QDialog {
+class TORV_APP_EXPORT RecordPaymentDialog : public QDialog {
     Q_OBJECT
 public:
     RecordPaymentDialog(RecordsController& records, const DocumentSummary& document,

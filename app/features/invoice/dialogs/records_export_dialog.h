@@ -1,5 +1,7 @@
 #pragma once
 
+#include "core/app_export.h"
+
 #include <QDate>
 #include <QDialog>
 
@@ -15,7 +17,7 @@ class ThemedLabel;
 // What the accountant gets, for a range of dates: the invoices or the payments as CSV, or the
 // tax summary. Export asks where to save (the studio's save chooser), writes the file whole
 // and closes; a file that cannot be written keeps the dialog open with the reason.
-class RecordsExportDialog : public QDialog {
+class TORV_APP_EXPORT RecordsExportDialog : public QDialog {
     Q_OBJECT
 public:
     enum class What { Invoices, Payments, TaxSummary };

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "core/app_export.h"
 #include "features/invoice/records/record_types.h"
 
 #include <QDialog>
@@ -12,7 +13,7 @@ class ThemedLabel;
 
 // Asks before voiding an issued document, with the reason to keep. "Void" stays disabled
 // until a reason is given; Cancel is the default, so Enter never voids by accident.
-class VoidDocumentDialog : public QDialog {
+class TORV_APP_EXPORT VoidDocumentDialog : public QDialog {
     Q_OBJECT
 public:
     VoidDocumentDialog(RecordsController& records, const DocumentSummary& document,

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "core/app_export.h"
 #include "features/invoice/panels/studio_controllers.h"
 
 #include <QWidget>
@@ -23,7 +24,7 @@ class ToggleSwitch;
 // only when the draft's invoice number changes (a new, duplicated or loaded invoice), so text
 // being typed is never rewritten under the caret. Pickers, switches and computed lines follow
 // every change.
-class EditorSection : public QWidget {
+class TORV_APP_EXPORT EditorSection : public QWidget {
     Q_OBJECT
 public:
     explicit EditorSection(StudioControllers controllers, QWidget* parent = nullptr);
@@ -49,7 +50,7 @@ private:
     bool m_started = false;
 };
 
-class HeaderSection final : public EditorSection {
+class TORV_APP_EXPORT HeaderSection final : public EditorSection {
     Q_OBJECT
 public:
     explicit HeaderSection(StudioControllers controllers, QWidget* parent = nullptr);

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "core/app_export.h"
 #include "features/invoice/panels/studio_controllers.h"
 
 #include <QWidget>
@@ -12,7 +13,7 @@ class InvoiceLineItemsEditor;
 class QuickAddFavoritesBar;
 
 // The left half of the studio: one scrolling column of sections that edit the draft.
-class InvoiceEditorPanel : public QWidget {
+class TORV_APP_EXPORT InvoiceEditorPanel : public QWidget {
     Q_OBJECT
 public:
     explicit InvoiceEditorPanel(StudioControllers controllers, QWidget* parent = nullptr);

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "core/app_export.h"
+
 #include <QDateTime>
 #include <QWidget>
 
@@ -38,7 +40,7 @@ enum class FieldKeyboard { Text, Multiline, Decimal };
 // A labelled text field: the label above a dense box. Every edit by the user calls the change
 // action with the whole text; setText() from code never does, so refilling a field does not
 // echo back into the draft.
-class InvoiceTextField : public QWidget {
+class TORV_APP_EXPORT InvoiceTextField : public QWidget {
     Q_OBJECT
 public:
     using Change = std::function<void(const QString&)>;
@@ -74,7 +76,7 @@ private:
 };
 
 // A label with a switch at its right end; a click anywhere on the row flips the value.
-class InvoiceToggleRow : public QWidget {
+class TORV_APP_EXPORT InvoiceToggleRow : public QWidget {
     Q_OBJECT
 public:
     InvoiceToggleRow(const QString& label, std::function<void(bool)> onChange,
@@ -113,7 +115,7 @@ private:
 };
 
 // A field-looking box that cannot be edited: a label above the value.
-class ReadonlyField : public QWidget {
+class TORV_APP_EXPORT ReadonlyField : public QWidget {
     Q_OBJECT
 public:
     ReadonlyField(const QString& label, QWidget* parent = nullptr);
@@ -130,7 +132,7 @@ private:
 
 // A field showing a date ("Jan 5, 2026", or a dash). With a change action a click opens a
 // calendar; when clearing is allowed and a date is set, a small cross clears it.
-class DatePickerField : public QWidget {
+class TORV_APP_EXPORT DatePickerField : public QWidget {
     Q_OBJECT
 public:
     using Change = std::function<void(std::optional<QDateTime>)>;

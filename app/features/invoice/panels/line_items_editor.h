@@ -1,5 +1,6 @@
 #pragma once
 
+#include "core/app_export.h"
 #include "features/invoice/panels/studio_controllers.h"
 
 #include <QHash>
@@ -18,7 +19,7 @@ class ThemedLabel;
 // lives while an item with its id is in the draft and fills its fields only when it is made,
 // so typing in a row is never overwritten. Rows reorder by dragging their handle, or with
 // Alt+Up / Alt+Down from any of their fields.
-class InvoiceLineItemsEditor : public QWidget {
+class TORV_APP_EXPORT InvoiceLineItemsEditor : public QWidget {
     Q_OBJECT
 public:
     static constexpr auto mimeType = "application/x-torvane-line-item";
@@ -59,7 +60,7 @@ private:
 
 // One line item: description, quantity, price, the computed total, a drag handle and a remove
 // button.
-class LineItemRow : public QWidget {
+class TORV_APP_EXPORT LineItemRow : public QWidget {
     Q_OBJECT
 public:
     LineItemRow(const InvoiceLineItem& item, StudioControllers controllers,

@@ -1,9 +1,9 @@
 #include "features/invoice/panels/live_preview_panel.h"
 
 #include "core/theme/theme_runtime.h"
+#include "core/timing/debounce_timer.h"
 #include "features/invoice/panels/pdf_preview_view.h"
 #include "features/invoice/pdf/invoice_pdf_builder.h"
-#include "features/invoice/state/debounce_timer.h"
 #include "features/invoice/state/invoice_draft_controller.h"
 #include "features/invoice/state/invoice_settings_controller.h"
 

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "core/app_export.h"
 #include "features/invoice/models/invoice.h"
 #include "features/invoice/models/invoice_settings.h"
 #include "features/invoice/panels/studio_controllers.h"
@@ -16,7 +17,7 @@ class PdfPreviewView;
 
 // The printed form of the current invoice, following the draft and the settings: every change
 // restarts a 250 ms pause, and when it ends the panel snapshots both and renders once.
-class InvoiceLivePreviewPanel : public QWidget {
+class TORV_APP_EXPORT InvoiceLivePreviewPanel : public QWidget {
     Q_OBJECT
 public:
     static constexpr std::chrono::milliseconds rerenderDelay{250};

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "core/app_export.h"
 #include "features/invoice/models/money.h"
 
 #include <QString>
@@ -13,18 +14,18 @@ namespace torv {
 
 // The number in `text` (surrounding white space ignored): an optional sign, digits with at most
 // one dot, optionally an exponent, finite. Nothing otherwise, the empty text included.
-std::optional<double> readNumber(const QString& text);
+TORV_APP_EXPORT std::optional<double> readNumber(const QString& text);
 
 // A whole number without decimals ("10"), any other in the shortest form that reads back to
 // the same number ("12.5").
-QString shortNumberText(double value);
+TORV_APP_EXPORT QString shortNumberText(double value);
 
 // shortNumberText, but empty for 0 (a field with nothing typed yet).
-QString optionalNumberText(double value);
+TORV_APP_EXPORT QString optionalNumberText(double value);
 
 // The amount in major units with exactly two decimals ("12.50"), or empty for 0 when
 // `emptyWhenZero`.
-QString majorAmountText(Money amount, bool emptyWhenZero);
+TORV_APP_EXPORT QString majorAmountText(Money amount, bool emptyWhenZero);
 
 // What a field says beside text it cannot use, so that no one reads a number that is not the
 // one in use. Empty when the text is used as typed.

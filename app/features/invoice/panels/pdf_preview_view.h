@@ -1,5 +1,7 @@
 #pragma once
 
+#include "core/app_export.h"
+
 #include <QByteArray>
 #include <QImage>
 #include <QList>
@@ -19,7 +21,7 @@ class ThemedLabel;
 // produced and rasterised on a worker thread so the UI never waits; when a newer render starts
 // before an older one finishes, the older result is dropped, and a result that arrives after
 // the view is gone changes nothing.
-class PdfPreviewView : public QWidget {
+class TORV_APP_EXPORT PdfPreviewView : public QWidget {
     Q_OBJECT
 public:
     using Generate = std::function<QByteArray()>;

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "core/app_export.h"
 #include "features/invoice/panels/studio_controllers.h"
 
 #include <QWidget>
@@ -13,7 +14,7 @@ class ThemedLabel;
 
 // Saved services as one-click chips above the items table, with a search field. Reads the
 // favourites from the settings; a chip click appends the service as a line of the draft.
-class QuickAddFavoritesBar : public QWidget {
+class TORV_APP_EXPORT QuickAddFavoritesBar : public QWidget {
     Q_OBJECT
 public:
     explicit QuickAddFavoritesBar(StudioControllers controllers, QWidget* parent = nullptr);

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "core/app_export.h"
 #include "features/invoice/models/favorite_service.h"
 
 #include <QList>
@@ -10,10 +11,10 @@ namespace torv {
 // The services the quick add bar shows for the raw search text, in sortOrder: the starred ones
 // when the trimmed text is empty, otherwise every service whose lower-cased name contains the
 // trimmed, lower-cased text.
-QList<FavoriteService> quickAddMatches(const QList<FavoriteService>& services,
-                                       const QString& rawQuery);
+TORV_APP_EXPORT QList<FavoriteService> quickAddMatches(const QList<FavoriteService>& services,
+                                                       const QString& rawQuery);
 
 // The line shown instead of chips when nothing matches `rawQuery`.
-QString quickAddEmptyText(const QString& rawQuery);
+TORV_APP_EXPORT QString quickAddEmptyText(const QString& rawQuery);
 
 } // namespace torv

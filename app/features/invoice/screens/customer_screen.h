@@ -1,5 +1,6 @@
 #pragma once
 
+#include "core/app_export.h"
 #include "features/invoice/screens/invoices_screen.h"
 
 #include <QWidget>
@@ -10,7 +11,7 @@ class InvoicesPageController;
 
 // One customer of the shop: name and contacts, the devices seen on their documents and their
 // invoices and estimates (the invoices page's list, kept to this customer).
-class CustomerScreen : public QWidget {
+class TORV_APP_EXPORT CustomerScreen : public QWidget {
     Q_OBJECT
 public:
     CustomerScreen(InvoicesEnvironment environment, qint64 customerId, QWidget* parent = nullptr);

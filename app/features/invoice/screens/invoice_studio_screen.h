@@ -1,5 +1,6 @@
 #pragma once
 
+#include "core/app_export.h"
 #include "features/invoice/panels/studio_controllers.h"
 
 #include <QWidget>
@@ -34,7 +35,7 @@ struct StudioEnvironment {
 // The Invoice Studio page: the toolbar above the editor beside the live preview (or, narrower
 // than 980 pixels, the two behind tabs). Holds no invoice data: the panels watch the draft and
 // settings holders, so the page can be left and entered again without losing anything.
-class InvoiceStudioScreen : public QWidget {
+class TORV_APP_EXPORT InvoiceStudioScreen : public QWidget {
     Q_OBJECT
 public:
     static constexpr int wideMinWidth = 980;

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "core/app_export.h"
+
 #include <QAbstractListModel>
 #include <QListView>
 
@@ -23,7 +25,7 @@ private:
 
 // The list of the invoices page: one two-line row per document (number, customer and amount;
 // date, phone, device and status), the selection following the controller's.
-class InvoicesListView final : public QListView {
+class TORV_APP_EXPORT InvoicesListView final : public QListView {
     Q_OBJECT
 public:
     static constexpr int rowHeight = 58;

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "core/app_export.h"
 #include "features/invoice/records/record_types.h"
 #include "features/invoice/records/records_controller.h"
 
@@ -46,7 +47,7 @@ struct InvoicesPageState {
 // The list and query of the invoices page. Reads the records a page at a time (a search asks
 // for one page and the number of matches), keeps the pages it has read until the query or the
 // records change, and follows the records' changes.
-class InvoicesPageController : public QObject {
+class TORV_APP_EXPORT InvoicesPageController : public QObject {
     Q_OBJECT
 public:
     static constexpr int pageSize = 100;

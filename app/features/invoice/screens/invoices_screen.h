@@ -1,5 +1,7 @@
 #pragma once
 
+#include "core/app_export.h"
+
 #include <QWidget>
 
 #include <functional>
@@ -33,7 +35,7 @@ struct InvoicesEnvironment {
 // The shop's issued invoices and estimates: search (type anywhere), status and date filters,
 // sort, and the actions on the selected document. A page over the studio: opening or
 // duplicating a document goes back to the studio with it.
-class InvoicesScreen : public QWidget {
+class TORV_APP_EXPORT InvoicesScreen : public QWidget {
     Q_OBJECT
 public:
     explicit InvoicesScreen(InvoicesEnvironment environment, QWidget* parent = nullptr);

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "core/app_export.h"
 #include "features/invoice/records/record_types.h"
 
 #include <QString>
@@ -39,7 +40,7 @@ struct MailDraft {
     QString body;
     QString attachment;
 };
-QStringList mailArguments(const MailDraft& draft);
+TORV_APP_EXPORT QStringList mailArguments(const MailDraft& draft);
 QString mailProgram();
 // The subject and text of a mailed document, from the shop profile of the day.
 MailDraft mailDraftFor(const IssuedDocument& document, const QString& attachment);

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "core/app_export.h"
 #include "features/invoice/models/paper_size_config.h"
 #include "features/invoice/screens/studio_platform.h"
 
@@ -14,7 +15,7 @@ namespace torv {
 // Hands PDF bytes to the printing system as they are (vector, no page images): `lp` sends them
 // to the chosen CUPS queue with the copies and pages of the print dialog. A request for a file
 // writes the bytes there instead.
-class PdfPrintJob : public QObject {
+class TORV_APP_EXPORT PdfPrintJob : public QObject {
     Q_OBJECT
 public:
     // `done(ok)` runs once, on this object's thread, unless the job is deleted first.

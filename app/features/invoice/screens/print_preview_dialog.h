@@ -1,5 +1,6 @@
 #pragma once
 
+#include "core/app_export.h"
 #include "features/invoice/panels/studio_controllers.h"
 
 #include <QDialog>
@@ -22,7 +23,7 @@ struct IssuedDocument;
 // printer or the file, so a cancel takes no number): it is stored under its number, and what
 // is printed or saved is the issued document, built from what was stored. A draft that
 // cannot be recorded is neither printed nor saved.
-class PrintPreviewDialog : public QDialog {
+class TORV_APP_EXPORT PrintPreviewDialog : public QDialog {
     Q_OBJECT
 public:
     PrintPreviewDialog(StudioControllers controllers, StudioChoosers& choosers, QWidget* studioPage,

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "core/app_export.h"
 #include "features/invoice/records/records_backup.h"
 
 class QDialog;
@@ -11,6 +12,7 @@ namespace torv {
 // "Restore". Cancel is the default.
 bool confirmRestore(QWidget* parent, const QString& path, const BackupInfo& info);
 // The dialog confirmRestore shows (for pictures).
-QDialog* makeRestoreConfirmation(QWidget* parent, const QString& path, const BackupInfo& info);
+TORV_APP_EXPORT QDialog* makeRestoreConfirmation(QWidget* parent, const QString& path,
+                                                 const BackupInfo& info);
 
 } // namespace torv

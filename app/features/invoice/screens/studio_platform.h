@@ -1,5 +1,6 @@
 #pragma once
 
+#include "core/app_export.h"
 #include "features/invoice/models/paper_size_config.h"
 
 #include <QString>
@@ -53,7 +54,7 @@ public:
 };
 
 // QPrintDialog and QFileDialog.
-class SystemStudioChoosers final : public StudioChoosers {
+class TORV_APP_EXPORT SystemStudioChoosers final : public StudioChoosers {
 public:
     std::optional<PrintRequest> choosePrinter(QWidget* parent, const PdfPageFormat& format,
                                               const QString& documentName) override;

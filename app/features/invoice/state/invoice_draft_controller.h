@@ -1,8 +1,8 @@
 #pragma once
 
+#include "core/timing/debounce_timer.h"
 #include "features/invoice/models/favorite_service.h"
 #include "features/invoice/models/invoice.h"
-#include "features/invoice/state/debounce_timer.h"
 
 #include <QObject>
 

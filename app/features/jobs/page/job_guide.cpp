@@ -6,23 +6,21 @@
 #include "features/jobs/page/job_billing.h"
 #include "features/teardown/teardown_controller.h"
 #include "features/teardown/teardown_screen.h"
-#include "main/navigator.h"
-#include "state/app_state.h"
 #include "ui/common/floating_notice.h"
+#include "ui/navigation/navigator.h"
 
 namespace torv {
 namespace {
 
 // The session the job was opened with before, when the server still has it.
-QCoro::Task<std::optional<ChatSessionModel>> earlierSession(QPointer<AppState> state,
-                                                            QString sessionId)
+QCoro::Task<std::optional<ChatSessionModel>> earlierSession(GuideOpenerDeps deps, QString sessionId)
 {
-    if (!state || sessionId.isEmpty())
+    if (!deps.holder || sessionId.isEmpty())
         co_return std::nullopt;
     try {
         // Plain locals across the await (see GuideOpener::withLoader).
         QStringList ids{sessionId};
-        QCoro::Task<QList<ChatSessionModel>> reading = state->sessionRepo().sessions(ids);
+        QCoro::Task<QList<ChatSessionModel>> reading = deps.sessions.sessions(ids);
         QList<ChatSessionModel> found = co_await reading;
         for (const ChatSessionModel& session : found)
             if (session.teardownId || session.aiGuideId)
@@ -38,7 +36,7 @@ QCoro::Task<std::optional<ChatSessionModel>> earlierSession(QPointer<AppState> s
 QCoro::Task<void> openJobGuide(GuideOpenerContext context, QPointer<JobsController> jobs,
                                qint64 jobId)
 {
-    if (!context.page || !context.state || !jobs)
+    if (!context.page || !context.deps.holder || !jobs)
         co_return;
     const std::optional<RepairJob> job = jobs->job(jobId);
     const std::optional<GuideSearch> search = jobs->guideSearch(jobId);
@@ -54,8 +52,8 @@ QCoro::Task<void> openJobGuide(GuideOpenerContext context, QPointer<JobsControll
     };
 
     std::optional<ChatSessionModel> earlier =
-        co_await earlierSession(context.state, job->teardownSessionId);
-    if (!context.page || !context.state)
+        co_await earlierSession(context.deps, job->teardownSessionId);
+    if (!context.page || !context.deps.holder)
         co_return;
     if (earlier) {
         co_await GuideOpener::openSession(std::move(context), *earlier);
@@ -68,7 +66,7 @@ QCoro::Task<void> openJobGuide(GuideOpenerContext context, QPointer<JobsControll
     QList<SearchResult> hits;
     for (const QString& text : std::as_const(texts)) {
         try {
-            QCoro::Task<QList<SearchResult>> searching = context.state->deviceRepo().search(text);
+            QCoro::Task<QList<SearchResult>> searching = context.deps.devices.search(text);
             QList<SearchResult> found = co_await searching;
             hits = std::move(found);
         } catch (...) {
@@ -77,7 +75,7 @@ QCoro::Task<void> openJobGuide(GuideOpenerContext context, QPointer<JobsControll
                                      FloatingNotice::Kind::Error);
             co_return;
         }
-        if (!context.page || !context.state)
+        if (!context.page || !context.deps.holder)
             co_return;
         if (!hits.isEmpty())
             break;

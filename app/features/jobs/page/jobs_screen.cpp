@@ -14,7 +14,6 @@
 #include "features/jobs/page/job_guide.h"
 #include "features/jobs/page/job_session_progress.h"
 #include "features/jobs/slip/job_slip_pdf.h"
-#include "state/app_state.h"
 #include "ui/common/buttons.h"
 #include "ui/common/floating_notice.h"
 #include "ui/common/page_strip.h"
@@ -378,13 +377,13 @@ void JobsScreen::billSelected()
 
 void JobsScreen::bill(qint64 jobId) { billRepair(this, m_jobs, jobId, {}, m_openStudio); }
 
-void JobsScreen::enableGuides(AppState& state)
+void JobsScreen::enableGuides(GuideOpenerDeps opener, StepOutbox& steps)
 {
-    m_state = &state;
     if (!m_progress) {
-        m_progress = new JobSessionProgress(state.sessionRepo(), &state.stepOutbox(), this);
+        m_progress = new JobSessionProgress(opener.sessions, &steps, this);
         connect(m_progress, &JobSessionProgress::changed, this, &JobsScreen::showList);
     }
+    m_guides.emplace(std::move(opener));
     m_openGuide->show();
     if (isVisible())
         refreshProgress();
@@ -410,7 +409,7 @@ void JobsScreen::refreshProgress()
 
 void JobsScreen::openGuideFor(qint64 jobId)
 {
-    if (!m_state)
+    if (!m_guides)
         return;
     // The button waits while the library is searched; the opener's loader takes over after.
     QPointer<QPushButton> button = m_openGuide;
@@ -423,12 +422,12 @@ void JobsScreen::openGuideFor(qint64 jobId)
             setButtonBusy(busy, false);
         if (self)
             self->refreshProgress();
-    }(this, button, {.page = this, .state = m_state}, &m_jobs, jobId);
+    }(this, button, {.page = this, .deps = *m_guides}, &m_jobs, jobId);
 }
 
 void JobsScreen::openDetails(qint64 jobId)
 {
-    JobDetailDialog dialog(m_jobs, jobId, m_progress, m_state != nullptr, this);
+    JobDetailDialog dialog(m_jobs, jobId, m_progress, m_guides.has_value(), this);
     dialog.exec();
     switch (dialog.after()) {
     case JobDetailDialog::After::Nothing: break;

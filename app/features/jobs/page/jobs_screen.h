@@ -1,6 +1,7 @@
 #pragma once
 
 #include "core/app_export.h"
+#include "features/home/guide_opener.h"
 #include "features/jobs/job_types.h"
 
 #include <QPointer>
@@ -16,10 +17,10 @@ class QTableWidget;
 
 namespace torv {
 
-class AppState;
 class InvoiceSettingsController;
 class JobSessionProgress;
 class JobsController;
+class StepOutbox;
 class StudioChoosers;
 class ThemedLabel;
 struct JobQuery;
@@ -40,9 +41,9 @@ public:
     // Shows "Print slip" and "Print bag label": through the platform's print dialog, with the
     // shop's profile and terms and the invoices' paper from `settings`.
     void enablePrinting(StudioChoosers& choosers, const InvoiceSettingsController& settings);
-    // Shows "Open guide" (through the guide opener, over `state`'s library and sessions) and
-    // each job's guide progress, read again whenever the page shows.
-    void enableGuides(AppState& state);
+    // Shows "Open guide" (through the guide opener, over `opener`'s library and sessions) and
+    // each job's guide progress, read again whenever the page shows and as `steps` delivers.
+    void enableGuides(GuideOpenerDeps opener, StepOutbox& steps);
 
     // The guide sessions' progress, once guides are enabled.
     JobSessionProgress* guideProgress() const { return m_progress; }
@@ -85,7 +86,7 @@ private:
     QPushButton* m_printLabel;
     StudioChoosers* m_choosers = nullptr;
     const InvoiceSettingsController* m_settings = nullptr;
-    QPointer<AppState> m_state;
+    std::optional<GuideOpenerDeps> m_guides;
     JobSessionProgress* m_progress = nullptr;
     ThemedLabel* m_counts;
     ThemedLabel* m_overdue;

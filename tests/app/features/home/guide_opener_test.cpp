@@ -26,7 +26,7 @@ class GuideOpenerTest : public QObject {
 
     GuideOpenerContext context(SignedInHome& app)
     {
-        return {.page = app.home, .state = app.state.get(), .stageTimer = [&app] {
+        return {.page = app.home, .deps = guideOpenerDeps(*app.state), .stageTimer = [&app] {
                     auto timer = std::make_unique<ManualDebounceTimer>();
                     app.stageTimer = timer.get();
                     return timer;

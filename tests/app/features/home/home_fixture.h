@@ -5,19 +5,20 @@
 #include "local_backend.h"
 
 #include "core/prefs/preferences_store.h"
+#include "core/timing/debounce_timer.h"
 #include "data/repositories/session_repository.h"
+#include "features/gate/gate_controller.h"
 #include "features/home/home_screen.h"
 #include "features/home/home_search.h"
-#include "features/invoice/state/debounce_timer.h"
-#include "main/navigator.h"
 #include "services/backend/backend_client.h"
 #include "services/backend/blocking_wait.h"
 #include "services/backend/session_store.h"
 #include "services/torv_api.h"
 #include "state/app_state.h"
-#include "state/gate_controller.h"
+#include "state/screen_deps.h"
 #include "ui/common/floating_notice.h"
 #include "ui/common/overlay_dialog.h"
+#include "ui/navigation/navigator.h"
 
 #include <QApplication>
 #include <QLineEdit>
@@ -98,7 +99,7 @@ struct SignedInHome {
             stageTimer = timer.get();
             return timer;
         };
-        home = new torv::HomeScreen(*state, clocks);
+        home = new torv::HomeScreen(torv::homeDeps(*state), clocks);
         navigator->setFirstPage(home);
         navigator->resize(size);
         navigator->show();

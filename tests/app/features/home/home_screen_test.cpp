@@ -8,10 +8,10 @@
 #include "features/home/home_search.h"
 #include "features/home/popular_grid.h"
 #include "features/home/recent_section.h"
+#include "features/home/recent_sessions.h"
 #include "features/home/session_card.h"
 #include "features/teardown/teardown_controller.h"
 #include "features/teardown/teardown_screen.h"
-#include "state/recent_sessions.h"
 #include "ui/common/model_badge.h"
 #include "ui/common/themed_label.h"
 

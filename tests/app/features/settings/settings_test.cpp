@@ -9,6 +9,7 @@
 #include "core/theme/theme_runtime.h"
 #include "data/offline/offline_guide_store.h"
 #include "features/auth/auth_screen.h"
+#include "features/gate/gate_controller.h"
 #include "features/settings/coach_about.h"
 #include "features/settings/offline_storage_row.h"
 #include "features/settings/settings_screen.h"
@@ -18,17 +19,16 @@
 #include "features/update/update_checks.h"
 #include "features/update/update_controller.h"
 #include "features/voice/hands_free_controller.h"
-#include "main/navigator.h"
 #include "main/torvane_app.h"
 #include "services/backend/backend_client.h"
 #include "services/backend/blocking_wait.h"
 #include "services/backend/session_store.h"
 #include "state/app_state.h"
-#include "state/gate_controller.h"
 #include "ui/common/floating_notice.h"
 #include "ui/common/glyph_icon.h"
 #include "ui/common/image_cache.h"
 #include "ui/common/toggle_switch.h"
+#include "ui/navigation/navigator.h"
 
 #include <QAbstractNetworkCache>
 #include <QAccessible>

@@ -13,7 +13,9 @@
 #include "data/repositories/profile_repository.h"
 #include "features/auth/auth_screen.h"
 #include "features/auth/choose_password_screen.h"
+#include "features/gate/gate_controller.h"
 #include "features/home/home_screen.h"
+#include "features/home/recent_sessions.h"
 #include "features/shell/app_shell.h"
 #include "features/shell/offline_screen.h"
 #include "features/shell/title_bar.h"
@@ -27,8 +29,7 @@
 #include "services/links/app_links.h"
 #include "services/links/auth_links.h"
 #include "state/app_state.h"
-#include "state/gate_controller.h"
-#include "state/recent_sessions.h"
+#include "state/screen_deps.h"
 #include "ui/common/busy_button.h"
 
 #include <QAction>
@@ -416,7 +417,7 @@ private Q_SLOTS:
         blockingWait(auth.signUp(email, password));
         QVERIFY(waitForGate(running.gate(), Gate::Ready));
         blockingWait(running.gate().signOut());
-        AppShell shell(*running.state);
+        AppShell shell(shellDeps(*running.state));
         AppLinks links;
         routeAuthLinks(links, auth);
 
@@ -532,7 +533,7 @@ private Q_SLOTS:
         blockingWait(running->client->auth().signOut());
         QVERIFY(waitForGate(running->gate(), Gate::SignedOut));
 
-        AppShell shell(*running->state);
+        AppShell shell(shellDeps(*running->state));
         shell.show();
         QVERIFY(QTest::qWaitForWindowActive(&shell));
         auto* screen = qobject_cast<AuthScreen*>(shell.currentScreen());
@@ -717,7 +718,7 @@ private Q_SLOTS:
         TcpRelay relay;
         ServerOutage outage(m_server, m_network);
         auto restarted = appAt(relay.url(), std::make_unique<FileSessionStore>(path));
-        AppShell shell(*restarted->state);
+        AppShell shell(shellDeps(*restarted->state));
         QVERIFY(waitForGate(restarted->gate(), Gate::Offline));
         QTRY_COMPARE(shell.shownStage(), Gate::Offline);
         auto* offline = qobject_cast<OfflineScreen*>(shell.currentScreen());

@@ -18,10 +18,10 @@
 #include "features/teardown/teardown_controller.h"
 #include "features/teardown/teardown_offline.h"
 #include "features/teardown/teardown_texts.h"
-#include "main/navigator.h"
 #include "ui/common/branded_photo.h"
 #include "ui/common/floating_notice.h"
 #include "ui/common/image_cache.h"
+#include "ui/navigation/navigator.h"
 
 #include <QNetworkAccessManager>
 #include <QTemporaryDir>
@@ -52,7 +52,8 @@ class OfflineTeardownTest : public QObject {
 
     void open(Home& home, qint64 id)
     {
-        GuideOpener::openVerified({.page = home.page, .state = &m_world.state()}, id);
+        GuideOpener::openVerified({.page = home.page, .deps = guideOpenerDeps(m_world.state())},
+                                  id);
     }
 
     static void closePage(Home& home)

@@ -15,6 +15,7 @@
 #include "services/backend/session_store.h"
 #include "services/torv_api.h"
 #include "state/app_state.h"
+#include "state/screen_deps.h"
 #include "ui/common/image_cache.h"
 
 #include <QCoreApplication>
@@ -136,7 +137,8 @@ public:
     {
         if (!options.images)
             options.images = &m_images;
-        auto page = std::make_unique<torv::TeardownScreen>(*m_state, guide, session, options);
+        auto page = std::make_unique<torv::TeardownScreen>(torv::teardownDeps(*m_state), guide,
+                                                           session, options);
         page->resize(1280, 800);
         return page;
     }

@@ -4,12 +4,12 @@
 #include "studio_fixture.h"
 #include "test_classes.h"
 
+#include "core/timing/debounce_timer.h"
 #include "features/invoice/panels/live_preview_panel.h"
 #include "features/invoice/panels/pdf_preview_view.h"
 #include "features/invoice/pdf/invoice_pdf_builder.h"
 #include "features/invoice/screens/pdf_print_job.h"
 #include "features/invoice/screens/print_preview_dialog.h"
-#include "features/invoice/state/debounce_timer.h"
 #include "ui/common/busy_button.h"
 #include "ui/common/floating_notice.h"
 

@@ -1,9 +1,10 @@
 #include "jobs_fixture.h"
-#include "test_classes.h"
 #include "local_backend.h"
+#include "test_classes.h"
 
 #include "core/prefs/preferences_store.h"
 #include "data/repositories/device_repository.h"
+#include "features/gate/gate_controller.h"
 #include "features/invoice/state/invoice_draft_controller.h"
 #include "features/jobs/page/job_guide.h"
 #include "features/jobs/page/job_session_progress.h"
@@ -11,14 +12,14 @@
 #include "features/teardown/step_outbox.h"
 #include "features/teardown/teardown_controller.h"
 #include "features/teardown/teardown_screen.h"
-#include "main/navigator.h"
 #include "services/backend/auth_client.h"
 #include "services/backend/backend_client.h"
 #include "services/backend/blocking_wait.h"
 #include "services/backend/session_store.h"
 #include "state/app_state.h"
-#include "state/gate_controller.h"
+#include "state/screen_deps.h"
 #include "ui/common/floating_notice.h"
+#include "ui/navigation/navigator.h"
 
 #include <QNetworkAccessManager>
 #include <QPushButton>
@@ -57,7 +58,7 @@ struct JobsOverGuides {
             QTest::qWaitFor([this] { return state->gate().state().gate == Gate::Ready; }, 15000);
         navigator = std::make_unique<Navigator>();
         screen = new JobsScreen(*shop.jobs, {}, [this] { ++studioOpened; });
-        screen->enableGuides(*state);
+        screen->enableGuides(guideOpenerDeps(*state), state->stepOutbox());
         navigator->setFirstPage(screen);
         offerBillingOnFinish(
             *navigator, [this]() -> JobsController& { return *shop.jobs; },
@@ -199,7 +200,8 @@ private Q_SLOTS:
         const QList<SearchResult> hits =
             blockingWait(app.state->deviceRepo().search(QStringLiteral("Pixel 8 battery")));
         QVERIFY(!hits.isEmpty());
-        GuideOpener::openVerified({.page = app.screen, .state = app.state.get()}, hits.first().id);
+        GuideOpener::openVerified({.page = app.screen, .deps = guideOpenerDeps(*app.state)},
+                                  hits.first().id);
         QTRY_VERIFY_WITH_TIMEOUT(app.teardown(), 15000);
         TeardownScreen* page = app.teardown();
         page->controller().setSafetyConfirmed(true);

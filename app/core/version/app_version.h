@@ -1,7 +1,5 @@
 #pragma once
 
-#include "core/app_export.h"
-
 #include <QString>
 
 namespace torv {
@@ -9,6 +7,6 @@ namespace torv {
 // The version this installation reports. An installed package carries it in
 // share/torvane/version beside bin/ (a release may ship the same binaries under a new version);
 // without that file, as in a build tree, it is the version the build was configured with.
-TORV_APP_EXPORT QString appVersion();
+QString appVersion();
 
 } // namespace torv

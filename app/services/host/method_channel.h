@@ -1,7 +1,5 @@
 #pragma once
 
-#include "core/app_export.h"
-
 #include <QObject>
 #include <QString>
 #include <QVariant>
@@ -34,7 +32,7 @@ struct MethodReply {
 // A named request-reply line between the app and the program that hosts it: the app calls
 // methods by name, the host answers them once it has set a handler. Calls are answered on the
 // calling (UI) thread before invokeMethod returns.
-class TORV_APP_EXPORT MethodChannel final : public QObject {
+class MethodChannel final : public QObject {
     Q_OBJECT
 public:
     using Handler = std::function<MethodReply(const QString& method, const QVariant& arguments)>;

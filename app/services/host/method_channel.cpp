@@ -1,4 +1,4 @@
-#include "main/method_channel.h"
+#include "services/host/method_channel.h"
 
 namespace torv {
 

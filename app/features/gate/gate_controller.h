@@ -1,5 +1,6 @@
 #pragma once
 
+#include "core/app_export.h"
 #include "data/models/profile.h"
 
 #include <QObject>
@@ -28,7 +29,7 @@ struct GateState {
 // Follows the authentication state by itself: every auth event, the offline screen's retry
 // and construction run evaluate(). Evaluations are not serialised; only the latest one
 // started may publish, so the stage always matches the newest authentication state.
-class GateController : public QObject {
+class TORV_APP_EXPORT GateController : public QObject {
     Q_OBJECT
 public:
     GateController(AuthClient& auth, ProfileRepository& profiles, QObject* parent = nullptr);

@@ -1,7 +1,7 @@
-#include "state/recent_sessions.h"
+#include "features/home/recent_sessions.h"
 
 #include "data/repositories/session_repository.h"
-#include "state/gate_controller.h"
+#include "features/gate/gate_controller.h"
 
 #include <QCoro/QCoroTask>
 

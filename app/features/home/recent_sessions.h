@@ -1,5 +1,6 @@
 #pragma once
 
+#include "core/app_export.h"
 #include "data/models/chat_session_model.h"
 
 #include <QList>
@@ -15,7 +16,7 @@ class SessionRepository;
 // The user's recent sessions while the gate is ready, an empty list otherwise; alive only
 // while someone watches it (see AppState::recentSessions). Recomputed on every gate change and on
 // invalidate(); a newer computation replaces an older one still in flight.
-class RecentSessions : public QObject {
+class TORV_APP_EXPORT RecentSessions : public QObject {
     Q_OBJECT
 public:
     enum class Status { Loading, Ready, Failed };

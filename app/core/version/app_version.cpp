@@ -1,4 +1,4 @@
-#include "main/app_version.h"
+#include "core/version/app_version.h"
 
 #include "build_settings.h"
 

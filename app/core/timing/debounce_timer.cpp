@@ -1,4 +1,4 @@
-#include "features/invoice/state/debounce_timer.h"
+#include "core/timing/debounce_timer.h"
 
 namespace torv {
 

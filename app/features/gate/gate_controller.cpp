@@ -1,4 +1,4 @@
-#include "state/gate_controller.h"
+#include "features/gate/gate_controller.h"
 
 #include "data/repositories/profile_repository.h"
 #include "services/backend/auth_client.h"

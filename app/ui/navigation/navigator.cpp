@@ -1,4 +1,4 @@
-#include "main/navigator.h"
+#include "ui/navigation/navigator.h"
 
 #include <QStackedLayout>
 
