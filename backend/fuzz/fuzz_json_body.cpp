@@ -11,11 +11,11 @@
 #include "http/search_request.h"
 #include "repo/guide_quota_repository.h"
 #include "repo/guide_repository.h"
+#include "service/built_in_coach.h"
 #include "service/caller.h"
 #include "service/chat_service.h"
 #include "service/guide_generator.h"
 #include "service/guide_quota.h"
-#include "service/local_coach.h"
 #include "service/search_service.h"
 
 #include <cstdint>
@@ -32,7 +32,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         return d;
     }();
     static GuideRepository guides(*db);
-    static LocalCoach coach;
+    static BuiltInCoach coach;
     // No quota: every input reaches the classifier, the writer and the checks.
     static GuideQuotaRepository counts(*db);
     static GuideQuota quota(counts, GuideQuotaSettings{0, 3600});

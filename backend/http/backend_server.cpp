@@ -16,13 +16,13 @@
 #include "repo/user_repository.h"
 #include "seed/seeder.h"
 #include "service/auth_service.h"
+#include "service/built_in_coach.h"
+#include "service/chat_completions_coach.h"
 #include "service/chat_service.h"
 #include "service/guide_generator.h"
 #include "service/guide_quota.h"
-#include "service/local_coach.h"
 #include "service/mail_outbox.h"
 #include "service/model_coach.h"
-#include "service/openai_writer.h"
 #include "service/rest_service.h"
 #include "service/search_service.h"
 #include "service/shared_login_throttle.h"
@@ -109,17 +109,17 @@ std::string loadOrCreateSecret(const fs::path& path)
     return secret;
 }
 
-std::unique_ptr<CoachWriter> makeCoach(const ServerConfig& config)
+std::unique_ptr<Coach> makeCoach(const ServerConfig& config)
 {
     if (config.coachProvider == "openai") {
-        return std::make_unique<OpenAiWriter>(OpenAiSettings{config.coachBaseUrl, config.coachModel,
-                                                             loadCoachApiKey(config.coachKeyFile),
-                                                             config.coachTimeoutSeconds});
+        return std::make_unique<ChatCompletionsCoach>(ChatCompletionsSettings{
+            config.coachBaseUrl, config.coachModel, loadCoachApiKey(config.coachKeyFile),
+            config.coachTimeoutSeconds});
     }
     if (config.coachProvider == "model") {
         // With a base URL the engine is already running elsewhere: attach to it.
         if (!config.coachBaseUrl.empty()) {
-            return std::make_unique<OpenAiWriter>(OpenAiSettings{
+            return std::make_unique<ChatCompletionsCoach>(ChatCompletionsSettings{
                 config.coachBaseUrl, config.coachModel, {}, config.coachTimeoutSeconds});
         }
         ModelCoachSettings settings;
@@ -130,7 +130,7 @@ std::unique_ptr<CoachWriter> makeCoach(const ServerConfig& config)
         settings.timeoutSeconds = config.coachTimeoutSeconds;
         return std::make_unique<ModelCoach>(std::move(settings));
     }
-    return std::make_unique<LocalCoach>();
+    return std::make_unique<BuiltInCoach>();
 }
 
 std::unique_ptr<MailTransport> makeMailTransport(const ServerConfig& config)
@@ -228,7 +228,7 @@ struct BackendServer::Impl {
     std::unique_ptr<AuthService> auth;
     std::unique_ptr<RestService> rest;
     std::unique_ptr<SearchService> search;
-    std::unique_ptr<CoachWriter> coach;
+    std::unique_ptr<Coach> coach;
     std::unique_ptr<GuideQuotaRepository> guideCounts;
     std::unique_ptr<GuideQuota> guideQuota;
     std::unique_ptr<GuideGenerator> generator;

@@ -1,5 +1,5 @@
 #pragma once
-#include "service/coach_writer.h"
+#include "service/coach.h"
 
 #include <nlohmann/json.hpp>
 

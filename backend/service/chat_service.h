@@ -1,6 +1,6 @@
 #pragma once
 #include "service/caller.h"
-#include "service/coach_writer.h"
+#include "service/coach.h"
 #include "service/guide_generator.h"
 
 #include <cstdint>
@@ -13,7 +13,7 @@ namespace torv::backend {
 // refusals throw DomainError.
 class ChatService {
 public:
-    ChatService(GuideGenerator& generator, CoachWriter& writer)
+    ChatService(GuideGenerator& generator, Coach& writer)
         : generator_(generator)
         , writer_(writer)
     {
@@ -37,7 +37,7 @@ public:
 
 private:
     GuideGenerator& generator_;
-    CoachWriter& writer_;
+    Coach& writer_;
 };
 
 } // namespace torv::backend

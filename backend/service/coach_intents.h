@@ -1,5 +1,5 @@
 #pragma once
-#include "service/coach_writer.h"
+#include "service/coach.h"
 #include "service/term_matcher.h"
 
 #include <string_view>

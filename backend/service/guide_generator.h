@@ -1,7 +1,7 @@
 #pragma once
 #include "repo/guide_repository.h"
 #include "service/caller.h"
-#include "service/coach_writer.h"
+#include "service/coach.h"
 #include "service/guide_quota.h"
 #include "service/guide_research.h"
 
@@ -16,7 +16,7 @@ namespace torv::backend {
 // (NeedsModel, RateLimited, GuideRejected), and the writer's own ApiError.
 class GuideGenerator {
 public:
-    GuideGenerator(GuideRepository& guides, CoachWriter& writer, GuideQuota& quota)
+    GuideGenerator(GuideRepository& guides, Coach& writer, GuideQuota& quota)
         : guides_(guides)
         , writer_(writer)
         , quota_(quota)
@@ -31,7 +31,7 @@ public:
 
 private:
     GuideRepository& guides_;
-    CoachWriter& writer_;
+    Coach& writer_;
     GuideQuota& quota_;
     GuideResearch research_;
 };

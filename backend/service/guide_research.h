@@ -1,7 +1,7 @@
 #pragma once
 #include "domain/device_classifier.h"
 #include "repo/guide_repository.h"
-#include "service/coach_writer.h"
+#include "service/coach.h"
 
 #include <vector>
 

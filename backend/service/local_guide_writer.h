@@ -1,6 +1,6 @@
 #pragma once
+#include "service/coach.h"
 #include "service/coach_knowledge.h"
-#include "service/coach_writer.h"
 
 namespace torv::backend {
 

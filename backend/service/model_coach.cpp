@@ -50,14 +50,14 @@ ModelCoach::ModelCoach(ModelCoachSettings settings)
 
 ModelCoach::~ModelCoach() = default;
 
-OpenAiWriter ModelCoach::writer()
+ChatCompletionsCoach ModelCoach::writer()
 {
     if (!engine_)
         throw unavailable(unavailable_);
     const auto url = engine_->waitReady(settings_.readyWait);
     if (url.empty())
         throw unavailable(engine_->state());
-    return OpenAiWriter({url + "/v1", modelName_, "", settings_.timeoutSeconds});
+    return ChatCompletionsCoach({url + "/v1", modelName_, "", settings_.timeoutSeconds});
 }
 
 GuideDraft ModelCoach::writeGuide(const GuideRequest& request)

@@ -1,7 +1,7 @@
 #pragma once
-#include "service/coach_writer.h"
+#include "service/chat_completions_coach.h"
+#include "service/coach.h"
 #include "service/engine_process.h"
-#include "service/openai_writer.h"
 
 #include <chrono>
 #include <memory>
@@ -23,7 +23,7 @@ struct ModelCoachSettings {
 // A language model on this machine: the engine runs as a child process of the server and the
 // coach speaks the OpenAI-compatible chat API to it. With no engine or no model the coach answers
 // 503 coach_unavailable, saying which is missing; it never answers in the model's place.
-class ModelCoach : public CoachWriter {
+class ModelCoach : public Coach {
 public:
     explicit ModelCoach(ModelCoachSettings settings);
     ~ModelCoach() override;
@@ -36,7 +36,7 @@ public:
     const std::string& modelName() const { return modelName_; }
 
 private:
-    OpenAiWriter writer();
+    ChatCompletionsCoach writer();
     ModelCoachSettings settings_;
     std::string modelName_;
     std::string license_;

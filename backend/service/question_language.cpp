@@ -1,6 +1,6 @@
 #include "service/question_language.h"
 
-#include "service/coach_writer.h"
+#include "service/coach.h"
 #include "service/question_words.h"
 #include "util/case_fold.h"
 

@@ -8,10 +8,10 @@
 #include "domain/guide_check.h"
 #include "domain/guide_content.h"
 #include "listener_thread.h"
+#include "service/chat_completions_coach.h"
 #include "service/chat_service.h"
 #include "service/coach_knowledge.h"
 #include "service/local_guide_writer.h"
-#include "service/openai_writer.h"
 #include "service/safety_answers.h"
 #include "util/text.h"
 
@@ -400,10 +400,10 @@ json providerGuide()
 
 GuideRequest fairphone() { return {"Fairphone 5", findDeviceKind("phone"), {}}; }
 
-TEST(OpenAiProvider, WritesGuidesAndAnswersThroughTheEndpoint)
+TEST(ChatCompletionsCoach, WritesGuidesAndAnswersThroughTheEndpoint)
 {
     FakeProvider provider;
-    OpenAiWriter writer({provider.baseUrl(), "test-model", "secret-key", 5});
+    ChatCompletionsCoach writer({provider.baseUrl(), "test-model", "secret-key", 5});
 
     provider.content = "```json\n" + providerGuide().dump() + "\n```";
     const auto draft = writer.writeGuide(fairphone());
@@ -427,7 +427,7 @@ TEST(OpenAiProvider, WritesGuidesAndAnswersThroughTheEndpoint)
               2u); // system + the history's question, not repeated
 }
 
-TEST(OpenAiProvider, FailuresBecomeNon2xxFunctionErrors)
+TEST(ChatCompletionsCoach, FailuresBecomeNon2xxFunctionErrors)
 {
     FakeProvider provider;
     struct Case {
@@ -446,7 +446,7 @@ TEST(OpenAiProvider, FailuresBecomeNon2xxFunctionErrors)
         provider.status = c.status;
         provider.content = c.content;
         provider.delayMs = c.delayMs;
-        OpenAiWriter writer({provider.baseUrl(), "m", "", 1});
+        ChatCompletionsCoach writer({provider.baseUrl(), "m", "", 1});
         try {
             writer.writeGuide(fairphone());
             ADD_FAILURE() << c.name;
@@ -456,7 +456,7 @@ TEST(OpenAiProvider, FailuresBecomeNon2xxFunctionErrors)
         }
     }
     const RefusingPort nobody;
-    OpenAiWriter unreachable(
+    ChatCompletionsCoach unreachable(
         {"http://127.0.0.1:" + std::to_string(nobody.port()) + "/v1", "m", "", 1});
     EXPECT_THROW(unreachable.writeGuide(fairphone()), ApiError);
 }
@@ -469,12 +469,12 @@ AskRequest driverQuestion()
     return ask;
 }
 
-TEST(OpenAiProvider, ReadsStreamedRepliesAndStopsOnesThatRunOn)
+TEST(ChatCompletionsCoach, ReadsStreamedRepliesAndStopsOnesThatRunOn)
 {
     FakeProvider provider;
     provider.reply = FakeProvider::Reply::Streamed;
     provider.content = "Use the Y00 driver. Keep the screws in order.";
-    OpenAiWriter writer({provider.baseUrl(), "m", "", 10});
+    ChatCompletionsCoach writer({provider.baseUrl(), "m", "", 10});
     EXPECT_EQ(writer.answer(driverQuestion()), provider.content);
     EXPECT_EQ(provider.lastBody["stream"], true);
 
@@ -500,7 +500,7 @@ TEST(OpenAiProvider, ReadsStreamedRepliesAndStopsOnesThatRunOn)
     }
 }
 
-TEST(OpenAiProvider, RetriesOnceAfterABusyAnswer)
+TEST(ChatCompletionsCoach, RetriesOnceAfterABusyAnswer)
 {
     struct Case {
         const char* name;
@@ -521,7 +521,7 @@ TEST(OpenAiProvider, RetriesOnceAfterABusyAnswer)
         provider.content = "Use the Y00 driver.";
         provider.failingCalls = c.failingCalls;
         provider.failingStatus = c.failingStatus;
-        OpenAiWriter writer({provider.baseUrl(), "m", "", 10});
+        ChatCompletionsCoach writer({provider.baseUrl(), "m", "", 10});
         const auto started = std::chrono::steady_clock::now();
         try {
             EXPECT_EQ(writer.answer(driverQuestion()), provider.content) << c.name;
@@ -538,7 +538,7 @@ TEST(OpenAiProvider, RetriesOnceAfterABusyAnswer)
     }
 }
 
-TEST(OpenAiProvider, BrokenStreamsAreProviderFaults)
+TEST(ChatCompletionsCoach, BrokenStreamsAreProviderFaults)
 {
     const struct {
         const char* name;
@@ -552,7 +552,7 @@ TEST(OpenAiProvider, BrokenStreamsAreProviderFaults)
         provider.reply = FakeProvider::Reply::Streamed;
         provider.rawEvents = c.events;
         provider.content = "Use the Y00 driver.";
-        OpenAiWriter writer({provider.baseUrl(), "m", "", 10});
+        ChatCompletionsCoach writer({provider.baseUrl(), "m", "", 10});
         try {
             writer.answer(driverQuestion());
             ADD_FAILURE() << c.name;
@@ -566,7 +566,7 @@ TEST(OpenAiProvider, BrokenStreamsAreProviderFaults)
 // What the model is given with a question: the library's verified guide of the device's family
 // (same model first), never the guide being followed as if it were another, and nothing when the
 // library has no relative.
-TEST(OpenAiProvider, QuestionsCarryTheClosestVerifiedGuide)
+TEST(ChatCompletionsCoach, QuestionsCarryTheClosestVerifiedGuide)
 {
     FakeProvider provider;
     provider.content = "Use the spudger.";
@@ -607,7 +607,7 @@ TEST(OpenAiProvider, QuestionsCarryTheClosestVerifiedGuide)
     }
 }
 
-TEST(OpenAiProvider, ServerUsesTheConfiguredProvider)
+TEST(ChatCompletionsCoach, ServerUsesTheConfiguredProvider)
 {
     FakeProvider provider;
     provider.content = providerGuide().dump();
@@ -810,7 +810,7 @@ TEST(ChatHttp, GuideGenerationIsLimitedPerUser)
                            }}});
 }
 
-TEST(OpenAiProvider, TheServerLabelsAndChecksWhatTheModelWrote)
+TEST(ChatCompletionsCoach, TheServerLabelsAndChecksWhatTheModelWrote)
 {
     FakeProvider provider;
     auto config = LiveServer::defaultConfig();
@@ -942,7 +942,7 @@ ServerConfig providerConfig(const FakeProvider& provider)
     return config;
 }
 
-TEST(OpenAiProvider, TheGateAnswersBeforeTheModel)
+TEST(ChatCompletionsCoach, TheGateAnswersBeforeTheModel)
 {
     FakeProvider provider;
     provider.content = "Warm the battery to 80 °C and pry it out.";
@@ -963,7 +963,7 @@ TEST(OpenAiProvider, TheGateAnswersBeforeTheModel)
     EXPECT_GT(provider.lastBody["max_tokens"].get<int>(), 0);
 }
 
-TEST(OpenAiProvider, LongAnswersAreCutAndNeverBreakTheNextQuestion)
+TEST(ChatCompletionsCoach, LongAnswersAreCutAndNeverBreakTheNextQuestion)
 {
     FakeProvider provider;
     std::string rambling;

@@ -1,8 +1,8 @@
 // The local coach's answers: grounded in the step, honest when it has nothing, in the
 // question's language, on the subject of the turn before, and never heat near a battery.
+#include "service/built_in_coach.h"
 #include "service/coach_intents.h"
 #include "service/coach_phrases.h"
-#include "service/local_coach.h"
 
 #include <gtest/gtest.h>
 
@@ -73,13 +73,13 @@ const LanguageCase kLanguageCases[] = {
      "Jakie narzędzie jest mi tu potrzebne?"},
 };
 
-class LocalCoachLanguages : public ::testing::TestWithParam<LanguageCase> {};
+class BuiltInCoachLanguages : public ::testing::TestWithParam<LanguageCase> {};
 
-TEST_P(LocalCoachLanguages, SaysWhenItHasNothingAndPointsToTheStep)
+TEST_P(BuiltInCoachLanguages, SaysWhenItHasNothingAndPointsToTheStep)
 {
     const LanguageCase& c = GetParam();
     const auto& phrases = coachPhrases(c.language);
-    LocalCoach coach;
+    BuiltInCoach coach;
     const auto answer =
         coach.answer(onStep(2, kScrewStep, {"Precision screwdriver set"}, c.unknownQuestion));
     EXPECT_TRUE(contains(answer, phrases.noAnswer)) << answer;
@@ -88,11 +88,11 @@ TEST_P(LocalCoachLanguages, SaysWhenItHasNothingAndPointsToTheStep)
         << answer;
 }
 
-TEST_P(LocalCoachLanguages, NamesTheStepsTools)
+TEST_P(BuiltInCoachLanguages, NamesTheStepsTools)
 {
     const LanguageCase& c = GetParam();
     const auto& phrases = coachPhrases(c.language);
-    LocalCoach coach;
+    BuiltInCoach coach;
     const auto answer =
         coach.answer(onStep(2, kScrewStep, {"Precision screwdriver set"}, c.toolQuestion));
     EXPECT_TRUE(contains(answer, "Precision screwdriver set")) << answer;
@@ -100,12 +100,12 @@ TEST_P(LocalCoachLanguages, NamesTheStepsTools)
     EXPECT_FALSE(contains(answer, phrases.noAnswer)) << answer;
 }
 
-INSTANTIATE_TEST_SUITE_P(Rows, LocalCoachLanguages, ::testing::ValuesIn(kLanguageCases),
+INSTANTIATE_TEST_SUITE_P(Rows, BuiltInCoachLanguages, ::testing::ValuesIn(kLanguageCases),
                          [](const auto& row) { return std::string(row.param.name); });
 
-TEST(LocalCoach, KeepsTheSubjectOfTheTurnBefore)
+TEST(BuiltInCoach, KeepsTheSubjectOfTheTurnBefore)
 {
-    LocalCoach coach;
+    BuiltInCoach coach;
     const auto& en = coachPhrases(L::English);
     const auto followUp =
         coach.answer(onStep(2, kScrewStep, {"Precision screwdriver set"}, "and then?",
@@ -131,18 +131,18 @@ TEST(LocalCoach, KeepsTheSubjectOfTheTurnBefore)
     EXPECT_TRUE(contains(newSubject, en.connector)) << newSubject;
 }
 
-TEST(LocalCoach, AToolNamedInPassingIsNoToolQuestion)
+TEST(BuiltInCoach, AToolNamedInPassingIsNoToolQuestion)
 {
-    LocalCoach coach;
+    BuiltInCoach coach;
     const auto answer = coach.answer(
         onStep(3, kScreenStep, {"iOpener"}, "What if I scratch the frame with the pick?"));
     EXPECT_TRUE(contains(answer, coachPhrases(L::English).noAnswer)) << answer;
     EXPECT_FALSE(contains(answer, coachPhrases(L::English).bitTip)) << answer;
 }
 
-TEST(LocalCoach, NeverAdvisesHeatNearABattery)
+TEST(BuiltInCoach, NeverAdvisesHeatNearABattery)
 {
-    LocalCoach coach;
+    BuiltInCoach coach;
     const auto& en = coachPhrases(L::English);
     struct Case {
         const char* name;
@@ -175,9 +175,9 @@ TEST(LocalCoach, NeverAdvisesHeatNearABattery)
     }
 }
 
-TEST(LocalCoach, BeforeTheFirstStepPointsToTheGoalAndTheWarning)
+TEST(BuiltInCoach, BeforeTheFirstStepPointsToTheGoalAndTheWarning)
 {
-    LocalCoach coach;
+    BuiltInCoach coach;
     AskRequest r = onStep(0, "", {}, "What is the blue sticker for?");
     r.guide.goal = "Open the Pixel 8 and replace the battery.";
     const auto answer = coach.answer(r);

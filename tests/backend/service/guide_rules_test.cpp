@@ -329,7 +329,7 @@ GuideDraft labelled(GuideDraft draft, const std::string& deviceName, const Devic
 
 // The local coach's own guides pass the checks for every kind it places, so it never writes a
 // guide the server throws away.
-TEST(LocalCoach, WritesAGuideThatPassesForEveryKind)
+TEST(BuiltInCoach, WritesAGuideThatPassesForEveryKind)
 {
     std::map<std::string, std::string> someDevice;
     for (const auto& c : kClassifierCases) {
@@ -378,7 +378,7 @@ ResearchSource publishedSource(std::int64_t id, const std::string& title, int st
     return s;
 }
 
-TEST(LocalCoach, WritesFromAPublishedGuideUnderItsKindsSafety)
+TEST(BuiltInCoach, WritesFromAPublishedGuideUnderItsKindsSafety)
 {
     const auto* tv = findDeviceKind("tv");
     GuideRequest request{"Samsung QN95B", tv, {publishedSource(7, "Samsung QN90B Teardown", 6)}};

@@ -1,6 +1,6 @@
 #pragma once
 #include "service/chat_completion_call.h"
-#include "service/coach_writer.h"
+#include "service/coach.h"
 
 #include <nlohmann/json.hpp>
 
@@ -8,7 +8,7 @@
 
 namespace torv::backend {
 
-struct OpenAiSettings {
+struct ChatCompletionsSettings {
     std::string baseUrl; // e.g. "http://127.0.0.1:8080/v1"; "/chat/completions" is appended
     std::string model;
     std::string apiKey; // never logged
@@ -18,9 +18,9 @@ struct OpenAiSettings {
 
 // A writer backed by any OpenAI-compatible chat-completions endpoint. Provider failures become
 // function errors with a non-2xx status (502, or 504 on a time-out).
-class OpenAiWriter : public CoachWriter {
+class ChatCompletionsCoach : public Coach {
 public:
-    explicit OpenAiWriter(OpenAiSettings settings);
+    explicit ChatCompletionsCoach(ChatCompletionsSettings settings);
     GuideDraft writeGuide(const GuideRequest& request) override;
     std::string answer(const AskRequest& request) override;
     CoachAbout about() const override { return {"provider", settings_.model, {}}; }
@@ -30,7 +30,7 @@ private:
     ChatCompletion complete(const nlohmann::json& messages, double temperature, int maxTokens,
                             size_t budgetCharacters,
                             const nlohmann::json& responseFormat = nullptr);
-    OpenAiSettings settings_;
+    ChatCompletionsSettings settings_;
     ChatEndpoint endpoint_;
 };
 

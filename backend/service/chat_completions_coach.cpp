@@ -1,4 +1,4 @@
-#include "service/openai_writer.h"
+#include "service/chat_completions_coach.h"
 
 #include "domain/api_error.h"
 #include "domain/guide_check.h"
@@ -232,7 +232,7 @@ std::string loadCoachApiKey(const std::string& keyFile)
     return env != nullptr ? std::string(env) : std::string();
 }
 
-OpenAiWriter::OpenAiWriter(OpenAiSettings settings)
+ChatCompletionsCoach::ChatCompletionsCoach(ChatCompletionsSettings settings)
     : settings_(std::move(settings))
 {
     const auto schemeEnd = settings_.baseUrl.find("://");
@@ -249,9 +249,9 @@ OpenAiWriter::OpenAiWriter(OpenAiSettings settings)
     endpoint_.firstByteTimeout = std::min(endpoint_.totalTimeout, std::chrono::seconds(60));
 }
 
-ChatCompletion OpenAiWriter::complete(const nlohmann::json& messages, double temperature,
-                                      int maxTokens, size_t budgetCharacters,
-                                      const nlohmann::json& responseFormat)
+ChatCompletion ChatCompletionsCoach::complete(const nlohmann::json& messages, double temperature,
+                                              int maxTokens, size_t budgetCharacters,
+                                              const nlohmann::json& responseFormat)
 {
     nlohmann::json body{{"model", settings_.model},
                         {"messages", messages},
@@ -267,7 +267,7 @@ ChatCompletion OpenAiWriter::complete(const nlohmann::json& messages, double tem
     return callChatCompletion(endpoint, std::move(body), budgetCharacters);
 }
 
-GuideDraft OpenAiWriter::writeGuide(const GuideRequest& request)
+GuideDraft ChatCompletionsCoach::writeGuide(const GuideRequest& request)
 {
     const auto reply = complete(guideMessages(request), 0.2, kGuideTokens, kMaxGuideReplyChars,
                                 guideResponseFormat(*request.kind));
@@ -299,7 +299,7 @@ GuideDraft OpenAiWriter::writeGuide(const GuideRequest& request)
     return draft;
 }
 
-std::string OpenAiWriter::answer(const AskRequest& request)
+std::string ChatCompletionsCoach::answer(const AskRequest& request)
 {
     nlohmann::json messages =
         nlohmann::json::array({{{"role", "system"}, {"content", answerContext(request)}}});

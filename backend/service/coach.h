@@ -63,12 +63,12 @@ struct CoachAbout {
     std::string license; // the model's licence where it is known
 };
 
-// Writes guides and answers questions. Implementations: the deterministic local coach and a
-// client of any OpenAI-compatible chat-completions endpoint. Failures throw ApiError (function
-// family).
-class CoachWriter {
+// Writes guides and answers questions. Implementations: the deterministic built-in coach, a
+// client of any OpenAI-compatible chat-completions endpoint, and the model this server runs
+// (ModelCoach, through that client). Failures throw ApiError (function family).
+class Coach {
 public:
-    virtual ~CoachWriter() = default;
+    virtual ~Coach() = default;
     // The server sets the guide's title, tier, outline and previews itself and checks the rest;
     // sourcesUsed names the sources the guide was written from.
     virtual GuideDraft writeGuide(const GuideRequest& request) = 0;

@@ -1,14 +1,14 @@
 // The local coach answers by the question's intent from the step it is asked on.
-#include "service/local_coach.h"
+#include "service/built_in_coach.h"
 
 #include <gtest/gtest.h>
 
 namespace torv::backend {
 namespace {
 
-TEST(LocalCoach, AnswersByIntentFromTheStep)
+TEST(BuiltInCoach, AnswersByIntentFromTheStep)
 {
-    LocalCoach coach;
+    BuiltInCoach coach;
     AskRequest request;
     request.guide.title = "Nintendo Switch Teardown";
     request.guide.currentStep = 2;
