@@ -29,7 +29,7 @@ int runHost(Relocator& relocator, const WindowReady& windowReady)
     platform.updater = &updater;
     platform.links = &links;
 
-    AppWindow app(platform);
+    RunningApp app(platform);
     AppRelocator::installMethodChannel(updater, relocator);
     if (windowReady)
         windowReady(app.window(), updater);

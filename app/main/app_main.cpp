@@ -31,7 +31,7 @@ void prepareApplication(QApplication& app)
 }
 
 // Declared in the order they are built; destroyed in reverse.
-struct AppWindow::Parts {
+struct RunningApp::Parts {
     explicit Parts(const AppPlatform& platform)
         : backend(connectBackend(&backendOwner))
         , state(AppEnvironment{preferences, backend, platform.updater})
@@ -47,7 +47,7 @@ struct AppWindow::Parts {
     TorvaneApp root;
 };
 
-AppWindow::AppWindow(const AppPlatform& platform, const StartObserver& observer)
+RunningApp::RunningApp(const AppPlatform& platform, const StartObserver& observer)
 {
     WindowOptions options;
     options.size = initialWindowSize(platform.primaryDisplay);
@@ -73,11 +73,11 @@ AppWindow::AppWindow(const AppPlatform& platform, const StartObserver& observer)
     showWhenReady(root);
 }
 
-AppWindow::~AppWindow() = default;
+RunningApp::~RunningApp() = default;
 
-QWidget& AppWindow::window() const { return m_parts->root; }
+QWidget& RunningApp::window() const { return m_parts->root; }
 
-int AppWindow::exec()
+int RunningApp::exec()
 {
     const int code = QApplication::exec();
     flushBackend(m_parts->backend);
@@ -90,7 +90,7 @@ int runApp(int argc, char** argv, const StartObserver& observer)
 {
     QApplication app(argc, argv);
     prepareApplication(app);
-    AppWindow window(AppPlatform{}, observer);
+    RunningApp window(AppPlatform{}, observer);
     return window.exec();
 }
 

@@ -22,12 +22,12 @@ TORV_APP_EXPORT void prepareApplication(QApplication& app);
 
 // The running app: the backend connection, the state container and the window, built and
 // shown (once the event loop runs) on construction.
-class TORV_APP_EXPORT AppWindow {
+class TORV_APP_EXPORT RunningApp {
 public:
-    explicit AppWindow(const AppPlatform& platform, const StartObserver& observer = {});
-    ~AppWindow();
-    AppWindow(const AppWindow&) = delete;
-    AppWindow& operator=(const AppWindow&) = delete;
+    explicit RunningApp(const AppPlatform& platform, const StartObserver& observer = {});
+    ~RunningApp();
+    RunningApp(const RunningApp&) = delete;
+    RunningApp& operator=(const RunningApp&) = delete;
 
     QWidget& window() const;
     // Runs the event loop until the app quits, then lets the backend client finish its writes.

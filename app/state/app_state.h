@@ -98,7 +98,7 @@ private:
     // Creates the holder in `slot` on first use; the container owns it from then on.
     template <class T, class Make> T& lazy(std::shared_ptr<T>& slot, Make&& make)
     {
-        return holders::lifelong(slot, std::forward<Make>(make));
+        return holders::whileAppRuns(slot, std::forward<Make>(make));
     }
     // recentSessions() keeps only a weak slot: see holders::whileWatched.
 

@@ -6,7 +6,7 @@ namespace torv::holders {
 
 // A holder that lives as long as the container: created in `slot` on first use.
 // shared_ptr only for its type-erased deleter: callers need not see the holder's type.
-template <class T, class Make> T& lifelong(std::shared_ptr<T>& slot, Make&& make)
+template <class T, class Make> T& whileAppRuns(std::shared_ptr<T>& slot, Make&& make)
 {
     if (!slot)
         slot = make();

@@ -48,11 +48,11 @@ BackendClient::~BackendClient()
 
 QCoro::Task<void> BackendClient::initialize() { return m_auth->initialize(); }
 
-PostgrestQuery BackendClient::from(const QString& table) { return PostgrestQuery(this, table); }
+PostgrestRequest BackendClient::from(const QString& table) { return PostgrestRequest(this, table); }
 
-PostgrestQuery BackendClient::rpc(const QString& function, const OrderedJsonObject& params)
+PostgrestRequest BackendClient::rpc(const QString& function, const OrderedJsonObject& params)
 {
-    PostgrestQuery query(this, QStringLiteral("rpc/") + function);
+    PostgrestRequest query(this, QStringLiteral("rpc/") + function);
     query.call(params);
     return query;
 }

@@ -3,7 +3,7 @@
 #include "services/backend/auth_client.h"
 #include "services/backend/backend_settings.h"
 #include "services/backend/functions_client.h"
-#include "services/backend/postgrest_query.h"
+#include "services/backend/postgrest_request.h"
 
 #include <QObject>
 
@@ -40,8 +40,8 @@ public:
     HttpTransport& transport() { return *m_transport; }
     const BackendSettings& settings() const { return m_settings; }
 
-    PostgrestQuery from(const QString& table);
-    PostgrestQuery rpc(const QString& function, const OrderedJsonObject& params);
+    PostgrestRequest from(const QString& table);
+    PostgrestRequest rpc(const QString& function, const OrderedJsonObject& params);
 
     // <project>/rest/v1/<path>, <project>/functions/v1/<name>
     QUrl restUrl(const QString& path) const;

@@ -218,7 +218,7 @@ private Q_SLOTS:
         QCOMPARE(next.invoiceDraft().invoice().customer.name, QStringLiteral("Last keystroke"));
     }
 
-    void lifelongHolderIsMadeOnce()
+    void appLongHolderIsMadeOnce()
     {
         std::shared_ptr<int> slot;
         int made = 0;
@@ -226,8 +226,8 @@ private Q_SLOTS:
             ++made;
             return std::make_shared<int>(7);
         };
-        int& first = holders::lifelong(slot, make);
-        QCOMPARE(&holders::lifelong(slot, make), &first);
+        int& first = holders::whileAppRuns(slot, make);
+        QCOMPARE(&holders::whileAppRuns(slot, make), &first);
         QCOMPARE(made, 1);
     }
 

@@ -24,30 +24,30 @@ class BackendClient;
 // execute() yields the decoded body (an array for lists, an object for single(), null
 // for an empty body). Failures: PostgrestError (error bodies, single() without exactly
 // one row, maybeSingle() with several), TransportError (no answer).
-class PostgrestQuery {
+class PostgrestRequest {
 public:
-    PostgrestQuery(BackendClient* client, QString path);
+    PostgrestRequest(BackendClient* client, QString path);
 
     // Columns to return; whitespace outside double quotes is dropped. After insert() or
     // update() it also asks for the written rows back.
-    PostgrestQuery& select(const QString& columns = QStringLiteral("*"));
-    PostgrestQuery& eq(const QString& column, const QString& value);
-    PostgrestQuery& eq(const QString& column, qint64 value);
-    PostgrestQuery& neq(const QString& column, const QString& value);
-    PostgrestQuery& ilike(const QString& column, const QString& pattern);
+    PostgrestRequest& select(const QString& columns = QStringLiteral("*"));
+    PostgrestRequest& eq(const QString& column, const QString& value);
+    PostgrestRequest& eq(const QString& column, qint64 value);
+    PostgrestRequest& neq(const QString& column, const QString& value);
+    PostgrestRequest& ilike(const QString& column, const QString& pattern);
     // Any of `values`, each sent quoted (commas and parentheses in them stay values).
-    PostgrestQuery& in(const QString& column, const QStringList& values);
+    PostgrestRequest& in(const QString& column, const QStringList& values);
     // Descending with nulls last unless told otherwise, as the official client defaults.
-    PostgrestQuery& order(const QString& column, bool ascending = false, bool nullsFirst = false);
-    PostgrestQuery& limit(int count);
-    PostgrestQuery& single();      // exactly one row, as an object
-    PostgrestQuery& maybeSingle(); // zero rows → null, one → the object
+    PostgrestRequest& order(const QString& column, bool ascending = false, bool nullsFirst = false);
+    PostgrestRequest& limit(int count);
+    PostgrestRequest& single();      // exactly one row, as an object
+    PostgrestRequest& maybeSingle(); // zero rows → null, one → the object
 
-    PostgrestQuery& insert(const OrderedJsonObject& row);
-    PostgrestQuery& update(const OrderedJsonObject& values);
-    PostgrestQuery& remove();
+    PostgrestRequest& insert(const OrderedJsonObject& row);
+    PostgrestRequest& update(const OrderedJsonObject& values);
+    PostgrestRequest& remove();
     // A remote procedure call with named parameters (used by BackendClient::rpc).
-    PostgrestQuery& call(const OrderedJsonObject& params);
+    PostgrestRequest& call(const OrderedJsonObject& params);
 
     QCoro::Task<QJsonValue> execute() const;
 
@@ -59,7 +59,7 @@ public:
 
 private:
     enum class Shape { List, Single, MaybeSingle };
-    static QCoro::Task<QJsonValue> run(PostgrestQuery query);
+    static QCoro::Task<QJsonValue> run(PostgrestRequest query);
     void addParam(const QString& key, const QString& value);
 
     QPointer<BackendClient> m_client;

@@ -1,4 +1,4 @@
-#include "services/backend/postgrest_query.h"
+#include "services/backend/postgrest_request.h"
 
 #include "services/backend/backend_client.h"
 #include "services/backend/backend_errors.h"
@@ -52,18 +52,18 @@ PostgrestError errorFrom(const HttpResponse& response)
 
 } // namespace
 
-PostgrestQuery::PostgrestQuery(BackendClient* client, QString path)
+PostgrestRequest::PostgrestRequest(BackendClient* client, QString path)
     : m_client(client)
     , m_path(std::move(path))
 {
 }
 
-void PostgrestQuery::addParam(const QString& key, const QString& value)
+void PostgrestRequest::addParam(const QString& key, const QString& value)
 {
     m_params.append({key, value});
 }
 
-PostgrestQuery& PostgrestQuery::select(const QString& columns)
+PostgrestRequest& PostgrestRequest::select(const QString& columns)
 {
     for (qsizetype i = m_params.size() - 1; i >= 0; --i) {
         if (m_params[i].first == QLatin1String("select"))
@@ -75,30 +75,30 @@ PostgrestQuery& PostgrestQuery::select(const QString& columns)
     return *this;
 }
 
-PostgrestQuery& PostgrestQuery::eq(const QString& column, const QString& value)
+PostgrestRequest& PostgrestRequest::eq(const QString& column, const QString& value)
 {
     addParam(column, QStringLiteral("eq.") + value);
     return *this;
 }
 
-PostgrestQuery& PostgrestQuery::eq(const QString& column, qint64 value)
+PostgrestRequest& PostgrestRequest::eq(const QString& column, qint64 value)
 {
     return eq(column, QString::number(value));
 }
 
-PostgrestQuery& PostgrestQuery::neq(const QString& column, const QString& value)
+PostgrestRequest& PostgrestRequest::neq(const QString& column, const QString& value)
 {
     addParam(column, QStringLiteral("neq.") + value);
     return *this;
 }
 
-PostgrestQuery& PostgrestQuery::ilike(const QString& column, const QString& pattern)
+PostgrestRequest& PostgrestRequest::ilike(const QString& column, const QString& pattern)
 {
     addParam(column, QStringLiteral("ilike.") + pattern);
     return *this;
 }
 
-PostgrestQuery& PostgrestQuery::in(const QString& column, const QStringList& values)
+PostgrestRequest& PostgrestRequest::in(const QString& column, const QStringList& values)
 {
     QStringList quoted;
     for (QString value : values) {
@@ -110,7 +110,7 @@ PostgrestQuery& PostgrestQuery::in(const QString& column, const QStringList& val
     return *this;
 }
 
-PostgrestQuery& PostgrestQuery::order(const QString& column, bool ascending, bool nullsFirst)
+PostgrestRequest& PostgrestRequest::order(const QString& column, bool ascending, bool nullsFirst)
 {
     addParam(QStringLiteral("order"),
              column + (ascending ? QStringLiteral(".asc") : QStringLiteral(".desc")) +
@@ -118,25 +118,25 @@ PostgrestQuery& PostgrestQuery::order(const QString& column, bool ascending, boo
     return *this;
 }
 
-PostgrestQuery& PostgrestQuery::limit(int count)
+PostgrestRequest& PostgrestRequest::limit(int count)
 {
     addParam(QStringLiteral("limit"), QString::number(count));
     return *this;
 }
 
-PostgrestQuery& PostgrestQuery::single()
+PostgrestRequest& PostgrestRequest::single()
 {
     m_shape = Shape::Single;
     return *this;
 }
 
-PostgrestQuery& PostgrestQuery::maybeSingle()
+PostgrestRequest& PostgrestRequest::maybeSingle()
 {
     m_shape = Shape::MaybeSingle;
     return *this;
 }
 
-PostgrestQuery& PostgrestQuery::insert(const OrderedJsonObject& row)
+PostgrestRequest& PostgrestRequest::insert(const OrderedJsonObject& row)
 {
     m_method = "POST";
     m_body = row.toCompactJson();
@@ -144,7 +144,7 @@ PostgrestQuery& PostgrestQuery::insert(const OrderedJsonObject& row)
     return *this;
 }
 
-PostgrestQuery& PostgrestQuery::update(const OrderedJsonObject& values)
+PostgrestRequest& PostgrestRequest::update(const OrderedJsonObject& values)
 {
     m_method = "PATCH";
     m_body = values.toCompactJson();
@@ -152,7 +152,7 @@ PostgrestQuery& PostgrestQuery::update(const OrderedJsonObject& values)
     return *this;
 }
 
-PostgrestQuery& PostgrestQuery::remove()
+PostgrestRequest& PostgrestRequest::remove()
 {
     m_method = "DELETE";
     m_body.clear();
@@ -160,14 +160,14 @@ PostgrestQuery& PostgrestQuery::remove()
     return *this;
 }
 
-PostgrestQuery& PostgrestQuery::call(const OrderedJsonObject& params)
+PostgrestRequest& PostgrestRequest::call(const OrderedJsonObject& params)
 {
     m_method = "POST";
     m_body = params.toCompactJson();
     return *this;
 }
 
-QUrl PostgrestQuery::url() const
+QUrl PostgrestRequest::url() const
 {
     QUrl url = m_client ? m_client->restUrl(m_path) : QUrl();
     QByteArray query;
@@ -181,7 +181,7 @@ QUrl PostgrestQuery::url() const
     return url;
 }
 
-QNetworkRequest PostgrestQuery::request(const QString& bearer) const
+QNetworkRequest PostgrestRequest::request(const QString& bearer) const
 {
     QNetworkRequest request(url());
     if (!m_client)
@@ -206,9 +206,9 @@ QNetworkRequest PostgrestQuery::request(const QString& bearer) const
     return request;
 }
 
-QCoro::Task<QJsonValue> PostgrestQuery::execute() const { return run(*this); }
+QCoro::Task<QJsonValue> PostgrestRequest::execute() const { return run(*this); }
 
-QCoro::Task<QJsonValue> PostgrestQuery::run(PostgrestQuery query)
+QCoro::Task<QJsonValue> PostgrestRequest::run(PostgrestRequest query)
 {
     QPointer<BackendClient> client = query.m_client;
     if (!client)
