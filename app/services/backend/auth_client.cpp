@@ -610,9 +610,8 @@ QCoro::Task<void> AuthClient::runRefresh()
                 Q_EMIT refreshFailed(QStringLiteral("The session could not be refreshed"));
             }
         }
-    } else if (!failure) {
-        failure = nullptr; // a sign-in or sign-out happened meanwhile; its session stands
     }
+    // Otherwise a sign-in or sign-out happened meanwhile: its session stands.
     if (!self)
         co_return;
     m_refreshError = failure;
