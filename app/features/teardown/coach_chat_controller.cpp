@@ -33,8 +33,8 @@ CoachChatController::CoachChatController(TorvApi& api, SessionRepository& sessio
 void CoachChatController::setOfflineSupport(CoachOfflineSupport support)
 {
     m_offline = std::move(support);
-    m_stores->outbox = m_offline.outbox;
-    m_stores->reachability = m_offline.reachability;
+    m_storeTargets->outbox = m_offline.outbox;
+    m_storeTargets->reachability = m_offline.reachability;
     if (m_offline.reachability)
         connect(m_offline.reachability, &BackendReachability::changed, this,
                 &CoachChatController::coachOnlineChanged);
@@ -194,53 +194,41 @@ void CoachChatController::setSending(bool sending)
 
 void CoachChatController::store(const QString& role, const QString& content)
 {
-    m_stores->pending.append({.role = role, .content = content});
-    drain();
+    enqueueStore({.role = role, .content = content});
 }
 
 void CoachChatController::askLater(const CoachGuideContext& context,
                                    const QList<CoachHistoryEntry>& history, const QString& question)
 {
-    m_stores->pending.append(
-        {.role = {}, .content = question, .context = context, .history = history});
-    drain();
+    enqueueStore({.role = {}, .content = question, .context = context, .history = history});
 }
 
-void CoachChatController::drain()
+void CoachChatController::enqueueStore(Pending next)
 {
-    // Stores are not awaited by the chat, but run one after another so the rows keep the
-    // order of the conversation; the queue outlives the page, so a question asked just
-    // before closing is still stored. It keeps its own copy of the (stateless) repository:
-    // the one it was given may be gone before the last store starts. What cannot reach the
-    // server goes to the outbox (when there is one), and so does everything after it; a
-    // store the server refuses leaves that message missing.
-    if (m_stores->running)
-        return;
-    m_stores->running = true;
-    [](std::shared_ptr<StoreQueue> queue, SessionRepository sessions,
-       QString id) -> QCoro::Task<void> {
-        while (!queue->pending.isEmpty()) {
-            const Pending next = queue->pending.takeFirst();
-            const bool away = queue->reachability && !queue->reachability->isOnline();
-            if (queue->outbox && (next.role.isEmpty() || away || queue->outbox->holds(id))) {
-                if (next.role.isEmpty())
-                    queue->outbox->askLater(id, next.context, next.history, next.content);
-                else
-                    queue->outbox->store(id, next.role, next.content);
-                continue;
-            }
+    // Each store keeps its own copy of the (stateless) repository: the one this controller was
+    // given may be gone before the last store starts. What cannot reach the server goes to the
+    // outbox (when there is one), and so does everything after it; a store the server refuses
+    // leaves that message missing.
+    m_stores.enqueue([targets = m_storeTargets, sessions = m_sessions, id = m_page.session().id,
+                      next = std::move(next)]() mutable -> QCoro::Task<void> {
+        const bool away = targets->reachability && !targets->reachability->isOnline();
+        if (targets->outbox && (next.role.isEmpty() || away || targets->outbox->holds(id))) {
             if (next.role.isEmpty())
-                continue; // no outbox to ask later: the chat has shown why
-            try {
-                co_await sessions.addMessage(id, next.role, next.content);
-            } catch (const TransportError&) {
-                if (queue->outbox)
-                    queue->outbox->store(id, next.role, next.content);
-            } catch (...) {
-            }
+                targets->outbox->askLater(id, next.context, next.history, next.content);
+            else
+                targets->outbox->store(id, next.role, next.content);
+            co_return;
         }
-        queue->running = false;
-    }(m_stores, m_sessions, m_page.session().id);
+        if (next.role.isEmpty())
+            co_return; // no outbox to ask later: the chat has shown why
+        try {
+            co_await sessions.addMessage(id, next.role, next.content);
+        } catch (const TransportError&) {
+            if (targets->outbox)
+                targets->outbox->store(id, next.role, next.content);
+        } catch (...) {
+        }
+    });
 }
 
 } // namespace torv

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "core/app_export.h"
+#include "core/threads/serial_writer.h"
 #include "data/models/chat_message_model.h"
 #include "services/torv_api.h"
 
@@ -70,7 +71,6 @@ private:
     // Hands the question to the outbox behind every store before it, to be asked later.
     void askLater(const CoachGuideContext& context, const QList<CoachHistoryEntry>& history,
                   const QString& question);
-    void drain();
     void keep();
 
     TorvApi& m_api;
@@ -82,9 +82,9 @@ private:
         CoachGuideContext context{};
         QList<CoachHistoryEntry> history{};
     };
-    struct StoreQueue {
-        QList<Pending> pending;
-        bool running = false;
+    void enqueueStore(Pending next);
+    // Where the stores go besides the server; shared with the stores still to run.
+    struct StoreTargets {
         QPointer<ChatOutbox> outbox;
         QPointer<BackendReachability> reachability;
     };
@@ -92,7 +92,11 @@ private:
     QList<ChatMessageModel> m_messages;
     QList<ChatMessageModel> m_conversation; // what is stored: m_messages without the notices
     bool m_sending = false;
-    std::shared_ptr<StoreQueue> m_stores = std::make_shared<StoreQueue>();
+    std::shared_ptr<StoreTargets> m_storeTargets = std::make_shared<StoreTargets>();
+    // Stores are not awaited by the chat but run one after another, so the rows keep the
+    // order of the conversation; they outlive the page, so a question asked just before
+    // closing is still stored.
+    SerialWriter m_stores{SerialWriter::Waiting::All, SerialWriter::OnDestroy::FinishWaiting};
     CoachOfflineSupport m_offline;
 };
 

@@ -23,16 +23,14 @@ StepWriter::StepWriter(SessionRepository& sessions, QString sessionId, Backoff b
     , m_backoff(std::move(backoff))
 {
     m_retry.setSingleShot(true);
-    connect(&m_retry, &QTimer::timeout, this, &StepWriter::pump);
+    connect(&m_retry, &QTimer::timeout, this, [this] { m_writes.release(); });
 }
 
 void StepWriter::write(qint64 step, bool completed)
 {
     m_suspended = false;
-    m_wanted = Wanted{step, completed};
     Q_EMIT queued(step, completed);
-    if (!m_retry.isActive())
-        pump();
+    m_writes.enqueue(send(step, completed));
 }
 
 void StepWriter::retryNow()
@@ -40,46 +38,41 @@ void StepWriter::retryNow()
     if (!m_retry.isActive())
         return;
     m_retry.stop();
-    pump();
+    m_writes.release();
 }
 
 void StepWriter::suspend()
 {
     m_suspended = true;
     m_retry.stop();
-    m_wanted.reset();
+    m_writes.dropWaiting();
+    m_writes.release();
     setFailures(0);
 }
 
-void StepWriter::pump()
+SerialWriter::Write StepWriter::send(qint64 step, bool completed)
 {
-    if (m_inFlight || !m_wanted)
-        return;
-    const Wanted sending = *m_wanted;
-    m_wanted.reset();
-    m_inFlight = true;
-    [](QPointer<StepWriter> self, SessionRepository sessions, QString id,
-       Wanted value) -> QCoro::Task<void> {
+    // The repository is a copy: the one this writer was given may be gone before the write ends.
+    return [self = QPointer<StepWriter>(this), sessions = m_sessions, id = m_sessionId, step,
+            completed]() mutable -> QCoro::Task<void> {
         bool ok = true;
         try {
-            co_await sessions.updateStep(id, value.step, value.completed);
+            co_await sessions.updateStep(id, step, completed);
         } catch (...) {
             ok = false;
         }
         if (!self)
             co_return;
-        self->m_inFlight = false;
         if (ok) {
             self->setFailures(0);
-            Q_EMIT self->saved(value.step, value.completed);
-            self->pump();
+            Q_EMIT self->saved(step, completed);
         } else if (!self->m_suspended) {
-            if (!self->m_wanted)
-                self->m_wanted = value; // a newer step replaces it, an older one never does
+            self->m_writes.putBack(self->send(step, completed));
             self->setFailures(self->m_failures + 1);
+            self->m_writes.hold();
             self->m_retry.start(self->m_backoff(self->m_failures));
         }
-    }(this, m_sessions, m_sessionId, sending);
+    };
 }
 
 void StepWriter::setFailures(int failures)

@@ -1,13 +1,13 @@
 #pragma once
 
 #include "core/app_export.h"
+#include "core/threads/serial_writer.h"
 
 #include <QObject>
 #include <QString>
 #include <QTimer>
 
 #include <functional>
-#include <optional>
 
 namespace torv {
 
@@ -37,7 +37,7 @@ public:
     // still finishes.
     void suspend();
 
-    bool isIdle() const { return !m_inFlight && !m_wanted; }
+    bool isIdle() const { return !m_writes.isRunning() && !m_writes.hasWaiting(); }
     bool isFailing() const { return m_failures > 0; }
 
 Q_SIGNALS:
@@ -47,18 +47,14 @@ Q_SIGNALS:
     void saved(qint64 step, bool completed);
 
 private:
-    struct Wanted {
-        qint64 step;
-        bool completed;
-    };
-    void pump();
+    SerialWriter::Write send(qint64 step, bool completed);
     void setFailures(int failures);
 
     SessionRepository& m_sessions;
     QString m_sessionId;
     Backoff m_backoff;
-    std::optional<Wanted> m_wanted;
-    bool m_inFlight = false;
+    // Held while a failed write waits for its retry.
+    SerialWriter m_writes{SerialWriter::Waiting::LatestOnly, SerialWriter::OnDestroy::DropWaiting};
     int m_failures = 0;
     bool m_suspended = false;
     QTimer m_retry;

@@ -1,46 +1,24 @@
 #pragma once
 
+#include "services/backend/auth_events.h"
+#include "services/backend/auth_requests.h"
 #include "services/backend/auth_session.h"
 #include "services/backend/backend_settings.h"
+#include "services/backend/pkce_link.h"
+#include "services/backend/refresh_scheduler.h"
+#include "services/backend/session_persistence.h"
 
 #include <QObject>
-#include <QPointer>
-#include <QTimer>
 #include <QUrl>
 
 #include <QCoro/QCoroTask>
 
-#include <exception>
 #include <optional>
-
-class QNetworkRequest;
 
 namespace torv {
 
 class HttpTransport;
 class SessionStore;
-
-// The events of the authentication stream, in the service's own vocabulary.
-enum class AuthEvent {
-    InitialSession,
-    SignedIn,
-    SignedOut,
-    TokenRefreshed,
-    UserUpdated,
-    // Signed in by a password-recovery link: the user is to choose a new password.
-    PasswordRecovery
-};
-QString authEventName(AuthEvent event); // "INITIAL_SESSION", …
-
-// Where the app stands with a sign-in link (the confirmation link of a sign-up).
-struct LinkSignInState {
-    enum class Phase { Idle, SigningIn, Failed };
-    Phase phase = Phase::Idle;
-    QString error;        // Failed: the service's text, or the transport's
-    bool offline = false; // Failed: the service could not be reached
-
-    friend bool operator==(const LinkSignInState&, const LinkSignInState&) = default;
-};
 
 struct SignUpResult {
     std::optional<AuthSession> session; // empty when the address must be confirmed first
@@ -50,6 +28,11 @@ struct SignUpResult {
 // The authentication part of the backend client: password accounts, the current session,
 // its storage between launches and its automatic refresh. Every change of the session is
 // announced on authStateChanged, after the new session is in place.
+//
+// It holds the session and runs the flows; its parts do the rest: AuthRequests (the
+// service's requests and errors), pkce:: (verifiers and sign-in links), SessionPersistence
+// (the store), RefreshScheduler (when and how a refresh runs) and auth_events.h (what each
+// event means).
 //
 // Failures: AuthError when the service refuses (its message kept), TransportError when it
 // cannot be reached.
@@ -106,10 +89,10 @@ public:
 
     void setAutoRefreshEnabled(bool enabled);
 
-    static constexpr auto linkRedirect = "torvane://auth-callback";
+    static constexpr auto linkRedirect = pkce::linkRedirect;
     static constexpr qint64 expiryMarginSeconds = 30;
-    static constexpr int tickMilliseconds = 10000;
-    static constexpr qint64 refreshThresholdTicks = 3;
+    static constexpr int tickMilliseconds = RefreshScheduler::tickMilliseconds;
+    static constexpr qint64 refreshThresholdTicks = RefreshScheduler::refreshThresholdTicks;
 
 Q_SIGNALS:
     void authStateChanged(torv::AuthEvent event);
@@ -120,33 +103,19 @@ Q_SIGNALS:
     void linkSignInChanged(const torv::LinkSignInState& state);
 
 private:
-    QNetworkRequest request(const QString& pathAndQuery, const QString& bearer) const;
-    QCoro::Task<QJsonObject> call(QByteArray method, QString pathAndQuery, QByteArray body,
-                                  QString bearer);
     void setSession(std::optional<AuthSession> session, AuthEvent event);
-    void persist(std::optional<QByteArray> value);
-    QCoro::Task<void> writeLoop();
-    QCoro::Task<void> runRefresh();
-    QCoro::Task<AuthSession> requestRefresh(QString refreshToken);
-    void onTick();
+    QCoro::Task<RefreshOutcome> runRefresh();
     void setLinkSignIn(LinkSignInState state);
 
     BackendSettings m_settings;
-    QPointer<HttpTransport> m_transport;
-    SessionStore& m_store;
+    AuthRequests m_requests;
     SessionStore& m_verifierStore;
+    SessionPersistence m_persistence;
+    RefreshScheduler m_refresh;
     LinkSignInState m_linkSignIn;
     std::optional<AuthSession> m_session;
     bool m_recoveryPending = false;
     quint64 m_generation = 0; // bumped by sign-in and sign-out; older refresh answers are dropped
-    QTimer m_tick;
-
-    bool m_refreshing = false;
-    std::exception_ptr m_refreshError;
-
-    bool m_writing = false;
-    bool m_writePending = false;
-    std::optional<QByteArray> m_pendingValue;
 };
 
 } // namespace torv
