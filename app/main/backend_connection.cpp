@@ -5,7 +5,7 @@
 #include "main/local_server.h"
 #include "services/backend/backend_client.h"
 #include "services/backend/blocking_wait.h"
-#include "services/backend/keychain_session_store.h"
+#include "services/backend/keychain_auth_session_store.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -32,15 +32,15 @@ BackendClient& connectBackend(QObject* owner)
     }
     settings.clientInfo = QStringLiteral("torvane-desktop/%1").arg(appVersion());
     // The session holds the refresh token: it goes to the keychain, not the preferences file.
-    auto store = std::make_unique<KeychainSessionStore>(QCoreApplication::applicationName(),
-                                                        settings.storageKey(),
-                                                        FileSessionStore::defaultFilePath());
+    auto store = std::make_unique<KeychainAuthSessionStore>(
+        QCoreApplication::applicationName(), settings.storageKey(),
+        FileAuthSessionStore::defaultFilePath());
     // A sign-up's code verifier waits there too: its confirmation link may come back to a later
     // run of the app.
-    const QString verifierFile = QFileInfo(FileSessionStore::defaultFilePath())
+    const QString verifierFile = QFileInfo(FileAuthSessionStore::defaultFilePath())
                                      .dir()
                                      .filePath(QStringLiteral("code-verifier.json"));
-    auto verifierStore = std::make_unique<KeychainSessionStore>(
+    auto verifierStore = std::make_unique<KeychainAuthSessionStore>(
         QCoreApplication::applicationName(),
         settings.storageKey() + QStringLiteral("-code-verifier"), verifierFile);
     auto* client =

@@ -158,11 +158,11 @@ private:
     std::string address_;
 };
 
-template <class Stream> class Session : public std::enable_shared_from_this<Session<Stream>> {
+template <class Stream> class Connection : public std::enable_shared_from_this<Connection<Stream>> {
 public:
     static constexpr bool kTls = std::is_same_v<Stream, TlsStream>;
 
-    Session(ServerState& server, Stream stream, std::string peer)
+    Connection(ServerState& server, Stream stream, std::string peer)
         : server_(server)
         , settings_(server.settings)
         , stream_(std::move(stream))
@@ -574,12 +574,12 @@ void ServerState::onAccept(tcp::socket socket)
         return; // over a cap: the socket closes here
     socket.set_option(tcp::no_delay(true), ec);
     if (tls) {
-        std::make_shared<Session<TlsStream>>(*this, TlsStream(std::move(socket), *tls),
-                                             std::move(address))
+        std::make_shared<Connection<TlsStream>>(*this, TlsStream(std::move(socket), *tls),
+                                                std::move(address))
             ->run();
     } else {
-        std::make_shared<Session<PlainStream>>(*this, PlainStream(std::move(socket)),
-                                               std::move(address))
+        std::make_shared<Connection<PlainStream>>(*this, PlainStream(std::move(socket)),
+                                                  std::move(address))
             ->run();
     }
 }

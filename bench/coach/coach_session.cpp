@@ -7,9 +7,9 @@
 #include "features/teardown/coach_context.h"
 #include "features/teardown/teardown_state.h"
 #include "services/backend/auth_client.h"
+#include "services/backend/auth_session_store.h"
 #include "services/backend/backend_client.h"
 #include "services/backend/blocking_wait.h"
-#include "services/backend/session_store.h"
 #include "services/torv_api_exception.h"
 
 #include <QJsonDocument>
@@ -50,7 +50,7 @@ CoachSession::CoachSession(QUrl url, QString anonKey, std::chrono::milliseconds 
     settings.anonKey = std::move(anonKey);
     // A language model may take its time; the runner's own limit applies on top.
     settings.functionTimeout = timeout;
-    m_client = std::make_unique<BackendClient>(settings, std::make_unique<MemorySessionStore>(),
+    m_client = std::make_unique<BackendClient>(settings, std::make_unique<MemoryAuthSessionStore>(),
                                                &m_network);
     m_api = std::make_unique<TorvApi>(*m_client);
     m_guides = std::make_unique<DeviceRepository>(*m_client);

@@ -13,9 +13,9 @@
 #include "features/home/home_screen.h"
 #include "features/home/home_search.h"
 #include "features/shell/app_shell.h"
+#include "services/backend/auth_session_store.h"
 #include "services/backend/backend_client.h"
 #include "services/backend/blocking_wait.h"
-#include "services/backend/session_store.h"
 #include "state/app_state.h"
 #include "state/screen_deps.h"
 #include "ui/navigation/navigator.h"
@@ -145,7 +145,7 @@ int main(int argc, char** argv)
     BackendSettings settings;
     settings.url = server.url();
     settings.anonKey = server.anonKey();
-    BackendClient client(settings, std::make_unique<MemorySessionStore>(), &network);
+    BackendClient client(settings, std::make_unique<MemoryAuthSessionStore>(), &network);
     blockingWait(client.initialize());
     client.auth().setAutoRefreshEnabled(false);
     const QString email = QStringLiteral("bench@example.org");

@@ -13,9 +13,9 @@
 #include "features/teardown/teardown_controller.h"
 #include "features/teardown/teardown_screen.h"
 #include "services/backend/auth_client.h"
+#include "services/backend/auth_session_store.h"
 #include "services/backend/backend_client.h"
 #include "services/backend/blocking_wait.h"
-#include "services/backend/session_store.h"
 #include "state/app_state.h"
 #include "state/screen_deps.h"
 #include "ui/common/branded_photo.h"
@@ -85,7 +85,7 @@ int main(int argc, char** argv)
     BackendSettings settings;
     settings.url = server.url();
     settings.anonKey = server.anonKey();
-    BackendClient client(settings, std::make_unique<MemorySessionStore>(), &network);
+    BackendClient client(settings, std::make_unique<MemoryAuthSessionStore>(), &network);
     blockingWait(client.initialize());
     blockingWait(client.auth().signUp(QStringLiteral("bench@example.org"),
                                       QStringLiteral("correct horse 8")));

@@ -1,8 +1,8 @@
 #include "shot_backend.h"
 
+#include "services/backend/auth_session_store.h"
 #include "services/backend/backend_client.h"
 #include "services/backend/blocking_wait.h"
-#include "services/backend/session_store.h"
 #include "state/app_state.h"
 
 #include <QJsonArray>
@@ -105,7 +105,7 @@ ShotBackend::ShotBackend(PreferencesStore& preferences, Session session, Server 
     BackendSettings settings;
     settings.url = QUrl(QStringLiteral("http://127.0.0.1:%1").arg(m_server->serverPort()));
     settings.anonKey = QStringLiteral("preview");
-    auto store = std::make_unique<MemorySessionStore>();
+    auto store = std::make_unique<MemoryAuthSessionStore>();
     if (session == Session::SignedIn)
         store->value = storedSession();
     m_client = new BackendClient(settings, std::move(store), m_network);

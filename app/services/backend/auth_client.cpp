@@ -1,7 +1,7 @@
 #include "services/backend/auth_client.h"
 
+#include "services/backend/auth_session_store.h"
 #include "services/backend/backend_errors.h"
-#include "services/backend/session_store.h"
 
 #include <QPointer>
 
@@ -10,7 +10,7 @@
 namespace torv {
 
 AuthClient::AuthClient(const BackendSettings& settings, HttpTransport& transport,
-                       SessionStore& store, SessionStore& verifierStore, QObject* parent)
+                       AuthSessionStore& store, AuthSessionStore& verifierStore, QObject* parent)
     : QObject(parent)
     , m_settings(settings)
     , m_requests(m_settings, transport)

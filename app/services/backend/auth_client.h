@@ -18,7 +18,7 @@
 namespace torv {
 
 class HttpTransport;
-class SessionStore;
+class AuthSessionStore;
 
 struct SignUpResult {
     std::optional<AuthSession> session; // empty when the address must be confirmed first
@@ -41,8 +41,8 @@ class AuthClient : public QObject {
 public:
     // verifierStore keeps the code verifier of the last sign-up until its link comes back,
     // across launches.
-    AuthClient(const BackendSettings& settings, HttpTransport& transport, SessionStore& store,
-               SessionStore& verifierStore, QObject* parent = nullptr);
+    AuthClient(const BackendSettings& settings, HttpTransport& transport, AuthSessionStore& store,
+               AuthSessionStore& verifierStore, QObject* parent = nullptr);
     ~AuthClient() override;
 
     // Restores the stored session (announced as InitialSession, also when none) and starts
@@ -109,7 +109,7 @@ private:
 
     BackendSettings m_settings;
     AuthRequests m_requests;
-    SessionStore& m_verifierStore;
+    AuthSessionStore& m_verifierStore;
     SessionPersistence m_persistence;
     RefreshScheduler m_refresh;
     LinkSignInState m_linkSignIn;

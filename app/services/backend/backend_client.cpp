@@ -1,7 +1,7 @@
 #include "services/backend/backend_client.h"
 
+#include "services/backend/auth_session_store.h"
 #include "services/backend/http_transport.h"
-#include "services/backend/session_store.h"
 
 namespace torv {
 namespace {
@@ -18,15 +18,15 @@ QUrl under(QUrl url, const QString& prefix, const QString& path)
 
 } // namespace
 
-BackendClient::BackendClient(BackendSettings settings, std::unique_ptr<SessionStore> store,
+BackendClient::BackendClient(BackendSettings settings, std::unique_ptr<AuthSessionStore> store,
                              QNetworkAccessManager* manager, QObject* parent)
-    : BackendClient(std::move(settings), std::move(store), std::make_unique<MemorySessionStore>(),
-                    manager, parent)
+    : BackendClient(std::move(settings), std::move(store),
+                    std::make_unique<MemoryAuthSessionStore>(), manager, parent)
 {
 }
 
-BackendClient::BackendClient(BackendSettings settings, std::unique_ptr<SessionStore> store,
-                             std::unique_ptr<SessionStore> verifierStore,
+BackendClient::BackendClient(BackendSettings settings, std::unique_ptr<AuthSessionStore> store,
+                             std::unique_ptr<AuthSessionStore> verifierStore,
                              QNetworkAccessManager* manager, QObject* parent)
     : QObject(parent)
     , m_settings(std::move(settings))

@@ -14,7 +14,7 @@ class QNetworkAccessManager;
 namespace torv {
 
 class HttpTransport;
-class SessionStore;
+class AuthSessionStore;
 
 // The one connection to the backend project: authentication, PostgREST tables and edge
 // functions, all on the process's one QNetworkAccessManager. Created at start and kept for
@@ -23,12 +23,12 @@ class BackendClient : public QObject {
     Q_OBJECT
 public:
     // `manager` must outlive the client; the client owns `store`.
-    BackendClient(BackendSettings settings, std::unique_ptr<SessionStore> store,
+    BackendClient(BackendSettings settings, std::unique_ptr<AuthSessionStore> store,
                   QNetworkAccessManager* manager, QObject* parent = nullptr);
     // verifierStore: where a sign-up's code verifier waits for its link (see AuthClient); the
     // form above keeps it in memory.
-    BackendClient(BackendSettings settings, std::unique_ptr<SessionStore> store,
-                  std::unique_ptr<SessionStore> verifierStore, QNetworkAccessManager* manager,
+    BackendClient(BackendSettings settings, std::unique_ptr<AuthSessionStore> store,
+                  std::unique_ptr<AuthSessionStore> verifierStore, QNetworkAccessManager* manager,
                   QObject* parent = nullptr);
     ~BackendClient() override;
 
@@ -49,8 +49,8 @@ public:
 
 private:
     BackendSettings m_settings;
-    std::unique_ptr<SessionStore> m_store;
-    std::unique_ptr<SessionStore> m_verifierStore;
+    std::unique_ptr<AuthSessionStore> m_store;
+    std::unique_ptr<AuthSessionStore> m_verifierStore;
     HttpTransport* m_transport;
     AuthClient* m_auth;
     FunctionsClient* m_functions;

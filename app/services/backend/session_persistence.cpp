@@ -1,7 +1,7 @@
 #include "services/backend/session_persistence.h"
 
 #include "core/json/json_reader.h"
-#include "services/backend/session_store.h"
+#include "services/backend/auth_session_store.h"
 
 #include <QJsonDocument>
 
@@ -24,7 +24,7 @@ RestoredSession readStoredSession(const std::optional<QByteArray>& stored)
     return restored;
 }
 
-SessionPersistence::SessionPersistence(SessionStore& store, std::function<void()> persisted)
+SessionPersistence::SessionPersistence(AuthSessionStore& store, std::function<void()> persisted)
     : m_store(store)
 {
     m_writer.setOnDrained(std::move(persisted));

@@ -12,7 +12,7 @@
 
 namespace torv {
 
-class SessionStore;
+class AuthSessionStore;
 
 // What a stored session value turned out to be at start.
 struct RestoredSession {
@@ -29,7 +29,7 @@ RestoredSession readStoredSession(const std::optional<QByteArray>& stored);
 // still waiting when this object is destroyed are dropped.
 class SessionPersistence {
 public:
-    SessionPersistence(SessionStore& store, std::function<void()> persisted);
+    SessionPersistence(AuthSessionStore& store, std::function<void()> persisted);
 
     QCoro::Task<std::optional<QByteArray>> load();
     // Writes `session`, or removes the stored one when it is empty.
@@ -38,7 +38,7 @@ public:
     bool isWriting() const { return m_writer.isRunning(); }
 
 private:
-    SessionStore& m_store;
+    AuthSessionStore& m_store;
     SerialWriter m_writer{SerialWriter::Waiting::LatestOnly, SerialWriter::OnDestroy::DropWaiting};
 };
 

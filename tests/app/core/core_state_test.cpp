@@ -8,8 +8,8 @@
 #include "features/settings/theme_mode_notifier.h"
 #include "main/local_server.h"
 #include "main/window_size.h"
+#include "services/backend/auth_session_store.h"
 #include "services/backend/backend_client.h"
-#include "services/backend/session_store.h"
 #include "state/app_state.h"
 #include "state/holder_slots.h"
 #include "test_classes.h"
@@ -177,7 +177,8 @@ private Q_SLOTS:
         MemoryPreferencesStore prefs;
         prefs.values.insert(QStringLiteral("theme"), QStringLiteral("light"));
         QNetworkAccessManager network;
-        BackendClient client(BackendSettings{}, std::make_unique<MemorySessionStore>(), &network);
+        BackendClient client(BackendSettings{}, std::make_unique<MemoryAuthSessionStore>(),
+                             &network);
         AppState state(AppEnvironment{prefs, client});
         ThemeModeNotifier& first = state.themeMode();
         QCOMPARE(first.mode(), ThemeMode::Light);
@@ -192,7 +193,8 @@ private Q_SLOTS:
     {
         MemoryPreferencesStore prefs;
         QNetworkAccessManager network;
-        BackendClient client(BackendSettings{}, std::make_unique<MemorySessionStore>(), &network);
+        BackendClient client(BackendSettings{}, std::make_unique<MemoryAuthSessionStore>(),
+                             &network);
         AppState state(AppEnvironment{prefs, client});
         InvoiceDraftController& draft = state.invoiceDraft();
         QCOMPARE(&state.invoiceDraft(), &draft);
@@ -208,7 +210,8 @@ private Q_SLOTS:
     {
         MemoryPreferencesStore prefs;
         QNetworkAccessManager network;
-        BackendClient client(BackendSettings{}, std::make_unique<MemorySessionStore>(), &network);
+        BackendClient client(BackendSettings{}, std::make_unique<MemoryAuthSessionStore>(),
+                             &network);
         {
             AppState state(AppEnvironment{prefs, client});
             state.invoiceDraft().setCustomerName(QStringLiteral("Last keystroke"));

@@ -11,9 +11,9 @@
 #include "main/torvane_app.h"
 #include "main/window_edge_resize.h"
 #include "main/window_options.h"
+#include "services/backend/auth_session_store.h"
 #include "services/backend/backend_client.h"
 #include "services/backend/blocking_wait.h"
-#include "services/backend/session_store.h"
 #include "state/app_state.h"
 #include "ui/navigation/navigator.h"
 
@@ -32,7 +32,7 @@ namespace {
 // on signed out at once, without a request, so the root shows the sign-in page.
 struct SignedOutApp {
     explicit SignedOutApp(PreferencesStore& preferences)
-        : client(BackendSettings{}, std::make_unique<MemorySessionStore>(), &network)
+        : client(BackendSettings{}, std::make_unique<MemoryAuthSessionStore>(), &network)
         , state(AppEnvironment{preferences, client})
     {
         blockingWait(client.initialize());

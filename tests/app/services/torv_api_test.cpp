@@ -3,10 +3,10 @@
 #include "http_stub.h"
 #include "test_classes.h"
 
+#include "services/backend/auth_session_store.h"
 #include "services/backend/backend_client.h"
 #include "services/backend/backend_errors.h"
 #include "services/backend/blocking_wait.h"
-#include "services/backend/session_store.h"
 #include "services/torv_api.h"
 #include "services/torv_api_exception.h"
 
@@ -30,8 +30,8 @@ class TorvApiTest : public QObject {
         BackendSettings settings;
         settings.url = url;
         settings.anonKey = QStringLiteral("anon-key");
-        m_client = std::make_unique<BackendClient>(settings, std::make_unique<MemorySessionStore>(),
-                                                   &m_network);
+        m_client = std::make_unique<BackendClient>(
+            settings, std::make_unique<MemoryAuthSessionStore>(), &m_network);
     }
 
 private Q_SLOTS:

@@ -13,9 +13,9 @@
 #include "features/home/home_search.h"
 #include "features/home/loading_dialog.h"
 #include "features/home/model_dialog.h"
+#include "services/backend/auth_session_store.h"
 #include "services/backend/backend_client.h"
 #include "services/backend/blocking_wait.h"
-#include "services/backend/session_store.h"
 #include "services/torv_api.h"
 #include "state/app_state.h"
 #include "state/screen_deps.h"
@@ -65,8 +65,8 @@ public:
         BackendSettings settings;
         settings.url = QUrl(info.value(QStringLiteral("url")).toString());
         settings.anonKey = info.value(QStringLiteral("anon_key")).toString();
-        m_client =
-            new BackendClient(settings, std::make_unique<MemorySessionStore>(), &m_network, this);
+        m_client = new BackendClient(settings, std::make_unique<MemoryAuthSessionStore>(),
+                                     &m_network, this);
         blockingWait(m_client->initialize());
         m_client->auth().setAutoRefreshEnabled(false);
         try {

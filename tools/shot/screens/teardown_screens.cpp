@@ -23,9 +23,9 @@
 #include "features/voice/speech_recognizer.h"
 #include "features/voice/voice_command.h"
 #include "services/backend/auth_client.h"
+#include "services/backend/auth_session_store.h"
 #include "services/backend/backend_client.h"
 #include "services/backend/blocking_wait.h"
-#include "services/backend/session_store.h"
 #include "services/torv_api.h"
 #include "state/app_state.h"
 #include "state/screen_deps.h"
@@ -125,8 +125,8 @@ public:
         BackendSettings settings;
         settings.url = m_url;
         settings.anonKey = m_anonKey;
-        m_client = std::make_unique<BackendClient>(settings, std::make_unique<MemorySessionStore>(),
-                                                   &m_network);
+        m_client = std::make_unique<BackendClient>(
+            settings, std::make_unique<MemoryAuthSessionStore>(), &m_network);
         try {
             blockingWait(m_client->initialize());
             blockingWait(m_client->auth().signUp(

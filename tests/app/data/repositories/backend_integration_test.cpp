@@ -5,12 +5,12 @@
 #include "data/repositories/device_repository.h"
 #include "data/repositories/profile_repository.h"
 #include "data/repositories/session_repository.h"
+#include "services/backend/auth_session_store.h"
 #include "services/backend/backend_client.h"
 #include "services/backend/backend_errors.h"
 #include "services/backend/blocking_wait.h"
 #include "services/backend/http_transport.h"
-#include "services/backend/keychain_session_store.h"
-#include "services/backend/session_store.h"
+#include "services/backend/keychain_auth_session_store.h"
 #include "services/torv_api.h"
 #include "services/torv_api_exception.h"
 
@@ -62,7 +62,7 @@ class BackendIntegrationTest : public QObject {
     QNetworkAccessManager m_network;
     QTemporaryDir m_home;
 
-    std::unique_ptr<BackendClient> makeClient(std::unique_ptr<SessionStore> store = nullptr,
+    std::unique_ptr<BackendClient> makeClient(std::unique_ptr<AuthSessionStore> store = nullptr,
                                               std::function<qint64()> clock = {})
     {
         BackendSettings settings;
@@ -70,7 +70,7 @@ class BackendIntegrationTest : public QObject {
         settings.anonKey = m_server.anonKey();
         settings.clock = std::move(clock);
         if (!store)
-            store = std::make_unique<MemorySessionStore>();
+            store = std::make_unique<MemoryAuthSessionStore>();
         auto client = std::make_unique<BackendClient>(settings, std::move(store), &m_network);
         blockingWait(client->initialize());
         return client;
@@ -158,7 +158,7 @@ private Q_SLOTS:
         probe.listen(QHostAddress::LocalHost, 0);
         dead.url = QUrl(QStringLiteral("http://127.0.0.1:%1").arg(probe.serverPort()));
         probe.close();
-        auto store = std::make_unique<MemorySessionStore>();
+        auto store = std::make_unique<MemoryAuthSessionStore>();
         store->value = QJsonDocument(client->auth().currentSession()->toJson()).toJson();
         BackendClient offline(dead, std::move(store), &m_network);
         blockingWait(offline.initialize());
@@ -173,7 +173,7 @@ private Q_SLOTS:
         QString email;
         QString userId;
         {
-            auto client = makeClient(std::make_unique<FileSessionStore>(path));
+            auto client = makeClient(std::make_unique<FileAuthSessionStore>(path));
             userId = blockingWait(client->auth().signUp(freshEmail(), password)).user.id;
             blockingWait(client->auth().flush());
         }
@@ -187,7 +187,7 @@ private Q_SLOTS:
         settings.url = m_server.url();
         settings.anonKey = m_server.anonKey();
         auto client = std::make_unique<BackendClient>(
-            settings, std::make_unique<FileSessionStore>(path), &m_network);
+            settings, std::make_unique<FileAuthSessionStore>(path), &m_network);
         QSignalSpy events(&client->auth(), &AuthClient::authStateChanged);
         blockingWait(client->initialize());
         QCOMPARE(events.size(), 1);
@@ -202,14 +202,14 @@ private Q_SLOTS:
 
     void expiredStoredSessionIsRefreshed()
     {
-        auto store = std::make_unique<MemorySessionStore>();
+        auto store = std::make_unique<MemoryAuthSessionStore>();
         auto* storeView = store.get();
         auto first = makeClient(std::move(store));
         blockingWait(first->auth().signUp(freshEmail(), password));
         const AuthSession original = *first->auth().currentSession();
 
         // Two hours later, as far as the client can tell.
-        auto restored = std::make_unique<MemorySessionStore>();
+        auto restored = std::make_unique<MemoryAuthSessionStore>();
         restored->value = storeView->value;
         const qint64 offset = 7200;
         auto later = makeClient(std::move(restored),
@@ -228,7 +228,7 @@ private Q_SLOTS:
         auto client = signedInClient();
         AuthSession session = *client->auth().currentSession();
         session.refreshToken = QStringLiteral("not-a-token-the-server-knows");
-        auto store = std::make_unique<MemorySessionStore>();
+        auto store = std::make_unique<MemoryAuthSessionStore>();
         store->value = QJsonDocument(session.toJson()).toJson();
         auto later =
             makeClient(std::move(store), [] { return QDateTime::currentSecsSinceEpoch() + 7200; });
@@ -242,8 +242,8 @@ private Q_SLOTS:
     void keychainStoreKeepsTheSession()
     {
         const QString fallback = m_home.filePath("keychain/session.json");
-        KeychainSessionStore store(QStringLiteral("Torvane AI tests"),
-                                   QUuid::createUuid().toString(), fallback);
+        KeychainAuthSessionStore store(QStringLiteral("Torvane AI tests"),
+                                       QUuid::createUuid().toString(), fallback);
         QVERIFY(blockingWait(store.save("secret-value")));
         QCOMPARE(blockingWait(store.load()), std::optional<QByteArray>("secret-value"));
         if (qEnvironmentVariableIsSet("TORV_TEST_KEYCHAIN"))
@@ -264,8 +264,8 @@ private Q_SLOTS:
         if (!qEnvironmentVariableIsSet("TORV_TEST_KEYCHAIN"))
             QSKIP("needs the test keyring (scripts/with-test-keyring)");
         const QString fallback = m_home.filePath("late/session.json");
-        KeychainSessionStore store(QStringLiteral("Torvane AI tests"),
-                                   QUuid::createUuid().toString(), fallback);
+        KeychainAuthSessionStore store(QStringLiteral("Torvane AI tests"),
+                                       QUuid::createUuid().toString(), fallback);
         store.timeout = std::chrono::milliseconds(0); // gives up before any service can answer
         QVERIFY(blockingWait(store.save("secret-value")));
         QCOMPARE(blockingWait(store.load()), std::optional<QByteArray>("secret-value"));

@@ -10,9 +10,9 @@
 #include "features/gate/gate_controller.h"
 #include "features/home/home_screen.h"
 #include "features/home/home_search.h"
+#include "services/backend/auth_session_store.h"
 #include "services/backend/backend_client.h"
 #include "services/backend/blocking_wait.h"
-#include "services/backend/session_store.h"
 #include "services/torv_api.h"
 #include "state/app_state.h"
 #include "state/screen_deps.h"
@@ -76,7 +76,7 @@ struct SignedInHome {
         settings.url = server.url();
         settings.anonKey = server.anonKey();
         client = std::make_unique<torv::BackendClient>(
-            settings, std::make_unique<torv::MemorySessionStore>(), &network);
+            settings, std::make_unique<torv::MemoryAuthSessionStore>(), &network);
         torv::blockingWait(client->initialize());
         client->auth().setAutoRefreshEnabled(false);
         torv::blockingWait(client->auth().signUp(freshEmail(), QStringLiteral("correct horse 8")));

@@ -20,9 +20,9 @@
 #include "features/update/update_controller.h"
 #include "features/voice/hands_free_controller.h"
 #include "main/torvane_app.h"
+#include "services/backend/auth_session_store.h"
 #include "services/backend/backend_client.h"
 #include "services/backend/blocking_wait.h"
-#include "services/backend/session_store.h"
 #include "state/app_state.h"
 #include "ui/common/floating_notice.h"
 #include "ui/common/glyph_icon.h"
@@ -59,8 +59,8 @@ struct App {
         BackendSettings settings;
         settings.url = url;
         settings.anonKey = anonKey;
-        client = std::make_unique<BackendClient>(settings, std::make_unique<MemorySessionStore>(),
-                                                 &network);
+        client = std::make_unique<BackendClient>(
+            settings, std::make_unique<MemoryAuthSessionStore>(), &network);
         blockingWait(client->initialize());
         state = std::make_unique<AppState>(AppEnvironment{preferences, *client});
     }

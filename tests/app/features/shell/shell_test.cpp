@@ -21,11 +21,11 @@
 #include "features/shell/title_bar.h"
 #include "main/link_events.h"
 #include "main/window_options.h"
+#include "services/backend/auth_session_store.h"
 #include "services/backend/backend_client.h"
 #include "services/backend/backend_errors.h"
 #include "services/backend/blocking_wait.h"
 #include "services/backend/http_transport.h"
-#include "services/backend/session_store.h"
 #include "services/links/app_links.h"
 #include "services/links/auth_links.h"
 #include "state/app_state.h"
@@ -60,7 +60,7 @@ const QString password = QStringLiteral("correct horse 8");
 // One app's worth of wiring: a backend client over a store, its container, a request count.
 struct App {
     App(const QUrl& url, const QString& anonKey, QNetworkAccessManager& network,
-        std::unique_ptr<SessionStore> store, PreferencesStore& preferences)
+        std::unique_ptr<AuthSessionStore> store, PreferencesStore& preferences)
     {
         BackendSettings settings;
         settings.url = url;
@@ -145,27 +145,27 @@ class ShellTest : public QObject {
     MemoryPreferencesStore m_preferences;
 
     // An app for the server as it runs now.
-    std::unique_ptr<App> app(std::unique_ptr<SessionStore> store = nullptr)
+    std::unique_ptr<App> app(std::unique_ptr<AuthSessionStore> store = nullptr)
     {
         return appAt(m_server.url(), std::move(store));
     }
-    std::unique_ptr<App> appAt(const QUrl& url, std::unique_ptr<SessionStore> store = nullptr)
+    std::unique_ptr<App> appAt(const QUrl& url, std::unique_ptr<AuthSessionStore> store = nullptr)
     {
         if (!store)
-            store = std::make_unique<MemorySessionStore>();
+            store = std::make_unique<MemoryAuthSessionStore>();
         return std::make_unique<App>(url, m_server.anonKey(), m_network, std::move(store),
                                      m_preferences);
     }
     std::unique_ptr<App> unreachableApp()
     {
         return std::make_unique<App>(m_unreachable.url(), QStringLiteral("anon"), m_network,
-                                     std::make_unique<MemorySessionStore>(), m_preferences);
+                                     std::make_unique<MemoryAuthSessionStore>(), m_preferences);
     }
 
     // A stored session of a new user, in a file store at `path`.
     QString storedUser(const QString& path)
     {
-        auto first = app(std::make_unique<FileSessionStore>(path));
+        auto first = app(std::make_unique<FileAuthSessionStore>(path));
         const QString email = freshEmail();
         blockingWait(first->client->auth().signUp(email, password));
         blockingWait(first->client->auth().flush());
@@ -216,7 +216,7 @@ private Q_SLOTS:
         stub.enqueue({400, "application/json",
                       QJsonDocument(QJsonObject{{QStringLiteral("msg"), message}}).toJson()});
         App running(stub.url(), QStringLiteral("anon"), m_network,
-                    std::make_unique<MemorySessionStore>(), m_preferences);
+                    std::make_unique<MemoryAuthSessionStore>(), m_preferences);
         AuthScreen screen(running.client->auth());
         QSignalSpy finished(&screen, &AuthScreen::submitFinished);
         field(screen, "email")->setText(QStringLiteral("ana@example.org"));
@@ -387,7 +387,7 @@ private Q_SLOTS:
     {
         requireServer();
         App running(m_server.url(), m_server.anonKey(), m_network,
-                    std::make_unique<MemorySessionStore>(), m_preferences);
+                    std::make_unique<MemoryAuthSessionStore>(), m_preferences);
         AuthScreen screen(running.client->auth());
         screen.show();
         QVERIFY(QTest::qWaitForWindowExposed(&screen));
@@ -411,7 +411,7 @@ private Q_SLOTS:
         LocalBackend mailing;
         QVERIFY(mailing.start({QStringLiteral("--mail-dir"), mail.path()}));
         App running(mailing.url(), mailing.anonKey(), m_network,
-                    std::make_unique<MemorySessionStore>(), m_preferences);
+                    std::make_unique<MemoryAuthSessionStore>(), m_preferences);
         AuthClient& auth = running.client->auth();
         const QString email = freshEmail();
         blockingWait(auth.signUp(email, password));
@@ -484,7 +484,7 @@ private Q_SLOTS:
         LocalBackend mailing;
         QVERIFY(mailing.start({QStringLiteral("--mail-dir"), mail.path()}));
         App running(mailing.url(), mailing.anonKey(), m_network,
-                    std::make_unique<MemorySessionStore>(), m_preferences);
+                    std::make_unique<MemoryAuthSessionStore>(), m_preferences);
         AuthClient& auth = running.client->auth();
         const QString email = freshEmail();
         blockingWait(auth.signUp(email, password));
@@ -583,7 +583,7 @@ private Q_SLOTS:
         LocalBackend confirming;
         QVERIFY(confirming.start({QStringLiteral("--require-email-confirmation")}));
         App running(confirming.url(), confirming.anonKey(), m_network,
-                    std::make_unique<MemorySessionStore>(), m_preferences);
+                    std::make_unique<MemoryAuthSessionStore>(), m_preferences);
         AuthScreen screen(running.client->auth());
         QSignalSpy finished(&screen, &AuthScreen::submitFinished);
         field(screen, "email")->setText(freshEmail());
@@ -627,7 +627,7 @@ private Q_SLOTS:
         LocalBackend confirming;
         QVERIFY(confirming.start({QStringLiteral("--require-email-confirmation")}));
         App running(confirming.url(), confirming.anonKey(), m_network,
-                    std::make_unique<MemorySessionStore>(), m_preferences);
+                    std::make_unique<MemoryAuthSessionStore>(), m_preferences);
         AuthClient& auth = running.client->auth();
         if (signUpFirst)
             blockingWait(auth.signUp(freshEmail(), password));
@@ -666,7 +666,7 @@ private Q_SLOTS:
         requireServer();
         const QString path = m_home.filePath("ready/session.json");
         const QString email = storedUser(path);
-        auto restarted = app(std::make_unique<FileSessionStore>(path));
+        auto restarted = app(std::make_unique<FileAuthSessionStore>(path));
         GateController& gate = restarted->gate();
         QCOMPARE(gate.state().gate, Gate::Booting);
         QWidget window;
@@ -717,7 +717,7 @@ private Q_SLOTS:
         // and the app, built while it was down, keeps its address.
         TcpRelay relay;
         ServerOutage outage(m_server, m_network);
-        auto restarted = appAt(relay.url(), std::make_unique<FileSessionStore>(path));
+        auto restarted = appAt(relay.url(), std::make_unique<FileAuthSessionStore>(path));
         AppShell shell(shellDeps(*restarted->state));
         QVERIFY(waitForGate(restarted->gate(), Gate::Offline));
         QTRY_COMPARE(shell.shownStage(), Gate::Offline);
@@ -755,7 +755,7 @@ private Q_SLOTS:
         requireServer();
         const QString path = m_home.filePath("signout/session.json");
         storedUser(path);
-        auto restarted = app(std::make_unique<FileSessionStore>(path));
+        auto restarted = app(std::make_unique<FileAuthSessionStore>(path));
         QVERIFY(waitForGate(restarted->gate(), Gate::Ready));
         ServerOutage outage(m_server, m_network);
         QVERIFY_THROWS_EXCEPTION(TransportError, blockingWait(restarted->gate().signOut()));
@@ -773,7 +773,7 @@ private Q_SLOTS:
         SettingsPreferencesStore preferences(prefsPath);
         preferences.setValue("theme", "dark");
         App running(m_server.url(), m_server.anonKey(), m_network,
-                    std::make_unique<FileSessionStore>(m_home.filePath("prefs/session.json")),
+                    std::make_unique<FileAuthSessionStore>(m_home.filePath("prefs/session.json")),
                     preferences);
         AuthScreen screen(running.client->auth());
         QSignalSpy finished(&screen, &AuthScreen::submitFinished);

@@ -9,10 +9,10 @@
 #include "data/repositories/session_repository.h"
 #include "features/teardown/teardown_screen.h"
 #include "services/backend/auth_client.h"
+#include "services/backend/auth_session_store.h"
 #include "services/backend/backend_client.h"
 #include "services/backend/blocking_wait.h"
 #include "services/backend/http_transport.h"
-#include "services/backend/session_store.h"
 #include "services/torv_api.h"
 #include "state/app_state.h"
 #include "state/screen_deps.h"
@@ -54,7 +54,7 @@ public:
         settings.url = m_server.url();
         settings.anonKey = m_server.anonKey();
         m_client = std::make_unique<torv::BackendClient>(
-            settings, std::make_unique<torv::MemorySessionStore>(), &m_network);
+            settings, std::make_unique<torv::MemoryAuthSessionStore>(), &m_network);
         try {
             torv::blockingWait(m_client->initialize());
             torv::blockingWait(m_client->auth().signUp(

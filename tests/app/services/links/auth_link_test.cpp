@@ -8,10 +8,10 @@
 #include "single_instance.h"
 #include "test_classes.h"
 
+#include "services/backend/auth_session_store.h"
 #include "services/backend/backend_client.h"
 #include "services/backend/backend_errors.h"
 #include "services/backend/blocking_wait.h"
-#include "services/backend/session_store.h"
 #include "services/links/app_links.h"
 #include "services/links/auth_links.h"
 
@@ -35,7 +35,7 @@ const QString kPassword = QStringLiteral("correct horse 8");
 
 // Each client keeps its verifier in a store the test can look into or share.
 struct Client {
-    MemorySessionStore* verifier = nullptr;
+    MemoryAuthSessionStore* verifier = nullptr;
     std::unique_ptr<BackendClient> backend;
     AuthClient& auth() { return backend->auth(); }
 };
@@ -50,19 +50,20 @@ class AuthLinkTest : public QObject {
     QNetworkAccessManager m_network;
     HostStart m_host;
 
-    Client makeClient(std::unique_ptr<SessionStore> verifierStore = nullptr)
+    Client makeClient(std::unique_ptr<AuthSessionStore> verifierStore = nullptr)
     {
         BackendSettings settings;
         settings.url = m_server.url();
         settings.anonKey = m_server.anonKey();
         Client client;
         if (!verifierStore) {
-            auto memory = std::make_unique<MemorySessionStore>();
+            auto memory = std::make_unique<MemoryAuthSessionStore>();
             client.verifier = memory.get();
             verifierStore = std::move(memory);
         }
-        client.backend = std::make_unique<BackendClient>(
-            settings, std::make_unique<MemorySessionStore>(), std::move(verifierStore), &m_network);
+        client.backend =
+            std::make_unique<BackendClient>(settings, std::make_unique<MemoryAuthSessionStore>(),
+                                            std::move(verifierStore), &m_network);
         blockingWait(client.backend->initialize());
         return client;
     }
@@ -221,11 +222,11 @@ private Q_SLOTS:
         const QString file = home.filePath(QStringLiteral("code-verifier"));
         QUrl link;
         {
-            Client first = makeClient(std::make_unique<FileSessionStore>(file));
+            Client first = makeClient(std::make_unique<FileAuthSessionStore>(file));
             link = signUpAndFollow(first);
         }
         QVERIFY(AuthClient::isAuthLink(link));
-        Client next = makeClient(std::make_unique<FileSessionStore>(file));
+        Client next = makeClient(std::make_unique<FileAuthSessionStore>(file));
         blockingWait(next.auth().handleLink(link));
         QVERIFY(next.auth().currentSession().has_value());
         QVERIFY(!QFileInfo::exists(file));
@@ -241,10 +242,10 @@ private Q_SLOTS:
         BackendSettings settings;
         settings.url = open.url();
         settings.anonKey = open.anonKey();
-        auto verifier = std::make_unique<MemorySessionStore>();
-        MemorySessionStore* stored = verifier.get();
-        BackendClient backend(settings, std::make_unique<MemorySessionStore>(), std::move(verifier),
-                              &m_network);
+        auto verifier = std::make_unique<MemoryAuthSessionStore>();
+        MemoryAuthSessionStore* stored = verifier.get();
+        BackendClient backend(settings, std::make_unique<MemoryAuthSessionStore>(),
+                              std::move(verifier), &m_network);
         blockingWait(backend.initialize());
         AuthClient& auth = backend.auth();
         const QString email = freshEmail();

@@ -13,9 +13,9 @@
 #include "features/teardown/teardown_controller.h"
 #include "features/teardown/teardown_screen.h"
 #include "services/backend/auth_client.h"
+#include "services/backend/auth_session_store.h"
 #include "services/backend/backend_client.h"
 #include "services/backend/blocking_wait.h"
-#include "services/backend/session_store.h"
 #include "state/app_state.h"
 #include "state/screen_deps.h"
 #include "ui/common/floating_notice.h"
@@ -42,8 +42,8 @@ struct JobsOverGuides {
         BackendSettings settings;
         settings.url = server.url();
         settings.anonKey = server.anonKey();
-        client = std::make_unique<BackendClient>(settings, std::make_unique<MemorySessionStore>(),
-                                                 &network);
+        client = std::make_unique<BackendClient>(
+            settings, std::make_unique<MemoryAuthSessionStore>(), &network);
         blockingWait(client->initialize());
         client->auth().setAutoRefreshEnabled(false);
         blockingWait(

@@ -11,18 +11,18 @@ namespace torv {
 
 // Where the backend client keeps the signed-in session between launches. The value is a
 // secret (it holds the refresh token): stores keep it out of logs and preference files.
-class SessionStore {
+class AuthSessionStore {
 public:
-    virtual ~SessionStore() = default;
+    virtual ~AuthSessionStore() = default;
     virtual QCoro::Task<std::optional<QByteArray>> load() = 0;
     virtual QCoro::Task<bool> save(QByteArray value) = 0;
     virtual QCoro::Task<bool> remove() = 0;
 };
 
 // A file only its owner may read or write (0600, in a 0700 folder), replaced atomically.
-class FileSessionStore final : public SessionStore {
+class FileAuthSessionStore final : public AuthSessionStore {
 public:
-    explicit FileSessionStore(QString filePath);
+    explicit FileAuthSessionStore(QString filePath);
 
     QCoro::Task<std::optional<QByteArray>> load() override;
     QCoro::Task<bool> save(QByteArray value) override;
@@ -42,7 +42,7 @@ private:
 };
 
 // For tests and for a client that must not persist anything.
-class MemorySessionStore final : public SessionStore {
+class MemoryAuthSessionStore final : public AuthSessionStore {
 public:
     QCoro::Task<std::optional<QByteArray>> load() override;
     QCoro::Task<bool> save(QByteArray value) override;

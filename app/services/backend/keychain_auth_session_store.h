@@ -1,6 +1,6 @@
 #pragma once
 
-#include "services/backend/session_store.h"
+#include "services/backend/auth_session_store.h"
 
 #include <QString>
 
@@ -12,9 +12,9 @@ namespace torv {
 // When no keychain service answers, it falls back to an owner-only file; a value found in
 // that file is still read after the keychain comes back, and dropped once the keychain holds
 // the session.
-class KeychainSessionStore final : public SessionStore {
+class KeychainAuthSessionStore final : public AuthSessionStore {
 public:
-    KeychainSessionStore(QString service, QString key, QString fallbackFilePath);
+    KeychainAuthSessionStore(QString service, QString key, QString fallbackFilePath);
 
     QCoro::Task<std::optional<QByteArray>> load() override;
     QCoro::Task<bool> save(QByteArray value) override;
@@ -28,7 +28,7 @@ private:
 
     QString m_service;
     QString m_key;
-    FileSessionStore m_fallback;
+    FileAuthSessionStore m_fallback;
     bool m_keychainUnavailable = false; // sticky: one slow or missing service costs one wait
 };
 

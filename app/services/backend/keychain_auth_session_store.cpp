@@ -1,4 +1,4 @@
-#include "services/backend/keychain_session_store.h"
+#include "services/backend/keychain_auth_session_store.h"
 
 #include <QCoro/QCoroSignal>
 #include <QTimer>
@@ -71,14 +71,15 @@ QCoro::Task<JobResult> runJob(QKeychain::Job* job, std::chrono::milliseconds tim
 
 } // namespace
 
-KeychainSessionStore::KeychainSessionStore(QString service, QString key, QString fallbackFilePath)
+KeychainAuthSessionStore::KeychainAuthSessionStore(QString service, QString key,
+                                                   QString fallbackFilePath)
     : m_service(std::move(service))
     , m_key(std::move(key))
     , m_fallback(std::move(fallbackFilePath))
 {
 }
 
-QCoro::Task<std::optional<QByteArray>> KeychainSessionStore::load()
+QCoro::Task<std::optional<QByteArray>> KeychainAuthSessionStore::load()
 {
     if (!m_keychainUnavailable) {
         auto* job = new QKeychain::ReadPasswordJob(m_service);
@@ -92,7 +93,7 @@ QCoro::Task<std::optional<QByteArray>> KeychainSessionStore::load()
     co_return m_fallback.read();
 }
 
-QCoro::Task<bool> KeychainSessionStore::save(QByteArray value)
+QCoro::Task<bool> KeychainAuthSessionStore::save(QByteArray value)
 {
     if (!m_keychainUnavailable) {
         auto* job = new QKeychain::WritePasswordJob(m_service);
@@ -108,7 +109,7 @@ QCoro::Task<bool> KeychainSessionStore::save(QByteArray value)
     co_return m_fallback.write(value);
 }
 
-QCoro::Task<bool> KeychainSessionStore::remove()
+QCoro::Task<bool> KeychainAuthSessionStore::remove()
 {
     bool keychainClear = true;
     if (!m_keychainUnavailable) {
@@ -126,4 +127,4 @@ QCoro::Task<bool> KeychainSessionStore::remove()
 
 } // namespace torv
 
-#include "keychain_session_store.moc"
+#include "keychain_auth_session_store.moc"

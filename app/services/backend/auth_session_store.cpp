@@ -1,4 +1,4 @@
-#include "services/backend/session_store.h"
+#include "services/backend/auth_session_store.h"
 
 #include <QDir>
 #include <QFile>
@@ -8,18 +8,18 @@
 
 namespace torv {
 
-FileSessionStore::FileSessionStore(QString filePath)
+FileAuthSessionStore::FileAuthSessionStore(QString filePath)
     : m_path(std::move(filePath))
 {
 }
 
-QString FileSessionStore::defaultFilePath()
+QString FileAuthSessionStore::defaultFilePath()
 {
     return QStandardPaths::writableLocation(QStandardPaths::AppDataLocation) +
            QStringLiteral("/session.json");
 }
 
-std::optional<QByteArray> FileSessionStore::read() const
+std::optional<QByteArray> FileAuthSessionStore::read() const
 {
     QFile file(m_path);
     if (!file.open(QIODevice::ReadOnly))
@@ -27,7 +27,7 @@ std::optional<QByteArray> FileSessionStore::read() const
     return file.readAll();
 }
 
-bool FileSessionStore::write(const QByteArray& value) const
+bool FileAuthSessionStore::write(const QByteArray& value) const
 {
     const QString folder = QFileInfo(m_path).absolutePath();
     if (!QDir().mkpath(folder))
@@ -48,26 +48,26 @@ bool FileSessionStore::write(const QByteArray& value) const
     return file.commit();
 }
 
-bool FileSessionStore::erase() const { return !QFile::exists(m_path) || QFile::remove(m_path); }
+bool FileAuthSessionStore::erase() const { return !QFile::exists(m_path) || QFile::remove(m_path); }
 
-QCoro::Task<std::optional<QByteArray>> FileSessionStore::load() { co_return read(); }
-QCoro::Task<bool> FileSessionStore::save(QByteArray value) { co_return write(value); }
-QCoro::Task<bool> FileSessionStore::remove() { co_return erase(); }
+QCoro::Task<std::optional<QByteArray>> FileAuthSessionStore::load() { co_return read(); }
+QCoro::Task<bool> FileAuthSessionStore::save(QByteArray value) { co_return write(value); }
+QCoro::Task<bool> FileAuthSessionStore::remove() { co_return erase(); }
 
-QCoro::Task<std::optional<QByteArray>> MemorySessionStore::load()
+QCoro::Task<std::optional<QByteArray>> MemoryAuthSessionStore::load()
 {
     std::optional<QByteArray> copy = value; // co_return of a member would move from it
     co_return copy;
 }
 
-QCoro::Task<bool> MemorySessionStore::save(QByteArray newValue)
+QCoro::Task<bool> MemoryAuthSessionStore::save(QByteArray newValue)
 {
     value = std::move(newValue);
     ++saveCount;
     co_return true;
 }
 
-QCoro::Task<bool> MemorySessionStore::remove()
+QCoro::Task<bool> MemoryAuthSessionStore::remove()
 {
     value.reset();
     co_return true;
