@@ -25,11 +25,11 @@ std::string ChatService::ask(AskRequest request)
         turn.content = boundAnswer(turn.content, turn.role == "assistant" ? kMaxAnswerLength
                                                                           : kMaxQuestionLength);
     }
-    // Hazards get the reviewed answer before any writer sees the question.
+    // Hazards get the reviewed answer before the coach sees the question.
     if (const auto decision = checkSafety(request))
         return safetyAnswer(decision->hazard, decision->language);
     request.related = generator_.research().closestTo(request.guide.title, kMaxRelatedGuides);
-    return boundAnswer(writer_.answer(request), kMaxAnswerLength);
+    return boundAnswer(coach_.answer(request), kMaxAnswerLength);
 }
 
 } // namespace torv::backend

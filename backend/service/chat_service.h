@@ -13,9 +13,9 @@ namespace torv::backend {
 // refusals throw DomainError.
 class ChatService {
 public:
-    ChatService(GuideGenerator& generator, Coach& writer)
+    ChatService(GuideGenerator& generator, Coach& coach)
         : generator_(generator)
-        , writer_(writer)
+        , coach_(coach)
     {
     }
 
@@ -23,12 +23,12 @@ public:
     std::int64_t generateGuide(const std::string& deviceName, const Caller& caller);
     // The answer to the question, at most kMaxAnswerLength characters.
     std::string ask(AskRequest request);
-    CoachAbout about() const { return writer_.about(); }
+    CoachAbout about() const { return coach_.about(); }
 
     static constexpr size_t kMaxDeviceNameLength = 120;
     static constexpr size_t kMaxQuestionLength = 4000;
     static constexpr size_t kMaxHistory = 7;
-    // Verified guides of the device's family handed to the writer with a question: one keeps the
+    // Verified guides of the device's family handed to the coach with a question: one keeps the
     // prompt short enough for a small model on a desktop to read in a second or two.
     static constexpr size_t kMaxRelatedGuides = 1;
     // Answers are cut to this many characters at a sentence end, whoever wrote them, so that
@@ -37,7 +37,7 @@ public:
 
 private:
     GuideGenerator& generator_;
-    Coach& writer_;
+    Coach& coach_;
 };
 
 } // namespace torv::backend
