@@ -7,9 +7,9 @@
 
 namespace torv::backend {
 
-// A refusal in the rules' own terms. The rules say what went wrong and why; the status, the wire
-// code and the body's shape are the HTTP layer's, written by http/error_mapper.cpp for the family
-// of the route that was asked.
+// A refusal in the rules' own terms, thrown by the rules and by the HTTP layer's own checks alike.
+// They say what went wrong and why; the status, the wire code and the body's shape are written by
+// http/error_mapper.cpp alone, for the family of the route that was asked.
 struct DomainError : std::exception {
     enum class Kind {
         // Any route. detail: a hint for the caller, where there is one.
@@ -37,8 +37,12 @@ struct DomainError : std::exception {
         VerifierMismatch,   // a code verifier that does not match the flow's challenge
         UserNotFound,
         // Guides and the coach.
-        NeedsModel,    // a device name that does not say which device
-        GuideRejected, // a written guide that fails the checks
+        NeedsModel,       // a device name that does not say which device
+        GuideRejected,    // a written guide that fails the checks
+        UnusableGuide,    // the coach's guide is not a guide at all (unreadable, wrong shape)
+        CoachUnavailable, // no engine or no model, or the engine is still loading
+        CoachFailed,      // the coach's provider answered wrongly or could not be reached
+        CoachTimedOut,    // the coach's provider ran out of time in one of its phases
         // The tables and the search procedure.
         UnknownTable,     // detail: a hint
         UnknownColumn,    // a body naming a column the table does not have
@@ -50,6 +54,27 @@ struct DomainError : std::exception {
         NotAssignable,    // a column the server assigns (detail: why, where the rule says)
         TooManyRows,      // more rows in one insert than allowed (detail: the limit)
         NotExactlyOneRow, // a singular answer asked for, and not one row (detail: how many)
+        // The query string of a table (answered as PostgREST answers it, whatever the route).
+        UnknownQueryColumn,  // a column the table does not have, named in the query
+        UnsupportedOperator, // an operator the column's type does not have (detail: a hint)
+        NoConflictKey,       // on_conflict not naming the primary key (detail: a hint)
+        NotAnInteger,        // text where an integer column takes a value
+        IntegerOutOfRange,   // a whole number the column's integer type cannot hold
+        // The HTTP layer's own checks, answered in the shape of the part of the platform that
+        // makes them (the gateway, the functions' gateway, ...), whatever the route.
+        NoApiKey,            // detail: a hint
+        InvalidApiKey,       // detail: a hint
+        BearerRefused,       // a data API bearer token that is malformed, not ours, or not accepted
+        BearerExpired,       // a data API bearer token past its expiry
+        FunctionAuthRefused, // a function called without a valid bearer token
+        NotSignedIn,         // a function for signed-in users called by another role
+        NotAdmin,            // an administration route called by someone else than the service role
+        UnknownSchema,       // a profile header naming another schema than public
+        NotAcceptable,       // an Accept header naming no type that is written (detail: a hint)
+        MethodNotAllowed,    // detail: a hint
+        RangeNotSatisfiable, // an offset past the last row (detail: why; rowCount set)
+        BucketNotFound,
+        ObjectNotFound,
     };
 
     DomainError(Kind what, std::string text, std::string extra = {})
@@ -63,6 +88,7 @@ struct DomainError : std::exception {
     std::string message;
     std::string detail; // what the kind says it holds; empty for most
     std::optional<std::int64_t> retryAfterSeconds;
+    std::optional<std::int64_t> rowCount; // RangeNotSatisfiable: how many rows there are
 
     const char* what() const noexcept override { return message.c_str(); }
 };

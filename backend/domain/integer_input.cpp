@@ -1,6 +1,6 @@
 #include "domain/integer_input.h"
 
-#include "domain/api_error.h"
+#include "domain/domain_error.h"
 
 #include <charconv>
 #include <cmath>
@@ -23,9 +23,9 @@ const char* typeName(IntegerType type)
 
 [[noreturn]] void outOfRange(std::string_view text, IntegerType type)
 {
-    throw restError(400, "22003",
-                    "value \"" + std::string(text) + "\" is out of range for type " +
-                        typeName(type));
+    throw DomainError(DomainError::Kind::IntegerOutOfRange, "value \"" + std::string(text) +
+                                                                "\" is out of range for type " +
+                                                                typeName(type));
 }
 
 std::int64_t checkedRange(std::int64_t value, std::string_view text, IntegerType type)

@@ -11,9 +11,9 @@ namespace torv::backend {
 enum class IntegerType { Integer, Bigint };
 
 // A JSON number as an integer of the type. nullopt when it is no integer at all (a fraction, text,
-// a bool), for the caller's own 22P02; throws 400 22003 when it is a whole number the type cannot
-// hold. nlohmann reads 2^63 and above as unsigned or floating point, so a plain get<int64_t>()
-// would wrap them round to negative numbers.
+// a bool), for the caller's own refusal; throws DomainError IntegerOutOfRange when it is a whole
+// number the type cannot hold. nlohmann reads 2^63 and above as unsigned or floating point, so a
+// plain get<int64_t>() would wrap them round to negative numbers.
 std::optional<std::int64_t> integerFromJson(const nlohmann::json& value, IntegerType type);
 
 // The same for decimal text ("42", "-7"), as in a query string.

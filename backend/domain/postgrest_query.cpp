@@ -1,6 +1,6 @@
 #include "domain/postgrest_query.h"
 
-#include "domain/api_error.h"
+#include "domain/domain_error.h"
 #include "domain/integer_input.h"
 #include "util/text.h"
 
@@ -40,17 +40,18 @@ std::vector<std::string> splitOn(std::string_view text, char sep)
     return parts;
 }
 
-ApiError parseError(const std::string& what, const std::string& details)
+DomainError parseError(const std::string& what, const std::string& details)
 {
-    return restError(400, "PGRST100", "\"failed to parse " + what + "\"", details);
+    return DomainError(DomainError::Kind::UnreadableQuery, "\"failed to parse " + what + "\"",
+                       details);
 }
 
 const ColumnDef& requireColumn(const TableDef& table, std::string_view name)
 {
     const ColumnDef* column = table.find(name);
     if (column == nullptr) {
-        throw restError(400, "42703",
-                        "column " + table.name + "." + std::string(name) + " does not exist");
+        throw DomainError(DomainError::Kind::UnknownQueryColumn,
+                          "column " + table.name + "." + std::string(name) + " does not exist");
     }
     return *column;
 }
@@ -196,8 +197,9 @@ Filter parseFilter(const TableDef& table, const std::string& key, const std::str
     const std::string written(rest.substr(dot + 1));
     const std::string operand = inTree && op != "in" ? unquoteTreeValue(written) : written;
     if (column.type == ColumnType::Json && op != "is") {
-        throw restError(404, "42883", "operator does not exist: jsonb " + op + " unknown", nullptr,
-                        "Filters on JSON columns are not supported.");
+        throw DomainError(DomainError::Kind::UnsupportedOperator,
+                          "operator does not exist: jsonb " + op + " unknown",
+                          "Filters on JSON columns are not supported.");
     }
     if (op == "eq" || op == "neq" || op == "gt" || op == "gte" || op == "lt" || op == "lte") {
         filter.op = op == "eq"    ? FilterOp::Eq
@@ -209,8 +211,9 @@ Filter parseFilter(const TableDef& table, const std::string& key, const std::str
         filter.values.push_back(convertFilterValue(table, column, operand));
     } else if (op == "ilike") {
         if (column.type == ColumnType::Integer) {
-            throw restError(404, "42883", "operator does not exist: bigint ~~* unknown", nullptr,
-                            "ilike needs a text column.");
+            throw DomainError(DomainError::Kind::UnsupportedOperator,
+                              "operator does not exist: bigint ~~* unknown",
+                              "ilike needs a text column.");
         }
         std::string pattern = operand;
         for (auto& c : pattern) {
@@ -334,11 +337,11 @@ std::vector<const ColumnDef*> parseConflictTarget(const TableDef& table, const s
         columns.push_back(&requireColumn(table, name));
     }
     if (columns.size() != 1 || columns.front()->name != table.primaryKey) {
-        throw restError(
-            400, "42P10",
-            "there is no unique or exclusion constraint matching the ON CONFLICT "
-            "specification",
-            nullptr, "The rows of " + table.name + " are unique by " + table.primaryKey + " only.");
+        throw DomainError(DomainError::Kind::NoConflictKey,
+                          "there is no unique or exclusion constraint matching the ON CONFLICT "
+                          "specification",
+                          "The rows of " + table.name + " are unique by " + table.primaryKey +
+                              " only.");
     }
     return columns;
 }
@@ -381,7 +384,8 @@ DbValue convertFilterValue(const TableDef& table, const ColumnDef& column, const
     if (column.type == ColumnType::Integer) {
         if (const auto value = integerFromText(text, IntegerType::Bigint))
             return *value;
-        throw restError(400, "22P02", "invalid input syntax for type bigint: \"" + text + "\"");
+        throw DomainError(DomainError::Kind::NotAnInteger,
+                          "invalid input syntax for type bigint: \"" + text + "\"");
     }
     return text;
 }

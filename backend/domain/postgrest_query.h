@@ -52,15 +52,15 @@ struct ParsedQuery {
 
 constexpr std::int64_t kMaxRows = 1000;
 
-// Throws ApiError in PostgREST's shape (PGRST100, 42703, 22P02, ...). A feature of the query
-// language this server does not have is always a PGRST100-family refusal, never taken for a
-// column name.
+// Throws DomainError (UnreadableQuery, UnknownQueryColumn, NotAnInteger, ...), answered in
+// PostgREST's shape. A feature of the query language this server does not have is always
+// UnreadableQuery, never taken for a column name.
 ParsedQuery parsePostgrestQuery(const TableDef& table, const QueryParams& params);
 
 // Percent-decoding with "+" as space, the way PostgREST reads its query string.
 QueryParams decodeQueryString(std::string_view query);
 
-// Converts a request value to the column's type, or throws 22P02.
+// Converts a request value to the column's type, or throws NotAnInteger.
 DbValue convertFilterValue(const TableDef& table, const ColumnDef& column, const std::string& text);
 
 } // namespace torv::backend

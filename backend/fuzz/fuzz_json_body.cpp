@@ -3,7 +3,6 @@
 // error answers of their family; anything else is a bug.
 #include "db/migrations.h"
 #include "db/sqlite_database.h"
-#include "domain/api_error.h"
 #include "domain/guide_content.h"
 #include "http/chat_request.h"
 #include "http/error_mapper.h"
@@ -64,8 +63,6 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
             chat.ask(*ask);
     } catch (const DomainError& e) {
         writeError(req, res, mapDomainError(e, ErrorFamily::Function));
-    } catch (const ApiError& e) {
-        writeError(req, res, e);
     }
     req.path = "/rest/v1/rpc/search_teardowns";
     try {
@@ -74,8 +71,6 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
             search.search(*request.query, request.maxResults);
     } catch (const DomainError& e) {
         writeError(req, res, mapDomainError(e, ErrorFamily::Rest));
-    } catch (const ApiError& e) {
-        writeError(req, res, e);
     }
     req.path = "/auth/v1/signup";
     try {

@@ -5,7 +5,6 @@
 // database error the server would answer with a 500 is a fault.
 #include "db/migrations.h"
 #include "db/sqlite_database.h"
-#include "domain/api_error.h"
 #include "domain/postgrest_query.h"
 #include "http/error_mapper.h"
 #include "http/http_message.h"
@@ -42,8 +41,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         const ParsedQuery parsed = parsePostgrestQuery(table, req.params);
         rows.select(table, parsed,
                     table.ownerColumn ? std::optional<std::string>("user-1") : std::nullopt);
-    } catch (const ApiError& e) {
-        writeError(req, res, e);
+    } catch (const DomainError& e) {
+        writeError(req, res, mapDomainError(e, ErrorFamily::Rest));
     } catch (const DbError& e) {
         const ApiError answer = mapDbError(e);
         if (answer.status >= 500)

@@ -154,6 +154,42 @@ ApiError mapDomainError(const DomainError& e, ErrorFamily family)
     case Kind::NotAssignable: return restError(400, "428C9", e.message, detail);
     case Kind::TooManyRows: return restError(400, "PGRST102", e.message, detail);
     case Kind::NotExactlyOneRow: return restError(406, "PGRST116", e.message, detail);
+    case Kind::UnusableGuide: return functionBody(502, "coach_bad_guide");
+    case Kind::CoachUnavailable: return functionBody(503, "coach_unavailable");
+    case Kind::CoachFailed: return functionBody(502, "coach_unavailable");
+    case Kind::CoachTimedOut: return functionBody(504, "coach_unavailable");
+    case Kind::UnknownQueryColumn: return restError(400, "42703", e.message);
+    case Kind::UnsupportedOperator: return restError(404, "42883", e.message, nullptr, hint);
+    case Kind::NoConflictKey: return restError(400, "42P10", e.message, nullptr, hint);
+    case Kind::NotAnInteger: return restError(400, "22P02", e.message);
+    case Kind::IntegerOutOfRange: return restError(400, "22003", e.message);
+    case Kind::NoApiKey:
+    case Kind::InvalidApiKey: return gatewayError(e.message, e.detail);
+    case Kind::BearerRefused:
+    case Kind::BearerExpired: {
+        auto error =
+            restError(401, e.kind == Kind::BearerExpired ? "PGRST303" : "PGRST301", e.message);
+        error.headers.emplace_back("WWW-Authenticate",
+                                   "Bearer error=\"invalid_token\", error_description=\"" +
+                                       e.message + "\"");
+        return error;
+    }
+    // The functions' gateway answers {"msg": ...} only.
+    case Kind::FunctionAuthRefused: return functionError(401, {{"msg", e.message}});
+    case Kind::NotSignedIn: return functionBody(401, "not_signed_in");
+    case Kind::NotAdmin: return authError(403, "not_admin", e.message);
+    case Kind::UnknownSchema: return restError(406, "PGRST106", e.message);
+    case Kind::NotAcceptable: return restError(406, "PGRST107", e.message, nullptr, hint);
+    case Kind::MethodNotAllowed: return restError(405, "PGRST117", e.message, nullptr, hint);
+    case Kind::RangeNotSatisfiable: {
+        auto error = restError(416, "PGRST103", e.message, detail);
+        error.headers.emplace_back("Content-Range",
+                                   "*/" + (e.rowCount ? std::to_string(*e.rowCount) : "*"));
+        return error;
+    }
+    // The storage API writes the bucket's refusal with its message as the error's name.
+    case Kind::BucketNotFound: return storageError(404, "Bucket not found", e.message);
+    case Kind::ObjectNotFound: return storageError(404, "not_found", e.message);
     }
     return internalError(family);
 }

@@ -1,6 +1,6 @@
 #pragma once
-#include "domain/api_error.h"
 #include "domain/domain_error.h"
+#include "http/api_error.h"
 
 #include "http/http_message.h"
 

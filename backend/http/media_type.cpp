@@ -1,6 +1,6 @@
 #include "http/media_type.h"
 
-#include "domain/api_error.h"
+#include "domain/domain_error.h"
 #include "util/text.h"
 
 #include <charconv>
@@ -67,10 +67,10 @@ ResponseType responseTypeOf(std::string_view accept)
         }
     }
     if (!best) {
-        throw restError(406, "PGRST107", "None of these media types are available: " + trim(accept),
-                        nullptr,
-                        "This server answers application/json, "
-                        "application/vnd.pgrst.object+json and text/csv.");
+        throw DomainError(DomainError::Kind::NotAcceptable,
+                          "None of these media types are available: " + trim(accept),
+                          "This server answers application/json, "
+                          "application/vnd.pgrst.object+json and text/csv.");
     }
     return *best;
 }

@@ -1,6 +1,6 @@
 #include "http/request_auth.h"
 
-#include "domain/api_error.h"
+#include "domain/domain_error.h"
 #include "util/time_format.h"
 
 namespace torv::backend {
@@ -13,12 +13,14 @@ const std::string& role(const TokenCheck& check)
     return check.claims ? check.claims->role : none;
 }
 
-ApiError invalidToken(const std::string& code, const std::string& message)
+DomainError refusedBearer(const std::string& message)
 {
-    auto e = restError(401, code, message);
-    e.headers.emplace_back("WWW-Authenticate",
-                           "Bearer error=\"invalid_token\", error_description=\"" + message + "\"");
-    return e;
+    return DomainError(DomainError::Kind::BearerRefused, message);
+}
+
+DomainError refusedFunctionCaller(const std::string& message)
+{
+    return DomainError(DomainError::Kind::FunctionAuthRefused, message);
 }
 
 } // namespace
@@ -40,14 +42,14 @@ void RequestAuth::requireApiKey(const HttpRequest& req) const
     if (key.empty() && req.hasParam("apikey"))
         key = req.param("apikey");
     if (key.empty()) {
-        throw gatewayError("No API key found in request",
-                           "No `apikey` request header or url param was found.");
+        throw DomainError(DomainError::Kind::NoApiKey, "No API key found in request",
+                          "No `apikey` request header or url param was found.");
     }
     const auto check = tokens_.verify(key, nowUnixSeconds());
     const std::string keyRole = check.valid() ? role(check) : std::string();
     if (keyRole != "anon" && keyRole != "service_role") {
-        throw gatewayError("Invalid API key",
-                           "Double check your `anon` or `service_role` API key.");
+        throw DomainError(DomainError::Kind::InvalidApiKey, "Invalid API key",
+                          "Double check your `anon` or `service_role` API key.");
     }
 }
 
@@ -57,14 +59,14 @@ Caller RequestAuth::restCaller(const HttpRequest& req) const
     const auto token = bearerToken(req);
     if (token.empty()) {
         if (!req.header("Authorization").empty())
-            throw invalidToken("PGRST301", "Expected a Bearer token");
+            throw refusedBearer("Expected a Bearer token");
         return caller;
     }
     const auto check = tokens_.verify(token, nowUnixSeconds());
     if (check.status == JwtCheck::Status::Expired)
-        throw invalidToken("PGRST303", "JWT expired");
+        throw DomainError(DomainError::Kind::BearerExpired, "JWT expired");
     if (!check.valid())
-        throw invalidToken("PGRST301", check.reason);
+        throw refusedBearer(check.reason);
     const auto& claims = *check.claims;
     if (claims.role == "anon")
         return caller;
@@ -73,7 +75,7 @@ Caller RequestAuth::restCaller(const HttpRequest& req) const
         return caller;
     }
     if (claims.role != "authenticated" || claims.sub.empty()) {
-        throw invalidToken("PGRST301", "JWT role or subject is not accepted");
+        throw refusedBearer("JWT role or subject is not accepted");
     }
     caller.role = Caller::Role::Authenticated;
     caller.userId = claims.sub;
@@ -86,13 +88,13 @@ Caller RequestAuth::functionCaller(const HttpRequest& req) const
 {
     const auto header = req.header("Authorization");
     if (header.empty())
-        throw functionError(401, {{"msg", "Error: Missing authorization header"}});
+        throw refusedFunctionCaller("Error: Missing authorization header");
     const auto token = bearerToken(req);
     if (token.empty())
-        throw functionError(401, {{"msg", "Error: Auth header is not 'Bearer {token}'"}});
+        throw refusedFunctionCaller("Error: Auth header is not 'Bearer {token}'");
     const auto check = tokens_.verify(token, nowUnixSeconds());
     if (!check.valid())
-        throw functionError(401, {{"msg", "Invalid JWT"}});
+        throw refusedFunctionCaller("Invalid JWT");
     Caller caller;
     const auto& claims = *check.claims;
     if (claims.role == "authenticated" && !claims.sub.empty()) {
@@ -103,7 +105,7 @@ Caller RequestAuth::functionCaller(const HttpRequest& req) const
     } else if (claims.role == "service_role") {
         caller.role = Caller::Role::ServiceRole;
     } else if (claims.role != "anon") {
-        throw functionError(401, {{"msg", "Invalid JWT"}});
+        throw refusedFunctionCaller("Invalid JWT");
     }
     return caller;
 }
@@ -113,7 +115,7 @@ Caller RequestAuth::serviceCaller(const HttpRequest& req) const
     const auto token = bearerToken(req);
     const auto check = tokens_.verify(token, nowUnixSeconds());
     if (token.empty() || !check.valid() || role(check) != "service_role") {
-        throw authError(403, "not_admin", "User not allowed");
+        throw DomainError(DomainError::Kind::NotAdmin, "User not allowed");
     }
     Caller caller;
     caller.role = Caller::Role::ServiceRole;

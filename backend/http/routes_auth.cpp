@@ -93,7 +93,7 @@ void registerAuthRoutes(Router& router, RouteServices& s)
                 guarded(ErrorFamily::Auth, [&s](const HttpRequest& req, HttpResponse& res) {
                     s.requestAuth.requireApiKey(req);
                     if (!isLoopback(req.remoteAddr))
-                        throw authError(403, "not_admin", "User not allowed");
+                        throw DomainError(DomainError::Kind::NotAdmin, "User not allowed");
                     s.requestAuth.serviceCaller(req);
                     const auto email =
                         parseAdminConfirm(parseJsonBody(req.body, ErrorFamily::Auth));

@@ -1,4 +1,4 @@
-#include "domain/api_error.h"
+#include "domain/domain_error.h"
 #include "domain/guide_content.h"
 #include "http/media_type.h"
 #include "http/route_support.h"
@@ -72,7 +72,8 @@ void checkProfile(const HttpRequest& req, HttpResponse& res)
         if (profile.empty())
             continue;
         if (profile != "public") {
-            throw restError(406, "PGRST106", "The schema must be one of the following: public");
+            throw DomainError(DomainError::Kind::UnknownSchema,
+                              "The schema must be one of the following: public");
         }
         res.setHeader("Content-Profile", "public");
     }
@@ -199,11 +200,11 @@ void writePage(HttpResponse& res, const RowPage& page, ResponseType type,
 {
     const auto rows = page.rows.rows.size();
     if (page.total && page.offset > *page.total) {
-        ApiError error = restError(416, "PGRST103", "Requested range not satisfiable",
-                                   "An offset of " + std::to_string(page.offset) +
-                                       " was requested, but there are only " +
-                                       std::to_string(*page.total) + " rows.");
-        error.headers.emplace_back("Content-Range", contentRange(page.offset, 0, page.total));
+        DomainError error(DomainError::Kind::RangeNotSatisfiable, "Requested range not satisfiable",
+                          "An offset of " + std::to_string(page.offset) +
+                              " was requested, but there are only " + std::to_string(*page.total) +
+                              " rows.");
+        error.rowCount = page.total;
         throw error;
     }
     const bool singular = type == ResponseType::SingleObject;
@@ -363,8 +364,8 @@ void registerRestRoutes(Router& router, RouteServices& s)
 
     router.put(table, guarded(ErrorFamily::Rest, [&s](const HttpRequest& req, HttpResponse&) {
                    s.requestAuth.requireApiKey(req);
-                   throw restError(405, "PGRST117", "Unsupported HTTP method: PUT", nullptr,
-                                   "Use POST, PATCH or DELETE.");
+                   throw DomainError(DomainError::Kind::MethodNotAllowed,
+                                     "Unsupported HTTP method: PUT", "Use POST, PATCH or DELETE.");
                }));
 }
 

@@ -1,4 +1,4 @@
-#include "domain/api_error.h"
+#include "domain/domain_error.h"
 #include "http/route_support.h"
 #include "media/media_service.h"
 #include "media/step_illustrator.h"
@@ -17,14 +17,17 @@ namespace {
 constexpr std::string_view kBucket = "guide-media";
 constexpr std::int64_t kMaxListed = 1000;
 
-ApiError bucketNotFound() { return storageError(404, "Bucket not found", "Bucket not found"); }
+DomainError bucketNotFound()
+{
+    return DomainError(DomainError::Kind::BucketNotFound, "Bucket not found");
+}
 
 void answerObject(MediaService& media, const std::string& path, const HttpRequest& req,
                   HttpResponse& res)
 {
     const auto object = media.find(path);
     if (!object)
-        throw storageError(404, "not_found", "Object not found");
+        throw DomainError(DomainError::Kind::ObjectNotFound, "Object not found");
     res.setHeader("Cache-Control", "public, max-age=31536000, immutable");
     res.setHeader("ETag", object->etag);
     if (req.header("If-None-Match") == object->etag) {
@@ -97,7 +100,8 @@ std::int64_t integerField(const nlohmann::json& body, const char* key, std::int6
     if (it == body.end() || it->is_null())
         return fallback;
     if (!it->is_number_integer() || it->get<std::int64_t>() < 0)
-        throw storageError(400, "invalid_request", std::string(key) + " must be a whole number");
+        throw DomainError(DomainError::Kind::InvalidInput,
+                          std::string(key) + " must be a whole number");
     return it->get<std::int64_t>();
 }
 
@@ -107,7 +111,7 @@ std::string textField(const nlohmann::json& body, const char* key)
     if (it == body.end() || it->is_null())
         return {};
     if (!it->is_string())
-        throw storageError(400, "invalid_request", std::string(key) + " must be a string");
+        throw DomainError(DomainError::Kind::InvalidInput, std::string(key) + " must be a string");
     return it->get<std::string>();
 }
 
@@ -115,7 +119,7 @@ std::string textField(const nlohmann::json& body, const char* key)
 nlohmann::json listBucket(const nlohmann::json& body)
 {
     if (!body.is_object())
-        throw storageError(400, "invalid_request", "The body must be a JSON object");
+        throw DomainError(DomainError::Kind::InvalidInput, "The body must be a JSON object");
     const std::string prefix = textField(body, "prefix");
     const std::string search = toLowerAscii(textField(body, "search"));
     const auto limit = std::min(integerField(body, "limit", 100), kMaxListed);

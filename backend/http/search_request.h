@@ -14,7 +14,7 @@ struct SearchRequest {
 };
 
 // Reads the parameters of a POST body or of a GET query (given as an object of text); refusals
-// throw DomainError (and ApiError for an integer no column could hold), as PostgREST answers them.
+// throw DomainError, as PostgREST answers them.
 SearchRequest parseSearchRequest(const nlohmann::json& params);
 
 } // namespace torv::backend

@@ -1,6 +1,6 @@
 #include "service/chat_completion_call.h"
 
-#include "domain/api_error.h"
+#include "domain/domain_error.h"
 
 #include <httplib.h>
 
@@ -18,9 +18,15 @@ using Clock = std::chrono::steady_clock;
 // Error bodies and non-streamed replies are read up to this size; more is not a reply to us.
 constexpr size_t kMaxPlainReplyBytes = 8 << 20;
 
-ApiError providerError(int status, const std::string& message)
+DomainError providerFailed(const std::string& message)
 {
-    return functionError(status, {{"error", "coach_unavailable"}, {"message", message}});
+    return DomainError(DomainError::Kind::CoachFailed, message);
+}
+
+DomainError providerTooSlow()
+{
+    return DomainError(DomainError::Kind::CoachTimedOut,
+                       "The coach provider took too long to answer.");
 }
 
 // Characters (code points) in text[from..]: every byte that does not continue a sequence.
@@ -68,7 +74,7 @@ public:
             readEvent(payload);
         }
         if (pending_.size() > kMaxPlainReplyBytes)
-            throw providerError(502, "The coach provider sent an event larger than 8 MB.");
+            throw providerFailed("The coach provider sent an event larger than 8 MB.");
         return true;
     }
 
@@ -77,14 +83,14 @@ private:
     {
         const auto event = nlohmann::json::parse(payload, nullptr, false);
         if (!event.is_object())
-            throw providerError(502, "The coach provider sent an unreadable event.");
+            throw providerFailed("The coach provider sent an unreadable event.");
         if (event.contains("error")) {
             const auto& error = event["error"];
             const std::string message =
                 error.is_object() && error.contains("message") && error["message"].is_string()
                     ? error["message"].get<std::string>()
                     : error.dump();
-            throw providerError(502, "The coach provider stopped with an error: " + message);
+            throw providerFailed("The coach provider stopped with an error: " + message);
         }
         const auto choices = event.find("choices");
         if (choices == event.end() || !choices->is_array() || choices->empty())
@@ -109,7 +115,7 @@ std::string messageOfPlainReply(const std::string& body)
         !reply["choices"][0].contains("message") || !reply["choices"][0]["message"].is_object() ||
         !reply["choices"][0]["message"].contains("content") ||
         !reply["choices"][0]["message"]["content"].is_string()) {
-        throw providerError(502, "The coach provider sent a reply without a message.");
+        throw providerFailed("The coach provider sent a reply without a message.");
     }
     return reply["choices"][0]["message"]["content"].get<std::string>();
 }
@@ -126,7 +132,7 @@ Attempt attempt(const ChatEndpoint& endpoint, const std::string& body, size_t bu
     using std::chrono::microseconds;
     const auto left = std::chrono::duration_cast<microseconds>(deadline - Clock::now());
     if (left.count() <= 0)
-        throw providerError(504, "The coach provider took too long to answer.");
+        throw providerTooSlow();
     const auto connect = std::min<microseconds>(endpoint.connectTimeout, left);
     // Each read waits at most this long: the first for the prompt to be read, later ones for the
     // next token; the deadline is checked as the text arrives.
@@ -141,7 +147,7 @@ Attempt attempt(const ChatEndpoint& endpoint, const std::string& body, size_t bu
     bool finished = false;
     bool pastDeadline = false;
     // A fault found in the stream is kept and thrown once the network library has returned.
-    std::optional<ApiError> fault;
+    std::optional<DomainError> fault;
     std::string plain;
     EventStreamReader events(out.completion.text);
     size_t characters = 0;
@@ -175,7 +181,7 @@ Attempt attempt(const ChatEndpoint& endpoint, const std::string& body, size_t bu
                 finished = true;
                 return false;
             }
-        } catch (const ApiError& e) {
+        } catch (const DomainError& e) {
             fault = e;
             return false;
         }
@@ -194,16 +200,17 @@ Attempt attempt(const ChatEndpoint& endpoint, const std::string& body, size_t bu
     if (fault)
         throw *fault;
     if (pastDeadline)
-        throw providerError(504, "The coach provider took too long to answer.");
+        throw providerTooSlow();
     const bool stoppedByUs = finished || out.completion.cutAtBudget;
     if (!result && !(stoppedByUs && result.error() == httplib::Error::Canceled)) {
         const auto error = result.error();
         const bool timeout = error == httplib::Error::Read || error == httplib::Error::Write ||
                              error == httplib::Error::ConnectionTimeout;
         if (error == httplib::Error::Canceled && plain.size() > kMaxPlainReplyBytes)
-            throw providerError(502, "The coach provider sent a reply larger than 8 MB.");
-        throw providerError(timeout ? 504 : 502, "The coach provider could not be reached (" +
-                                                     httplib::to_string(error) + ").");
+            throw providerFailed("The coach provider sent a reply larger than 8 MB.");
+        throw DomainError(
+            timeout ? DomainError::Kind::CoachTimedOut : DomainError::Kind::CoachFailed,
+            "The coach provider could not be reached (" + httplib::to_string(error) + ").");
     }
     if (out.status >= 200 && out.status <= 299 && !streamed)
         out.completion.text = messageOfPlainReply(plain);
@@ -230,8 +237,8 @@ ChatCompletion callChatCompletion(const ChatEndpoint& endpoint, nlohmann::json b
             std::this_thread::sleep_for(wait);
             continue;
         }
-        throw providerError(502, "The coach provider answered with status " +
-                                     std::to_string(result.status) + ".");
+        throw providerFailed("The coach provider answered with status " +
+                             std::to_string(result.status) + ".");
     }
 }
 

@@ -30,8 +30,8 @@ struct ChatCompletion {
 // a reply that runs on is stopped at budgetCharacters (and the engine stops writing when the
 // connection closes) instead of filling the token limit. An endpoint that answers without
 // streaming is read whole. A 429 or 5xx answer is tried once more after its Retry-After (or a
-// second), within the total time. Failures throw ApiError of the function family: 504 when a phase
-// runs out of time, 502 for anything else the provider does wrong.
+// second), within the total time. Failures throw DomainError: CoachTimedOut when a phase runs
+// out of time, CoachFailed for anything else the provider does wrong.
 ChatCompletion callChatCompletion(const ChatEndpoint& endpoint, nlohmann::json body,
                                   size_t budgetCharacters);
 

@@ -1,6 +1,6 @@
 #include "service/chat_completions_coach.h"
 
-#include "domain/api_error.h"
+#include "domain/domain_error.h"
 #include "domain/guide_check.h"
 #include "media/step_illustrator.h"
 #include "service/answer_bound.h"
@@ -273,11 +273,10 @@ GuideDraft ChatCompletionsCoach::writeGuide(const GuideRequest& request)
                                 guideResponseFormat(*request.kind));
     // A reply that runs on far beyond what a guide may hold is stopped and refused unparsed.
     if (reply.cutAtBudget) {
-        throw functionError(
-            502, {{"error", "guide_rejected"},
-                  {"message", "The coach wrote more than " + std::to_string(kMaxGuideReplyChars) +
-                                  " characters for a guide; guides are kept only up to " +
-                                  std::to_string(GuideBounds::kMaxContentBytes) + " bytes."}});
+        throw DomainError(DomainError::Kind::GuideRejected,
+                          "The coach wrote more than " + std::to_string(kMaxGuideReplyChars) +
+                              " characters for a guide; guides are kept only up to " +
+                              std::to_string(GuideBounds::kMaxContentBytes) + " bytes.");
     }
     const std::string& content = reply.text;
     const auto json = nlohmann::json::parse(stripCodeFence(content), nullptr, false);
@@ -285,9 +284,8 @@ GuideDraft ChatCompletionsCoach::writeGuide(const GuideRequest& request)
     try {
         draft = guideDraftFromJson(json);
     } catch (const std::invalid_argument& e) {
-        throw functionError(
-            502, {{"error", "coach_bad_guide"},
-                  {"message", std::string("The coach wrote an unusable guide: ") + e.what()}});
+        throw DomainError(DomainError::Kind::UnusableGuide,
+                          std::string("The coach wrote an unusable guide: ") + e.what());
     }
     for (auto& step : draft.steps) {
         if (!isStepArea(step.area))

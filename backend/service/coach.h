@@ -65,7 +65,8 @@ struct CoachAbout {
 
 // Writes guides and answers questions. Implementations: the deterministic built-in coach, a
 // client of any OpenAI-compatible chat-completions endpoint, and the model this server runs
-// (ModelCoach, through that client). Failures throw ApiError (function family).
+// (ModelCoach, through that client). Failures throw DomainError (CoachUnavailable, CoachFailed,
+// CoachTimedOut, GuideRejected, UnusableGuide).
 class Coach {
 public:
     virtual ~Coach() = default;

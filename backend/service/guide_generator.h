@@ -13,7 +13,7 @@ namespace torv::backend {
 // "generate_guide" after its request is read: places the device, answers the library's guide for
 // that exact name, or has one written within the user's quota, labels it from what was done and
 // keeps it only when it passes the checks for its kind of device. Refusals throw DomainError
-// (NeedsModel, RateLimited, GuideRejected), and the writer's own ApiError.
+// (NeedsModel, RateLimited, GuideRejected), and the writer's own (CoachFailed, UnusableGuide, ...).
 class GuideGenerator {
 public:
     GuideGenerator(GuideRepository& guides, Coach& writer, GuideQuota& quota)

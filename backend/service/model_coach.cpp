@@ -1,6 +1,6 @@
 #include "service/model_coach.h"
 
-#include "domain/api_error.h"
+#include "domain/domain_error.h"
 #include "service/model_location.h"
 
 #include <unistd.h>
@@ -11,10 +11,10 @@ namespace torv::backend {
 
 namespace {
 
-ApiError unavailable(const std::string& why)
+DomainError unavailable(const std::string& why)
 {
-    return functionError(503, {{"error", "coach_unavailable"},
-                               {"message", "The coach model is not available: " + why + "."}});
+    return DomainError(DomainError::Kind::CoachUnavailable,
+                       "The coach model is not available: " + why + ".");
 }
 
 } // namespace

@@ -1,6 +1,6 @@
 // Integers from JSON and from text, as the database reads them, with its errors.
-#include "domain/api_error.h"
 #include "domain/integer_input.h"
+#include "http/error_mapper.h"
 
 #include <gtest/gtest.h>
 
@@ -45,12 +45,13 @@ TEST(IntegerInput, RefusesWhatTheTypeCannotHold)
             if (got && c.outcome == Value) {
                 EXPECT_EQ(*got, c.value);
             }
-        } catch (const ApiError& e) {
+        } catch (const DomainError& e) {
+            const ApiError wire = mapDomainError(e, ErrorFamily::Rest);
             EXPECT_EQ(c.outcome, OutOfRange);
-            EXPECT_EQ(e.status, 400);
-            EXPECT_EQ(e.code, "22003");
-            EXPECT_EQ(e.message, "value \"" + value.dump() + "\" is out of range for type " +
-                                     (c.type == I ? "integer" : "bigint"));
+            EXPECT_EQ(wire.status, 400);
+            EXPECT_EQ(wire.code, "22003");
+            EXPECT_EQ(wire.message, "value \"" + value.dump() + "\" is out of range for type " +
+                                        (c.type == I ? "integer" : "bigint"));
         }
     }
 }
@@ -80,9 +81,9 @@ TEST(IntegerInput, ReadsTextAsTheDatabaseDoes)
         try {
             EXPECT_EQ(integerFromText(c.text, IntegerType::Bigint), c.value);
             EXPECT_FALSE(c.outOfRange);
-        } catch (const ApiError& e) {
+        } catch (const DomainError& e) {
             EXPECT_TRUE(c.outOfRange);
-            EXPECT_EQ(e.code, "22003");
+            EXPECT_EQ(mapDomainError(e, ErrorFamily::Rest).code, "22003");
         }
     }
 }

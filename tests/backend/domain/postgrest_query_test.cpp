@@ -1,6 +1,6 @@
 // Reading the app's table queries, and refusing what the server does not know.
-#include "domain/api_error.h"
 #include "domain/postgrest_query.h"
+#include "http/error_mapper.h"
 
 #include <gtest/gtest.h>
 
@@ -47,9 +47,10 @@ TEST(PostgrestQuery, RefusesWhatItDoesNotKnow)
         try {
             parsePostgrestQuery(guides, decodeQueryString(c.query));
             ADD_FAILURE() << "accepted " << c.query;
-        } catch (const ApiError& e) {
-            EXPECT_EQ(e.code, c.code) << c.query;
-            EXPECT_GE(e.status, 400) << c.query;
+        } catch (const DomainError& e) {
+            const ApiError wire = mapDomainError(e, ErrorFamily::Rest);
+            EXPECT_EQ(wire.code, c.code) << c.query;
+            EXPECT_GE(wire.status, 400) << c.query;
         }
     }
 }

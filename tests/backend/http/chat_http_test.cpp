@@ -3,10 +3,10 @@
 // started here.
 #include "test_support.h"
 
-#include "domain/api_error.h"
 #include "domain/device_kind.h"
 #include "domain/guide_check.h"
 #include "domain/guide_content.h"
+#include "http/error_mapper.h"
 #include "listener_thread.h"
 #include "service/chat_completions_coach.h"
 #include "service/chat_service.h"
@@ -450,15 +450,16 @@ TEST(ChatCompletionsCoach, FailuresBecomeNon2xxFunctionErrors)
         try {
             writer.writeGuide(fairphone());
             ADD_FAILURE() << c.name;
-        } catch (const ApiError& e) {
-            EXPECT_EQ(e.status, c.expected) << c.name;
-            EXPECT_FALSE(e.code.empty()) << c.name;
+        } catch (const DomainError& e) {
+            const ApiError wire = mapDomainError(e, ErrorFamily::Function);
+            EXPECT_EQ(wire.status, c.expected) << c.name;
+            EXPECT_FALSE(wire.code.empty()) << c.name;
         }
     }
     const RefusingPort nobody;
     ChatCompletionsCoach unreachable(
         {"http://127.0.0.1:" + std::to_string(nobody.port()) + "/v1", "m", "", 1});
-    EXPECT_THROW(unreachable.writeGuide(fairphone()), ApiError);
+    EXPECT_THROW(unreachable.writeGuide(fairphone()), DomainError);
 }
 
 AskRequest driverQuestion()
@@ -494,9 +495,10 @@ TEST(ChatCompletionsCoach, ReadsStreamedRepliesAndStopsOnesThatRunOn)
     try {
         writer.writeGuide(fairphone());
         ADD_FAILURE() << "a runaway guide was accepted";
-    } catch (const ApiError& e) {
-        EXPECT_EQ(e.status, 502);
-        EXPECT_EQ(e.code, "guide_rejected");
+    } catch (const DomainError& e) {
+        const ApiError wire = mapDomainError(e, ErrorFamily::Function);
+        EXPECT_EQ(wire.status, 502);
+        EXPECT_EQ(wire.code, "guide_rejected");
     }
 }
 
@@ -529,10 +531,11 @@ TEST(ChatCompletionsCoach, RetriesOnceAfterABusyAnswer)
             // It waited as long as Retry-After asked.
             EXPECT_GE(std::chrono::steady_clock::now() - started, std::chrono::milliseconds(950))
                 << c.name;
-        } catch (const ApiError& e) {
+        } catch (const DomainError& e) {
+            const ApiError wire = mapDomainError(e, ErrorFamily::Function);
             EXPECT_FALSE(c.answered) << c.name;
-            EXPECT_EQ(e.status, 502) << c.name;
-            EXPECT_EQ(e.code, "coach_unavailable") << c.name;
+            EXPECT_EQ(wire.status, 502) << c.name;
+            EXPECT_EQ(wire.code, "coach_unavailable") << c.name;
         }
         EXPECT_EQ(provider.calls, c.expectedCalls) << c.name;
     }
@@ -556,9 +559,10 @@ TEST(ChatCompletionsCoach, BrokenStreamsAreProviderFaults)
         try {
             writer.answer(driverQuestion());
             ADD_FAILURE() << c.name;
-        } catch (const ApiError& e) {
-            EXPECT_EQ(e.status, 502) << c.name;
-            EXPECT_EQ(e.code, "coach_unavailable") << c.name;
+        } catch (const DomainError& e) {
+            const ApiError wire = mapDomainError(e, ErrorFamily::Function);
+            EXPECT_EQ(wire.status, 502) << c.name;
+            EXPECT_EQ(wire.code, "coach_unavailable") << c.name;
         }
     }
 }

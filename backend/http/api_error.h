@@ -8,7 +8,8 @@
 
 namespace torv::backend {
 
-// Every refusal travels as an ApiError; http/error_mapper.cpp writes it in its family's wire shape.
+// A refusal in its wire shape, made only by http/error_mapper.cpp (from a DomainError, a database
+// error or the listener's own refusals) and written there in its family's shape.
 enum class ErrorFamily { Gateway, Auth, AuthOAuth, Rest, Function, Storage };
 
 struct ApiError : std::exception {

@@ -1,4 +1,4 @@
-#include "domain/api_error.h"
+#include "http/api_error.h"
 
 namespace torv::backend {
 
