@@ -15,6 +15,7 @@
 #include "features/invoice/screens/studio_toolbar.h"
 #include "features/invoice/state/invoice_draft_controller.h"
 #include "ui/common/buttons.h"
+#include "ui/common/confirm_dialog.h"
 #include "ui/common/themed_label.h"
 
 #include <QDialog>
@@ -29,38 +30,13 @@ namespace torv {
 
 bool confirmStartNewInvoice(QWidget* parent)
 {
-    QDialog dialog(parent);
-    dialog.setObjectName(QStringLiteral("confirmNewInvoice"));
-    dialog.setWindowTitle(QStringLiteral("Start a new invoice?"));
-    dialog.setModal(true);
-    auto* column = new QVBoxLayout(&dialog);
-    column->setContentsMargins(24, 22, 24, 18);
-    column->setSpacing(12);
-    auto* title = new ThemedLabel(QStringLiteral("Start a new invoice?"), TextStyle::TitleLarge);
-    auto* text = new ThemedLabel(
-        QStringLiteral("The current invoice has entered details that haven't been printed or "
-                       "saved. Starting a new invoice will clear them."),
-        TextStyle::BodyMedium);
-    text->setWordWrap(true);
-    text->setMinimumWidth(360);
-    column->addWidget(title);
-    column->addWidget(text);
-    auto* buttons = new QHBoxLayout;
-    buttons->setSpacing(8);
-    buttons->addStretch(1);
-    auto* cancel = makeButton(QStringLiteral("Cancel"), ButtonVariant::Text);
-    auto* start = makeButton(QStringLiteral("Start new"), ButtonVariant::Filled);
-    cancel->setObjectName(QStringLiteral("cancel"));
-    start->setObjectName(QStringLiteral("startNew"));
-    buttons->addWidget(cancel);
-    buttons->addWidget(start);
-    column->addLayout(buttons);
-    QObject::connect(cancel, &QPushButton::clicked, &dialog, &QDialog::reject);
-    QObject::connect(start, &QPushButton::clicked, &dialog, &QDialog::accept);
-    // Enter must not start afresh by accident: Cancel is the default.
-    cancel->setDefault(true);
-    cancel->setFocus();
-    return dialog.exec() == QDialog::Accepted;
+    return confirmChoice(parent, {.objectName = QStringLiteral("confirmNewInvoice"),
+                                  .title = QStringLiteral("Start a new invoice?"),
+                                  .text = QStringLiteral(
+                                      "The current invoice has entered details that haven't been "
+                                      "printed or saved. Starting a new invoice will clear them."),
+                                  .confirm = QStringLiteral("Start new"),
+                                  .confirmObjectName = QStringLiteral("startNew")});
 }
 
 InvoiceStudioScreen::InvoiceStudioScreen(StudioEnvironment environment, QWidget* parent)

@@ -1,9 +1,8 @@
 #include "features/jobs/page/job_billing.h"
 
 #include "features/jobs/jobs_controller.h"
+#include "ui/common/confirm_dialog.h"
 #include "ui/common/floating_notice.h"
-
-#include <QMessageBox>
 
 namespace torv {
 
@@ -18,11 +17,14 @@ bool billRepair(QWidget* page, JobsController& jobs, qint64 jobId, const QString
     }
     bool discard = false;
     if (jobs.billingLosesDraft()) {
-        discard = QMessageBox::question(
-                      page, QStringLiteral("Bill this repair"),
-                      QStringLiteral("Invoice Studio holds an invoice that was never issued. "
-                                     "Start the bill for %1 and lose that invoice?")
-                          .arg(job->number)) == QMessageBox::Yes;
+        discard = confirmChoice(
+            page, {.objectName = QStringLiteral("confirmBillOverDraft"),
+                   .title = QStringLiteral("Bill this repair"),
+                   .text = QStringLiteral("Invoice Studio holds an invoice that was never issued. "
+                                          "Start the bill for %1 and lose that invoice?")
+                               .arg(job->number),
+                   .confirm = QStringLiteral("Start the bill"),
+                   .confirmObjectName = QStringLiteral("startBill")});
         if (!discard)
             return false;
     }

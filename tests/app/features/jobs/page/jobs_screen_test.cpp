@@ -9,13 +9,16 @@
 #include "ui/common/themed_label.h"
 
 #include <QAbstractButton>
+#include <QApplication>
 #include <QComboBox>
+#include <QDialog>
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QTableWidget>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QTimer>
 
 using namespace torv;
 using namespace torv::test;
@@ -139,6 +142,49 @@ private Q_SLOTS:
         // A returned device has nowhere to go.
         table->selectRow(int(column(*table, 0).indexOf(QStringLiteral("JOB-0005"))));
         QVERIFY(!move->isEnabled());
+    }
+
+    // Over an invoice the studio began and never issued, "Bill this repair" asks first: only
+    // the confirm button replaces it; Cancel, Esc and Enter (Cancel is the default) keep it.
+    void billingOverAnUnissuedInvoiceAsksFirst_data()
+    {
+        QTest::addColumn<QString>("answer");
+        QTest::addColumn<bool>("billed");
+        QTest::newRow("start the bill") << QStringLiteral("startBill") << true;
+        QTest::newRow("cancel") << QStringLiteral("cancel") << false;
+        QTest::newRow("escape") << QStringLiteral("escape") << false;
+        QTest::newRow("enter") << QStringLiteral("enter") << false;
+    }
+    void billingOverAnUnissuedInvoiceAsksFirst()
+    {
+        QFETCH(QString, answer);
+        QFETCH(bool, billed);
+        JobsShop s;
+        fillFortnight(s);
+        s.shop.fillDraft("Walk-in", "0170 555", 1500);
+        int studioOpened = 0;
+        JobsScreen screen(*s.jobs, {}, [&studioOpened] { ++studioOpened; });
+        screen.show();
+        auto* table = screen.findChild<QTableWidget*>(QStringLiteral("jobsTable"));
+        table->selectRow(int(column(*table, 0).indexOf(QStringLiteral("JOB-0003"))));
+        bool asked = false;
+        QTimer::singleShot(0, &screen, [&] {
+            auto* dialog = qobject_cast<QDialog*>(QApplication::activeModalWidget());
+            asked = dialog && dialog->objectName() == QStringLiteral("confirmBillOverDraft");
+            if (!dialog)
+                return;
+            if (answer == QStringLiteral("escape"))
+                QTest::keyClick(dialog, Qt::Key_Escape);
+            else if (answer == QStringLiteral("enter"))
+                QTest::keyClick(dialog->focusWidget(), Qt::Key_Return);
+            else
+                dialog->findChild<QPushButton*>(answer)->click();
+        });
+        screen.findChild<QPushButton*>(QStringLiteral("billJob"))->click();
+        QVERIFY(asked);
+        QCOMPARE(studioOpened, billed ? 1 : 0);
+        QCOMPARE(s.shop.draft->invoice().customer.name,
+                 billed ? QStringLiteral("Cem") : QStringLiteral("Walk-in"));
     }
 
     void printsTheSlipAndTheLabel_data()
