@@ -151,6 +151,7 @@ QWidget* TeardownScreen::buildHeader()
     auto* back = new RoundIconButton(QStringLiteral("arrow_back"), teardowntext::kBackToHome);
     back->setObjectName(QStringLiteral("backToHome"));
     connect(back, &QAbstractButton::clicked, this, &TeardownScreen::close);
+    m_backArrow = back;
     top->addWidget(back);
     top->addWidget(new ElidedTitle(guide.title), 1);
     top->addWidget(new KeepOfflineButton(m_offline->photos()));
@@ -244,6 +245,13 @@ void TeardownScreen::setFinishAction(FinishActionSource source)
     // Already finished (a completed session reopened there): offered at once.
     if (m_controller->state().stage == TeardownStage::Done)
         m_done->setExtraAction(m_finishAction ? m_finishAction() : std::nullopt);
+}
+
+void TeardownScreen::setBackText(const QString& text)
+{
+    m_backArrow->setToolTip(text);
+    m_backArrow->setAccessibleName(text);
+    m_done->setBackText(text);
 }
 
 void TeardownScreen::close()

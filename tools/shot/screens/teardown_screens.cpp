@@ -8,6 +8,7 @@
 #include "data/repositories/device_repository.h"
 #include "data/repositories/session_repository.h"
 #include "features/jobs/page/job_guide.h"
+#include "features/jobs/page/jobs_screen.h"
 #include "features/teardown/chat_input.h"
 #include "features/teardown/coach_chat_controller.h"
 #include "features/teardown/coach_chat_panel.h"
@@ -439,7 +440,8 @@ const ShotRegistration done(ShotKind::Screen, "teardown-done", "the completion v
                                 return screen;
                             });
 
-// The completion view of a guide opened for a repair job: "Bill this repair" comes first.
+// The completion view of a guide opened for a repair job: "Bill this repair" comes first,
+// and the way back leads to the jobs list it was opened from.
 const ShotRegistration doneForJob(ShotKind::Screen, "teardown-done-job",
                                   "the completion view of a repair job's guide: bill it",
                                   [](ShotContext& c) -> QWidget* {
@@ -448,6 +450,7 @@ const ShotRegistration doneForJob(ShotKind::Screen, "teardown-done-job",
                                           return nullptr;
                                       screen->setFinishAction(
                                           [] { return billRepairFinishAction({}); });
+                                      screen->setBackText(kBackToRepairJobs);
                                       screen->controller().next();
                                       return screen;
                                   });
