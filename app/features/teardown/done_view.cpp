@@ -197,6 +197,14 @@ DoneView::DoneView(TeardownController& controller, QWidget* parent)
     buttons->setContentsMargins(0, 0, 0, 0);
     m_buttons = buttons;
     buttons->setSpacing(12);
+    // Made now, hidden until offered: it comes first on screen and in the Tab order.
+    m_extra = makeButton(QString(), ButtonVariant::Filled);
+    m_extra->hide();
+    connect(m_extra, &QPushButton::clicked, this, [this] {
+        if (m_extraRun)
+            m_extraRun();
+    });
+    buttons->addWidget(m_extra);
     auto* home = makeButton(kBackToHome, ButtonVariant::Filled, QStringLiteral("arrow_back"));
     home->setObjectName(QStringLiteral("home"));
     home->setAccessibleName(kBackToHome);
@@ -255,26 +263,27 @@ void DoneView::replay() { m_tile->play(); }
 
 void DoneView::setExtraAction(std::optional<TeardownFinishAction> action)
 {
-    delete m_extra;
-    m_extra = nullptr;
     m_extraRun = {};
     const ButtonVariant homeLook = action ? ButtonVariant::Outlined : ButtonVariant::Filled;
     setButtonVariant(m_home, homeLook);
     setButtonGlyph(m_home, homeLook, QStringLiteral("arrow_back"));
-    if (!action)
+    m_extra->setVisible(action.has_value());
+    if (!action) {
+        m_extra->setObjectName(QString());
+        placeParts();
         return;
-    m_extra = makeButton(action->text, ButtonVariant::Filled, action->glyph);
+    }
+    m_extra->setText(action->text);
+    setButtonGlyph(m_extra, ButtonVariant::Filled, action->glyph);
     m_extra->setObjectName(action->name);
     m_extra->setAccessibleName(action->text);
     m_extraRun = std::move(action->run);
-    connect(m_extra, &QPushButton::clicked, this, [this] {
-        if (m_extraRun)
-            m_extraRun();
-    });
-    m_buttons->insertWidget(0, m_extra);
-    m_extra->show(); // at once, not on the layout's queued show: the view may be on screen
-    setTabOrder(m_extra, m_home);
     placeParts();
+}
+
+void DoneView::focusFirstAction()
+{
+    (m_extra->isHidden() ? m_home : m_extra)->setFocus(Qt::OtherFocusReason);
 }
 
 void DoneView::setBackText(const QString& text)

@@ -39,6 +39,8 @@ public:
     // Shows `action` as the first button, or none; the way back then steps back to an
     // outlined button.
     void setExtraAction(std::optional<TeardownFinishAction> action);
+    // Gives the keyboard to the first way on (the extra action when there is one).
+    void focusFirstAction();
     // The way back's text ("Back to home" until set).
     void setBackText(const QString& text);
     // Whether the buttons stay in the bar along the foot (the view is too low for all of it).

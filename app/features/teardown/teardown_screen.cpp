@@ -213,6 +213,14 @@ void TeardownScreen::sync(const TeardownState& state)
                                                           ? ColorRole::Secondary
                                                           : ColorRole::Primary);
     const int stage = int(state.stage);
+    // The control that had the keyboard (the step button, the start button, "Review steps")
+    // is about to hide: the keyboard goes on to the new stage's main control, not to
+    // whatever follows in the focus chain (the coach's question field, which keeps Esc).
+    QWidget* focused = QApplication::focusWidget();
+    QWidget* leaving = m_stages->currentWidget();
+    const bool focusLeaves =
+        stage != m_shownStage && focused &&
+        (m_navBar->isAncestorOf(focused) || (leaving && leaving->isAncestorOf(focused)));
     if (stage != m_shownStage) {
         m_stages->setCurrentIndex(stage);
         fadeIn(m_stages->currentWidget(),
@@ -225,6 +233,10 @@ void TeardownScreen::sync(const TeardownState& state)
         m_shownStage = stage;
     }
     m_navBar->setVisible(state.stage == TeardownStage::Steps);
+    if (focusLeaves && state.stage == TeardownStage::Done)
+        m_done->focusFirstAction();
+    else if (focusLeaves && state.stage == TeardownStage::Steps)
+        m_next->setFocus(Qt::OtherFocusReason);
     const bool last = m_controller->isLastStep();
     m_next->setText(last ? teardowntext::kFinish : teardowntext::kNext);
     setButtonGlyph(m_next, ButtonVariant::Filled,

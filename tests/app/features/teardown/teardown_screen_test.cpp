@@ -379,6 +379,63 @@ private Q_SLOTS:
         }
     }
 
+    // Finished with Enter on the focused button, the keyboard lands on the finish view's
+    // first way on; Tab walks its buttons in order, Esc leaves the page.
+    void theFinishViewByKeyboard_data()
+    {
+        QTest::addColumn<bool>("extra");
+        QTest::addColumn<QStringList>("order");
+        QTest::newRow("two buttons") << false << QStringList{"home", "review"};
+        QTest::newRow("a repair job's bill first")
+            << true << QStringList{"billRepair", "home", "review"};
+    }
+    void theFinishViewByKeyboard()
+    {
+        QFETCH(bool, extra);
+        QFETCH(QStringList, order);
+        auto page = m_world.screen(m_tenSteps, m_world.openAt(m_tenSteps, 10, false));
+        if (extra)
+            page->setFinishAction([] {
+                return TeardownFinishAction{
+                    QStringLiteral("Bill this repair"), {}, QStringLiteral("billRepair"), [] {}};
+            });
+        page->show();
+        QVERIFY(QTest::qWaitForWindowActive(page.get()));
+        QPushButton* next = button(page.get(), "next");
+        next->setFocus(Qt::TabFocusReason);
+        QTest::keyClick(next, Qt::Key_Return);
+        QCOMPARE(page->controller().state().stage, TeardownStage::Done);
+        for (int i = 0; i < order.size(); ++i) {
+            if (i > 0)
+                QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+            QWidget* focused = QApplication::focusWidget();
+            QVERIFY2(focused && focused->objectName() == order.at(i),
+                     qPrintable(QStringLiteral("%1 has the keyboard, not %2")
+                                    .arg(focused ? focused->objectName() : QStringLiteral("none"),
+                                         order.at(i))));
+            QVERIFY(!focused->accessibleName().isEmpty());
+        }
+        QSignalSpy closed(page.get(), &TeardownScreen::closed);
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Escape);
+        QCOMPARE(closed.size(), 1);
+    }
+
+    // "Review steps" by Enter goes back to the first step with the keyboard on its button.
+    void reviewByKeyboardLandsOnTheSteps()
+    {
+        auto page = m_world.screen(m_tenSteps, m_world.openAt(m_tenSteps, 10, false));
+        page->show();
+        QVERIFY(QTest::qWaitForWindowActive(page.get()));
+        button(page.get(), "next")->click();
+        QPushButton* review = button(page.get(), "review");
+        review->setFocus(Qt::TabFocusReason);
+        QTest::keyClick(review, Qt::Key_Return);
+        QCOMPARE(page->controller().state().stage, TeardownStage::Steps);
+        QCOMPARE(QApplication::focusWidget(), button(page.get(), "next"));
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Right);
+        QCOMPARE(page->controller().state().stepIndex, 1);
+    }
+
     void thumbnails_data()
     {
         QTest::addColumn<int>("photos");
