@@ -81,9 +81,12 @@ private:
 // scrolls under it.
 class DoneView::ActionBar : public QWidget {
 public:
-    // Between the card and the buttons when they follow it; around them in the pinned bar.
+    // Between the card and the buttons when they follow it; around them in the pinned bar,
+    // whose sides are those of the navigation bar and the hands-free strip under it (the
+    // two rows of buttons line up).
     static constexpr int kGapAbove = 24;
     static constexpr int kPinnedPadding = 14;
+    static constexpr int kPinnedSide = 24;
 
     explicit ActionBar(QWidget* parent)
         : QWidget(parent)
@@ -91,7 +94,8 @@ public:
         , m_column(new QWidget)
     {
         setObjectName(QStringLiteral("doneActions"));
-        // The buttons line up with the column above: the same padding, width and centring.
+        // Following the card, the buttons line up with the column above: the same padding,
+        // width and centring.
         m_column->setMaximumWidth(kStageMaxWidth);
         m_row->addWidget(m_column, 0, Qt::AlignTop);
         setPinned(false);
@@ -104,7 +108,8 @@ public:
         m_pinned = pinned;
         const int above = pinned ? kPinnedPadding : kGapAbove;
         const int below = pinned ? kPinnedPadding : kStagePadding;
-        m_row->setContentsMargins(kStagePadding, above, kStagePadding, below);
+        const int side = pinned ? kPinnedSide : kStagePadding;
+        m_row->setContentsMargins(side, above, side, below);
         update();
     }
 

@@ -455,6 +455,32 @@ const ShotRegistration doneForJob(ShotKind::Screen, "teardown-done-job",
                                       return screen;
                                   });
 
+// The same, finished from the keyboard: Tab to the finish button and Enter leave the
+// keyboard on "Bill this repair", with its focus ring. At --size 1024x594 (the smallest
+// window less the title bar) the buttons stay in the bar along the foot.
+const ShotRegistration
+    doneForJobKeyboard(ShotKind::Screen, "teardown-done-job-keyboard",
+                       "a repair job's guide finished with Enter: the keyboard on Bill this repair",
+                       [](ShotContext& c) -> QWidget* {
+                           auto* screen = static_cast<TeardownScreen*>(page(c, 1, 9));
+                           if (!screen)
+                               return nullptr;
+                           screen->setFinishAction([] { return billRepairFinishAction({}); });
+                           screen->setBackText(kBackToRepairJobs);
+                           screen->show();
+                           // Tab from "Back" to the finish button, as the keyboard gets there, then
+                           // Enter.
+                           auto* back = screen->findChild<QAbstractButton*>(QStringLiteral("back"));
+                           auto* next = screen->findChild<QAbstractButton*>(QStringLiteral("next"));
+                           if (back && next) {
+                               back->setFocus(Qt::OtherFocusReason);
+                               typeKey(back, Qt::Key_Tab);
+                               if (next->hasFocus())
+                                   typeKey(next, Qt::Key_Return);
+                           }
+                           return screen;
+                       });
+
 // Whether every photo of the page's guide is on disk.
 bool keptOffline(TeardownScreen* screen)
 {

@@ -17,6 +17,7 @@
 #include "features/teardown/step_writer.h"
 #include "features/teardown/teardown_controller.h"
 #include "features/teardown/teardown_texts.h"
+#include "features/voice/hands_free_strip.h"
 #include "main/window_size.h"
 #include "ui/common/branded_photo.h"
 #include "ui/common/step_counter.h"
@@ -376,6 +377,14 @@ private Q_SLOTS:
             const QRect viewport = onPage(view, scroll->viewport());
             QVERIFY(viewport.bottom() < home.top());
             QVERIFY(viewport.contains(onPage(view, child<QWidget>(page.get(), "toolBoxCard"))));
+            // Right above the hands-free strip, the two rows of buttons line up.
+            int stripLeft = page->width();
+            for (const QAbstractButton* b :
+                 page->handsFreeStrip()->findChildren<QAbstractButton*>())
+                if (b->isVisible())
+                    stripLeft = std::min(stripLeft, onPage(page.get(), b).left());
+            const QWidget* first = child<QWidget>(page.get(), qPrintable(names.first()));
+            QCOMPARE(onPage(page.get(), first).left(), stripLeft);
         }
     }
 
