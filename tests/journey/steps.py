@@ -470,9 +470,10 @@ def step_check_in_job(j):
     check_in(j, "JOB-0001", "Grace Hopper", "555 0199", "Battery drains by noon")
 
 
-def bill_repair(j, button, customer):
-    """Presses "Bill this repair"; Invoice Studio then shows the job's customer and device."""
-    j.ui.press(button)
+def bill_repair(j, press, customer):
+    """`press` presses "Bill this repair"; Invoice Studio then shows the job's customer and
+    device."""
+    press()
     # Only when the studio still holds an invoice that was never issued does the app ask first.
     j.settle()
     yes = j.ui.query(role="push button", name="Yes")
@@ -488,7 +489,8 @@ def bill_repair(j, button, customer):
 def step_bill_job(j):
     j.ui.click(j.see("the new job in the list", role="table cell", name="JOB-0001"))
     j.settle()
-    bill_repair(j, j.button("Bill this repair"), "Grace Hopper")
+    bill = j.button("Bill this repair")
+    bill_repair(j, lambda: j.ui.press(bill), "Grace Hopper")
 
 
 JOB_GUIDE_CUSTOMER = "Katherine Johnson"
@@ -542,11 +544,17 @@ def step_job_finish_view(j):
                              f"(button at {box}, window at {window})")
     if j.ui.query(role="push button", name="Back to home"):
         raise StepFailed('a guide opened from a job still offers "Back to home"')
+    # Finished with Enter, the keyboard is on the first way on, not in the coach's field.
+    bill = j.button("Bill this repair", "the finish view's Bill this repair")
+    j.ui.wait_until('the keyboard on "Bill this repair"', lambda: j.ui.focused(bill), 5)
 
 
 def step_bill_from_finish_view(j):
-    bill_repair(j, j.button("Bill this repair", "the finish view's Bill this repair"),
-                JOB_GUIDE_CUSTOMER)
+    """Enter on the focused "Bill this repair", as the keyboard user goes on."""
+    bill = j.button("Bill this repair", "the finish view's Bill this repair")
+    if not j.ui.focused(bill):
+        raise StepFailed('"Bill this repair" no longer has the keyboard')
+    bill_repair(j, lambda: key("Return"), JOB_GUIDE_CUSTOMER)
     brand = j.see("the device brand field", role="text", name="Brand")
     j.ui.wait_until("the job's brand in the studio", lambda: "Google" in text_of(brand), 10)
 
@@ -670,9 +678,9 @@ FIRST_STEPS = [
      step_job_opens_guide),
     ("job-guide-steps", "→ through its steps, then Enter on the focused finish button",
      step_job_guide_to_finish),
-    ("job-finish", 'the finish view offers the bill and "Back to repair jobs", all in view',
-     step_job_finish_view),
-    ("bill-from-guide", "Bill this repair on the finish view: the studio shows the job's "
+    ("job-finish", 'the finish view offers the bill and "Back to repair jobs", all in view, '
+     "the keyboard on the bill", step_job_finish_view),
+    ("bill-from-guide", "Enter on the focused Bill this repair: the studio shows the job's "
      "customer and device", step_bill_from_finish_view),
     ("sign-out", "sign out in Settings", step_sign_out),
     ("sign-in", "sign in again", step_sign_in),
