@@ -450,25 +450,30 @@ def step_open_jobs(j):
     j.see('the "Repair jobs" heading', role="label", name="Repair jobs")
 
 
-def step_check_in_job(j):
+def check_in(j, number, customer, phone, problem):
+    """Checks a Google Pixel 8 in through the check-in dialog; the list then shows `number`."""
     j.ui.press(j.button("Check in a device"))
     dialog = j.see("the check-in dialog", role="dialog", name="Check a device in")
-    for name, text in (("Customer name", "Grace Hopper"), ("Phone", "555 0199"),
+    for name, text in (("Customer name", customer), ("Phone", phone),
                        ("Brand", "Google"), ("Model", "Pixel 8")):
         field = j.see(f'the "{name}" field', role="text", name=name, root=dialog)
         j.ui.type_into(field, text)
-    problem = j.see('the problem field', role="text",
-                    name="Problem, as the customer describes it", root=dialog)
-    j.ui.type_into(problem, "Battery drains by noon")
+    field = j.see('the problem field', role="text",
+                  name="Problem, as the customer describes it", root=dialog)
+    j.ui.type_into(field, problem)
     j.ui.press(j.button("Check in", root=dialog))
     j.ui.wait_gone("the check-in dialog closes", role="dialog", name="Check a device in")
-    j.see("the new job in the list", role="table cell", name="JOB-0001")
+    j.see("the new job in the list", role="table cell", name=number)
 
 
-def step_bill_job(j):
-    j.ui.click(j.see("the new job in the list", role="table cell", name="JOB-0001"))
-    j.settle()
-    j.ui.press(j.button("Bill this repair"))
+def step_check_in_job(j):
+    check_in(j, "JOB-0001", "Grace Hopper", "555 0199", "Battery drains by noon")
+
+
+def bill_repair(j, press, customer):
+    """`press` presses "Bill this repair"; Invoice Studio then shows the job's customer and
+    device."""
+    press()
     # Only when the studio still holds an invoice that was never issued does the app ask first.
     j.settle()
     yes = j.ui.query(role="push button", name="Yes")
@@ -476,10 +481,82 @@ def step_bill_job(j):
         j.ui.press(yes)
     j.see('the "Invoice Studio" heading', role="label", name="Invoice Studio")
     name = j.see("the customer name field", role="text", name="Name")
-    j.ui.wait_until("the job's customer in the studio", lambda: "Grace Hopper" in text_of(name),
-                    10)
+    j.ui.wait_until("the job's customer in the studio", lambda: customer in text_of(name), 10)
     model = j.see("the device model field", role="text", name="Model")
     j.ui.wait_until("the job's device in the studio", lambda: "Pixel 8" in text_of(model), 10)
+
+
+def step_bill_job(j):
+    j.ui.click(j.see("the new job in the list", role="table cell", name="JOB-0001"))
+    j.settle()
+    bill = j.button("Bill this repair")
+    bill_repair(j, lambda: j.ui.press(bill), "Grace Hopper")
+
+
+JOB_GUIDE_CUSTOMER = "Katherine Johnson"
+BACK_TO_JOBS = "Back to repair jobs"
+
+
+def step_check_in_second_job(j):
+    j.ui.press(j.button("Back", "the studio's Back button"))
+    j.see('the "Repair jobs" heading', role="label", name="Repair jobs")
+    check_in(j, "JOB-0002", JOB_GUIDE_CUSTOMER, "555 0123", "Battery swells")
+
+
+def step_job_opens_guide(j):
+    j.ui.click(j.see("the second job in the list", role="table cell", name="JOB-0002"))
+    j.settle(0.5)
+    j.ui.press(j.button("Open guide"))
+    # The library's guide for the device and the repair, over the jobs list: its back arrow
+    # says where it goes. The session finished earlier starts again at the introduction.
+    j.see("the guide's title", role="label", name="Google Pixel 8 Battery Replacement",
+          timeout=20)
+    j.button(BACK_TO_JOBS, "the header's back arrow")
+    j.see('"Before we start"', role="label", name="Before we start")
+    step_tick_safety_row(j)
+    start = j.button(re.compile(r"^Start teardown"), "the start button")
+    j.ui.press(start)
+    j.wait_counter(1, "the start button")
+
+
+def step_job_guide_to_finish(j):
+    """→ through the steps, as quickly as a person who knows them, then Enter on Finish."""
+    _, total = j.counter()
+    for number in range(1, total):
+        key("Right")
+        j.wait_counter(number + 1, f"→ on step {number}")
+    finish = j.button("Finish teardown")
+    press_enter_on(j, finish, lambda: j.see("the finished page", role="label",
+                                              name="Device open. Nicely done."),
+                   "the finish button")
+
+
+def step_job_finish_view(j):
+    """The finish view of a job's guide: the bill first, and the way back named after the jobs
+    list, both on screen without scrolling."""
+    window = j.window_box()
+    for name in ("Bill this repair", BACK_TO_JOBS, "Review steps"):
+        found = [b for b in j.ui.find_all(role="push button", name=name)
+                 if j.ui.on_screen(b, j.ui.windows()[0])]
+        box = extents(found[-1]) if found else None
+        if box is None or not (window[1] <= box[1] and box[1] + box[3] <= window[1] + window[3]):
+            raise StepFailed(f'the finish view\'s "{name}" button is not all in the window '
+                             f"(button at {box}, window at {window})")
+    if j.ui.query(role="push button", name="Back to home"):
+        raise StepFailed('a guide opened from a job still offers "Back to home"')
+    # Finished with Enter, the keyboard is on the first way on, not in the coach's field.
+    bill = j.button("Bill this repair", "the finish view's Bill this repair")
+    j.ui.wait_until('the keyboard on "Bill this repair"', lambda: j.ui.focused(bill), 5)
+
+
+def step_bill_from_finish_view(j):
+    """Enter on the focused "Bill this repair", as the keyboard user goes on."""
+    bill = j.button("Bill this repair", "the finish view's Bill this repair")
+    if not j.ui.focused(bill):
+        raise StepFailed('"Bill this repair" no longer has the keyboard')
+    bill_repair(j, lambda: key("Return"), JOB_GUIDE_CUSTOMER)
+    brand = j.see("the device brand field", role="text", name="Brand")
+    j.ui.wait_until("the job's brand in the studio", lambda: "Google" in text_of(brand), 10)
 
 
 def step_sign_out(j):
@@ -596,6 +673,15 @@ FIRST_STEPS = [
     ("check-in", "check a Pixel 8 in with its battery problem", step_check_in_job),
     ("bill-job", "Bill this repair: the studio shows the job's customer and device",
      step_bill_job),
+    ("check-in-2", "back to the jobs list; check a second Pixel 8 in", step_check_in_second_job),
+    ("job-guide", "Open guide on the second job: the Pixel 8 battery guide, then start it",
+     step_job_opens_guide),
+    ("job-guide-steps", "→ through its steps, then Enter on the focused finish button",
+     step_job_guide_to_finish),
+    ("job-finish", 'the finish view offers the bill and "Back to repair jobs", all in view, '
+     "the keyboard on the bill", step_job_finish_view),
+    ("bill-from-guide", "Enter on the focused Bill this repair: the studio shows the job's "
+     "customer and device", step_bill_from_finish_view),
     ("sign-out", "sign out in Settings", step_sign_out),
     ("sign-in", "sign in again", step_sign_in),
     ("stay-open", f"stay open until {MIN_JOURNEY_S} s have passed", step_stay_open),

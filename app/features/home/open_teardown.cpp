@@ -13,6 +13,10 @@ QCoro::Task<void> openTeardownScreen(Navigator& navigator, TeardownDeps deps, Gu
                                      ChatSessionModel session)
 {
     auto* page = new TeardownScreen(deps, std::move(guide), std::move(session));
+    // Closing it returns to the page it covers: the way back is named after that page.
+    const QString back = Navigator::backText(navigator.currentPage());
+    if (!back.isEmpty())
+        page->setBackText(back);
     QPointer<Navigator> nav(&navigator);
     QObject::connect(page, &TeardownScreen::closed, page, [nav, page] {
         if (nav && nav->currentPage() == page)

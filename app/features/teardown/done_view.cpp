@@ -13,12 +13,15 @@
 #include "ui/common/themed_label.h"
 #include "ui/common/torv_card.h"
 
+#include <QEvent>
 #include <QHBoxLayout>
 #include <QPainter>
 #include <QPushButton>
 #include <QScrollArea>
 #include <QVBoxLayout>
 #include <QVariantAnimation>
+
+#include <algorithm>
 
 namespace torv {
 
@@ -73,16 +76,79 @@ private:
     qreal m_scale = 1;
 };
 
+// The strip holding the buttons: transparent while it follows the card; pinned along the
+// foot, it takes the navigation bar's surface and top outline, so the column visibly
+// scrolls under it.
+class DoneView::ActionBar : public QWidget {
+public:
+    // Between the card and the buttons when they follow it; around them in the pinned bar,
+    // whose sides are those of the navigation bar and the hands-free strip under it (the
+    // two rows of buttons line up).
+    static constexpr int kGapAbove = 24;
+    static constexpr int kPinnedPadding = 14;
+    static constexpr int kPinnedSide = 24;
+
+    explicit ActionBar(QWidget* parent)
+        : QWidget(parent)
+        , m_row(new QHBoxLayout(this))
+        , m_column(new QWidget)
+    {
+        setObjectName(QStringLiteral("doneActions"));
+        // Following the card, the buttons line up with the column above: the same padding,
+        // width and centring.
+        m_column->setMaximumWidth(kStageMaxWidth);
+        m_row->addWidget(m_column, 0, Qt::AlignTop);
+        setPinned(false);
+    }
+
+    QWidget* column() const { return m_column; }
+
+    void setPinned(bool pinned)
+    {
+        m_pinned = pinned;
+        const int above = pinned ? kPinnedPadding : kGapAbove;
+        const int below = pinned ? kPinnedPadding : kStagePadding;
+        const int side = pinned ? kPinnedSide : kStagePadding;
+        m_row->setContentsMargins(side, above, side, below);
+        update();
+    }
+
+    // The bar's height around buttons `buttons` high.
+    static int heightFor(int buttons, bool pinned)
+    {
+        return pinned ? 2 * kPinnedPadding + buttons : kGapAbove + buttons + kStagePadding;
+    }
+
+protected:
+    void paintEvent(QPaintEvent*) override
+    {
+        if (!m_pinned)
+            return;
+        QPainter p(this);
+        const TorvTheme& theme = currentTheme();
+        p.fillRect(rect(), theme.color(ColorRole::SurfaceVariant));
+        p.fillRect(QRect(0, 0, width(), 1), theme.color(ColorRole::Outline));
+    }
+
+private:
+    QHBoxLayout* m_row;
+    QWidget* m_column;
+    bool m_pinned = false;
+};
+
 DoneView::DoneView(TeardownController& controller, QWidget* parent)
     : QWidget(parent)
     , m_tile(new CheckTile)
 {
     using namespace teardowntext;
     const GuideContent& content = controller.guide().content;
-    auto* outer = new QVBoxLayout(this);
-    outer->setContentsMargins(0, 0, 0, 0);
     QVBoxLayout* column = nullptr;
-    outer->addWidget(makeStageScroll(this, &column));
+    m_scroll = makeStageScroll(this, &column);
+    m_scroll->setObjectName(QStringLiteral("doneScroll"));
+    m_column = column->parentWidget();
+    // The bar below gives the space under the card (placeParts).
+    m_scroll->widget()->layout()->setContentsMargins(kStagePadding, kStagePadding, kStagePadding,
+                                                     0);
 
     column->addWidget(m_tile);
     column->addSpacing(20);
@@ -127,12 +193,23 @@ DoneView::DoneView(TeardownController& controller, QWidget* parent)
     pitch->setWordWrap(true);
     cardText->addWidget(pitch);
     cardRow->addLayout(cardText, 1);
-    column->addWidget(new TorvCard(cardBody));
+    auto* card = new TorvCard(cardBody);
+    card->setObjectName(QStringLiteral("toolBoxCard"));
+    column->addWidget(card);
 
-    column->addSpacing(24);
-    auto* buttons = new QHBoxLayout;
+    m_bar = new ActionBar(this);
+    auto* buttons = new QHBoxLayout(m_bar->column());
+    buttons->setContentsMargins(0, 0, 0, 0);
     m_buttons = buttons;
     buttons->setSpacing(12);
+    // Made now, hidden until offered: it comes first on screen and in the Tab order.
+    m_extra = makeButton(QString(), ButtonVariant::Filled);
+    m_extra->hide();
+    connect(m_extra, &QPushButton::clicked, this, [this] {
+        if (m_extraRun)
+            m_extraRun();
+    });
+    buttons->addWidget(m_extra);
     auto* home = makeButton(kBackToHome, ButtonVariant::Filled, QStringLiteral("arrow_back"));
     home->setObjectName(QStringLiteral("home"));
     home->setAccessibleName(kBackToHome);
@@ -143,36 +220,81 @@ DoneView::DoneView(TeardownController& controller, QWidget* parent)
     buttons->addWidget(home);
     buttons->addWidget(review);
     buttons->addStretch(1);
-    column->addLayout(buttons);
-    column->addStretch(1);
 
     connect(home, &QPushButton::clicked, this, &DoneView::homeRequested);
     connect(review, &QPushButton::clicked, &controller, &TeardownController::review);
+}
+
+bool DoneView::event(QEvent* event)
+{
+    // A child's size changed (the buttons, once polished): the parts are placed again.
+    if (event->type() == QEvent::LayoutRequest)
+        placeParts();
+    return QWidget::event(event);
+}
+
+void DoneView::resizeEvent(QResizeEvent* event)
+{
+    QWidget::resizeEvent(event);
+    placeParts();
+}
+
+void DoneView::placeParts()
+{
+    const int w = width();
+    const int columnWidth = std::max(0, std::min(w - 2 * kStagePadding, kStageMaxWidth));
+    int column = m_column->heightForWidth(columnWidth);
+    if (column < 0)
+        column = m_column->sizeHint().height();
+    const int content = kStagePadding + column;
+    const int buttons = m_buttons->sizeHint().height();
+    // Decided on the whole view's height only, never on what the bar takes from it: the
+    // choice cannot flip back and forth.
+    const bool pinned = content + ActionBar::heightFor(buttons, false) > height();
+    if (pinned != m_pinned) {
+        m_pinned = pinned;
+        m_bar->setPinned(pinned);
+        // Pinned, the scrolled column ends with its padding above the bar.
+        m_scroll->widget()->layout()->setContentsMargins(kStagePadding, kStagePadding,
+                                                         kStagePadding, pinned ? kStagePadding : 0);
+    }
+    const int bar = ActionBar::heightFor(buttons, pinned);
+    const int scrollHeight = pinned ? std::max(0, height() - bar) : content;
+    m_scroll->setGeometry(0, 0, w, scrollHeight);
+    m_bar->setGeometry(0, scrollHeight, w, bar);
 }
 
 void DoneView::replay() { m_tile->play(); }
 
 void DoneView::setExtraAction(std::optional<TeardownFinishAction> action)
 {
-    delete m_extra;
-    m_extra = nullptr;
     m_extraRun = {};
     const ButtonVariant homeLook = action ? ButtonVariant::Outlined : ButtonVariant::Filled;
     setButtonVariant(m_home, homeLook);
     setButtonGlyph(m_home, homeLook, QStringLiteral("arrow_back"));
-    if (!action)
+    m_extra->setVisible(action.has_value());
+    if (!action) {
+        m_extra->setObjectName(QString());
+        placeParts();
         return;
-    m_extra = makeButton(action->text, ButtonVariant::Filled, action->glyph);
+    }
+    m_extra->setText(action->text);
+    setButtonGlyph(m_extra, ButtonVariant::Filled, action->glyph);
     m_extra->setObjectName(action->name);
     m_extra->setAccessibleName(action->text);
     m_extraRun = std::move(action->run);
-    connect(m_extra, &QPushButton::clicked, this, [this] {
-        if (m_extraRun)
-            m_extraRun();
-    });
-    m_buttons->insertWidget(0, m_extra);
-    m_extra->show(); // at once, not on the layout's queued show: the view may be on screen
-    setTabOrder(m_extra, m_home);
+    placeParts();
+}
+
+void DoneView::focusFirstAction()
+{
+    (m_extra->isHidden() ? m_home : m_extra)->setFocus(Qt::OtherFocusReason);
+}
+
+void DoneView::setBackText(const QString& text)
+{
+    m_home->setText(text);
+    m_home->setAccessibleName(text);
 }
 
 } // namespace torv

@@ -45,7 +45,7 @@ QScrollArea* makeStageScroll(QWidget* owner, QVBoxLayout** column, int maxWidth)
     auto* outer = new QWidget;
     outer->setAutoFillBackground(false);
     auto* row = new QHBoxLayout(outer);
-    row->setContentsMargins(28, 28, 28, 28);
+    row->setContentsMargins(kStagePadding, kStagePadding, kStagePadding, kStagePadding);
     auto* inner = new QWidget;
     inner->setMaximumWidth(maxWidth);
     row->addWidget(inner, 0, Qt::AlignTop);

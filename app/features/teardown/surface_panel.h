@@ -25,9 +25,13 @@ private:
     Qt::Edges m_borders;
 };
 
-// A scrolling column with 28 pixels of padding, its content at most `maxWidth` wide and
+// The padding around each stage's column, and the column's widest.
+inline constexpr int kStagePadding = 28;
+inline constexpr int kStageMaxWidth = 760;
+
+// A scrolling column with the stage padding, its content at most `maxWidth` wide and
 // centred: the body of each stage of the page. `column` receives the column's layout.
-QScrollArea* makeStageScroll(QWidget* owner, QVBoxLayout** column, int maxWidth = 760);
+QScrollArea* makeStageScroll(QWidget* owner, QVBoxLayout** column, int maxWidth = kStageMaxWidth);
 
 // One tool chip per tool, wrapping, 8 pixels apart.
 QWidget* makeToolChips(const QStringList& tools, const QString& objectName);

@@ -151,6 +151,7 @@ QWidget* TeardownScreen::buildHeader()
     auto* back = new RoundIconButton(QStringLiteral("arrow_back"), teardowntext::kBackToHome);
     back->setObjectName(QStringLiteral("backToHome"));
     connect(back, &QAbstractButton::clicked, this, &TeardownScreen::close);
+    m_backArrow = back;
     top->addWidget(back);
     top->addWidget(new ElidedTitle(guide.title), 1);
     top->addWidget(new KeepOfflineButton(m_offline->photos()));
@@ -212,6 +213,14 @@ void TeardownScreen::sync(const TeardownState& state)
                                                           ? ColorRole::Secondary
                                                           : ColorRole::Primary);
     const int stage = int(state.stage);
+    // The control that had the keyboard (the step button, the start button, "Review steps")
+    // is about to hide: the keyboard goes on to the new stage's main control, not to
+    // whatever follows in the focus chain (the coach's question field, which keeps Esc).
+    QWidget* focused = QApplication::focusWidget();
+    QWidget* leaving = m_stages->currentWidget();
+    const bool focusLeaves =
+        stage != m_shownStage && focused &&
+        (m_navBar->isAncestorOf(focused) || (leaving && leaving->isAncestorOf(focused)));
     if (stage != m_shownStage) {
         m_stages->setCurrentIndex(stage);
         fadeIn(m_stages->currentWidget(),
@@ -224,6 +233,10 @@ void TeardownScreen::sync(const TeardownState& state)
         m_shownStage = stage;
     }
     m_navBar->setVisible(state.stage == TeardownStage::Steps);
+    if (focusLeaves && state.stage == TeardownStage::Done)
+        m_done->focusFirstAction();
+    else if (focusLeaves && state.stage == TeardownStage::Steps)
+        m_next->setFocus(Qt::OtherFocusReason);
     const bool last = m_controller->isLastStep();
     m_next->setText(last ? teardowntext::kFinish : teardowntext::kNext);
     setButtonGlyph(m_next, ButtonVariant::Filled,
@@ -244,6 +257,13 @@ void TeardownScreen::setFinishAction(FinishActionSource source)
     // Already finished (a completed session reopened there): offered at once.
     if (m_controller->state().stage == TeardownStage::Done)
         m_done->setExtraAction(m_finishAction ? m_finishAction() : std::nullopt);
+}
+
+void TeardownScreen::setBackText(const QString& text)
+{
+    m_backArrow->setToolTip(text);
+    m_backArrow->setAccessibleName(text);
+    m_done->setBackText(text);
 }
 
 void TeardownScreen::close()

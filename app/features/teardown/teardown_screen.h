@@ -15,6 +15,7 @@
 #include <functional>
 #include <optional>
 
+class QAbstractButton;
 class QKeyEvent;
 class QLabel;
 class QPushButton;
@@ -69,6 +70,9 @@ public:
 
     // Closes the page: the back arrow, "Back to home" and Esc.
     void close();
+    // Names the way back after the page the user returns to (the opener sets it from the
+    // page under this one); "Back to home" until then.
+    void setBackText(const QString& text);
 
     // What the finish view offers beside its own ways on, asked each time it is shown (so it
     // follows what the session belongs to then); empty or nullopt: nothing more.
@@ -105,6 +109,7 @@ private:
     QWidget* m_navBar = nullptr;
     QPushButton* m_next = nullptr;
     CoachChatPanel* m_chatPanel = nullptr;
+    QAbstractButton* m_backArrow = nullptr;
     QPointer<PhotoViewer> m_viewer;
     FinishActionSource m_finishAction;
     int m_shownStage = -1;

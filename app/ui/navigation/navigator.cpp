@@ -3,6 +3,11 @@
 #include <QStackedLayout>
 
 namespace torv {
+namespace {
+
+constexpr const char* kBackTextProperty = "torvBackText";
+
+} // namespace
 
 Navigator::Navigator(QWidget* parent)
     : QWidget(parent)
@@ -57,5 +62,15 @@ int Navigator::depth() const { return m_stack->count(); }
 QWidget* Navigator::currentPage() const { return m_stack->currentWidget(); }
 
 QWidget* Navigator::page(int index) const { return m_stack->widget(index); }
+
+void Navigator::setBackText(QWidget* page, const QString& text)
+{
+    page->setProperty(kBackTextProperty, text);
+}
+
+QString Navigator::backText(const QWidget* page)
+{
+    return page ? page->property(kBackTextProperty).toString() : QString();
+}
 
 } // namespace torv

@@ -28,6 +28,11 @@ public:
     QWidget* currentPage() const;
     QWidget* page(int index) const;
 
+    // What the way back to `page` is called on a page pushed over it ("Back to repair
+    // jobs"); empty when the page gives no name.
+    static void setBackText(QWidget* page, const QString& text);
+    static QString backText(const QWidget* page);
+
 Q_SIGNALS:
     void pagesChanged();
 

@@ -8,6 +8,7 @@
 #include "data/repositories/device_repository.h"
 #include "data/repositories/session_repository.h"
 #include "features/jobs/page/job_guide.h"
+#include "features/jobs/page/jobs_screen.h"
 #include "features/teardown/chat_input.h"
 #include "features/teardown/coach_chat_controller.h"
 #include "features/teardown/coach_chat_panel.h"
@@ -439,7 +440,8 @@ const ShotRegistration done(ShotKind::Screen, "teardown-done", "the completion v
                                 return screen;
                             });
 
-// The completion view of a guide opened for a repair job: "Bill this repair" comes first.
+// The completion view of a guide opened for a repair job: "Bill this repair" comes first,
+// and the way back leads to the jobs list it was opened from.
 const ShotRegistration doneForJob(ShotKind::Screen, "teardown-done-job",
                                   "the completion view of a repair job's guide: bill it",
                                   [](ShotContext& c) -> QWidget* {
@@ -448,9 +450,36 @@ const ShotRegistration doneForJob(ShotKind::Screen, "teardown-done-job",
                                           return nullptr;
                                       screen->setFinishAction(
                                           [] { return billRepairFinishAction({}); });
+                                      screen->setBackText(kBackToRepairJobs);
                                       screen->controller().next();
                                       return screen;
                                   });
+
+// The same, finished from the keyboard: Tab to the finish button and Enter leave the
+// keyboard on "Bill this repair", with its focus ring. At --size 1024x594 (the smallest
+// window less the title bar) the buttons stay in the bar along the foot.
+const ShotRegistration
+    doneForJobKeyboard(ShotKind::Screen, "teardown-done-job-keyboard",
+                       "a repair job's guide finished with Enter: the keyboard on Bill this repair",
+                       [](ShotContext& c) -> QWidget* {
+                           auto* screen = static_cast<TeardownScreen*>(page(c, 1, 9));
+                           if (!screen)
+                               return nullptr;
+                           screen->setFinishAction([] { return billRepairFinishAction({}); });
+                           screen->setBackText(kBackToRepairJobs);
+                           screen->show();
+                           // Tab from "Back" to the finish button, as the keyboard gets there, then
+                           // Enter.
+                           auto* back = screen->findChild<QAbstractButton*>(QStringLiteral("back"));
+                           auto* next = screen->findChild<QAbstractButton*>(QStringLiteral("next"));
+                           if (back && next) {
+                               back->setFocus(Qt::OtherFocusReason);
+                               typeKey(back, Qt::Key_Tab);
+                               if (next->hasFocus())
+                                   typeKey(next, Qt::Key_Return);
+                           }
+                           return screen;
+                       });
 
 // Whether every photo of the page's guide is on disk.
 bool keptOffline(TeardownScreen* screen)

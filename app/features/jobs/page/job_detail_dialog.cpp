@@ -5,6 +5,7 @@
 #include "features/jobs/jobs_controller.h"
 #include "features/jobs/page/job_session_progress.h"
 #include "ui/common/buttons.h"
+#include "ui/common/divider.h"
 #include "ui/common/flow_layout.h"
 #include "ui/common/screen_fit.h"
 #include "ui/common/section_title.h"
@@ -17,6 +18,7 @@
 #include <QLocale>
 #include <QPushButton>
 #include <QScrollArea>
+#include <QScrollBar>
 #include <QVBoxLayout>
 
 #include <algorithm>
@@ -181,6 +183,17 @@ JobDetailDialog::JobDetailDialog(JobsController& jobs, qint64 jobId,
     body->setAutoFillBackground(false);
     scroll->viewport()->setAutoFillBackground(false);
     outer->addWidget(scroll, 1);
+    // A hairline where the body is cut off while it scrolls, so the fields running under the
+    // buttons read as more to scroll to; its place is kept when hidden (nothing jumps).
+    auto* cut = new Divider;
+    cut->setObjectName(QStringLiteral("jobDetailCut"));
+    QSizePolicy kept = cut->sizePolicy();
+    kept.setRetainSizeWhenHidden(true);
+    cut->setSizePolicy(kept);
+    outer->addWidget(cut);
+    connect(scroll->verticalScrollBar(), &QScrollBar::rangeChanged, cut,
+            [cut](int, int maximum) { cut->setVisible(maximum > 0); });
+    cut->setVisible(false);
 
     m_error->setObjectName(QStringLiteral("jobError"));
     m_error->setColorRole(ColorRole::ErrorInk);

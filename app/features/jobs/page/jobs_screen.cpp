@@ -18,6 +18,7 @@
 #include "ui/common/floating_notice.h"
 #include "ui/common/page_strip.h"
 #include "ui/common/themed_label.h"
+#include "ui/navigation/navigator.h"
 
 #include <QCoro/QCoroTask>
 
@@ -97,6 +98,7 @@ JobsScreen::JobsScreen(JobsController& jobs, std::function<void()> back,
     , m_footer(new ThemedLabel(QString(), TextStyle::BodySmall))
 {
     setObjectName(QStringLiteral("jobsScreen"));
+    Navigator::setBackText(this, kBackToRepairJobs);
     setAutoFillBackground(true);
     m_overdue->setObjectName(QStringLiteral("jobsOverdue"));
     m_overdue->setColorRole(ColorRole::ErrorInk);

@@ -17,6 +17,9 @@ class QTableWidget;
 
 namespace torv {
 
+// What a page opened over the jobs list (a job's guide) calls the way back.
+inline const QString kBackToRepairJobs = QStringLiteral("Back to repair jobs");
+
 class InvoiceSettingsController;
 class JobSessionProgress;
 class JobsController;

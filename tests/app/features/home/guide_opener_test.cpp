@@ -10,6 +10,7 @@
 #include "features/home/session_card.h"
 #include "features/teardown/teardown_controller.h"
 #include "features/teardown/teardown_screen.h"
+#include "features/teardown/teardown_texts.h"
 #include "ui/common/themed_label.h"
 
 #include <QtTest>
@@ -129,6 +130,10 @@ private Q_SLOTS:
         QVERIFY(!app.dialog()); // the loader closed before the page was pushed
         QCOMPARE(app.find<QLabel>("guideTitle")->toolTip(),
                  DeviceRepository::cleanTitle(hits.first().title));
+        // Closing it goes back to the home screen, and both ways back say so.
+        QCOMPARE(app.find<QAbstractButton>("backToHome")->accessibleName(),
+                 teardowntext::kBackToHome);
+        QCOMPARE(app.find<QAbstractButton>("home")->text(), teardowntext::kBackToHome);
 
         const QString sessionId =
             app.find<TeardownScreen>("teardownScreen")->controller().session().id;

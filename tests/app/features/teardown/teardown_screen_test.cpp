@@ -17,6 +17,7 @@
 #include "features/teardown/step_writer.h"
 #include "features/teardown/teardown_controller.h"
 #include "features/teardown/teardown_texts.h"
+#include "features/voice/hands_free_strip.h"
 #include "main/window_size.h"
 #include "ui/common/branded_photo.h"
 #include "ui/common/step_counter.h"
@@ -28,6 +29,7 @@
 #include <QNetworkReply>
 #include <QPushButton>
 #include <QScrollArea>
+#include <QScrollBar>
 #include <QSignalSpy>
 #include <QtTest>
 
@@ -313,6 +315,134 @@ private Q_SLOTS:
         if (window.height() >= 1080)
             QVERIFY2(photo->width() >= StepView::kMaxWidth * 97 / 100,
                      qPrintable(QString::number(photo->width())));
+    }
+
+    // At every window size the app allows, the finish view's buttons are on screen without
+    // scrolling, the one a repair job adds too; where everything fits they follow the card.
+    void theFinishViewsButtonsStayInView_data()
+    {
+        QTest::addColumn<QSize>("window");
+        QTest::addColumn<bool>("extra");
+        QTest::addColumn<bool>("pinned");
+        const QSize minimum = kMinimumWindowSize.toSize();
+        for (const bool extra : {false, true}) {
+            const char* which = extra ? "with a third button" : "two buttons";
+            QTest::addRow("smallest window, %s", which) << minimum << extra << true;
+            QTest::addRow("1280 x 800, %s", which) << QSize(1280, 800) << extra << false;
+            QTest::addRow("1920 x 1080, %s", which) << QSize(1920, 1080) << extra << false;
+        }
+    }
+    void theFinishViewsButtonsStayInView()
+    {
+        QFETCH(QSize, window);
+        QFETCH(bool, extra);
+        QFETCH(bool, pinned);
+        auto page = m_world.screen(m_tenSteps, m_world.openAt(m_tenSteps, 10, false));
+        if (extra)
+            page->setFinishAction([] {
+                return TeardownFinishAction{
+                    QStringLiteral("Bill this repair"), {}, QStringLiteral("billRepair"), [] {}};
+            });
+        page->resize(window.width(), window.height() - TitleBar::kHeight);
+        page->show();
+        QVERIFY(QTest::qWaitForWindowExposed(page.get()));
+        button(page.get(), "next")->click();
+        QCoreApplication::processEvents();
+
+        auto* view = page->findChild<DoneView*>();
+        QVERIFY(view->isVisible());
+        QCOMPARE(view->actionsPinned(), pinned);
+        QStringList names{"home", "review"};
+        if (extra)
+            names.prepend("billRepair");
+        for (const QString& name : std::as_const(names)) {
+            const QWidget* shown = child<QWidget>(page.get(), qPrintable(name));
+            // Nothing above it clips it: the whole button can be seen and pressed.
+            QVERIFY2(shown->isVisible() && shown->visibleRegion() == QRegion(shown->rect()),
+                     qPrintable(name));
+            QVERIFY(QRect(QPoint(0, 0), view->size()).contains(onPage(view, shown)));
+        }
+        const QRect card = onPage(view, child<QWidget>(page.get(), "toolBoxCard"));
+        const QRect home = onPage(view, child<QWidget>(page.get(), "home"));
+        if (!pinned) {
+            // The same place as ever: 24 pixels under the card, lined up with it.
+            QCOMPARE(home.top(), card.bottom() + 1 + 24);
+            QCOMPARE(onPage(view, child<QWidget>(page.get(), qPrintable(names.first()))).left(),
+                     card.left());
+        } else {
+            // The column scrolls under the bar; scrolled to its end, the card is all there.
+            auto* scroll = child<QScrollArea>(page.get(), "doneScroll");
+            QVERIFY(scroll->verticalScrollBar()->maximum() > 0);
+            scroll->verticalScrollBar()->setValue(scroll->verticalScrollBar()->maximum());
+            const QRect viewport = onPage(view, scroll->viewport());
+            QVERIFY(viewport.bottom() < home.top());
+            QVERIFY(viewport.contains(onPage(view, child<QWidget>(page.get(), "toolBoxCard"))));
+            // Right above the hands-free strip, the two rows of buttons line up.
+            int stripLeft = page->width();
+            for (const QAbstractButton* b :
+                 page->handsFreeStrip()->findChildren<QAbstractButton*>())
+                if (b->isVisible())
+                    stripLeft = std::min(stripLeft, onPage(page.get(), b).left());
+            const QWidget* first = child<QWidget>(page.get(), qPrintable(names.first()));
+            QCOMPARE(onPage(page.get(), first).left(), stripLeft);
+        }
+    }
+
+    // Finished with Enter on the focused button, the keyboard lands on the finish view's
+    // first way on; Tab walks its buttons in order, Esc leaves the page.
+    void theFinishViewByKeyboard_data()
+    {
+        QTest::addColumn<bool>("extra");
+        QTest::addColumn<QStringList>("order");
+        QTest::newRow("two buttons") << false << QStringList{"home", "review"};
+        QTest::newRow("a repair job's bill first")
+            << true << QStringList{"billRepair", "home", "review"};
+    }
+    void theFinishViewByKeyboard()
+    {
+        QFETCH(bool, extra);
+        QFETCH(QStringList, order);
+        auto page = m_world.screen(m_tenSteps, m_world.openAt(m_tenSteps, 10, false));
+        if (extra)
+            page->setFinishAction([] {
+                return TeardownFinishAction{
+                    QStringLiteral("Bill this repair"), {}, QStringLiteral("billRepair"), [] {}};
+            });
+        page->show();
+        QVERIFY(QTest::qWaitForWindowActive(page.get()));
+        QPushButton* next = button(page.get(), "next");
+        next->setFocus(Qt::TabFocusReason);
+        QTest::keyClick(next, Qt::Key_Return);
+        QCOMPARE(page->controller().state().stage, TeardownStage::Done);
+        for (int i = 0; i < order.size(); ++i) {
+            if (i > 0)
+                QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+            QWidget* focused = QApplication::focusWidget();
+            QVERIFY2(focused && focused->objectName() == order.at(i),
+                     qPrintable(QStringLiteral("%1 has the keyboard, not %2")
+                                    .arg(focused ? focused->objectName() : QStringLiteral("none"),
+                                         order.at(i))));
+            QVERIFY(!focused->accessibleName().isEmpty());
+        }
+        QSignalSpy closed(page.get(), &TeardownScreen::closed);
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Escape);
+        QCOMPARE(closed.size(), 1);
+    }
+
+    // "Review steps" by Enter goes back to the first step with the keyboard on its button.
+    void reviewByKeyboardLandsOnTheSteps()
+    {
+        auto page = m_world.screen(m_tenSteps, m_world.openAt(m_tenSteps, 10, false));
+        page->show();
+        QVERIFY(QTest::qWaitForWindowActive(page.get()));
+        button(page.get(), "next")->click();
+        QPushButton* review = button(page.get(), "review");
+        review->setFocus(Qt::TabFocusReason);
+        QTest::keyClick(review, Qt::Key_Return);
+        QCOMPARE(page->controller().state().stage, TeardownStage::Steps);
+        QCOMPARE(QApplication::focusWidget(), button(page.get(), "next"));
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Right);
+        QCOMPARE(page->controller().state().stepIndex, 1);
     }
 
     void thumbnails_data()

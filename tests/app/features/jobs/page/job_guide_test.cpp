@@ -149,6 +149,14 @@ private Q_SLOTS:
         const QString sessionId = page->controller().session().id;
         QCOMPARE(app.shop.jobs->job(job.id)->teardownSessionId, sessionId);
         QCOMPARE(app.shop.jobs->jobForSession(sessionId)->id, job.id);
+        // Closing the guide goes back to the jobs list, and its ways back say so.
+        for (const char* back : {"backToHome", "home"}) {
+            auto* control = page->findChild<QAbstractButton*>(QLatin1String(back));
+            QCOMPARE(control->accessibleName(), kBackToRepairJobs);
+        }
+        QCOMPARE(page->findChild<QPushButton*>(QStringLiteral("home"))->text(), kBackToRepairJobs);
+        QCOMPARE(page->findChild<QAbstractButton*>(QStringLiteral("backToHome"))->toolTip(),
+                 kBackToRepairJobs);
 
         // Two steps in, then back to the list: the job shows how far the guide came.
         TeardownController& guide = page->controller();
