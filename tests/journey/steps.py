@@ -476,9 +476,9 @@ def bill_repair(j, press, customer):
     press()
     # Only when the studio still holds an invoice that was never issued does the app ask first.
     j.settle()
-    yes = j.ui.query(role="push button", name="Yes")
-    if yes is not None:
-        j.ui.press(yes)
+    start = j.ui.query(role="push button", name="Start the bill")
+    if start is not None:
+        j.ui.press(start)
     j.see('the "Invoice Studio" heading', role="label", name="Invoice Studio")
     name = j.see("the customer name field", role="text", name="Name")
     j.ui.wait_until("the job's customer in the studio", lambda: customer in text_of(name), 10)
