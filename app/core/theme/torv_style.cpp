@@ -1,11 +1,13 @@
 #include "core/theme/torv_style.h"
 
+#include "core/theme/material_icons.h"
 #include "core/theme/theme_pin.h"
 #include "core/theme/theme_runtime.h"
 #include "core/theme/torv_colors.h"
 
 #include <QAbstractButton>
 #include <QCheckBox>
+#include <QDateTimeEdit>
 #include <QKeyEvent>
 #include <QLineEdit>
 #include <QPainter>
@@ -278,6 +280,9 @@ void TorvStyle::drawPrimitive(PrimitiveElement element, const QStyleOption* opti
     const TorvTheme& theme = currentTheme();
     switch (element) {
     case PE_PanelLineEdit: {
+        // A date field's text sits on the field's own panel (drawn as a combo box below).
+        if (widget && qobject_cast<const QDateTimeEdit*>(widget->parentWidget()))
+            return;
         const InputStyle& s = theme.styles().input;
         const bool error = widget && widget->property(kErrorProperty).toBool();
         const bool focus = option->state & State_HasFocus;
@@ -367,6 +372,26 @@ void TorvStyle::drawComplexControl(ComplexControl control, const QStyleOptionCom
                             s.thumbOpacity * ((option->state & State_MouseOver) ? 1.6 : 1.0));
             fillRounded(painter, slider, qMin<qreal>(s.radius, s.thickness / 2.0), thumb);
         }
+        return;
+    }
+    if (control == CC_ComboBox && qobject_cast<const QDateTimeEdit*>(widget)) {
+        // A date field with its calendar: an input's panel with a calendar glyph at its end,
+        // where the platform would draw a separate drop-down button.
+        const TorvTheme& theme = currentTheme();
+        const InputStyle& s = theme.styles().input;
+        const bool focus = option->state & State_HasFocus;
+        const bool enabled = option->state & State_Enabled;
+        fillRounded(painter, option->rect, s.radius, theme.color(ColorRole::InputFill),
+                    theme.color(focus ? ColorRole::PrimaryInk : ColorRole::Outline),
+                    focus ? s.focusedBorder : 1.0);
+        const QRect arrow = subControlRect(control, option, SC_ComboBoxArrow, widget);
+        const qreal glyph = 15;
+        const QRectF box(arrow.center().x() - glyph / 2 + 0.5, arrow.center().y() - glyph / 2 + 0.5,
+                         glyph, glyph);
+        QColor ink = theme.color(ColorRole::Muted);
+        if (!enabled)
+            ink = withOpacity(ink, 0.5);
+        MaterialIcons::paint(*painter, box, QStringLiteral("calendar_today"), ink);
         return;
     }
     QProxyStyle::drawComplexControl(control, option, painter, widget);
@@ -469,6 +494,13 @@ QSize TorvStyle::sizeFromContents(ContentsType type, const QStyleOption* option,
         const InputStyle& s = currentTheme().styles().input;
         const QFontMetrics fm = widget ? QFontMetrics(widget->font()) : option->fontMetrics;
         return {size.width() + int(2 * s.paddingH), fm.height() + int(2 * s.paddingV)};
+    }
+    if ((type == CT_SpinBox || type == CT_ComboBox) && qobject_cast<const QDateTimeEdit*>(widget)) {
+        // As tall as the inputs beside it; the calendar glyph takes the drop-down's place.
+        const InputStyle& s = currentTheme().styles().input;
+        const QFontMetrics fm(widget->font());
+        const QSize base = QProxyStyle::sizeFromContents(type, option, size, widget);
+        return {base.width(), fm.height() + int(2 * s.paddingV)};
     }
     return QProxyStyle::sizeFromContents(type, option, size, widget);
 }
