@@ -7,12 +7,9 @@
 
 #include <optional>
 
-class QDateEdit;
-class QCheckBox;
-
 namespace torv {
 
-class InvoiceTextField;
+class JobFields;
 class JobsController;
 class ThemedLabel;
 
@@ -32,18 +29,7 @@ private:
     void checkIn();
 
     JobsController& m_jobs;
-    InvoiceTextField* m_name;
-    InvoiceTextField* m_phone;
-    InvoiceTextField* m_email;
-    InvoiceTextField* m_brand;
-    InvoiceTextField* m_model;
-    InvoiceTextField* m_serial;
-    InvoiceTextField* m_condition;
-    InvoiceTextField* m_accessories;
-    InvoiceTextField* m_problem;
-    InvoiceTextField* m_technician;
-    QCheckBox* m_promise;
-    QDateEdit* m_promised;
+    JobFields* m_fields;
     ThemedLabel* m_error;
     std::optional<RepairJob> m_checkedIn;
 };

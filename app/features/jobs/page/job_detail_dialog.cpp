@@ -3,6 +3,7 @@
 #include "features/invoice/dialogs/dialog_kit.h"
 #include "features/invoice/models/money_formatter.h"
 #include "features/jobs/jobs_controller.h"
+#include "features/jobs/page/job_fields.h"
 #include "features/jobs/page/job_session_progress.h"
 #include "ui/common/buttons.h"
 #include "ui/common/divider.h"
@@ -11,10 +12,6 @@
 #include "ui/common/section_title.h"
 #include "ui/common/themed_label.h"
 
-#include <QCheckBox>
-#include <QDateEdit>
-#include <QGridLayout>
-#include <QHBoxLayout>
 #include <QLocale>
 #include <QPushButton>
 #include <QScrollArea>
@@ -78,21 +75,7 @@ JobDetailDialog::JobDetailDialog(JobsController& jobs, qint64 jobId,
     , m_bill(makeButton(QStringLiteral("Bill this repair"), ButtonVariant::Outlined,
                         QStringLiteral("receipt_long")))
     , m_history(new ThemedLabel(QString(), TextStyle::BodySmall))
-    , m_name(makeDialogField(QStringLiteral("Customer name"), QStringLiteral("customerName")))
-    , m_phone(makeDialogField(QStringLiteral("Phone"), QStringLiteral("customerPhone")))
-    , m_email(makeDialogField(QStringLiteral("Email"), QStringLiteral("customerEmail")))
-    , m_brand(makeDialogField(QStringLiteral("Brand"), QStringLiteral("deviceBrand")))
-    , m_model(makeDialogField(QStringLiteral("Model"), QStringLiteral("deviceModel")))
-    , m_serial(makeDialogField(QStringLiteral("IMEI / serial"), QStringLiteral("deviceSerial")))
-    , m_condition(makeDialogField(QStringLiteral("Condition on arrival"),
-                                  QStringLiteral("deviceCondition")))
-    , m_accessories(makeDialogField(QStringLiteral("Accessories left with it"),
-                                    QStringLiteral("deviceAccessories")))
-    , m_problem(makeDialogField(QStringLiteral("Problem, as the customer describes it"),
-                                QStringLiteral("problem"), {}, 2))
-    , m_technician(makeDialogField(QStringLiteral("Technician"), QStringLiteral("technician")))
-    , m_promise(new QCheckBox(QStringLiteral("Promised for")))
-    , m_promised(new QDateEdit)
+    , m_fields(new JobFields)
     , m_error(new ThemedLabel(QString(), TextStyle::BodySmall))
 {
     setObjectName(QStringLiteral("jobDetailDialog"));
@@ -171,7 +154,7 @@ JobDetailDialog::JobDetailDialog(JobsController& jobs, qint64 jobId,
 
     column->addSpacing(4);
     column->addWidget(new SectionTitle(QStringLiteral("Customer and device")));
-    column->addWidget(buildFields());
+    column->addWidget(m_fields);
     column->addStretch(1);
 
     auto* scroll = new QScrollArea;
@@ -228,56 +211,11 @@ JobDetailDialog::JobDetailDialog(JobsController& jobs, qint64 jobId,
         actions.cancel->setFocus(Qt::OtherFocusReason);
 }
 
-QWidget* JobDetailDialog::buildFields()
-{
-    auto* fields = new QWidget;
-    auto* grid = new QGridLayout(fields);
-    grid->setContentsMargins(0, 0, 0, 0);
-    grid->setHorizontalSpacing(10);
-    grid->setVerticalSpacing(10);
-    const QList<std::pair<InvoiceTextField*, InvoiceTextField*>> pairs{
-        {m_name, m_phone}, {m_email, m_technician}, {m_brand, m_model}, {m_serial, m_accessories}};
-    int r = 0;
-    for (const auto& [left, right] : pairs) {
-        grid->addWidget(left, r, 0);
-        grid->addWidget(right, r, 1);
-        ++r;
-    }
-    grid->addWidget(m_condition, r++, 0, 1, 2);
-    grid->addWidget(m_problem, r++, 0, 1, 2);
-    m_promise->setObjectName(QStringLiteral("promise"));
-    m_promised->setObjectName(QStringLiteral("promisedOn"));
-    m_promised->setAccessibleName(QStringLiteral("Promised date"));
-    m_promised->setCalendarPopup(true);
-    m_promised->setMinimumWidth(150); // the whole date, in any locale's short form
-    auto* promiseRow = new QHBoxLayout;
-    promiseRow->addWidget(m_promise);
-    promiseRow->addWidget(m_promised);
-    promiseRow->addStretch(1);
-    grid->addLayout(promiseRow, r++, 0, 1, 2);
-    connect(m_promise, &QCheckBox::toggled, m_promised, &QWidget::setEnabled);
-    return fields;
-}
-
 void JobDetailDialog::fill(const RepairJob& job)
 {
     setWindowTitle(QStringLiteral("Repair job %1").arg(job.number));
     m_customerId = job.customerId;
-    m_name->setText(job.customer.name);
-    m_phone->setText(job.customer.phone);
-    m_email->setText(job.customer.email);
-    m_brand->setText(job.device.brand);
-    m_model->setText(job.device.model);
-    m_serial->setText(job.device.serial);
-    m_condition->setText(job.device.condition);
-    m_accessories->setText(job.device.accessories);
-    m_problem->setText(job.problem);
-    m_technician->setText(job.technician);
-    // A promise may lie before today (an overdue job): the day it came in is the earliest.
-    m_promised->setMinimumDate(job.checkedInAt.date());
-    m_promise->setChecked(job.promisedOn.has_value());
-    m_promised->setDate(job.promisedOn.value_or(QDate::currentDate().addDays(2)));
-    m_promised->setEnabled(job.promisedOn.has_value());
+    m_fields->fill(job);
 }
 
 void JobDetailDialog::showStatus()
@@ -329,11 +267,12 @@ void JobDetailDialog::showStatus()
     m_movesLabel->setVisible(!m_moveButtons.isEmpty());
     // The keyboard meets the moves first, as they read, then the links, then the details.
     QList<QWidget*> chain(m_moveButtons.cbegin(), m_moveButtons.cend());
-    chain << m_collect << m_openGuide << m_bill << m_name->input();
+    chain << m_collect << m_openGuide << m_bill << m_fields->firstInput();
     for (qsizetype i = 0; i + 1 < chain.size(); ++i)
         setTabOrder(chain[i], chain[i + 1]);
     if (hadFocus)
-        (m_moveButtons.isEmpty() ? static_cast<QWidget*>(m_name->input()) : m_moveButtons.first())
+        (m_moveButtons.isEmpty() ? static_cast<QWidget*>(m_fields->firstInput())
+                                 : m_moveButtons.first())
             ->setFocus(Qt::OtherFocusReason);
 
     m_invoice->setPlainText(invoiceText(invoice));
@@ -352,19 +291,10 @@ void JobDetailDialog::showStatus()
 
 JobInput JobDetailDialog::input() const
 {
-    JobInput input;
+    JobInput input = m_fields->input();
     input.customerId = m_customerId;
-    input.customer.name = m_name->text();
-    input.customer.phone = m_phone->text();
-    input.customer.email = m_email->text();
     if (const std::optional<RepairJob> job = m_jobs.job(m_id))
         input.customer.address = job->customer.address;
-    input.device = {m_brand->text(), m_model->text(), m_serial->text(), m_condition->text(),
-                    m_accessories->text()};
-    input.problem = m_problem->text();
-    input.technician = m_technician->text();
-    if (m_promise->isChecked())
-        input.promisedOn = m_promised->date();
     return input;
 }
 

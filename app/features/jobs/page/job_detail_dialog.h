@@ -7,8 +7,6 @@
 
 #include <functional>
 
-class QCheckBox;
-class QDateEdit;
 class QHBoxLayout;
 class QPushButton;
 class QVBoxLayout;
@@ -16,7 +14,7 @@ class QVBoxLayout;
 namespace torv {
 
 class FlowLayout;
-class InvoiceTextField;
+class JobFields;
 class JobSessionProgress;
 class JobsController;
 class ThemedLabel;
@@ -42,7 +40,6 @@ public:
     JobInput input() const;
 
 private:
-    QWidget* buildFields();
     void fill(const RepairJob& job);
     void showStatus();
     void move(JobStatus to);
@@ -67,18 +64,7 @@ private:
     QPushButton* m_openGuide;
     QPushButton* m_bill;
     ThemedLabel* m_history;
-    InvoiceTextField* m_name;
-    InvoiceTextField* m_phone;
-    InvoiceTextField* m_email;
-    InvoiceTextField* m_brand;
-    InvoiceTextField* m_model;
-    InvoiceTextField* m_serial;
-    InvoiceTextField* m_condition;
-    InvoiceTextField* m_accessories;
-    InvoiceTextField* m_problem;
-    InvoiceTextField* m_technician;
-    QCheckBox* m_promise;
-    QDateEdit* m_promised;
+    JobFields* m_fields;
     ThemedLabel* m_error;
     QPushButton* m_save;
 };
