@@ -1,6 +1,8 @@
 #include "features/jobs/page/job_fields.h"
 
+#include "core/theme/text_styles.h"
 #include "features/invoice/dialogs/dialog_kit.h"
+#include "features/invoice/panels/invoice_field_kit.h"
 
 #include <QCheckBox>
 #include <QDateEdit>
@@ -8,6 +10,12 @@
 #include <QHBoxLayout>
 
 namespace torv {
+namespace {
+
+// The height of the studio's form fields' boxes (text and its margins).
+constexpr int kFieldBoxHeight = 36;
+
+} // namespace
 
 JobFields::JobFields(QWidget* parent)
     : QWidget(parent)
@@ -46,6 +54,9 @@ JobFields::JobFields(QWidget* parent)
     m_promised->setAccessibleName(QStringLiteral("Promised date"));
     m_promised->setCalendarPopup(true);
     m_promised->setMinimumWidth(150); // the whole date, in any locale's short form
+    // In the fields' own type and as tall as they are: the row reads as one form.
+    m_promised->setFont(makeFont(FieldKitStyle{}.textSize, 400));
+    m_promised->setFixedHeight(kFieldBoxHeight);
     auto* promiseRow = new QHBoxLayout;
     promiseRow->addWidget(m_promise);
     promiseRow->addWidget(m_promised);
