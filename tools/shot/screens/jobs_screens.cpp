@@ -22,6 +22,7 @@
 #include "features/shell/title_bar.h"
 #include "main/torvane_app.h"
 #include "state/app_state.h"
+#include "state/screen_deps.h"
 #include "ui/navigation/navigator.h"
 
 #include <QAbstractButton>
@@ -154,12 +155,16 @@ QWidget* jobsList(ShotContext& context)
     auto* screen = new JobsScreen(state->jobs, {});
     static SystemStudioChoosers choosers; // never opened: the picture presses nothing
     screen->enablePrinting(choosers, state->settings);
+    // Signed in, as in the app: "Open guide" shows; the server holds the progress read open,
+    // so the opened guide reads "Opened".
+    ShotBackend backend(context.preferences, ShotBackend::Session::SignedIn);
+    screen->enableGuides(guideOpenerDeps(backend.state()), backend.state().stepOutbox());
     state->setParent(screen);
     if (auto* table = screen->findChild<QTableWidget*>(QStringLiteral("jobsTable")))
         table->selectRow(2); // the ready Galaxy: its actions enabled
     screen->setFixedSize(context.size);
     screen->show();
-    return screen;
+    return backend.adopt(screen);
 }
 
 // The Pixel 8's details: overdue while it waits for parts, the moves open to it, its guide
