@@ -1,7 +1,12 @@
 #include "features/auth/auth_form_frame.h"
 
+#include "core/theme/material_icons.h"
+#include "core/theme/text_styles.h"
 #include "ui/common/centred.h"
+#include "ui/common/themed_label.h"
 
+#include <QAction>
+#include <QLineEdit>
 #include <QScrollArea>
 #include <QVBoxLayout>
 
@@ -30,6 +35,32 @@ AuthFormFrame makeAuthFormFrame(const QString& objectName, int paddingH, int pad
     addCentred(*outer, frame.form);
     frame.scroll->setWidget(page);
     return frame;
+}
+
+QLineEdit* makeAuthField(const QString& glyph)
+{
+    auto* field = new QLineEdit;
+    field->addAction(MaterialIcons::icon(glyph, ColorRole::Muted), QLineEdit::LeadingPosition);
+    return field;
+}
+
+QLineEdit* makeAuthPasswordField(QAction** eye)
+{
+    QLineEdit* field = makeAuthField(QStringLiteral("lock_outline"));
+    *eye = field->addAction(QIcon(), QLineEdit::TrailingPosition);
+    (*eye)->setObjectName(QStringLiteral("passwordEye"));
+    return field;
+}
+
+ThemedLabel* makeAuthErrorLine(qreal textSize, int above)
+{
+    auto* line = new ThemedLabel(QString(), makeFont(textSize, 400), ColorRole::ErrorInk);
+    line->setObjectName(QStringLiteral("error"));
+    line->setWordWrap(true);
+    line->setContentsMargins(0, above, 0, 0);
+    line->setMinimumHeight(above + QFontMetrics(line->font()).height());
+    line->setAlignment(Qt::AlignLeft | Qt::AlignTop);
+    return line;
 }
 
 } // namespace torv

@@ -2,6 +2,8 @@
 
 #include <QString>
 
+class QAction;
+class QLineEdit;
 class QScrollArea;
 class QVBoxLayout;
 class QWidget;
@@ -21,5 +23,16 @@ struct AuthFormFrame {
 // page's controls); it still scrolls to whichever field takes the keyboard.
 AuthFormFrame makeAuthFormFrame(const QString& objectName, int paddingH, int paddingV,
                                 int maxWidth);
+
+class ThemedLabel;
+
+// A field of the form with `glyph` at its start.
+QLineEdit* makeAuthField(const QString& glyph);
+// A password field: the lock at its start, and the eye that shows or hides the password at its
+// end (returned in `eye`, named "passwordEye"; the page sets its icon and what it does).
+QLineEdit* makeAuthPasswordField(QAction** eye);
+// The line under the fields that says what is wrong, `above` pixels below them. It keeps its
+// height while empty, so the form does not jump when it appears.
+ThemedLabel* makeAuthErrorLine(qreal textSize, int above);
 
 } // namespace torv

@@ -55,13 +55,6 @@ const QString kRecoveryNotSent = QStringLiteral(
 const QString kRecoverySent =
     QStringLiteral("If %1 has an account, a link to choose a new password is on its way.");
 
-QLineEdit* makeField(const QString& glyph)
-{
-    auto* field = new QLineEdit;
-    field->addAction(MaterialIcons::icon(glyph, ColorRole::Muted), QLineEdit::LeadingPosition);
-    return field;
-}
-
 // The text shown for the service's refusal.
 QString friendly(const QString& serviceMessage)
 {
@@ -129,7 +122,7 @@ QWidget* AuthScreen::buildForm()
     column->addWidget(m_subheading);
     column->addSpacing(s.headingToFields);
 
-    m_email = makeField(QStringLiteral("mail"));
+    m_email = makeAuthField(QStringLiteral("mail"));
     m_email->setObjectName(QStringLiteral("email"));
     m_email->setPlaceholderText(QStringLiteral("Email address"));
     m_email->setAccessibleName(QStringLiteral("Email address"));
@@ -137,20 +130,12 @@ QWidget* AuthScreen::buildForm()
     column->addWidget(m_email);
     column->addSpacing(s.betweenFields);
 
-    m_password = makeField(QStringLiteral("lock_outline"));
+    m_password = makeAuthPasswordField(&m_eye);
     m_password->setObjectName(QStringLiteral("password"));
     m_password->setAccessibleName(QStringLiteral("Password"));
-    m_eye = m_password->addAction(QIcon(), QLineEdit::TrailingPosition);
-    m_eye->setObjectName(QStringLiteral("passwordEye"));
     column->addWidget(m_password);
 
-    m_errorLabel = new ThemedLabel(QString(), makeFont(s.errorSize, 400), ColorRole::ErrorInk);
-    m_errorLabel->setObjectName(QStringLiteral("error"));
-    m_errorLabel->setWordWrap(true);
-    m_errorLabel->setContentsMargins(0, s.errorAbove, 0, 0);
-    // The line keeps its height while empty, so the form does not jump when it appears.
-    m_errorLabel->setMinimumHeight(s.errorAbove + QFontMetrics(m_errorLabel->font()).height());
-    m_errorLabel->setAlignment(Qt::AlignLeft | Qt::AlignTop);
+    m_errorLabel = makeAuthErrorLine(s.errorSize, s.errorAbove);
     column->addWidget(m_errorLabel);
     column->addSpacing(s.fieldsToButton);
 

@@ -89,22 +89,13 @@ QWidget* ChoosePasswordScreen::buildForm(const QString& email)
     column->addWidget(subheading);
     column->addSpacing(s.headingToFields);
 
-    m_password = new QLineEdit;
-    m_password->addAction(MaterialIcons::icon(QStringLiteral("lock_outline"), ColorRole::Muted),
-                          QLineEdit::LeadingPosition);
+    m_password = makeAuthPasswordField(&m_eye);
     m_password->setObjectName(QStringLiteral("newPassword"));
     m_password->setPlaceholderText(QStringLiteral("New password (8+ characters)"));
     m_password->setAccessibleName(QStringLiteral("New password"));
-    m_eye = m_password->addAction(QIcon(), QLineEdit::TrailingPosition);
-    m_eye->setObjectName(QStringLiteral("passwordEye"));
     column->addWidget(m_password);
 
-    m_errorLabel = new ThemedLabel(QString(), makeFont(s.errorSize, 400), ColorRole::ErrorInk);
-    m_errorLabel->setObjectName(QStringLiteral("error"));
-    m_errorLabel->setWordWrap(true);
-    m_errorLabel->setContentsMargins(0, s.errorAbove, 0, 0);
-    m_errorLabel->setMinimumHeight(s.errorAbove + QFontMetrics(m_errorLabel->font()).height());
-    m_errorLabel->setAlignment(Qt::AlignLeft | Qt::AlignTop);
+    m_errorLabel = makeAuthErrorLine(s.errorSize, s.errorAbove);
     column->addWidget(m_errorLabel);
     column->addSpacing(s.fieldsToButton);
 
