@@ -15,9 +15,7 @@
 #include "services/links/app_links.h"
 #include "services/links/auth_links.h"
 
-#include <QDirIterator>
 #include <QNetworkAccessManager>
-#include <QNetworkReply>
 #include <QSignalSpy>
 #include <QUrlQuery>
 #include <QUuid>
@@ -69,41 +67,13 @@ class AuthLinkTest : public QObject {
     }
 
     // The link of the newest mail to `email`.
-    QString mailedLink(const QString& email)
+    QString mailedLink(const QString& email) const
     {
-        QString newest;
-        QString link;
-        QDirIterator files(m_mail.path(), {QStringLiteral("*.eml")}, QDir::Files);
-        while (files.hasNext()) {
-            const QString path = files.next();
-            QFile file(path);
-            if (!file.open(QIODevice::ReadOnly))
-                continue;
-            const QString text = QString::fromUtf8(file.readAll());
-            if (!text.contains(QStringLiteral("\r\nTo: ") + email + QStringLiteral("\r\n")) ||
-                QFileInfo(path).fileName() < newest)
-                continue;
-            newest = QFileInfo(path).fileName();
-            const qsizetype start = text.indexOf(m_server.url().toString() + "/auth/v1/verify?");
-            link = start < 0 ? QString() : text.mid(start, text.indexOf("\r\n", start) - start);
-        }
-        return link;
+        return MailFolder{m_mail.path(), m_server.url()}.linkTo(email);
     }
 
     // Follows a link as a browser would, stopping at the redirect: its Location.
-    QUrl follow(const QString& link)
-    {
-        QNetworkRequest request{QUrl(link)};
-        request.setAttribute(QNetworkRequest::RedirectPolicyAttribute,
-                             QNetworkRequest::ManualRedirectPolicy);
-        std::unique_ptr<QNetworkReply> reply(m_network.get(request));
-        QSignalSpy finished(reply.get(), &QNetworkReply::finished);
-        if (!finished.wait(10000))
-            return {};
-        if (reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt() != 303)
-            return {};
-        return QUrl(QString::fromUtf8(reply->rawHeader("Location")));
-    }
+    QUrl follow(const QString& link) { return MailFolder::follow(m_network, link); }
 
     // Signs up, and follows the link of the confirmation mail: the app link it leads to.
     QUrl signUpAndFollow(Client& client, QString* mailLink = nullptr)
