@@ -52,7 +52,14 @@ constexpr std::array<std::string_view, 5> kDifficulties{"Very easy", "Easy", "Mo
 
 } // namespace
 
-bool warnsOfLithiumBattery(std::string_view text) { return mentions(text, {"lithium"}); }
+bool warnsOfLithiumBattery(std::string_view text)
+{
+    // Naming the battery is not a warning ("it has a lithium battery"): the text must say what
+    // harms the cell or what it does when harmed.
+    return mentions(text, {"lithium", "li-ion", "li-po", "lipo"}) &&
+           mentions(text, {"punctur", "swell", "swoll", "bend", "pry", "short", "fire", "heat",
+                           "thermal runaway", "explo", "dent"});
+}
 
 bool warnsOfCapacitorCharge(std::string_view text)
 {

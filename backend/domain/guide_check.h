@@ -24,7 +24,8 @@ struct GuideBounds {
     static constexpr size_t kMaxNextStepChars = 600;
 };
 
-// The safety wording a guide must carry, recognised in any writer's words.
+// The safety wording a guide must carry, recognised in any writer's words. A lithium warning
+// names the cell and what harms it (puncturing, bending, prying, shorting, heat, swelling).
 bool warnsOfLithiumBattery(std::string_view text);
 bool warnsOfCapacitorCharge(std::string_view text);
 bool warnsOfHighVoltage(std::string_view text);

@@ -831,108 +831,121 @@ TEST(ChatCompletionsCoach, TheServerLabelsAndChecksWhatTheModelWrote)
         Session me;
     } flow{server, provider, me};
     runSteps<Flow>(
-        flow, {{"the model's own title, tier and sources are ignored",
-                [](Flow& f) {
-                    auto guide = providerGuide();
-                    guide["title"] = "The Official Fairphone Manual";
-                    guide["confidence_tier"] = "VERIFIED GUIDE";
-                    guide["research_previews"] = {
-                        {{"url", "https://made.up/"}, {"image", "https://made.up/x.jpg"}}};
-                    f.provider.content = guide.dump();
-                    const auto reply = generate(f.server, f.me, "Fairphone 5");
-                    ASSERT_EQ(reply.status, 200) << reply.body;
-                    const auto stored = aiGuide(f.server, f.me, reply.json["guide_id"]);
-                    EXPECT_EQ(stored["title"], "Fairphone 5 Teardown");
-                    EXPECT_EQ(stored["content_json"]["confidence_tier"], "AI DRAFT");
-                    EXPECT_FALSE(stored["content_json"].contains("research_previews"));
-                }},
-               {"a lithium device rated Easy, without the battery warning, gets the server's",
-                [](Flow& f) {
-                    auto guide = providerGuide();
-                    guide["difficulty"] = "Easy";
-                    guide["warnings"] = {"Keep the screws in order."};
-                    f.provider.content = guide.dump();
-                    const auto reply = generate(f.server, f.me, "Fairphone 4");
-                    ASSERT_EQ(reply.status, 200) << reply.body;
-                    const auto stored = aiGuide(f.server, f.me, reply.json["guide_id"]);
-                    EXPECT_EQ(stored["difficulty"], "Moderate");
-                    const auto& warnings = stored["content_json"]["warnings"];
-                    ASSERT_EQ(warnings.size(), 2u) << warnings.dump();
-                    EXPECT_TRUE(warnsOfLithiumBattery(warnings[0].get<std::string>()))
-                        << warnings.dump();
-                    EXPECT_EQ(warnings[1], "Keep the screws in order.");
-                }},
-               {"a TV guide without the capacitor check gets the server's step and warnings",
-                [](Flow& f) {
-                    auto guide = providerGuide();
-                    guide["difficulty"] = "Easy";
-                    guide["warnings"] = json::array();
-                    f.provider.content = guide.dump();
-                    const auto reply = generate(f.server, f.me, "Samsung QN90B");
-                    ASSERT_EQ(reply.status, 200) << reply.body;
-                    const auto stored = aiGuide(f.server, f.me, reply.json["guide_id"]);
-                    EXPECT_GE(difficultyRank(stored["difficulty"].get<std::string>()),
-                              difficultyRank("Difficult"));
-                    const auto& content = stored["content_json"];
-                    ASSERT_EQ(content["steps"].size(), 7u) << content.dump();
-                    // After the first two steps, before the board.
-                    EXPECT_TRUE(checksCapacitorWithMeter(
-                        content["steps"][2]["text_clean"].get<std::string>()))
-                        << content["steps"].dump();
-                    std::string warnings;
-                    for (const auto& w : content["warnings"])
-                        warnings += w.get<std::string>() + "\n";
-                    EXPECT_TRUE(warnsOfCapacitorCharge(warnings)) << warnings;
-                    EXPECT_TRUE(warnsOfHighVoltage(warnings)) << warnings;
-                    EXPECT_TRUE(refersToQualifiedTechnician(warnings)) << warnings;
-                }},
-               {"what the server cannot mend is still not kept: twelve steps and no room for "
-                "the capacitor check",
-                [](Flow& f) {
-                    auto guide = providerGuide();
-                    guide["steps"] = json::array();
-                    for (int i = 1; i <= 12; ++i)
-                        guide["steps"].push_back({{"text", "Step " + std::to_string(i)},
-                                                  {"tools", {"Spudger"}},
-                                                  {"area", "edge"}});
-                    f.provider.content = guide.dump();
-                    const auto reply = generate(f.server, f.me, "LG OLED55C3");
-                    EXPECT_EQ(reply.status, 502) << reply.body;
-                    EXPECT_EQ(reply.json["error"], "guide_rejected") << reply.body;
-                }},
-               {"a guide of 1.4 MB is not kept",
-                [](Flow& f) {
-                    auto guide = providerGuide();
-                    guide["steps"][0]["text"] = std::string(1400 * 1024, 'x');
-                    f.provider.content = guide.dump();
-                    const auto reply = generate(f.server, f.me, "Fairphone 3");
-                    EXPECT_EQ(reply.status, 502) << reply.body;
-                    EXPECT_EQ(reply.json["error"], "guide_rejected");
-                    EXPECT_EQ(aiGuidesFor(f.server, f.me, "Fairphone 3"), 0u);
-                }},
-               {"an incomplete guide is not kept",
-                [](Flow& f) {
-                    f.provider.content = json{{"goal", "x"}, {"steps", json::array()}}.dump();
-                    const auto reply = generate(f.server, f.me, "Fairphone 2");
-                    EXPECT_EQ(reply.status, 502) << reply.body;
-                    EXPECT_EQ(reply.json["error"], "guide_rejected");
-                }},
-               {"published guides of the family are handed to the model and listed", [](Flow& f) {
-                    addTeardown(f.server, 9101, "Pixel 8 Battery Replacement",
-                                "https://guides.example.org/pixel-8");
-                    f.provider.content = providerGuide().dump();
-                    const auto reply = generate(f.server, f.me, "Pixel 8a");
-                    ASSERT_EQ(reply.status, 200) << reply.body;
-                    const std::string asked = f.provider.lastBody["messages"][1]["content"];
-                    EXPECT_NE(asked.find("Published guide \"Pixel 8 Battery Replacement\" "
-                                         "(https://guides.example.org/pixel-8)"),
-                              std::string::npos)
-                        << asked;
-                    const auto stored = aiGuide(f.server, f.me, reply.json["guide_id"]);
-                    EXPECT_EQ(stored["content_json"]["confidence_tier"], "AI RESEARCHED");
-                    EXPECT_EQ(stored["content_json"]["research_previews"][0]["url"],
-                              "https://guides.example.org/pixel-8");
-                }}});
+        flow,
+        {{"the model's own title, tier and sources are ignored",
+          [](Flow& f) {
+              auto guide = providerGuide();
+              guide["title"] = "The Official Fairphone Manual";
+              guide["confidence_tier"] = "VERIFIED GUIDE";
+              guide["research_previews"] = {
+                  {{"url", "https://made.up/"}, {"image", "https://made.up/x.jpg"}}};
+              f.provider.content = guide.dump();
+              const auto reply = generate(f.server, f.me, "Fairphone 5");
+              ASSERT_EQ(reply.status, 200) << reply.body;
+              const auto stored = aiGuide(f.server, f.me, reply.json["guide_id"]);
+              EXPECT_EQ(stored["title"], "Fairphone 5 Teardown");
+              EXPECT_EQ(stored["content_json"]["confidence_tier"], "AI DRAFT");
+              EXPECT_FALSE(stored["content_json"].contains("research_previews"));
+          }},
+         {"a lithium device rated Easy, without the battery warning, gets the server's",
+          [](Flow& f) {
+              auto guide = providerGuide();
+              guide["difficulty"] = "Easy";
+              guide["warnings"] = {"Keep the screws in order."};
+              f.provider.content = guide.dump();
+              const auto reply = generate(f.server, f.me, "Fairphone 4");
+              ASSERT_EQ(reply.status, 200) << reply.body;
+              const auto stored = aiGuide(f.server, f.me, reply.json["guide_id"]);
+              EXPECT_EQ(stored["difficulty"], "Moderate");
+              const auto& warnings = stored["content_json"]["warnings"];
+              ASSERT_EQ(warnings.size(), 2u) << warnings.dump();
+              EXPECT_TRUE(warnsOfLithiumBattery(warnings[0].get<std::string>())) << warnings.dump();
+              EXPECT_EQ(warnings[1], "Keep the screws in order.");
+          }},
+         {"a warning that only names the battery gets the server's in front of it",
+          [](Flow& f) {
+              auto guide = providerGuide();
+              guide["warnings"] = {"This phone has a lithium-ion battery."};
+              f.provider.content = guide.dump();
+              const auto reply = generate(f.server, f.me, "Pixel 6 Pro");
+              ASSERT_EQ(reply.status, 200) << reply.body;
+              const auto stored = aiGuide(f.server, f.me, reply.json["guide_id"]);
+              const auto& warnings = stored["content_json"]["warnings"];
+              ASSERT_EQ(warnings.size(), 2u) << warnings.dump();
+              EXPECT_TRUE(warnsOfLithiumBattery(warnings[0].get<std::string>())) << warnings.dump();
+              EXPECT_EQ(warnings[1], "This phone has a lithium-ion battery.");
+          }},
+         {"a TV guide without the capacitor check gets the server's step and warnings",
+          [](Flow& f) {
+              auto guide = providerGuide();
+              guide["difficulty"] = "Easy";
+              guide["warnings"] = json::array();
+              f.provider.content = guide.dump();
+              const auto reply = generate(f.server, f.me, "Samsung QN90B");
+              ASSERT_EQ(reply.status, 200) << reply.body;
+              const auto stored = aiGuide(f.server, f.me, reply.json["guide_id"]);
+              EXPECT_GE(difficultyRank(stored["difficulty"].get<std::string>()),
+                        difficultyRank("Difficult"));
+              const auto& content = stored["content_json"];
+              ASSERT_EQ(content["steps"].size(), 7u) << content.dump();
+              // After the first two steps, before the board.
+              EXPECT_TRUE(
+                  checksCapacitorWithMeter(content["steps"][2]["text_clean"].get<std::string>()))
+                  << content["steps"].dump();
+              std::string warnings;
+              for (const auto& w : content["warnings"])
+                  warnings += w.get<std::string>() + "\n";
+              EXPECT_TRUE(warnsOfCapacitorCharge(warnings)) << warnings;
+              EXPECT_TRUE(warnsOfHighVoltage(warnings)) << warnings;
+              EXPECT_TRUE(refersToQualifiedTechnician(warnings)) << warnings;
+          }},
+         {"what the server cannot mend is still not kept: twelve steps and no room for "
+          "the capacitor check",
+          [](Flow& f) {
+              auto guide = providerGuide();
+              guide["steps"] = json::array();
+              for (int i = 1; i <= 12; ++i)
+                  guide["steps"].push_back({{"text", "Step " + std::to_string(i)},
+                                            {"tools", {"Spudger"}},
+                                            {"area", "edge"}});
+              f.provider.content = guide.dump();
+              const auto reply = generate(f.server, f.me, "LG OLED55C3");
+              EXPECT_EQ(reply.status, 502) << reply.body;
+              EXPECT_EQ(reply.json["error"], "guide_rejected") << reply.body;
+          }},
+         {"a guide of 1.4 MB is not kept",
+          [](Flow& f) {
+              auto guide = providerGuide();
+              guide["steps"][0]["text"] = std::string(1400 * 1024, 'x');
+              f.provider.content = guide.dump();
+              const auto reply = generate(f.server, f.me, "Fairphone 3");
+              EXPECT_EQ(reply.status, 502) << reply.body;
+              EXPECT_EQ(reply.json["error"], "guide_rejected");
+              EXPECT_EQ(aiGuidesFor(f.server, f.me, "Fairphone 3"), 0u);
+          }},
+         {"an incomplete guide is not kept",
+          [](Flow& f) {
+              f.provider.content = json{{"goal", "x"}, {"steps", json::array()}}.dump();
+              const auto reply = generate(f.server, f.me, "Fairphone 2");
+              EXPECT_EQ(reply.status, 502) << reply.body;
+              EXPECT_EQ(reply.json["error"], "guide_rejected");
+          }},
+         {"published guides of the family are handed to the model and listed", [](Flow& f) {
+              addTeardown(f.server, 9101, "Pixel 8 Battery Replacement",
+                          "https://guides.example.org/pixel-8");
+              f.provider.content = providerGuide().dump();
+              const auto reply = generate(f.server, f.me, "Pixel 8a");
+              ASSERT_EQ(reply.status, 200) << reply.body;
+              const std::string asked = f.provider.lastBody["messages"][1]["content"];
+              EXPECT_NE(asked.find("Published guide \"Pixel 8 Battery Replacement\" "
+                                   "(https://guides.example.org/pixel-8)"),
+                        std::string::npos)
+                  << asked;
+              const auto stored = aiGuide(f.server, f.me, reply.json["guide_id"]);
+              EXPECT_EQ(stored["content_json"]["confidence_tier"], "AI RESEARCHED");
+              EXPECT_EQ(stored["content_json"]["research_previews"][0]["url"],
+                        "https://guides.example.org/pixel-8");
+          }}});
 }
 
 ServerConfig providerConfig(const FakeProvider& provider)
