@@ -337,6 +337,7 @@ std::vector<const ColumnDef*> parseConflictTarget(const TableDef& table, const s
         columns.push_back(&requireColumn(table, name));
     }
     if (columns.size() != 1 || columns.front()->name != table.primaryKey) {
+        // PostgreSQL's own words for 42P10, as a hosted project answers them: clients match them.
         throw DomainError(DomainError::Kind::NoConflictKey,
                           "there is no unique or exclusion constraint matching the ON CONFLICT "
                           "specification",
