@@ -33,13 +33,15 @@ Navigator* navigatorAbove(QWidget* page)
 
 QStringList GuideOpener::generationStages(const QString& model)
 {
+    // What the server does while it writes a guide, and nothing more: a language model writes
+    // it from what it knows (no published teardown is read), then the server's safety rules
+    // check it and it is stored.
     return {
-        QStringLiteral("Velka") + QStringLiteral(" is researching how the ") + model +
-            QStringLiteral(" is built…"),
-        QStringLiteral("Scoring the best teardown data for your exact model…"),
-        QStringLiteral("Cross-checking the opening procedure step by step…"),
-        QStringLiteral("Writing your custom guide in plain language…"),
-        QStringLiteral("Quality-checking every step before you see it…"),
+        QStringLiteral("Velka is writing a teardown for the ") + model + QStringLiteral("…"),
+        QStringLiteral("Working out how it opens, step by step…"),
+        QStringLiteral("Naming the tools each step needs…"),
+        QStringLiteral("Writing your guide in plain language…"),
+        QStringLiteral("Checking it against the safety rules before you see it…"),
         QStringLiteral("Adding the ") + model + QStringLiteral(" to the library…"),
     };
 }

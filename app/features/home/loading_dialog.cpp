@@ -46,7 +46,7 @@ LoadingDialog::LoadingDialog(QStringList stages, std::unique_ptr<DebounceTimer> 
         header->addWidget(
             new GlyphIcon(QStringLiteral("auto_awesome"), s.sparkle, ColorRole::PrimaryInk));
         auto* name =
-            new ThemedLabel(QStringLiteral("Velka 1.1 · deep research"),
+            new ThemedLabel(QStringLiteral("Velka 1.1 · writing a draft"),
                             makeFont(s.headerSize, 600, s.headerSpacing), ColorRole::PrimaryInk);
         name->setObjectName(QStringLiteral("loaderHeader"));
         header->addWidget(name);

@@ -94,9 +94,9 @@ ModelDialog::ModelDialog(const QString& initial, QWidget* parent)
     column->addSpacing(s.sectionGap);
 
     auto* intro = new ThemedLabel(
-        QStringLiteral("Velka 1.1 will study how this exact device is built and craft a safe, "
-                       "step-by-step teardown made just for it. Confirm the model so every step "
-                       "is right."),
+        QStringLiteral("Velka 1.1 will write a step-by-step draft teardown for this device from "
+                       "what she knows, its safety warnings checked before you see it. Confirm "
+                       "the model so every step is right."),
         TextStyle::BodyMedium);
     intro->setWordWrap(true);
     intro->setColorRole(ColorRole::Muted);

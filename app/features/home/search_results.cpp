@@ -236,8 +236,8 @@ void SearchResults::show(const QString& lastQuery, const QList<SearchResult>& re
         texts->addWidget(new ThemedLabel(QStringLiteral("Velka 1.1 can build this one on the spot"),
                                          TextStyle::TitleMedium));
         auto* text = new ThemedLabel(
-            QStringLiteral("Tell me the exact model and I'll research how it's built and craft a "
-                           "custom, safety-checked teardown — made just for your device."),
+            QStringLiteral("Tell me the exact model and I'll write a draft teardown for it, its "
+                           "safety warnings checked before you see it."),
             TextStyle::BodyMedium);
         text->setColorRole(ColorRole::Muted);
         text->setWordWrap(true);

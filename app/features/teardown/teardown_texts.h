@@ -84,11 +84,11 @@ inline QString aiNotice(bool researched, const QString& title)
                               "follow how this exact model is actually opened — still AI-crafted, "
                               "so go slow and confirm each step before applying force, especially "
                               "near the battery.");
-    return QStringLiteral("Velka built this guide for your ") + title +
-           QStringLiteral(" from her training and your verified library. It's careful, "
-                          "model-specific guidance — but it's AI-assisted, not a hands-on "
-                          "verified teardown, so go slow and confirm each step before applying "
-                          "force, especially near the battery.");
+    return QStringLiteral("Velka wrote this guide for your ") + title +
+           QStringLiteral(" from what her language model knows; no published teardown was read "
+                          "for it. It's an AI draft, not a hands-on verified teardown, so go slow "
+                          "and confirm each step before applying force, especially near the "
+                          "battery.");
 }
 
 } // namespace torv::teardowntext

@@ -91,7 +91,7 @@ private Q_SLOTS:
         const QStringList stages = GuideOpener::generationStages(QStringLiteral("Fairphone 5"));
         QCOMPARE(stages.size(), 6);
         QCOMPARE(stages.first(),
-                 QStringLiteral("Velka is researching how the Fairphone 5 is built…"));
+                 QStringLiteral("Velka is writing a teardown for the Fairphone 5…"));
         QCOMPARE(stages.last(), QStringLiteral("Adding the Fairphone 5 to the library…"));
         auto timer = std::make_unique<ManualDebounceTimer>();
         ManualDebounceTimer* clock = timer.get();
